@@ -1,0 +1,89 @@
+#include "support/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace trovlet {
+
+namespace {
+
+// Closes the descriptor when the scope ends, whatever path leaves it.
+struct FdGuard {
+  int fd;
+  ~FdGuard() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+Result<std::string> read_file(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error::os(errno);
+  FdGuard guard{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Error::os(errno);
+  if (S_ISDIR(st.st_mode)) return Error::os(EISDIR);
+  std::string data;
+  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error::os(errno);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  return data;
+}
+
+Status write_file_atomic(const std::filesystem::path& given, std::string_view content) {
+  // Write through a symbolic link to its target rather than replacing the link.
+  std::error_code ec;
+  std::filesystem::path path = given;
+  if (std::filesystem::is_symlink(given, ec)) {
+    auto target = std::filesystem::canonical(given, ec);
+    if (!ec) path = target;
+  }
+  std::filesystem::path dir = path.parent_path();
+  std::string tmpl = (dir.empty() ? std::filesystem::path(".") : dir).string() + "/." +
+                     path.filename().string() + ".trovlet-XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return Error::os(errno);
+  FdGuard guard{fd};
+  auto fail = [&](int code) -> Status {
+    ::unlink(tmpl.c_str());
+    return Error::os(code);
+  };
+  mode_t mode = 0666;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  if (::fchmod(fd, mode) != 0) return fail(errno);
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail(errno);
+  guard.fd = -1;
+  if (::close(fd) != 0) return fail(errno);
+  if (::rename(tmpl.c_str(), path.c_str()) != 0) return fail(errno);
+  return {};
+}
+
+}  // namespace trovlet

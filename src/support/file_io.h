@@ -1,0 +1,20 @@
+#pragma once
+// Reading and writing whole files. Writes are atomic: the new content goes
+// to a temporary file beside the target, which is then renamed over it, so a
+// failed write never leaves a truncated file where a good one stood.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "support/error.h"
+
+namespace trovlet {
+
+// The file's bytes; the error is the operating-system error.
+Result<std::string> read_file(const std::filesystem::path& path);
+
+// Replaces the file's content atomically, keeping the mode of an existing file.
+Status write_file_atomic(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace trovlet

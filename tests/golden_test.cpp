@@ -1,0 +1,178 @@
+// End-to-end file tests: every directory under tests/cases that holds a
+// `cmd` file is one case. The case's other files are the inputs; the built
+// trovlet runs on a fresh copy of them and its stdout, stderr and exit status
+// must equal the files `stdout`, `stderr` and `status`. Files the command
+// writes are compared with the tree under `written/`, when there is one.
+//
+// `cmd` holds the arguments after the program name, split like a shell line:
+// 'single quotes', "double quotes" with \\ \" \n \t \xNN escapes, bare words.
+//
+// TROVLET_UPDATE=1 rewrites the expectations from the actual run; read every
+// rewritten file against the message texts before committing it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/file_io.h"
+#include "support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace trovlet {
+namespace {
+
+const fs::path kCasesDir = fs::path(TROVLET_SOURCE_DIR) / "tests" / "cases";
+const char* const kExpectationFiles[] = {"cmd", "stdout", "stderr", "status"};
+
+bool is_expectation(const fs::path& relative) {
+  std::string first = relative.begin()->string();
+  if (first == "written") return true;
+  return std::find(std::begin(kExpectationFiles), std::end(kExpectationFiles), first) !=
+             std::end(kExpectationFiles) &&
+         std::distance(relative.begin(), relative.end()) == 1;
+}
+
+std::vector<std::string> split_command(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+      continue;
+    }
+    in_word = true;
+    if (c == '\'') {
+      for (++i; i < line.size() && line[i] != '\''; ++i) word += line[i];
+    } else if (c == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] != '\\' || i + 1 >= line.size()) {
+          word += line[i];
+          continue;
+        }
+        char e = line[++i];
+        if (e == 'n') word += '\n';
+        else if (e == 't') word += '\t';
+        else if (e == 'x' && i + 2 < line.size()) {
+          word += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else word += e;
+      }
+    } else {
+      word += c;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> discover_cases() {
+  std::vector<std::string> cases;
+  std::error_code ec;
+  if (!fs::is_directory(kCasesDir, ec)) return cases;
+  for (auto it = fs::recursive_directory_iterator(kCasesDir, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->path().filename() == "cmd" && it->is_regular_file())
+      cases.push_back(fs::relative(it->path().parent_path(), kCasesDir).generic_string());
+  }
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+std::string read_or_empty(const fs::path& p) {
+  auto r = read_file(p);
+  return r.ok() ? *r : std::string();
+}
+
+std::map<std::string, std::string> read_tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return files;
+  for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file()) files[fs::relative(it->path(), root).generic_string()] = read_or_empty(it->path());
+  }
+  return files;
+}
+
+void write_expectation(const fs::path& p, const std::string& content) {
+  fs::create_directories(p.parent_path());
+  ASSERT_TRUE(write_file_atomic(p, content).ok()) << p;
+}
+
+class GoldenCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenCase, MatchesExpectations) {
+  const fs::path case_dir = kCasesDir / GetParam();
+  const bool update = std::getenv("TROVLET_UPDATE") != nullptr;
+
+  // Run on a fresh copy so commands that write files leave the case alone.
+  std::string tmpl = (fs::temp_directory_path() / "trovlet-case-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const fs::path work = tmpl;
+  std::map<std::string, std::string> inputs;
+  for (auto it = fs::recursive_directory_iterator(case_dir); it != fs::recursive_directory_iterator(); ++it) {
+    fs::path rel = fs::relative(it->path(), case_dir);
+    if (is_expectation(rel)) {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_directory()) {
+      fs::create_directories(work / rel);
+    } else {
+      fs::copy(it->path(), work / rel, fs::copy_options::copy_symlinks);
+      if (it->is_regular_file()) inputs[rel.generic_string()] = read_or_empty(it->path());
+    }
+  }
+
+  ProcessRequest request;
+  request.program = TROVLET_BIN;
+  request.args = split_command(read_or_empty(case_dir / "cmd"));
+  request.cwd = work;
+  request.env = {"TROVLET_TEST=1"};
+  auto run = run_process(request);
+  ASSERT_TRUE(run.ok()) << run.error().message();
+  std::string status = std::to_string(run->status) + "\n";
+
+  // Everything in the work tree that is not an unchanged input was written.
+  std::map<std::string, std::string> written;
+  for (auto& [rel, content] : read_tree(work)) {
+    auto in = inputs.find(rel);
+    if (in == inputs.end() || in->second != content) written[rel] = content;
+  }
+  fs::remove_all(work);
+
+  if (update) {
+    write_expectation(case_dir / "stdout", run->out);
+    write_expectation(case_dir / "stderr", run->err);
+    write_expectation(case_dir / "status", status);
+    fs::remove_all(case_dir / "written");
+    for (auto& [rel, content] : written) write_expectation(case_dir / "written" / rel, content);
+    return;
+  }
+  EXPECT_EQ(read_or_empty(case_dir / "stdout"), run->out) << "stdout of " << GetParam();
+  EXPECT_EQ(read_or_empty(case_dir / "stderr"), run->err) << "stderr of " << GetParam();
+  EXPECT_EQ(read_or_empty(case_dir / "status"), status) << "exit status of " << GetParam();
+  EXPECT_EQ(read_tree(case_dir / "written"), written) << "files written by " << GetParam();
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name;
+  for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenCase, ::testing::ValuesIn(discover_cases()), case_name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenCase);
+
+}  // namespace
+}  // namespace trovlet
