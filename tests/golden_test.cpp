@@ -7,6 +7,10 @@
 // `cmd` holds the arguments after the program name, split like a shell line:
 // 'single quotes', "double quotes" with \\ \" \n \t \xNN escapes, bare words.
 //
+// The case runs in a fresh temporary directory; wherever that directory's
+// path appears in stdout or stderr (diagnostics name files by their absolute
+// path), the expectations hold "$CASE" instead.
+//
 // TROVLET_UPDATE=1 rewrites the expectations from the actual run; read every
 // rewritten file against the message texts before committing it.
 
@@ -88,6 +92,14 @@ std::vector<std::string> discover_cases() {
   return cases;
 }
 
+// Replaces every occurrence of `from` in `text` with `to`.
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 std::string read_or_empty(const fs::path& p) {
   auto r = read_file(p);
   return r.ok() ? *r : std::string();
@@ -142,6 +154,12 @@ TEST_P(GoldenCase, MatchesExpectations) {
   auto run = run_process(request);
   ASSERT_TRUE(run.ok()) << run.error().message();
   std::string status = std::to_string(run->status) + "\n";
+  std::error_code canonical_error;
+  const std::string work_text = fs::canonical(work, canonical_error).string();
+  for (std::string* stream : {&run->out, &run->err}) {
+    if (!canonical_error) *stream = replace_all(*stream, work_text, "$CASE");
+    *stream = replace_all(*stream, work.string(), "$CASE");
+  }
 
   // Everything in the work tree that is not an unchanged input was written.
   std::map<std::string, std::string> written;
