@@ -1,0 +1,91 @@
+#include "syntax/token.h"
+
+#include <algorithm>
+
+#include "support/debug_string.h"
+
+namespace trovlet {
+
+namespace {
+
+struct TokenKindInfo {
+  std::string_view name;
+  std::string_view text;
+  bool carries_text;
+};
+
+constexpr TokenKindInfo kInfo[] = {
+#define TOKEN(kind, text) {#kind, text, false},
+#define TEXT_TOKEN(kind) {#kind, "", true},
+#include "syntax/token.def"
+};
+static_assert(std::size(kInfo) == 79);
+
+constexpr size_t kFirstElementKeyword = static_cast<size_t>(TokenKind::Actor);
+static_assert(static_cast<size_t>(TokenKind::Permission) - kFirstElementKeyword + 1 == kNodeKindCount);
+
+struct Keyword {
+  std::string_view word;
+  TokenKind kind;
+};
+
+constexpr bool is_word_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+constexpr size_t count_keywords() {
+  size_t n = 1;  // value_object
+  for (const TokenKindInfo& info : kInfo)
+    if (!info.carries_text && is_word_start(info.text[0])) ++n;
+  return n;
+}
+
+// Every identifier-shaped spelling of a keyword, sorted for binary search.
+constexpr auto kKeywords = [] {
+  std::array<Keyword, count_keywords()> words{};
+  size_t n = 0;
+  for (size_t i = 0; i < std::size(kInfo); ++i)
+    if (!kInfo[i].carries_text && is_word_start(kInfo[i].text[0]))
+      words[n++] = {kInfo[i].text, static_cast<TokenKind>(i)};
+  words[n++] = {"value_object", TokenKind::ValueObject};
+  std::sort(words.begin(), words.end(), [](const Keyword& a, const Keyword& b) { return a.word < b.word; });
+  return words;
+}();
+static_assert(kKeywords.size() == 48);
+
+}  // namespace
+
+bool token_kind_carries_text(TokenKind kind) { return kInfo[token_kind_index(kind)].carries_text; }
+std::string_view token_kind_name(TokenKind kind) { return kInfo[token_kind_index(kind)].name; }
+std::string_view token_kind_text(TokenKind kind) { return kInfo[token_kind_index(kind)].text; }
+
+std::optional<TokenKind> keyword_kind(std::string_view word) {
+  auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), word,
+                             [](const Keyword& k, std::string_view w) { return k.word < w; });
+  if (it == kKeywords.end() || it->word != word) return std::nullopt;
+  return it->kind;
+}
+
+bool is_element_keyword(TokenKind kind) {
+  size_t i = token_kind_index(kind);
+  return i >= kFirstElementKeyword && i < kFirstElementKeyword + kNodeKindCount;
+}
+
+NodeKind element_keyword_node_kind(TokenKind kind) {
+  return static_cast<NodeKind>(token_kind_index(kind) - kFirstElementKeyword);
+}
+
+std::string token_display(const Token& token) {
+  switch (token.kind) {
+    case TokenKind::Ident:
+    case TokenKind::IntLit: return token.text;
+    case TokenKind::StringLit: return "\"" + token.text + "\"";
+    default: return std::string(token_kind_text(token.kind));
+  }
+}
+
+std::string token_debug(const Token& token) {
+  std::string out(token_kind_name(token.kind));
+  if (token_kind_carries_text(token.kind)) out += "(" + debug_quote(token.text) + ")";
+  return out;
+}
+
+}  // namespace trovlet
