@@ -1,0 +1,141 @@
+#pragma once
+// Element declarations: `entity Order "Order" description "..." { id: Int @pk }`.
+// An absent optional value and an empty list both mean the clause was not
+// written; a clause record whose group had no clause is the empty record.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "syntax/node_kind.h"
+#include "syntax/span.h"
+
+namespace trovlet {
+
+using OptText = std::optional<std::string>;
+using TextList = std::vector<std::string>;
+
+struct RequirementClauses {
+  OptText priority;
+  TextList source;
+  TextList stakeholder;
+  OptText owner;
+  TextList acceptance;  // acceptance_criteria, acceptance [criteria]
+  OptText status;
+  OptText risk;
+  OptText rationale;
+
+  bool empty() const;
+};
+
+struct AdrClauses {
+  OptText adr_status;
+  TextList context;
+  OptText decision;
+  TextList consequence;
+  TextList accepted;  // accepted_option, accepted
+  TextList rejected;  // rejected_option, rejected
+  TextList reason;
+
+  bool empty() const;
+};
+
+struct ApiClauses {
+  OptText method;
+  OptText path;
+  OptText idempotency;
+  OptText mode;
+  OptText auth;  // auth_scheme, auth
+
+  bool empty() const;
+};
+
+struct NfrClauses {
+  OptText metric;
+  OptText target;
+  OptText window;
+  OptText slo;
+  OptText availability;
+  OptText resilience;
+  OptText audit;
+  OptText logging;
+  OptText retention;
+  OptText privacy;  // privacy_classification, privacy
+
+  bool empty() const;
+};
+
+struct FieldClauses {
+  OptText access;
+  std::optional<bool> required;
+  OptText source;  // source, input, derived
+
+  bool empty() const;
+};
+
+struct UseCaseClauses {
+  TextList precondition;
+  TextList postcondition;
+  TextList guard;
+  TextList alternative;  // alternative_flow, alternative
+  TextList error;        // error_condition, business_error, error
+
+  bool empty() const;
+};
+
+// In the order of the type-name tokens.
+enum class ColumnTypeKind : uint8_t { Int, String, Money, DateTime, Date, Bool, Decimal, Enum };
+
+struct ColumnType {
+  ColumnTypeKind kind = ColumnTypeKind::Int;
+  std::vector<std::string> variants;  // Enum only: at least one, in source order
+};
+
+enum class AnnotationKind : uint8_t {
+  Pk,             // @pk, @pk()
+  PkColumns,      // @pk(a, b): columns
+  Unique,         // @unique, @unique()
+  UniqueColumns,  // @unique(a, b): columns
+  Index,          // @index, @index()
+  IndexColumns,   // @index(a, b): columns
+  Check,          // @check("..."): text
+  Null,           // @null
+  Default,        // @default(v): text
+  Label,          // @label("..."): text
+  SoftDelete,     // @soft_delete
+  History,        // @history
+  Tenant,         // @tenant
+  Derived,        // @derived("..."): text
+};
+
+struct Annotation {
+  AnnotationKind kind = AnnotationKind::Pk;
+  std::vector<std::string> columns;  // the *Columns kinds: at least one name
+  std::string text;                  // Check, Default, Label, Derived
+};
+
+// One column line: `name: Type @annotation ...`.
+struct ColumnDecl {
+  std::string name;
+  ColumnType column_type;
+  std::vector<Annotation> annotations;
+  Span span;  // from the name to the line's last token
+};
+
+struct ElementDecl {
+  NodeKind kind = NodeKind::Actor;
+  std::string name;
+  std::string label;  // possibly empty
+  OptText description;
+  RequirementClauses requirement;
+  AdrClauses adr;
+  ApiClauses api;
+  NfrClauses nfr;
+  FieldClauses field;
+  UseCaseClauses usecase;
+  std::vector<ColumnDecl> columns;  // empty without a block
+  Span span;                        // from the element keyword to the last token consumed
+};
+
+}  // namespace trovlet

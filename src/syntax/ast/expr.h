@@ -1,0 +1,106 @@
+#pragma once
+// The boolean expressions of temporal formulas and the single comparisons of
+// statement arguments: Expr, Operand, QualifiedColumnRef and CmpOp. Nothing
+// is resolved here: names stay as written and integers stay text.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "syntax/ast/qref.h"
+#include "syntax/span.h"
+
+namespace trovlet {
+
+// The comparison operators; the number is an index into operator texts.
+enum class CmpOp : uint8_t { Lt, Gt, Le, Ge, Eq, Ne };
+
+// "<", ">", "<=", ">=", "==", "!=".
+std::string_view cmp_op_text(CmpOp op);
+
+// `Entity.column`: the entity is a one-part path spanning its identifier.
+struct QualifiedColumnRef {
+  QRef entity;
+  std::string column;
+  Span span;  // from the entity name to the column name
+};
+
+enum class OperandKind : uint8_t { Column, QualifiedColumn, IntLit, Now };
+
+// One side of a comparison. Only a qualified column carries positions.
+struct Operand {
+  struct Column {
+    std::string name;
+  };
+  struct QualifiedColumn {
+    QualifiedColumnRef ref;
+  };
+  struct IntLit {
+    std::string digits;  // as written, leading zeros kept
+  };
+  struct Now {};
+
+  std::variant<Column, QualifiedColumn, IntLit, Now> value;
+
+  OperandKind kind() const { return static_cast<OperandKind>(value.index()); }
+};
+
+// The debug text diagnostics quote: Column("a"), IntLit("42"), Now,
+// QualifiedColumn(QualifiedColumnRef { entity: QRef { .. }, column: "b", span: 2..5 }).
+std::string operand_debug(const Operand& operand);
+
+struct Compare {
+  Operand lhs;
+  CmpOp op = CmpOp::Eq;
+  Operand rhs;
+  Span span;  // the whole comparison, first token of lhs to last token of rhs
+};
+
+enum class ExprKind : uint8_t { Compare, And, Or, Not };
+
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
+// One node of a boolean expression; each sub-expression is owned by its
+// parent. Parentheses leave no node. Trees can be deep (a long and-chain is a
+// left-deep spine), so destruction, copying and printing never recurse.
+struct Expr {
+  struct And {
+    ExprPtr left;
+    ExprPtr right;
+  };
+  struct Or {
+    ExprPtr left;
+    ExprPtr right;
+  };
+  struct Not {
+    ExprPtr operand;
+  };
+
+  std::variant<Compare, And, Or, Not> node;
+
+  Expr(Compare compare) : node(std::move(compare)) {}
+  Expr(And a) : node(std::move(a)) {}
+  Expr(Or o) : node(std::move(o)) {}
+  Expr(Not n) : node(std::move(n)) {}
+  Expr(Expr&&) = default;
+  Expr& operator=(Expr&&) = default;
+  ~Expr();
+
+  ExprKind kind() const { return static_cast<ExprKind>(node.index()); }
+};
+
+// A deep copy.
+Expr clone_expr(const Expr& expr);
+
+// The derived extent: from the start of the first comparison to the end of
+// the last one (a leading "not" and enclosing parentheses lie outside it).
+Span expr_extent(const Expr& expr);
+
+// A compact one-line form for tests and debugging:
+// Or(And(Not(a == 1), b == 2), Order.x >= now).
+std::string expr_debug(const Expr& expr);
+
+}  // namespace trovlet
