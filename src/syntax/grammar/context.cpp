@@ -1,0 +1,64 @@
+#include "syntax/grammar/context.h"
+
+#include <algorithm>
+
+namespace trovlet {
+
+Span ParseContext::span_at(size_t index) const {
+  return index < tokens_.size() ? tokens_[index].span : end_of_input_span(text_length_);
+}
+
+Span ParseContext::span_from(size_t first) const {
+  assert(pos_ > first && pos_ <= tokens_.size());
+  return {tokens_[first].span.start, tokens_[pos_ - 1].span.end};
+}
+
+bool ParseContext::match(ExpectedToken expected) {
+  if (expected.end_of_input ? at_end() : !at_end() && expected.matches(tokens_[pos_].token)) {
+    if (!at_end()) ++pos_;
+    return true;
+  }
+  fail({expected});
+  return false;
+}
+
+void ParseContext::fail(std::initializer_list<ExpectedToken> expected) {
+  Failure failure;
+  failure.at = pos_;
+  failure.expected.assign(expected.begin(), expected.end());
+  std::sort(failure.expected.begin(), failure.expected.end());
+  failure.expected.erase(std::unique(failure.expected.begin(), failure.expected.end()), failure.expected.end());
+  merge_failure(furthest_, std::move(failure));
+}
+
+void ParseContext::fail_custom(Span span, size_t at, std::string message) {
+  Failure failure;
+  failure.at = at;
+  failure.custom = true;
+  failure.custom_span = span;
+  failure.message = std::move(message);
+  merge_failure(furthest_, std::move(failure));
+}
+
+std::optional<Failure> ParseContext::take_furthest() {
+  std::optional<Failure> taken = std::move(furthest_);
+  furthest_.reset();
+  return taken;
+}
+
+ParseError ParseContext::to_parse_error(const Failure& failure) const {
+  ParseError error;
+  error.span = failure.custom ? failure.custom_span : span_at(failure.at);
+  error.reason = failure.custom ? ParseErrorReason::Custom : ParseErrorReason::Unexpected;
+  error.message = failure.message;
+  for (const ExpectedToken& item : failure.expected) {
+    if (item.end_of_input)
+      error.expected.emplace_back(std::nullopt);
+    else
+      error.expected.emplace_back(Token{item.kind, std::string(item.word)});
+  }
+  if (!failure.custom && failure.at < tokens_.size()) error.found = tokens_[failure.at].token;
+  return error;
+}
+
+}  // namespace trovlet

@@ -1,0 +1,130 @@
+#pragma once
+// ParseContext: the cursor over one file's tokens and the furthest-failure
+// bookkeeping every grammar rule shares.
+//
+// A rule returns its value (std::optional<T>, or bool) and nullopt/false on
+// failure. Failing records a Failure in the context; a rule that fails may
+// leave the cursor anywhere, because whoever catches the failure (attempt,
+// repeat, first_of, the file rule) rewinds. The context keeps one furthest
+// failure: failures of optional and repeated parts inside rules that go on to
+// succeed stay in it as pending failures and compete with every later
+// failure; first_of drops the failures of alternatives before the one that
+// succeeds.
+
+#include <cassert>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "syntax/grammar/failure.h"
+#include "syntax/parse_error.h"
+#include "syntax/token.h"
+
+namespace trovlet {
+
+class ParseContext {
+ public:
+  ParseContext(const std::vector<SpannedToken>& tokens, size_t text_length)
+      : tokens_(tokens), text_length_(text_length) {}
+
+  // --- Cursor.
+  size_t pos() const { return pos_; }
+  void rewind(size_t pos) { pos_ = pos; }
+  size_t token_count() const { return tokens_.size(); }
+  bool at_end() const { return pos_ >= tokens_.size(); }
+  const Token* peek() const { return at_end() ? nullptr : &tokens_[pos_].token; }
+  bool peek_is(TokenKind kind) const { return !at_end() && tokens_[pos_].token.kind == kind; }
+  void advance() { ++pos_; }
+  // A token's span; past the last token, the end-of-input span.
+  Span span_at(size_t index) const;
+  // From the start of token `first` to the end of the last consumed token.
+  Span span_from(size_t first) const;
+
+  // --- Fixed tokens: consumed on a match, else a failure expecting them.
+  bool match(ExpectedToken expected);
+  bool match(TokenKind kind) { return match(ExpectedToken::of(kind)); }
+  bool match_soft(std::string_view word) { return match(ExpectedToken::soft(word)); }
+  bool match_end() { return match(ExpectedToken::end()); }
+
+  // --- Class terminals: the token at the cursor when `accepts` it, consumed;
+  // otherwise a failure there with an empty expected set.
+  template <class Accepts>
+  const Token* take_if(Accepts&& accepts) {
+    if (!at_end() && accepts(tokens_[pos_].token)) return &tokens_[pos_++].token;
+    fail();
+    return nullptr;
+  }
+
+  // --- Failures at the cursor, or a custom message ranked at token `at`.
+  void fail(std::initializer_list<ExpectedToken> expected = {});
+  void fail_custom(Span span, size_t at, std::string message);
+
+  // --- Combinators.
+  // An optional part: on failure the cursor goes back; the failure stays pending.
+  template <class Rule>
+  auto attempt(Rule&& rule) {
+    size_t start = pos_;
+    auto result = rule();
+    if (!result) pos_ = start;
+    return result;
+  }
+
+  // Zero or more items, until one fails (rewound; its failure stays pending).
+  // An item reports success as true or an engaged optional. Returns the count.
+  template <class Item>
+  size_t repeat(Item&& item) {
+    size_t count = 0;
+    while (true) {
+      size_t start = pos_;
+      if (!item()) {
+        pos_ = start;
+        return count;
+      }
+      ++count;
+      if (pos_ == start) return count;  // an item that consumed nothing would repeat forever
+    }
+  }
+
+  // Alternatives tried in order from one position; the first success wins and
+  // the failures of the alternatives before it are dropped. When all fail,
+  // their failures merge by the furthest-error rule.
+  template <class... Rules>
+  auto first_of(Rules&&... rules) {
+    using Result = std::common_type_t<std::invoke_result_t<Rules&>...>;
+    const size_t start = pos_;
+    std::optional<Failure> outer = std::move(furthest_);
+    std::optional<Failure> failed;
+    Result result{};
+    auto run = [&](auto& rule) {
+      pos_ = start;
+      furthest_.reset();
+      result = rule();
+      if (result) return true;
+      merge_failure(failed, std::move(furthest_));
+      return false;
+    };
+    if (!(run(rules) || ...)) {
+      furthest_ = std::move(failed);
+      pos_ = start;
+    }
+    merge_failure(furthest_, std::move(outer));
+    return result;
+  }
+
+  // --- The furthest failure met since it was last taken.
+  const std::optional<Failure>& furthest() const { return furthest_; }
+  std::optional<Failure> take_furthest();
+  void merge(std::optional<Failure> failure) { merge_failure(furthest_, std::move(failure)); }
+
+  ParseError to_parse_error(const Failure& failure) const;
+
+ private:
+  const std::vector<SpannedToken>& tokens_;
+  size_t text_length_;
+  size_t pos_ = 0;
+  std::optional<Failure> furthest_;
+};
+
+}  // namespace trovlet

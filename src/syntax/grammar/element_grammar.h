@@ -1,0 +1,13 @@
+#pragma once
+// Element declarations: the fourth alternative of the declaration choice.
+
+#include <optional>
+
+#include "syntax/ast/element.h"
+#include "syntax/grammar/context.h"
+
+namespace trovlet {
+
+std::optional<ElementDecl> parse_element_decl(ParseContext& ctx);
+
+}  // namespace trovlet
