@@ -1,0 +1,14 @@
+#include "cli/commands/commands.h"
+#include "cli/workspace.h"
+
+namespace trovlet {
+
+CommandResult run_export(const cmd::Paths& inputs, ExportKind kind, const std::filesystem::path& out) {
+  (void)kind;
+  (void)out;
+  Result<LoadedWorkspace> workspace = load_workspace(inputs);
+  if (!workspace) return std::move(workspace).error();
+  return not_implemented("export");
+}
+
+}  // namespace trovlet

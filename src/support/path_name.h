@@ -1,0 +1,18 @@
+#pragma once
+// The names inside a path, read from its bytes.
+
+#include <optional>
+#include <string_view>
+
+namespace trovlet {
+
+// The last component of `path` when it is a name: trailing separators and
+// "." components are passed over; a root, ".", ".." or an empty path has none.
+// "a/b.trov" and "a/b.trov/." give "b.trov".
+std::optional<std::string_view> path_file_name(std::string_view path);
+
+// The text after the last dot of a file name; none when the name has no dot,
+// or when its only dot is its first character (".trov").
+std::optional<std::string_view> file_name_extension(std::string_view name);
+
+}  // namespace trovlet
