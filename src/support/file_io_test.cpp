@@ -5,21 +5,14 @@
 
 #include <filesystem>
 
+#include "temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace trovlet {
 namespace {
 
-class FileIoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "trovlet-io-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using FileIoTest = TempDirTest;
 
 TEST_F(FileIoTest, AtomicWriteKeepsModeAndLeavesNoTemporary) {
   fs::path file = dir_ / "a.trov";

@@ -24,64 +24,64 @@ using Paths = std::vector<std::filesystem::path>;
 using Texts = std::vector<std::string>;
 
 struct Check {
-  Paths inputs;
+  Paths inputs = {};
   bool operator==(const Check&) const = default;
 };
 struct Diagram {
-  Paths inputs;
+  Paths inputs = {};
   DiagramKind kind{};
   DiagramFormat format{};
-  Texts buc;
-  Texts usecase;
-  Paths diff_base;
+  Texts buc = {};
+  Texts usecase = {};
+  Paths diff_base = {};
   bool show_description = false;
-  Texts node_kind;
-  Texts edge_kind;
-  std::optional<ViewPreset> view_preset;
-  std::filesystem::path out;
+  Texts node_kind = {};
+  Texts edge_kind = {};
+  std::optional<ViewPreset> view_preset = {};
+  std::filesystem::path out = {};
   bool operator==(const Diagram&) const = default;
 };
 struct Csv {
-  Paths inputs;
+  Paths inputs = {};
   CsvKind kind{};
-  std::filesystem::path out;
+  std::filesystem::path out = {};
   bool operator==(const Csv&) const = default;
 };
 struct List {
-  Paths inputs;
+  Paths inputs = {};
   ListKind kind{};
   ListFormat format{};
   bool operator==(const List&) const = default;
 };
 struct Lint {
-  Paths inputs;
+  Paths inputs = {};
   ListFormat format{};
   bool operator==(const Lint&) const = default;
 };
 struct Fmt {
-  Paths inputs;
+  Paths inputs = {};
   bool write = false;
   bool check = false;
   bool operator==(const Fmt&) const = default;
 };
 struct Export {
-  Paths inputs;
+  Paths inputs = {};
   ExportKind kind{};
-  std::filesystem::path out;
+  std::filesystem::path out = {};
   bool operator==(const Export&) const = default;
 };
 struct States {
-  Paths inputs;
+  Paths inputs = {};
   StatesFormat format{};
-  Texts buc;
+  Texts buc = {};
   uint64_t max_patterns = 0;
-  std::optional<std::string> entity;
+  std::optional<std::string> entity = {};
   bool operator==(const States&) const = default;
 };
 struct Verify {
-  Paths inputs;
+  Paths inputs = {};
   Backend backend{};
-  std::optional<std::filesystem::path> out;
+  std::optional<std::filesystem::path> out = {};
   bool operator==(const Verify&) const = default;
 };
 

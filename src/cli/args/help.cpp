@@ -107,9 +107,10 @@ void append_expanded(std::string& out, const HelpEntry& entry) {
 
 void append_sections(std::string& out, const std::vector<HelpEntry>& arguments,
                      const std::vector<HelpEntry>& options) {
-  size_t width = 0;
+  size_t width = 0;  // of the specs that have text beside them
   for (const auto* section : {&arguments, &options})
-    for (const HelpEntry& entry : *section) width = std::max(width, entry.spec.size());
+    for (const HelpEntry& entry : *section)
+      if (!compact_tail(entry).empty()) width = std::max(width, entry.spec.size());
   bool compact = fits_compact(arguments, width) && fits_compact(options, width);
   auto append_section = [&](std::string_view title, const std::vector<HelpEntry>& entries) {
     if (entries.empty()) return;
