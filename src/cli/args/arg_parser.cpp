@@ -50,7 +50,7 @@ OptionWord split_option(std::string_view word) {
 
 const ArgSpec* find_option(const SubcommandSpec& sub, const OptionWord& option) {
   for (const ArgSpec& arg : sub.args) {
-    if (arg.kind == ArgKind::Positional) continue;
+    if (arg.kind == CliArgKind::Positional) continue;
     if (option.is_long ? (arg.long_name == option.name ||
                           (!arg.hidden_alias.empty() && arg.hidden_alias == option.name))
                        : (arg.short_name != 0 && option.name == std::string_view(&arg.short_name, 1)))
@@ -87,19 +87,19 @@ Converted convert_value(const ArgSpec& arg, std::string_view word) {
                       fmt::format("invalid UTF-8 in value '{}' for '{}'", shown(word), arg_display(arg))};
   };
   switch (arg.value_type) {
-    case ValueType::None:
-    case ValueType::Path:
+    case ArgValueType::None:
+    case ArgValueType::Path:
       return MatchedValue{std::string(word), 0};
-    case ValueType::Text:
+    case ArgValueType::Text:
       if (!is_valid_utf8(word)) return invalid_utf8();
       return MatchedValue{std::string(word), 0};
-    case ValueType::Enum:
+    case ArgValueType::Enum:
       if (std::optional<size_t> index = match_enum_word(*arg.values, word))
         return MatchedValue{std::string(word), *index};
       return UsageError{UsageErrorKind::InvalidValue,
                         fmt::format("invalid value '{}' for '{}'{}", shown(word), arg_display(arg),
                                     possible_values_line(*arg.values))};
-    case ValueType::Count: {
+    case ArgValueType::Count: {
       if (!is_valid_utf8(word)) return invalid_utf8();
       Result<uint64_t> count = parse_count(word);
       if (count) return MatchedValue{std::string(word), *count};
@@ -115,7 +115,7 @@ SubcommandResult parse_subcommand(const SubcommandSpec& sub, std::span<const std
   std::vector<std::vector<MatchedValue>> values(sub.args.size());
   std::vector<bool> seen(sub.args.size(), false);
   size_t positional = 0;
-  while (positional < sub.args.size() && sub.args[positional].kind != ArgKind::Positional) ++positional;
+  while (positional < sub.args.size() && sub.args[positional].kind != CliArgKind::Positional) ++positional;
 
   bool options_ended = false;
   for (size_t i = 0; i < words.size(); ++i) {
@@ -140,11 +140,11 @@ SubcommandResult parse_subcommand(const SubcommandSpec& sub, std::span<const std
     const ArgSpec* arg = find_option(sub, option);
     if (!arg) return unknown_argument(word, true);
     size_t index = static_cast<size_t>(arg - sub.args.data());
-    if (seen[index] && arg->kind != ArgKind::Repeatable)
+    if (seen[index] && arg->kind != CliArgKind::Repeatable)
       return UsageError{UsageErrorKind::DuplicateArgument,
                         fmt::format("the argument '{}' cannot be used multiple times", arg_display(*arg))};
     seen[index] = true;
-    if (arg->kind == ArgKind::Flag) {
+    if (arg->kind == CliArgKind::Flag) {
       if (option.value)
         return UsageError{UsageErrorKind::UnexpectedValue,
                           fmt::format("unexpected value '{}' for '{}' found; no more were expected",
@@ -159,7 +159,7 @@ SubcommandResult parse_subcommand(const SubcommandSpec& sub, std::span<const std
       value = words[++i];
     } else {
       std::string message = fmt::format("a value is required for '{}' but none was supplied", arg_display(*arg));
-      if (arg->value_type == ValueType::Enum) message += possible_values_line(*arg->values);
+      if (arg->value_type == ArgValueType::Enum) message += possible_values_line(*arg->values);
       return UsageError{UsageErrorKind::MissingValue, std::move(message)};
     }
     Converted converted = convert_value(*arg, value);
@@ -176,9 +176,9 @@ SubcommandResult parse_subcommand(const SubcommandSpec& sub, std::span<const std
   matches.subcommand = std::string(sub.name);
   for (size_t i = 0; i < sub.args.size(); ++i) {
     const ArgSpec& arg = sub.args[i];
-    if (values[i].empty() && arg.kind == ArgKind::Flag) {
+    if (values[i].empty() && arg.kind == CliArgKind::Flag) {
       values[i].push_back({"false", 0});
-    } else if (values[i].empty() && arg.kind == ArgKind::Single && !arg.default_value.empty()) {
+    } else if (values[i].empty() && arg.kind == CliArgKind::Single && !arg.default_value.empty()) {
       Converted converted = convert_value(arg, arg.default_value);
       if (auto* error = std::get_if<UsageError>(&converted)) return std::move(*error);
       values[i].push_back(std::get<MatchedValue>(std::move(converted)));

@@ -12,14 +12,14 @@
 
 namespace trovlet {
 
-enum class ArgKind : uint8_t {
+enum class CliArgKind : uint8_t {
   Positional,  // required, one or more values, collected wherever they stand
   Single,      // one value, at most once
   Repeatable,  // one value per occurrence, any number of occurrences
   Flag,        // no value, at most once; absent means false
 };
 
-enum class ValueType : uint8_t {
+enum class ArgValueType : uint8_t {
   None,   // flags
   Path,   // any bytes: an operating-system string
   Text,   // valid UTF-8
@@ -29,12 +29,12 @@ enum class ValueType : uint8_t {
 
 struct ArgSpec {
   std::string_view id = {};          // the field it fills, as in "node_kind"
-  ArgKind kind = ArgKind::Single;
+  CliArgKind kind = CliArgKind::Single;
   std::string_view long_name = {};   // as in "node-kind"; empty for a positional
   char short_name = 0;               // 0 when there is none
   std::string_view hidden_alias = {};  // a further long name, never shown
-  ValueType value_type = ValueType::None;
-  const ValueEnumInfo* values = nullptr;  // for ValueType::Enum
+  ArgValueType value_type = ArgValueType::None;
+  const ValueEnumInfo* values = nullptr;  // for ArgValueType::Enum
   std::string_view value_name = {};  // as in "NODE_KIND"
   std::string_view help = {};
   // Converted like a typed value when the option is absent; a single option

@@ -271,7 +271,7 @@ TEST(Cli, ConversionErrorsOfHandBuiltMatches) {
 TEST(Cli, EveryEnumWordIsUnique) {
   for (CommandKind kind : kAllCommandKinds) {
     for (const ArgSpec& arg : command_args(kind)) {
-      if (arg.value_type != ValueType::Enum) continue;
+      if (arg.value_type != ArgValueType::Enum) continue;
       std::set<std::string_view> words;
       for (const EnumValueInfo& value : arg.values->values) {
         EXPECT_TRUE(words.insert(value.name).second) << value.name;

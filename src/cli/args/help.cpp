@@ -33,16 +33,16 @@ std::string joined_names(const ValueEnumInfo& info) {
 
 HelpEntry entry_for(const ArgSpec& arg) {
   HelpEntry entry;
-  if (arg.kind == ArgKind::Positional) {
+  if (arg.kind == CliArgKind::Positional) {
     entry.spec = arg_display(arg);
   } else {
     entry.spec = arg.short_name ? fmt::format("-{}, ", arg.short_name) : std::string(4, ' ');
     entry.spec += arg_display(arg);
   }
   entry.help = arg.help;
-  if (!arg.default_value.empty() && arg.kind == ArgKind::Single)
+  if (!arg.default_value.empty() && arg.kind == CliArgKind::Single)
     entry.defaults = fmt::format("[default: {}]", arg.default_value);
-  if (arg.value_type == ValueType::Enum) {
+  if (arg.value_type == ArgValueType::Enum) {
     if (has_value_help(*arg.values))
       entry.described_values.assign(arg.values->values.begin(), arg.values->values.end());
     else
@@ -132,12 +132,12 @@ void append_sections(std::string& out, const std::vector<HelpEntry>& arguments,
 
 std::string arg_display(const ArgSpec& arg) {
   switch (arg.kind) {
-    case ArgKind::Positional:
+    case CliArgKind::Positional:
       return fmt::format("<{}>...", arg.value_name);
-    case ArgKind::Flag:
+    case CliArgKind::Flag:
       return fmt::format("--{}", arg.long_name);
-    case ArgKind::Single:
-    case ArgKind::Repeatable:
+    case CliArgKind::Single:
+    case CliArgKind::Repeatable:
       return fmt::format("--{} <{}>", arg.long_name, arg.value_name);
   }
   return {};
@@ -147,10 +147,10 @@ std::string usage_line(std::string_view bin_name, const SubcommandSpec* subcomma
   if (!subcommand) return fmt::format("{} <COMMAND>", bin_name);
   std::string line = fmt::format("{} {}", bin_name, subcommand->name);
   bool has_options = std::any_of(subcommand->args.begin(), subcommand->args.end(),
-                                 [](const ArgSpec& arg) { return arg.kind != ArgKind::Positional; });
+                                 [](const ArgSpec& arg) { return arg.kind != CliArgKind::Positional; });
   if (has_options) line += " [OPTIONS]";
   for (const ArgSpec& arg : subcommand->args)
-    if (arg.kind == ArgKind::Positional) line += " " + arg_display(arg);
+    if (arg.kind == CliArgKind::Positional) line += " " + arg_display(arg);
   return line;
 }
 
@@ -173,7 +173,7 @@ std::string render_subcommand_help(const SubcommandSpec& subcommand, std::string
   std::string out = fmt::format("{}\n\nUsage: {}\n", subcommand.description, usage_line(bin_name, &subcommand));
   std::vector<HelpEntry> arguments, options;
   for (const ArgSpec& arg : subcommand.args)
-    (arg.kind == ArgKind::Positional ? arguments : options).push_back(entry_for(arg));
+    (arg.kind == CliArgKind::Positional ? arguments : options).push_back(entry_for(arg));
   options.push_back(help_option_entry());
   append_sections(out, arguments, options);
   return out;
