@@ -21,7 +21,7 @@ struct ElementKey {
   friend auto operator<=>(ElementKey, ElementKey) = default;
 };
 
-#define NODE_KIND(variant, word, cli, key, record, arena) using key = ElementKey<NodeKind::variant>;
+#define NODE_KIND(variant, word, cli, key_type, record, arena) using key_type = ElementKey<NodeKind::variant>;
 #include "syntax/node_kind.def"
 
 // "{}v{}" of index and version wrapped in the key type's name: "ActorKey(1v1)".

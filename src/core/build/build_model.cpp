@@ -1,0 +1,69 @@
+#include "core/build/build_model.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "core/build/module_scope_builder.h"
+#include "core/build/register.h"
+
+namespace trovlet {
+
+namespace {
+
+// Kind, id and the module of the declaring file: a repeat is dropped.
+using DuplicateKey = std::tuple<NodeKind, std::string, std::optional<std::string>>;
+
+}  // namespace
+
+ModelBuild build_model(const LoadedSources& sources) {
+  ModuleScopeBuild scope = build_module_scope(sources.files);
+  Diagnostics diagnostics;
+  for (const ModuleScopeProblem& problem : scope.problems) diagnostics.push_back(module_scope_diagnostic(problem));
+
+  std::vector<ModelItem> items;
+  std::set<DuplicateKey> seen;
+  for (uint32_t file = 0; file < sources.files.size(); ++file) {
+    const std::optional<std::string>& module = file_module_of(scope.scope, file);
+    for (const Declaration& declaration : sources.files[file].parsed.declarations) {
+      switch (declaration.kind()) {
+        case DeclarationKind::Module:
+        case DeclarationKind::Import: continue;  // consumed by the module scope
+        case DeclarationKind::Statement:
+        case DeclarationKind::Property: break;
+        case DeclarationKind::Element: {
+          const auto& element = std::get<ElementDecl>(declaration.value);
+          if (!seen.emplace(element.kind, element.name, module).second) {
+            push_diagnostic(file, diagnostics, element.span.start, element.span.end,
+                            diag::duplicate_definition(element.name));
+            continue;
+          }
+          break;
+        }
+      }
+      items.push_back(ModelItem{file, &declaration});
+    }
+  }
+
+  ModelBuild built = build_model_tables(items, std::move(scope.scope));
+  diagnostics.insert(diagnostics.end(), std::make_move_iterator(built.diagnostics.begin()),
+                     std::make_move_iterator(built.diagnostics.end()));
+  built.diagnostics = std::move(diagnostics);
+  return built;
+}
+
+ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope scope) {
+  ModelBuild out;
+  out.model.module_scope = std::move(scope);
+  // Every element is registered before any statement is looked at, so a
+  // statement may name an element declared further down or in a later file.
+  for (const ModelItem& item : items) {
+    if (const auto* element = std::get_if<ElementDecl>(&item.declaration->value))
+      register_declaration(out.model, *element, item.file, out.diagnostics);
+  }
+  return out;
+}
+
+}  // namespace trovlet

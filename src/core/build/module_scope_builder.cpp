@@ -1,0 +1,154 @@
+#include "core/build/module_scope_builder.h"
+
+#include <map>
+#include <utility>
+
+namespace trovlet {
+
+namespace {
+
+std::string module_path_text(const std::vector<std::string>& segments) {
+  std::string out;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) out += '.';
+    out += segments[i];
+  }
+  return out;
+}
+
+SourceSpan span_in(uint32_t file, Span span) { return SourceSpan{span.start, span.end, file}; }
+
+class FileScopeBuilder {
+ public:
+  FileScopeBuilder(uint32_t file, FileScope& scope, std::vector<ModuleScopeProblem>& problems)
+      : file_(file), scope_(scope), problems_(problems) {}
+
+  // Binds `local` to (name, module). A local name already bound to another
+  // element is a problem; the new binding replaces the old one either way.
+  void bind(const std::string& local, const std::string& name, const std::optional<std::string>& module,
+            SourceSpan location) {
+    Binding binding{name, module};
+    auto [it, inserted] = scope_.bindings.try_emplace(local, binding);
+    if (inserted) return;
+    if (!(it->second == binding)) problem(ModuleScopeProblemKind::NameBoundTwice, local, location);
+    it->second = std::move(binding);
+  }
+
+  void set_alias(const std::string& alias, const std::string& module, SourceSpan location) {
+    auto [it, inserted] = scope_.aliases.try_emplace(alias, module);
+    if (inserted) return;
+    if (it->second != module) problem(ModuleScopeProblemKind::AliasReused, alias, location);
+    it->second = module;
+  }
+
+  void problem(ModuleScopeProblemKind kind, std::string text, SourceSpan location, std::string module = {}) {
+    problems_.push_back(ModuleScopeProblem{kind, std::move(text), std::move(module), location});
+  }
+
+  uint32_t file() const { return file_; }
+
+ private:
+  uint32_t file_;
+  FileScope& scope_;
+  std::vector<ModuleScopeProblem>& problems_;
+};
+
+// The span of the first declaration of each element or property id.
+std::map<std::string, Span> first_declarations(const ParsedFile& parsed) {
+  std::map<std::string, Span> first;
+  for (const Declaration& d : parsed.declarations) {
+    if (const auto* element = std::get_if<ElementDecl>(&d.value)) first.try_emplace(element->name, element->span);
+    if (const auto* property = std::get_if<PropertyDecl>(&d.value)) first.try_emplace(property->id, property->span);
+  }
+  return first;
+}
+
+void bind_imports(const ModuleScope& scope, const ImportDecl& import, FileScopeBuilder& builder) {
+  const std::string module = module_path_text(import.path);
+  const SourceSpan at = span_in(builder.file(), import.span);
+  auto declaring = scope.modules.find(module);
+  if (declaring == scope.modules.end()) {
+    builder.problem(ModuleScopeProblemKind::ModuleNotDeclared, module, at);
+    return;
+  }
+  const std::set<std::string>& names = file_names_of(scope, declaring->second);
+  if (std::holds_alternative<ImportTarget::Whole>(import.target.value)) {
+    for (const std::string& name : names) builder.bind(name, name, module, at);
+  } else if (const auto* alias = std::get_if<ImportTarget::Alias>(&import.target.value)) {
+    builder.set_alias(alias->name, module, at);
+  } else {
+    for (const ImportName& entry : std::get<ImportTarget::Names>(import.target.value).names) {
+      const SourceSpan entry_at = span_in(builder.file(), entry.span);
+      if (!names.count(entry.name)) {
+        builder.problem(ModuleScopeProblemKind::NameNotInModule, entry.name, entry_at, module);
+        continue;
+      }
+      builder.bind(entry.alias.value_or(entry.name), entry.name, module, entry_at);
+    }
+  }
+}
+
+}  // namespace
+
+ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
+  ModuleScopeBuild out;
+  ModuleScope& scope = out.scope;
+  const auto file_count = static_cast<uint32_t>(files.size());
+  scope.file_scopes.resize(file_count);
+  scope.file_names.resize(file_count);
+  scope.file_modules.resize(file_count);
+
+  for (uint32_t file = 0; file < file_count; ++file) {
+    const ModuleDecl* module = nullptr;
+    for (const Declaration& d : files[file].parsed.declarations) {
+      if (const auto* m = std::get_if<ModuleDecl>(&d.value)) module = m;  // a later one replaces an earlier
+      if (const auto* element = std::get_if<ElementDecl>(&d.value)) scope.file_names[file].insert(element->name);
+    }
+    if (!module) continue;
+    std::string path = module_path_text(module->path);
+    auto [it, inserted] = scope.modules.try_emplace(path, file);
+    if (!inserted && it->second != file) {
+      out.problems.push_back(
+          ModuleScopeProblem{ModuleScopeProblemKind::ModuleDeclaredTwice, path, {}, span_in(file, module->span)});
+    }
+    scope.file_modules[file] = std::move(path);
+  }
+
+  for (uint32_t file = 0; file < file_count; ++file) {
+    const ParsedFile& parsed = files[file].parsed;
+    FileScope& file_scope = scope.file_scopes[file];
+    bool has_imports = false;
+    FileScopeBuilder builder(file, file_scope, out.problems);
+    for (const Declaration& d : parsed.declarations) {
+      if (const auto* import = std::get_if<ImportDecl>(&d.value)) {
+        has_imports = true;
+        bind_imports(scope, *import, builder);
+      }
+    }
+    if (!has_imports) continue;  // resolves against the whole model
+
+    // Own names are bound last, so they win over anything imported.
+    const std::map<std::string, Span> first = first_declarations(parsed);
+    const std::optional<std::string>& own_module = scope.file_modules[file];
+    for (const std::string& name : scope.file_names[file]) {
+      auto at = first.find(name);
+      builder.bind(name, name, own_module, span_in(file, at == first.end() ? Span{} : at->second));
+    }
+    file_scope.no_imports = false;
+  }
+  return out;
+}
+
+Diagnostic module_scope_diagnostic(const ModuleScopeProblem& problem) {
+  DiagnosticKind kind;
+  switch (problem.kind) {
+    case ModuleScopeProblemKind::NameNotInModule: kind = diag::unresolved_import(problem.text, problem.module); break;
+    case ModuleScopeProblemKind::ModuleNotDeclared: kind = diag::unresolved_module(problem.text); break;
+    case ModuleScopeProblemKind::ModuleDeclaredTwice: kind = diag::duplicate_module(problem.text); break;
+    case ModuleScopeProblemKind::AliasReused: kind = diag::duplicate_import_alias(problem.text); break;
+    case ModuleScopeProblemKind::NameBoundTwice: kind = diag::duplicate_definition(problem.text); break;
+  }
+  return Diagnostic{problem.location, std::move(kind), Severity::Error};
+}
+
+}  // namespace trovlet

@@ -1,0 +1,44 @@
+#pragma once
+// Building the module scope: which file declares which module and which
+// names each file's imports bring into view, before any element is
+// registered. Problems are returned, not reported; the pipeline turns each
+// into an error diagnostic.
+
+#include <string>
+#include <vector>
+
+#include "core/diagnostics/diagnostic.h"
+#include "core/load/loaded_sources.h"
+#include "core/model/module_scope.h"
+
+namespace trovlet {
+
+enum class ModuleScopeProblemKind : uint8_t {
+  NameNotInModule,      // import m.{X} where m declares no X
+  ModuleNotDeclared,    // import m where no file says module m
+  ModuleDeclaredTwice,  // a second file says module m
+  AliasReused,          // import a as x, then import b as x
+  NameBoundTwice,       // one local name bound to two different elements
+};
+
+struct ModuleScopeProblem {
+  ModuleScopeProblemKind kind = ModuleScopeProblemKind::NameNotInModule;
+  // The name, module path or alias the problem is about.
+  std::string text;
+  // NameNotInModule only: the module path.
+  std::string module;
+  SourceSpan location;
+};
+
+struct ModuleScopeBuild {
+  ModuleScope scope;
+  // Those of the first pass for all files, then the second pass file by file.
+  std::vector<ModuleScopeProblem> problems;
+};
+
+ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files);
+
+// The error diagnostic of a problem, at the problem's location.
+Diagnostic module_scope_diagnostic(const ModuleScopeProblem& problem);
+
+}  // namespace trovlet

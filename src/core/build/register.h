@@ -1,0 +1,24 @@
+#pragma once
+// Registration: one element declaration becomes one element of the model,
+// with its name-index entry and its span. Clauses written on a kind that
+// does not take them are reported and ignored.
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/diagnostics/diagnostic.h"
+#include "core/model/model.h"
+
+namespace trovlet {
+
+// Adds the element to its arena, the name index and the span table. The
+// caller guarantees no earlier declaration had the same kind, id and module.
+void register_declaration(Model& model, const ElementDecl& declaration, uint32_t file, Diagnostics& diagnostics);
+
+ColumnDef to_column_def(const ColumnDecl& column);
+
+// Reports every repeat of a column name after its first occurrence.
+void check_duplicate_columns(const ElementDecl& declaration, std::string_view kind_word, uint32_t file,
+                             Diagnostics& diagnostics);
+
+}  // namespace trovlet

@@ -1,0 +1,25 @@
+#pragma once
+// Loading: every input file and every module file they import, directly or
+// through other imports, read and parsed once each. Never fails: unreadable
+// files, syntax errors, missing modules and import cycles are diagnostics.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/load/loaded_sources.h"
+
+namespace trovlet {
+
+// `inputs` in discovery order, `include_roots` in search order.
+LoadedSources load_sources(const std::vector<std::filesystem::path>& inputs,
+                           const std::vector<std::filesystem::path>& include_roots);
+
+// The file of a module: segments a, b give a/b.trov joined onto each root in
+// turn; the first that exists (links followed) is the result. A segment that
+// is not a plain path component finds nothing.
+std::optional<std::filesystem::path> find_module_file(const std::vector<std::string>& segments,
+                                                      const std::vector<std::filesystem::path>& include_roots);
+
+}  // namespace trovlet

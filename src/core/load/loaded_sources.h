@@ -1,0 +1,35 @@
+#pragma once
+// LoadedSources: the parsed source files of one model, with the import graph
+// between them and the loader's diagnostics. A file's position in `files` is
+// its file index, which every SourceSpan carries.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/diagnostics/diagnostic.h"
+#include "core/load/import_graph.h"
+#include "syntax/parse.h"
+
+namespace trovlet {
+
+struct SourceFile {
+  // The canonical path; the path as queued when canonicalising failed.
+  std::filesystem::path path;
+  std::string text;
+  // The parse result without its errors (they became diagnostics). With
+  // syntax errors it holds the declarations the parser still returned.
+  ParsedFile parsed;
+};
+
+struct LoadedSources {
+  std::vector<SourceFile> files;
+  // Node i belongs to file i.
+  ImportGraph import_graph;
+  // Each file's node number, in file order.
+  std::vector<uint32_t> file_nodes;
+  Diagnostics diagnostics;
+};
+
+}  // namespace trovlet

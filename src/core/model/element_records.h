@@ -1,0 +1,94 @@
+#pragma once
+// The element records, one per kind (several kinds share ElementRecord or
+// NfrRecord). Every record begins with id, label and description, so any
+// element can be read as an ElementRecord.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/column_def.h"
+
+namespace trovlet {
+
+// OptText and TextList are the syntax tree's: an optional text and a list
+// of texts.
+
+struct ElementRecord {
+  std::string id;
+  std::string label;
+  OptText description;
+};
+
+struct RequirementRecord : ElementRecord {
+  OptText priority;
+  TextList source;
+  TextList stakeholder;
+  OptText owner;
+  TextList acceptance;
+  OptText status;
+  OptText risk;
+  OptText rationale;
+};
+
+struct AdrRecord : ElementRecord {
+  OptText adr_status;
+  TextList context;
+  OptText decision;
+  TextList consequence;
+  TextList accepted;
+  TextList rejected;
+  TextList reason;
+};
+
+// Shared by the kinds Nfr and Constraint.
+struct NfrRecord : ElementRecord {
+  OptText metric;
+  OptText target;
+  OptText window;
+  OptText slo;
+  OptText availability;
+  OptText resilience;
+  OptText audit;
+  OptText logging;
+  OptText retention;
+  OptText privacy;
+};
+
+struct UseCaseRecord : ElementRecord {
+  TextList precondition;
+  TextList postcondition;
+  TextList guard;
+  TextList alternative;
+  TextList error;
+};
+
+struct ApiRecord : ElementRecord {
+  OptText method;
+  OptText path;
+  OptText idempotency;
+  OptText mode;
+  OptText auth;
+};
+
+// A screen field.
+struct FieldRecord : ElementRecord {
+  OptText access;
+  // Absent unless the required clause is written.
+  std::optional<bool> required;
+  OptText source;
+};
+
+struct EntityRecord : ElementRecord {
+  // Declared columns in order; the foreign-key pass appends its columns.
+  std::vector<ColumnDef> columns;
+  std::vector<std::string> primary_key;
+  std::vector<std::vector<std::string>> unique_constraints;
+  std::vector<std::vector<std::string>> indexes;
+};
+
+struct DtoRecord : ElementRecord {
+  std::vector<ColumnDef> fields;
+};
+
+}  // namespace trovlet
