@@ -1,6 +1,9 @@
 #include "cli/workspace.h"
 
+#include "cli/console.h"
 #include "cli/input_files.h"
+#include "core/diagnostics/render.h"
+#include "core/load/load_sources.h"
 
 namespace trovlet {
 
@@ -17,9 +20,24 @@ Result<WorkspaceSources> discover_sources(const std::vector<std::filesystem::pat
 Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>& inputs) {
   Result<WorkspaceSources> sources = discover_sources(inputs);
   if (!sources) return std::move(sources).error();
-  // Next: load_sources(files, include_roots), then build_model, the model's
-  // diagnostics appended after the loader's.
-  return Error("model loading is not implemented yet");
+  LoadedWorkspace workspace;
+  workspace.sources = load_sources(sources->files, sources->include_roots);
+  ModelBuild built = build_model(workspace.sources);
+  workspace.model = std::move(built.model);
+  workspace.diagnostics = workspace.sources.diagnostics;
+  workspace.diagnostics.insert(workspace.diagnostics.end(), std::make_move_iterator(built.diagnostics.begin()),
+                               std::make_move_iterator(built.diagnostics.end()));
+  return workspace;
+}
+
+void print_diagnostic(const LoadedWorkspace& workspace, const Diagnostic& diagnostic) {
+  print_stderr(render_diagnostic(workspace.sources.files, diagnostic) + "\n");
+}
+
+Status report_diagnostics(const LoadedWorkspace& workspace, const Diagnostics& diagnostics) {
+  for (const Diagnostic& diagnostic : diagnostics) print_diagnostic(workspace, diagnostic);
+  if (has_errors(diagnostics)) return Error("model has errors; refusing to continue");
+  return {};
 }
 
 }  // namespace trovlet

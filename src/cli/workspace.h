@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/build/build_model.h"
+#include "core/diagnostics/diagnostic.h"
+#include "core/load/loaded_sources.h"
 #include "support/error.h"
 
 namespace trovlet {
@@ -16,9 +19,14 @@ struct WorkspaceSources {
   std::vector<std::filesystem::path> include_roots;
 };
 
-// What a command works on. The loaded sources, the model and the
-// diagnostics (the loader's first) join when model loading is wired in.
-struct LoadedWorkspace {};
+// What a command works on: the loaded sources (diagnostics are located
+// through their file list), the model, and the diagnostics, the loader's
+// first, then the model build's.
+struct LoadedWorkspace {
+  LoadedSources sources;
+  Model model;
+  Diagnostics diagnostics;
+};
 
 // collect_input_files and include_roots; fails when discovery fails or finds
 // no file ("no .trov files found in the given inputs").
@@ -27,5 +35,12 @@ Result<WorkspaceSources> discover_sources(const std::vector<std::filesystem::pat
 // Discovers, loads, parses and builds the model. Only discovery fails;
 // problems inside the sources become diagnostics.
 Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>& inputs);
+
+// Writes one diagnostic line (two with a hint) on standard error.
+void print_diagnostic(const LoadedWorkspace& workspace, const Diagnostic& diagnostic);
+
+// Prints every diagnostic in order; then fails with "model has errors;
+// refusing to continue" when any of them is an error.
+Status report_diagnostics(const LoadedWorkspace& workspace, const Diagnostics& diagnostics);
 
 }  // namespace trovlet
