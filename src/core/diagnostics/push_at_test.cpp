@@ -9,7 +9,9 @@ namespace {
 
 Arg ref_arg(Span span) { return Arg{QRef{std::nullopt, {"Order"}, span}}; }
 
-Expr compare_at(Span span) { return Expr(Compare{Operand{Operand::Column{"a"}}, CmpOp::Eq, Operand{Operand::Now{}}, span}); }
+Expr compare_at(Span span) {
+  return Expr::make_compare(Compare{Operand{Operand::Column{"a"}}, CmpOp::Eq, Operand{Operand::Now{}}, span});
+}
 
 TEST(PushAt, ArgumentRanges) {
   std::vector<Arg> args;
@@ -32,8 +34,8 @@ TEST(PushAt, ArgumentRanges) {
 }
 
 TEST(PushAt, ExpressionExtentLeavesOutNot) {
-  Expr both(Expr::And{std::make_unique<Expr>(compare_at({10, 15})), std::make_unique<Expr>(compare_at({24, 30}))});
-  Expr negated(Expr::Not{std::make_unique<Expr>(compare_at({14, 19}))});
+  Expr both = Expr::make_and(compare_at({10, 15}), compare_at({24, 30}));
+  Expr negated = Expr::make_not(compare_at({14, 19}));
   Diagnostics list;
   push_diagnostic_at_record(0, list, both, diag::comparison_lhs_not_column());
   push_diagnostic_at_record(0, list, negated, diag::comparison_lhs_not_column());

@@ -10,28 +10,12 @@ namespace trovlet {
 
 namespace {
 
+constexpr ExprPtr Expr::*kChildren[] = {&Expr::left, &Expr::right, &Expr::operand};
+
 // Moves the children of `expr` onto `out`, leaving it a leaf.
 void detach_children(Expr& expr, std::vector<ExprPtr>& out) {
-  switch (expr.kind()) {
-    case ExprKind::Compare: break;
-    case ExprKind::And: {
-      auto& n = std::get<Expr::And>(expr.node);
-      if (n.left) out.push_back(std::move(n.left));
-      if (n.right) out.push_back(std::move(n.right));
-      break;
-    }
-    case ExprKind::Or: {
-      auto& n = std::get<Expr::Or>(expr.node);
-      if (n.left) out.push_back(std::move(n.left));
-      if (n.right) out.push_back(std::move(n.right));
-      break;
-    }
-    case ExprKind::Not: {
-      auto& n = std::get<Expr::Not>(expr.node);
-      if (n.operand) out.push_back(std::move(n.operand));
-      break;
-    }
-  }
+  for (ExprPtr Expr::*member : kChildren)
+    if (expr.*member) out.push_back(std::move(expr.*member));
 }
 
 std::string operand_short(const Operand& operand) {
@@ -80,7 +64,36 @@ std::string operand_debug(const Operand& operand) {
   return {};
 }
 
+Expr Expr::make_compare(Compare compare) {
+  Expr e;
+  e.kind = ExprKind::Compare;
+  e.compare = std::make_unique<Compare>(std::move(compare));
+  return e;
+}
+
+Expr Expr::make_and(Expr left, Expr right) {
+  Expr e;
+  e.kind = ExprKind::And;
+  e.left = std::make_unique<Expr>(std::move(left));
+  e.right = std::make_unique<Expr>(std::move(right));
+  return e;
+}
+
+Expr Expr::make_or(Expr left, Expr right) {
+  Expr e = make_and(std::move(left), std::move(right));
+  e.kind = ExprKind::Or;
+  return e;
+}
+
+Expr Expr::make_not(Expr operand) {
+  Expr e;
+  e.kind = ExprKind::Not;
+  e.operand = std::make_unique<Expr>(std::move(operand));
+  return e;
+}
+
 Expr::~Expr() {
+  if (!left && !right && !operand) return;
   std::vector<ExprPtr> pending;
   detach_children(*this, pending);
   while (!pending.empty()) {
@@ -91,67 +104,33 @@ Expr::~Expr() {
 }
 
 Expr clone_expr(const Expr& expr) {
-  // Each task copies one source node into a slot of the copy being built.
+  // Each task copies one source node into the node built for it.
   struct Task {
     const Expr* source;
-    ExprPtr* slot;
+    Expr* copy;
   };
-  std::vector<Task> tasks;
-  auto shell = [&](const Expr& source) -> Expr {
-    switch (source.kind()) {
-      case ExprKind::Compare: return Expr(std::get<Compare>(source.node));
-      case ExprKind::And: return Expr(Expr::And{});
-      case ExprKind::Or: return Expr(Expr::Or{});
-      case ExprKind::Not: return Expr(Expr::Not{});
-    }
-    return Expr(Expr::Not{});
-  };
-  auto schedule = [&](const Expr& source, Expr& copy) {
-    switch (source.kind()) {
-      case ExprKind::Compare: break;
-      case ExprKind::And:
-        tasks.push_back({std::get<Expr::And>(source.node).left.get(), &std::get<Expr::And>(copy.node).left});
-        tasks.push_back({std::get<Expr::And>(source.node).right.get(), &std::get<Expr::And>(copy.node).right});
-        break;
-      case ExprKind::Or:
-        tasks.push_back({std::get<Expr::Or>(source.node).left.get(), &std::get<Expr::Or>(copy.node).left});
-        tasks.push_back({std::get<Expr::Or>(source.node).right.get(), &std::get<Expr::Or>(copy.node).right});
-        break;
-      case ExprKind::Not:
-        tasks.push_back({std::get<Expr::Not>(source.node).operand.get(), &std::get<Expr::Not>(copy.node).operand});
-        break;
-    }
-  };
-  Expr root = shell(expr);
-  schedule(expr, root);
+  Expr root;
+  std::vector<Task> tasks{{&expr, &root}};
   while (!tasks.empty()) {
     Task task = tasks.back();
     tasks.pop_back();
-    if (!task.source) continue;
-    *task.slot = std::make_unique<Expr>(shell(*task.source));
-    schedule(*task.source, **task.slot);
+    task.copy->kind = task.source->kind;
+    if (task.source->compare) task.copy->compare = std::make_unique<Compare>(*task.source->compare);
+    for (ExprPtr Expr::*member : kChildren) {
+      const ExprPtr& child = task.source->*member;
+      if (!child) continue;
+      task.copy->*member = std::make_unique<Expr>();
+      tasks.push_back({child.get(), (task.copy->*member).get()});
+    }
   }
   return root;
 }
 
 Span expr_extent(const Expr& expr) {
   auto edge = [](const Expr* e, bool leftmost) {
-    while (e->kind() != ExprKind::Compare) {
-      switch (e->kind()) {
-        case ExprKind::And: {
-          const auto& n = std::get<Expr::And>(e->node);
-          e = leftmost ? n.left.get() : n.right.get();
-          break;
-        }
-        case ExprKind::Or: {
-          const auto& n = std::get<Expr::Or>(e->node);
-          e = leftmost ? n.left.get() : n.right.get();
-          break;
-        }
-        default: e = std::get<Expr::Not>(e->node).operand.get(); break;
-      }
-    }
-    return std::get<Compare>(e->node).span;
+    while (e->kind != ExprKind::Compare)
+      e = e->kind == ExprKind::Not ? e->operand.get() : leftmost ? e->left.get() : e->right.get();
+    return e->compare->span;
   };
   return {edge(&expr, true).start, edge(&expr, false).end};
 }
@@ -172,30 +151,23 @@ std::string expr_debug(const Expr& expr) {
       continue;
     }
     const Expr& e = *item.node;
-    auto binary = [&](std::string_view name, const Expr& l, const Expr& r) {
-      out += name;
-      out += '(';
-      work.push_back({nullptr, ")"});
-      work.push_back({&r, {}});
-      work.push_back({nullptr, ", "});
-      work.push_back({&l, {}});
-    };
-    switch (e.kind()) {
-      case ExprKind::Compare: {
-        const auto& c = std::get<Compare>(e.node);
-        out += fmt::format("{} {} {}", operand_short(c.lhs), cmp_op_text(c.op), operand_short(c.rhs));
+    switch (e.kind) {
+      case ExprKind::Compare:
+        out += fmt::format("{} {} {}", operand_short(e.compare->lhs), cmp_op_text(e.compare->op),
+                           operand_short(e.compare->rhs));
         break;
-      }
       case ExprKind::And:
-        binary("And", *std::get<Expr::And>(e.node).left, *std::get<Expr::And>(e.node).right);
-        break;
       case ExprKind::Or:
-        binary("Or", *std::get<Expr::Or>(e.node).left, *std::get<Expr::Or>(e.node).right);
+        out += e.kind == ExprKind::And ? "And(" : "Or(";
+        work.push_back({nullptr, ")"});
+        work.push_back({e.right.get(), {}});
+        work.push_back({nullptr, ", "});
+        work.push_back({e.left.get(), {}});
         break;
       case ExprKind::Not:
         out += "Not(";
         work.push_back({nullptr, ")"});
-        work.push_back({std::get<Expr::Not>(e.node).operand.get(), {}});
+        work.push_back({e.operand.get(), {}});
         break;
     }
   }

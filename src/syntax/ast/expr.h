@@ -63,33 +63,26 @@ enum class ExprKind : uint8_t { Compare, And, Or, Not };
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
-// One node of a boolean expression; each sub-expression is owned by its
-// parent. Parentheses leave no node. Trees can be deep (a long and-chain is a
-// left-deep spine), so destruction, copying and printing never recurse.
+// One node of a boolean expression: a comparison, or and/or/not over
+// sub-expressions it owns. Parentheses leave no node. Trees can be deep (a
+// long and-chain is a left-deep spine), so destruction, copying and printing
+// never recurse. Build nodes with the make_* functions.
 struct Expr {
-  struct And {
-    ExprPtr left;
-    ExprPtr right;
-  };
-  struct Or {
-    ExprPtr left;
-    ExprPtr right;
-  };
-  struct Not {
-    ExprPtr operand;
-  };
+  ExprKind kind = ExprKind::Compare;
+  std::unique_ptr<Compare> compare;  // Compare
+  ExprPtr left;                      // And, Or
+  ExprPtr right;                     // And, Or
+  ExprPtr operand;                   // Not
 
-  std::variant<Compare, And, Or, Not> node;
+  static Expr make_compare(Compare compare);
+  static Expr make_and(Expr left, Expr right);
+  static Expr make_or(Expr left, Expr right);
+  static Expr make_not(Expr operand);
 
-  Expr(Compare compare) : node(std::move(compare)) {}
-  Expr(And a) : node(std::move(a)) {}
-  Expr(Or o) : node(std::move(o)) {}
-  Expr(Not n) : node(std::move(n)) {}
+  Expr() = default;
   Expr(Expr&&) = default;
   Expr& operator=(Expr&&) = default;
   ~Expr();
-
-  ExprKind kind() const { return static_cast<ExprKind>(node.index()); }
 };
 
 // A deep copy.

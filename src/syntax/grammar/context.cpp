@@ -1,6 +1,5 @@
 #include "syntax/grammar/context.h"
 
-#include <algorithm>
 
 namespace trovlet {
 
@@ -23,12 +22,13 @@ bool ParseContext::match(ExpectedToken expected) {
 }
 
 void ParseContext::fail(std::initializer_list<ExpectedToken> expected) {
-  Failure failure;
-  failure.at = pos_;
-  failure.expected.assign(expected.begin(), expected.end());
-  std::sort(failure.expected.begin(), failure.expected.end());
-  failure.expected.erase(std::unique(failure.expected.begin(), failure.expected.end()), failure.expected.end());
-  merge_failure(furthest_, std::move(failure));
+  // Most failures lose to one further on; they cost nothing.
+  if (furthest_ && furthest_->at > pos_) return;
+  if (!furthest_ || furthest_->at < pos_) {
+    furthest_.emplace();
+    furthest_->at = pos_;
+  }
+  for (const ExpectedToken& token : expected) add_expected(furthest_->expected, token);
 }
 
 void ParseContext::fail_custom(Span span, size_t at, std::string message) {

@@ -1,7 +1,6 @@
 #include "syntax/grammar/failure.h"
 
 #include <algorithm>
-#include <iterator>
 #include <tuple>
 
 namespace trovlet {
@@ -17,6 +16,11 @@ bool operator<(const ExpectedToken& a, const ExpectedToken& b) {
   return a.word < b.word;
 }
 
+void add_expected(std::vector<ExpectedToken>& set, const ExpectedToken& token) {
+  auto at = std::lower_bound(set.begin(), set.end(), token);
+  if (at == set.end() || !(*at == token)) set.insert(at, token);
+}
+
 void merge_failure(std::optional<Failure>& into, std::optional<Failure> other) {
   if (!other) return;
   if (!into || other->at > into->at) {
@@ -24,16 +28,12 @@ void merge_failure(std::optional<Failure>& into, std::optional<Failure> other) {
     return;
   }
   if (other->at < into->at) return;
-  std::vector<ExpectedToken> united;
-  united.reserve(into->expected.size() + other->expected.size());
-  std::set_union(into->expected.begin(), into->expected.end(), other->expected.begin(), other->expected.end(),
-                 std::back_inserter(united));
-  bool take_other = other->custom && (!into->custom || std::tie(other->custom_span.start, other->custom_span.end,
+  bool other_wins = other->custom && (!into->custom || std::tie(other->custom_span.start, other->custom_span.end,
                                                                 other->message) <
                                                            std::tie(into->custom_span.start, into->custom_span.end,
                                                                     into->message));
-  if (take_other) into = std::move(other);
-  into->expected = std::move(united);
+  if (other_wins) std::swap(*into, *other);
+  for (const ExpectedToken& token : other->expected) add_expected(into->expected, token);
 }
 
 }  // namespace trovlet

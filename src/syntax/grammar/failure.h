@@ -40,6 +40,9 @@ struct Failure {
   std::string message;
 };
 
+// Adds one token to a sorted expected set.
+void add_expected(std::vector<ExpectedToken>& set, const ExpectedToken& token);
+
 // The furthest-error rule: the failure at the later token wins; at the same
 // token the two merge and their expected sets unite. On such a tie a custom
 // message wins over an unexpected-token failure (it says more than a token
