@@ -2,6 +2,8 @@
 
 #include "syntax/grammar/element_grammar.h"
 #include "syntax/grammar/module_grammar.h"
+#include "syntax/grammar/property_grammar.h"
+#include "syntax/grammar/statement_grammar.h"
 
 namespace trovlet {
 
@@ -17,7 +19,10 @@ std::optional<Declaration> as_declaration(std::optional<Payload> payload) {
 
 std::optional<Declaration> parse_declaration(ParseContext& ctx) {
   return ctx.first_of([&] { return as_declaration(parse_module_decl(ctx)); },
-                      [&] { return as_declaration(parse_element_decl(ctx)); });
+                      [&] { return as_declaration(parse_import_decl(ctx)); },
+                      [&] { return as_declaration(parse_temporal_property(ctx)); },
+                      [&] { return as_declaration(parse_element_decl(ctx)); },
+                      [&] { return as_declaration(parse_predicate_stmt(ctx)); });
 }
 
 // Recovery: the failure of the first attempt is set aside, the token where

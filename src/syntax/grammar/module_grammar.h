@@ -17,4 +17,12 @@ std::optional<std::vector<std::string>> parse_dotted_path(ParseContext& ctx);
 // "module" and a dotted path.
 std::optional<ModuleDecl> parse_module_decl(ParseContext& ctx);
 
+// "import", a dotted path, then optionally ".{names}" or "as alias". A
+// malformed target never fails the import: it ends after its path as a whole
+// import and the target's failure stays pending.
+std::optional<ImportDecl> parse_import_decl(ParseContext& ctx);
+
+// One brace-list entry: an identifier, optionally "as" and an identifier.
+std::optional<ImportName> parse_import_name(ParseContext& ctx);
+
 }  // namespace trovlet
