@@ -1,0 +1,164 @@
+#include "core/load/load_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/testing/model_text.h"
+#include "support/file_io.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace trovlet {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Each case gets a directory of its own under the test's temporary
+// directory; expectations say $DIR for it.
+class LoadSourcesTest : public TempDirTest {
+ protected:
+  fs::path make_case(const Files& files) {
+    fs::path dir = fs::canonical(dir_) / std::to_string(cases_++);
+    fs::create_directories(dir);
+    for (const auto& [path, text] : files) {
+      fs::create_directories((dir / path).parent_path());
+      EXPECT_TRUE(write_file_atomic(dir / path, text).ok());
+    }
+    return dir;
+  }
+
+  static std::vector<fs::path> paths(const fs::path& dir, const std::vector<std::string>& relative) {
+    std::vector<fs::path> out;
+    for (const std::string& r : relative) out.push_back(r.empty() ? dir : dir / r);
+    return out;
+  }
+
+  // The rendered diagnostics, then the loaded files, with $DIR.
+  static std::string report(const fs::path& dir, const LoadedSources& loaded) {
+    std::string out = testing::rendered(loaded, loaded.diagnostics);
+    for (const SourceFile& f : loaded.files) out += "file " + f.path.string() + "\n";
+    const std::string text = dir.string();
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at)) out.replace(at, text.size(), "$DIR");
+    return out;
+  }
+
+ private:
+  int cases_ = 0;
+};
+
+TEST_F(LoadSourcesTest, FilesDiagnosticsAndCycles) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> inputs;
+    std::vector<std::string> roots;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"one file named twice is loaded once",
+       {{"a.trov", "actor A \"A\"\n"}},
+       {"a.trov", "a.trov", "./a.trov"},
+       {""},
+       "file $DIR/a.trov\n"},
+      {"a missing input, then the others",
+       {{"a.trov", ""}},
+       {"gone.trov", "a.trov", "gone.trov"},
+       {""},
+       "error: IO error reading '$DIR/gone.trov': No such file or directory (os error 2)\n"
+       "error: IO error reading '$DIR/gone.trov': No such file or directory (os error 2)\n"
+       "file $DIR/a.trov\n"},
+      {"a directory and a file that is not UTF-8",
+       {{"d.trov/x", ""}, {"bad.trov", "actor \xFF"}},
+       {"d.trov", "bad.trov"},
+       {""},
+       "error: IO error reading '$DIR/d.trov': Is a directory (os error 21)\n"
+       "error: IO error reading '$DIR/bad.trov': stream did not contain valid UTF-8\n"},
+      {"syntax errors keep the file and come before its missing modules",
+       {{"a.trov", "import nowhere.else\n$\nimport nowhere.else\n"}},
+       {"a.trov"},
+       {""},
+       "error: $DIR/a.trov:2:1: syntax error in '$DIR/a.trov': unexpected character(s) `$`\n"
+       "error: $DIR/a.trov:1:1: IO error reading 'nowhere/else.trov': module file not found in include paths\n"
+       "error: $DIR/a.trov:3:1: IO error reading 'nowhere/else.trov': module file not found in include paths\n"
+       "file $DIR/a.trov\n"},
+      {"two files importing each other: the one reached second first",
+       {{"a.trov", "module a\nimport b\n"}, {"b.trov", "module b\nactor X \"X\"\nimport a\n"}},
+       {"a.trov"},
+       {""},
+       "warning: $DIR/b.trov:3:1: circular import detected among files: $DIR/b.trov, $DIR/a.trov\n"
+       "file $DIR/a.trov\nfile $DIR/b.trov\n"},
+      {"a three-file cycle lists the chain backwards",
+       {{"a.trov", "import b\n"}, {"b.trov", "import c\n"}, {"c.trov", "import a\n"}},
+       {"a.trov"},
+       {""},
+       "warning: $DIR/c.trov:1:1: circular import detected among files: $DIR/c.trov, $DIR/b.trov, $DIR/a.trov\n"
+       "file $DIR/a.trov\nfile $DIR/b.trov\nfile $DIR/c.trov\n"},
+      {"importing one's own module is no cycle",
+       {{"a.trov", "module a\nimport a\n"}},
+       {"a.trov"},
+       {""},
+       "file $DIR/a.trov\n"},
+      {"inputs keep their order; modules follow in the order first met",
+       {{"a.trov", "import m.y\nimport m.x\n"}, {"b.trov", "import m.x\n"}, {"m/x.trov", ""}, {"m/y.trov", ""}},
+       {"b.trov", "a.trov"},
+       {""},
+       "file $DIR/b.trov\nfile $DIR/a.trov\nfile $DIR/m/x.trov\nfile $DIR/m/y.trov\n"},
+      {"an input that another input imports keeps its input place",
+       {{"a.trov", "import b\n"}, {"b.trov", ""}},
+       {"a.trov", "b.trov"},
+       {""},
+       "file $DIR/a.trov\nfile $DIR/b.trov\n"},
+      {"the earlier include root wins",
+       {{"one/m.trov", "actor One \"1\"\n"}, {"two/m.trov", ""}, {"a.trov", "import m\n"}},
+       {"a.trov"},
+       {"two", "one"},
+       "file $DIR/a.trov\nfile $DIR/two/m.trov\n"},
+      {"an unreadable module imported twice is reported once",
+       {{"a.trov", "import m\n"}, {"b.trov", "import m\n"}, {"m.trov/x", ""}},
+       {"a.trov", "b.trov"},
+       {""},
+       "error: IO error reading '$DIR/m.trov': Is a directory (os error 21)\n"
+       "file $DIR/a.trov\nfile $DIR/b.trov\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = make_case(c.files);
+    EXPECT_EQ(report(dir, load_sources(paths(dir, c.inputs), paths(dir, c.roots))), c.expected) << c.name;
+  }
+}
+
+TEST_F(LoadSourcesTest, ImportGraphEdges) {
+  const fs::path dir = make_case({{"a.trov", "import m\nimport m\nimport gone\n"}, {"b.trov", "import m\n"}, {"m.trov", ""}});
+  LoadedSources loaded = load_sources(paths(dir, {"a.trov", "b.trov"}), paths(dir, {""}));
+  ASSERT_EQ(loaded.files.size(), 3u);
+  EXPECT_EQ(loaded.file_nodes, (std::vector<uint32_t>{0, 1, 2}));
+  // Parallel edges are kept; one edge per importer.
+  EXPECT_EQ(loaded.import_graph.targets(0), (std::vector<uint32_t>{2, 2}));
+  EXPECT_EQ(loaded.import_graph.targets(1), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(loaded.import_graph.edge_count(), 3u);
+}
+
+TEST_F(LoadSourcesTest, LinksAreKnownByTheirCanonicalPath) {
+  const fs::path dir = make_case({{"a.trov", "\n $\n"}});
+  fs::create_symlink(dir / "a.trov", dir / "link.trov");
+  LoadedSources loaded = load_sources(paths(dir, {"link.trov", "a.trov"}), {});
+  EXPECT_EQ(report(dir, loaded),
+            "error: $DIR/a.trov:2:2: syntax error in '$DIR/a.trov': unexpected character(s) `$`\n"
+            "file $DIR/a.trov\n");
+}
+
+TEST_F(LoadSourcesTest, FindModuleFileBuildsThePathFromComponents) {
+  const fs::path dir = make_case({{"a/b.trov", ""}, {"x.trov", ""}});
+  const std::vector<fs::path> roots = paths(dir, {""});
+  EXPECT_EQ(find_module_file({"a", "b"}, roots), dir / "a/b.trov");
+  EXPECT_EQ(find_module_file({"a"}, roots), std::nullopt);
+  EXPECT_EQ(find_module_file({}, roots), std::nullopt);
+  // Texts that are not plain path components never leave the roots.
+  EXPECT_EQ(find_module_file({"..", "x"}, paths(dir, {"a"})), std::nullopt);
+  EXPECT_EQ(find_module_file({"a/b"}, roots), std::nullopt);
+  EXPECT_EQ(find_module_file({"/x"}, roots), std::nullopt);
+}
+
+}  // namespace
+}  // namespace trovlet
