@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/check.h"
 #include "support/debug_string.h"
 
 namespace trovlet {
@@ -70,6 +71,7 @@ bool is_element_keyword(TokenKind kind) {
 }
 
 NodeKind element_keyword_node_kind(TokenKind kind) {
+  TROVLET_CHECK(is_element_keyword(kind), "not an element keyword");
   return static_cast<NodeKind>(token_kind_index(kind) - kFirstElementKeyword);
 }
 

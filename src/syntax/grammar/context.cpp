@@ -1,5 +1,7 @@
 #include "syntax/grammar/context.h"
 
+#include "support/check.h"
+
 
 namespace trovlet {
 
@@ -8,7 +10,7 @@ Span ParseContext::span_at(size_t index) const {
 }
 
 Span ParseContext::span_from(size_t first) const {
-  assert(pos_ > first && pos_ <= tokens_.size());
+  TROVLET_CHECK(pos_ > first && pos_ <= tokens_.size(), "span_from needs a consumed token");
   return {tokens_[first].span.start, tokens_[pos_ - 1].span.end};
 }
 

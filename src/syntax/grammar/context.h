@@ -11,7 +11,6 @@
 // failure; first_of drops the failures of alternatives before the one that
 // succeeds.
 
-#include <cassert>
 #include <initializer_list>
 #include <optional>
 #include <string>
