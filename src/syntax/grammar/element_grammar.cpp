@@ -1,13 +1,16 @@
 #include "syntax/grammar/element_grammar.h"
 
+#include "syntax/grammar/clause_grammar.h"
+#include "syntax/grammar/column_grammar.h"
 #include "syntax/grammar/terminals.h"
 
 namespace trovlet {
 
-// Only the head so far (element keyword, name, label); the clause groups and
-// the column block are still to come.
+// The head (element keyword, name, label) is the only part that can fail;
+// everything after it is optional, and what does not parse ends the
+// declaration there, its failure left pending for the file rule.
 std::optional<ElementDecl> parse_element_decl(ParseContext& ctx) {
-  size_t start = ctx.pos();
+  const size_t start = ctx.pos();
   std::optional<NodeKind> kind = select_element_kind(ctx);
   if (!kind) return std::nullopt;
   std::optional<std::string> name = select_ident(ctx);
@@ -18,6 +21,8 @@ std::optional<ElementDecl> parse_element_decl(ParseContext& ctx) {
   decl.kind = *kind;
   decl.name = std::move(*name);
   decl.label = std::move(*label);
+  parse_clause_sections(ctx, decl);
+  if (auto columns = ctx.attempt([&] { return parse_column_block(ctx); })) decl.columns = std::move(*columns);
   decl.span = ctx.span_from(start);
   return decl;
 }

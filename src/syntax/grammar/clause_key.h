@@ -1,0 +1,55 @@
+#pragma once
+// The clause keywords of element declarations (clause_key.def): the section
+// each belongs to, the form of its value, and the ElementDecl member it fills.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "syntax/ast/element.h"
+
+namespace trovlet {
+
+// The clause sections of an element declaration, in the order they must come.
+enum class ClauseSection : uint8_t { Description, Requirement, Adr, Api, Nfr, Field, UseCase };
+
+// How the value after a clause keyword is written.
+enum class ClauseValueForm : uint8_t {
+  Text,          // a string literal
+  Word,          // an identifier, an element keyword, `property`, or a string literal
+  CriteriaText,  // an optional `criteria`, then a string literal
+  Bool,          // `true` or `false`
+};
+
+enum class ClauseKey : uint8_t {
+#define CLAUSE(key, section, keyword, form, member) key,
+#include "syntax/grammar/clause_key.def"
+};
+
+struct ClauseKeyInfo {
+  ClauseKey key;
+  ClauseSection section;
+  std::string_view keyword;
+  ClauseValueForm form;
+};
+
+inline constexpr std::array kClauseKeys = {
+#define CLAUSE(key, section, keyword, form, member) \
+  ClauseKeyInfo{ClauseKey::key, ClauseSection::section, keyword, ClauseValueForm::form},
+#include "syntax/grammar/clause_key.def"
+};
+
+// The keys of one section in the order they are tried.
+std::span<const ClauseKeyInfo> clause_keys_of(ClauseSection section);
+
+// A clause's value: a text, or the boolean of `required`.
+using ClauseValue = std::variant<std::string, bool>;
+
+// Stores a value into the member its key fills: an optional member takes the
+// value (the last clause wins), a list member appends it.
+void store_clause(ElementDecl& decl, ClauseKey key, ClauseValue value);
+
+}  // namespace trovlet

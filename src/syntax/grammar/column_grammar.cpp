@@ -1,0 +1,56 @@
+#include "syntax/grammar/column_grammar.h"
+
+#include "syntax/grammar/annotation_grammar.h"
+#include "syntax/grammar/terminals.h"
+
+namespace trovlet {
+
+namespace {
+
+std::optional<ColumnType> parse_enum_type(ParseContext& ctx) {
+  const size_t start = ctx.pos();
+  if (!ctx.match(TokenKind::TEnum) || !ctx.match(TokenKind::LParen)) return std::nullopt;
+  std::vector<std::string> variants = parse_ident_list(ctx);
+  if (!ctx.match(TokenKind::RParen)) return std::nullopt;
+  if (variants.empty()) {
+    ctx.fail_custom(ctx.span_from(start), ctx.pos(), "Enum() requires at least one variant");
+    return std::nullopt;
+  }
+  return ColumnType{ColumnTypeKind::Enum, std::move(variants)};
+}
+
+}  // namespace
+
+std::optional<ColumnType> parse_column_type(ParseContext& ctx) {
+  return ctx.first_of([&] { return parse_enum_type(ctx); }, [&] { return select_column_type(ctx); });
+}
+
+std::optional<ColumnDecl> parse_column_line(ParseContext& ctx) {
+  const size_t start = ctx.pos();
+  std::optional<std::string> name = select_ident(ctx);
+  if (!name || !ctx.match(TokenKind::Colon)) return std::nullopt;
+  std::optional<ColumnType> type = parse_column_type(ctx);
+  if (!type) return std::nullopt;
+  ColumnDecl column{std::move(*name), std::move(*type), {}, {}};
+  ctx.repeat([&] {
+    std::optional<Annotation> annotation = parse_annotation(ctx);
+    if (annotation) column.annotations.push_back(std::move(*annotation));
+    return annotation.has_value();
+  });
+  column.span = ctx.span_from(start);
+  return column;
+}
+
+std::optional<std::vector<ColumnDecl>> parse_column_block(ParseContext& ctx) {
+  if (!ctx.match(TokenKind::LBrace)) return std::nullopt;
+  std::vector<ColumnDecl> columns;
+  ctx.repeat([&] {
+    std::optional<ColumnDecl> line = parse_column_line(ctx);
+    if (line) columns.push_back(std::move(*line));
+    return line.has_value();
+  });
+  if (!ctx.match(TokenKind::RBrace)) return std::nullopt;
+  return columns;
+}
+
+}  // namespace trovlet
