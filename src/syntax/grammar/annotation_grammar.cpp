@@ -1,5 +1,6 @@
 #include "syntax/grammar/annotation_grammar.h"
 
+#include "support/check.h"
 #include "syntax/grammar/row_choice.h"
 #include "syntax/grammar/terminals.h"
 
@@ -98,6 +99,12 @@ std::vector<std::string> parse_ident_list(ParseContext& ctx) {
 
 std::optional<Annotation> parse_annotation(ParseContext& ctx) {
   return first_of_rows(ctx, kAnnotationRows, [&](const AnnotationRow& row) { return parse_annotation_form(ctx, row); });
+}
+
+TokenKind annotation_token(AnnotationKind kind) {
+  for (const AnnotationRow& row : kAnnotationRows)
+    if (row.kind == kind || row.list_kind == kind) return row.token;
+  TROVLET_CHECK(false, "an annotation kind without a token");
 }
 
 }  // namespace trovlet

@@ -20,4 +20,7 @@ std::vector<std::string> parse_ident_list(ParseContext& ctx);
 // unread (the annotation is then the unit form) and its failure stays pending.
 std::optional<Annotation> parse_annotation(ParseContext& ctx);
 
+// The token an annotation of this kind is written with (PkColumns: @pk).
+TokenKind annotation_token(AnnotationKind kind);
+
 }  // namespace trovlet

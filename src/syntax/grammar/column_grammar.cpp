@@ -25,6 +25,14 @@ std::optional<ColumnType> parse_column_type(ParseContext& ctx) {
   return ctx.first_of([&] { return parse_enum_type(ctx); }, [&] { return select_column_type(ctx); });
 }
 
+// The type names follow ColumnTypeKind in the token table.
+static_assert(static_cast<size_t>(TokenKind::TEnum) - static_cast<size_t>(TokenKind::TInt) ==
+              static_cast<size_t>(ColumnTypeKind::Enum));
+
+TokenKind column_type_token(ColumnTypeKind kind) {
+  return static_cast<TokenKind>(token_kind_index(TokenKind::TInt) + static_cast<size_t>(kind));
+}
+
 std::optional<ColumnDecl> parse_column_line(ParseContext& ctx) {
   const size_t start = ctx.pos();
   std::optional<std::string> name = select_ident(ctx);

@@ -13,6 +13,9 @@ namespace trovlet {
 // fails with a message of its own, ranked at the token after its `)`.
 std::optional<ColumnType> parse_column_type(ParseContext& ctx);
 
+// The type-name token of a column type kind (Enum: `Enum`).
+TokenKind column_type_token(ColumnTypeKind kind);
+
 // `name: Type` and any number of annotations.
 std::optional<ColumnDecl> parse_column_line(ParseContext& ctx);
 

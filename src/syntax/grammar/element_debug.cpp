@@ -4,14 +4,12 @@
 
 #include <string_view>
 
+#include "syntax/grammar/annotation_grammar.h"
+#include "syntax/grammar/column_grammar.h"
+
 namespace trovlet {
 
 namespace {
-
-constexpr std::string_view kColumnTypeNames[] = {"Int", "String", "Money", "DateTime", "Date", "Bool", "Decimal", "Enum"};
-constexpr std::string_view kAnnotationWords[] = {"@pk",      "@pk",   "@unique",  "@unique",      "@index",
-                                                 "@index",   "@check", "@null",   "@default",     "@label",
-                                                 "@soft_delete", "@history", "@tenant", "@derived"};
 
 std::string quoted(const std::string& text) { return fmt::format("\"{}\"", text); }
 
@@ -46,13 +44,13 @@ class FieldPrinter {
 }  // namespace
 
 std::string column_type_debug(const ColumnType& type) {
-  std::string_view name = kColumnTypeNames[static_cast<size_t>(type.kind)];
+  std::string_view name = token_kind_text(column_type_token(type.kind));
   if (type.kind != ColumnTypeKind::Enum) return std::string(name);
   return fmt::format("{}({})", name, fmt::join(type.variants, ", "));
 }
 
 std::string annotation_debug(const Annotation& annotation) {
-  std::string_view word = kAnnotationWords[static_cast<size_t>(annotation.kind)];
+  std::string_view word = token_kind_text(annotation_token(annotation.kind));
   switch (annotation.kind) {
     case AnnotationKind::PkColumns:
     case AnnotationKind::UniqueColumns:

@@ -307,5 +307,53 @@ TEST(ElementGrammar, ClauseThatDoesNotFitEndsTheDeclaration) {
   for (const RecordCase& c : cases) check_records(c);
 }
 
+struct ErrorCase {
+  std::string_view text;
+  std::string_view declarations;  // joined with " | "
+  std::string_view errors;        // "message @start..end", joined with " | "
+};
+
+void check_errors(const ErrorCase& c) {
+  Outcome got = outcome_of(c.text);
+  EXPECT_EQ(fmt::format("{}", fmt::join(got.declarations, " | ")), c.declarations) << c.text;
+  EXPECT_EQ(fmt::format("{}", fmt::join(got.errors, " | ")), c.errors) << c.text;
+}
+
+TEST(ElementGrammarErrors, Head) {
+  const ErrorCase cases[] = {
+      {"actor state \"S\"", "", "unexpected `state`; expected something else @6..11"},
+      {"actor module \"M\"", "", "unexpected `module`; expected something else @6..12"},
+      {"actor 42 \"A\"", "", "unexpected `42`; expected something else @6..8"},
+      {"actor a", "", "unexpected end of input; expected something else @7..8"},
+      {"actor a A", "", "unexpected `A`; expected something else @8..9"},
+  };
+  for (const ErrorCase& c : cases) check_errors(c);
+}
+
+// A failed block as the last thing in the file: the failure from inside the
+// block is reported and the file yields nothing.
+TEST(ElementGrammarErrors, ColumnBlock) {
+  const ErrorCase cases[] = {
+      {"entity e \"E\" { x: Enum() }", "", "Enum() requires at least one variant @18..24"},
+      {"entity e \"E\" { x: Enum(\n) @pk }", "", "Enum() requires at least one variant @18..25"},
+      {"entity e \"E\" { id: Int", "",
+       "unexpected end of input; expected `@check`, `@default`, `@derived`, `@history`, `@index`, `@label`, "
+       "`@null`, `@pk`, \xE2\x80\xA6 (4 more) @22..23"},
+      {"entity e \"E\" {", "", "unexpected end of input; expected `}` @14..15"},
+      {"entity e \"E\" { id: Int, name: String }", "",
+       "unexpected `,`; expected `@check`, `@default`, `@derived`, `@history`, `@index`, `@label`, `@null`, "
+       "`@pk`, \xE2\x80\xA6 (4 more) @22..23"},
+      {"entity e \"E\" { description \"d\" id: Int }", "", "unexpected `\"d\"`; expected `:` @27..30"},
+      {"entity e \"E\" { x: Text }", "", "unexpected `Text`; expected `Enum` @18..22"},
+      {"entity e \"E\" { x Int }", "", "unexpected `Int`; expected `:` @17..20"},
+      {"entity e \"E\" { state: String }", "", "unexpected `state`; expected `}` @15..20"},
+      {"entity e \"E\" { x: Enum(a b) }", "", "unexpected `b`; expected `)`, `,` @25..26"},
+      {"entity e \"E\" { x: Enum(,) }", "", "unexpected `,`; expected `)` @23..24"},
+      {"entity e \"E\" { x: Int @pk(a b) }", "", "unexpected `b`; expected `)`, `,` @28..29"},
+      {"entity e \"E\" { x: Int @default(now) }", "", "unexpected `now`; expected something else @31..34"},
+  };
+  for (const ErrorCase& c : cases) check_errors(c);
+}
+
 }  // namespace
 }  // namespace trovlet
