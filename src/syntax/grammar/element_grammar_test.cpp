@@ -355,5 +355,38 @@ TEST(ElementGrammarErrors, ColumnBlock) {
   for (const ErrorCase& c : cases) check_errors(c);
 }
 
+// What does not fit after an element is the start of the next item. When a
+// later declaration parses, the error reported is that item's own; at the end
+// of the file the clause alternatives the element gave up compete too.
+TEST(ElementGrammarErrors, WhatFollowsAnElement) {
+  const ErrorCase cases[] = {
+      {"actor a \"A\"\n)\nactor b \"B\"", "actor a \"A\" | actor b \"B\"",
+       "unexpected `)`; expected `import`, `module`, `property` @12..13"},
+      {"actor a \"A\"\n)", "",
+       "unexpected `)`; expected `acceptance_criteria`, `acceptance`, `accepted_option`, `accepted`, `access`, "
+       "`adr_status`, `alternative_flow`, `alternative`, \xE2\x80\xA6 (45 more) @12..13"},
+      {"field f \"F\" required yes\nactor b \"B\"", "field f \"F\" | actor b \"B\"",
+       "unexpected `yes`; expected `(` @21..24"},
+      {"field f \"F\" required yes", "", "unexpected `yes`; expected `(`, `false`, `true` @21..24"},
+      {"field f \"F\" access read required \"true\"", "",
+       "unexpected `\"true\"`; expected `(`, `false`, `true` @33..39"},
+      {"entity e \"E\" { x: Enum() }\nactor a \"A\"", "entity e \"E\" | actor a \"A\"",
+       "unexpected `{`; expected `import`, `module`, `property` @13..14"},
+      {"entity e \"E\" { id: Int }\ndescription \"d\"", "", "unexpected `\"d\"`; expected `(` @37..40"},
+      {"requirement r \"R\" priority top actor z \"Z\"", "requirement r \"R\" | actor z \"Z\"",
+       "unexpected `top`; expected `(` @27..30"},
+      {"requirement r \"R\" priority top", "", "unexpected `top`; expected `(` @27..30"},
+      {"requirement r \"R\" priority", "", "unexpected end of input; expected `(` @26..27"},
+      {"requirement r \"R\" priority \"p\" description \"d\" actor z \"Z\"",
+       "requirement r \"R\" requirement.priority=\"p\" | actor z \"Z\"", "unexpected `\"d\"`; expected `(` @43..46"},
+      {"nfr n \"N\" metric a window 5\nactor z \"Z\"", "nfr n \"N\" nfr.metric=\"a\" | actor z \"Z\"",
+       "unexpected `5`; expected `(` @26..27"},
+      {"api a \"A\" path p", "", "unexpected `p`; expected `(` @15..16"},
+      {"actor a \"A\" performs(a, b)", "actor a \"A\" | performs(a, b)", ""},
+      {"actor a \"A\" priority(x)", "actor a \"A\" | priority(x)", ""},
+  };
+  for (const ErrorCase& c : cases) check_errors(c);
+}
+
 }  // namespace
 }  // namespace trovlet
