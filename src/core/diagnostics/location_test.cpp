@@ -22,6 +22,9 @@ TEST(LineColumn, CountsCharactersAndLineFeeds) {
       {"a\r\nb", 2, {1, 3}},
       {"\t\tx", 2, {1, 3}},          // a tab is one column
       {"\n\n\n", 3, {4, 1}},
+      {"\n\n\n", 99, {4, 1}},
+      {"ab\ncd\nef", 7, {3, 2}},
+      {"ab\ncd\nef", 5, {2, 3}},
   };
   for (const Case& c : cases) EXPECT_EQ(line_column(c.text, c.offset), c.expected) << c.text << " @" << c.offset;
 }

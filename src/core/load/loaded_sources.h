@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/diagnostics/diagnostic.h"
+#include "core/diagnostics/location.h"
 #include "core/load/import_graph.h"
 #include "syntax/parse.h"
 
@@ -21,6 +22,8 @@ struct SourceFile {
   // The parse result without its errors (they became diagnostics). With
   // syntax errors it holds the declarations the parser still returned.
   ParsedFile parsed;
+  // Where the lines of `text` start, for locating diagnostics.
+  LineIndex lines{text};
 };
 
 struct LoadedSources {
