@@ -34,7 +34,7 @@ ModelBuild build_model(const LoadedSources& sources) {
         case DeclarationKind::Statement:
         case DeclarationKind::Property: break;
         case DeclarationKind::Element: {
-          const auto& element = std::get<ElementDecl>(declaration.value);
+          const auto& element = *declaration.element();
           if (!seen.emplace(element.kind, element.name, module).second) {
             push_diagnostic(file, diagnostics, element.span.start, element.span.end,
                             diag::duplicate_definition(element.name));
@@ -60,7 +60,7 @@ ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope s
   // Every element is registered before any statement is looked at, so a
   // statement may name an element declared further down or in a later file.
   for (const ModelItem& item : items) {
-    if (const auto* element = std::get_if<ElementDecl>(&item.declaration->value))
+    if (const auto* element = item.declaration->element())
       register_declaration(out.model, *element, item.file, out.diagnostics);
   }
   return out;

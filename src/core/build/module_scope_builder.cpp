@@ -57,7 +57,7 @@ class FileScopeBuilder {
 std::map<std::string, Span> first_declarations(const ParsedFile& parsed) {
   std::map<std::string, Span> first;
   for (const Declaration& d : parsed.declarations) {
-    if (const auto* element = std::get_if<ElementDecl>(&d.value)) first.try_emplace(element->name, element->span);
+    if (const auto* element = d.element()) first.try_emplace(element->name, element->span);
     if (const auto* property = std::get_if<PropertyDecl>(&d.value)) first.try_emplace(property->id, property->span);
   }
   return first;
@@ -102,7 +102,7 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     const ModuleDecl* module = nullptr;
     for (const Declaration& d : files[file].parsed.declarations) {
       if (const auto* m = std::get_if<ModuleDecl>(&d.value)) module = m;  // a later one replaces an earlier
-      if (const auto* element = std::get_if<ElementDecl>(&d.value)) scope.file_names[file].insert(element->name);
+      if (const auto* element = d.element()) scope.file_names[file].insert(element->name);
     }
     if (!module) continue;
     std::string path = module_path_text(module->path);

@@ -8,17 +8,30 @@
 #include "syntax/ast/module.h"
 #include "syntax/ast/property.h"
 #include "syntax/ast/statement.h"
+#include "support/box.h"
 
 namespace trovlet {
 
 enum class DeclarationKind : uint8_t { Module, Import, Element, Statement, Property };
 
 struct Declaration {
-  std::variant<ModuleDecl, ImportDecl, ElementDecl, Statement, PropertyDecl> value;
+  // Element declarations are large and statements many: the element is boxed
+  // so that a declaration costs the size of a statement.
+  std::variant<ModuleDecl, ImportDecl, Box<ElementDecl>, Statement, PropertyDecl> value;
 
   DeclarationKind kind() const { return static_cast<DeclarationKind>(value.index()); }
   // The payload's span, covering the whole declaration.
   Span span() const;
+
+  // The element declaration, or null for another kind.
+  const ElementDecl* element() const {
+    const auto* boxed = std::get_if<Box<ElementDecl>>(&value);
+    return boxed ? boxed->get() : nullptr;
+  }
+  ElementDecl* element() {
+    auto* boxed = std::get_if<Box<ElementDecl>>(&value);
+    return boxed ? boxed->get() : nullptr;
+  }
 };
 
 }  // namespace trovlet

@@ -70,7 +70,7 @@ std::string declaration_outline(const Declaration& decl) {
       return fmt::format("module {}", fmt::join(std::get<ModuleDecl>(decl.value).path, "."));
     case DeclarationKind::Import: return import_outline(std::get<ImportDecl>(decl.value));
     case DeclarationKind::Element: {
-      const auto& e = std::get<ElementDecl>(decl.value);
+      const auto& e = *decl.element();
       return fmt::format("{} {} \"{}\"", node_kind_word(e.kind), e.name, e.label);
     }
     case DeclarationKind::Statement: {

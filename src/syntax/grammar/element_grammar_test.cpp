@@ -12,7 +12,7 @@ namespace trovlet {
 namespace {
 
 std::string decl_text(const Declaration& decl) {
-  if (decl.kind() == DeclarationKind::Element) return element_debug(std::get<ElementDecl>(decl.value));
+  if (decl.kind() == DeclarationKind::Element) return element_debug(*decl.element());
   return declaration_outline(decl);
 }
 
@@ -33,7 +33,7 @@ Outcome outcome_of(std::string_view text) {
 }
 
 const ElementDecl& element_at(const ParsedFile& file, size_t index) {
-  return std::get<ElementDecl>(file.declarations.at(index).value);
+  return *file.declarations.at(index).element();
 }
 
 // Every element kind, every clause keyword and synonym, every column type and
