@@ -14,6 +14,7 @@
 #include "core/model/module_scope.h"
 #include "core/model/name_index.h"
 #include "core/model/predicate.h"
+#include "core/model/relation_index.h"
 #include "core/model/span_table.h"
 #include "core/model/statement_records.h"
 #include "core/model/temporal_records.h"
@@ -59,6 +60,8 @@ struct Model {
   NameIndex name_index;
   ModuleScope module_scope;
   SpanTable span_table;
+  // Derived from predicates once they are final (index_relations).
+  RelationIndex relations;
 };
 
 template <NodeKind K>
