@@ -1,3 +1,4 @@
+#include "cli/check_warnings.h"
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/workspace.h"
@@ -9,6 +10,8 @@ CommandResult run_check(const cmd::Paths& inputs) {
   if (!workspace) return std::move(workspace).error();
   for (const Diagnostic& diagnostic : workspace->diagnostics) print_diagnostic(*workspace, diagnostic);
   if (has_errors(workspace->diagnostics)) return ExitStatus::ProblemsFound;
+  // Only the first line of a text gets the prefix; a hint line stays as it is.
+  for (const std::string& warning : collect_check_warnings(workspace->model)) print_stderr("warning: " + warning + "\n");
   print_stdout("OK: no errors\n");
   return ExitStatus::Success;
 }

@@ -8,6 +8,8 @@
 
 #include "core/build/module_scope_builder.h"
 #include "core/build/register.h"
+#include "core/check/foreign_keys.h"
+#include "core/check/temporal_property.h"
 
 namespace trovlet {
 
@@ -15,6 +17,11 @@ namespace {
 
 // Kind, id and the module of the declaring file: a repeat is dropped.
 using DuplicateKey = std::tuple<NodeKind, std::string, std::optional<std::string>>;
+
+// Placeholder for the API route check of the access analysis, which is not
+// built yet: it reports nothing until that analysis replaces it. It runs
+// last, on the finished model.
+Diagnostics check_api_routes(const Model&) { return {}; }
 
 }  // namespace
 
@@ -63,6 +70,18 @@ ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope s
     if (const auto* element = item.declaration->element())
       register_declaration(out.model, *element, item.file, out.diagnostics);
   }
+  // Statements and properties, interleaved in item order.
+  PropertyPass properties;
+  for (const ModelItem& item : items) {
+    if (const auto* property = std::get_if<PropertyDecl>(&item.declaration->value))
+      lower_temporal_property(out.model, *property, item.file, out.diagnostics, properties);
+  }
+  // After every statement, so that no statement sees an inferred column.
+  infer_foreign_keys(out.model, out.diagnostics);
+  index_relations(out.model);
+  Diagnostics routes = check_api_routes(out.model);
+  out.diagnostics.insert(out.diagnostics.end(), std::make_move_iterator(routes.begin()),
+                         std::make_move_iterator(routes.end()));
   return out;
 }
 
