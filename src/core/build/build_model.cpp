@@ -9,6 +9,7 @@
 #include "core/build/module_scope_builder.h"
 #include "core/build/register.h"
 #include "core/check/foreign_keys.h"
+#include "core/check/process_statement.h"
 #include "core/check/temporal_property.h"
 
 namespace trovlet {
@@ -71,9 +72,12 @@ ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope s
       register_declaration(out.model, *element, item.file, out.diagnostics);
   }
   // Statements and properties, interleaved in item order.
+  StatementPass statements;
   PropertyPass properties;
   for (const ModelItem& item : items) {
-    if (const auto* property = std::get_if<PropertyDecl>(&item.declaration->value))
+    if (const auto* statement = std::get_if<Statement>(&item.declaration->value))
+      process_predicate_statement(out.model, *statement, item.file, out.diagnostics, statements);
+    else if (const auto* property = std::get_if<PropertyDecl>(&item.declaration->value))
       lower_temporal_property(out.model, *property, item.file, out.diagnostics, properties);
   }
   // After every statement, so that no statement sees an inferred column.

@@ -5,29 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "core/check/comparison.h"
 
 namespace trovlet {
 
 namespace {
-
-// Stand-in for the shared integer-text reader until it lands.
-std::optional<int64_t> parse_integer_text(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<uint64_t>(c - '0');
-    if (value > (limit - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return negative ? static_cast<int64_t>(uint64_t{0} - value) : static_cast<int64_t>(value);
-}
 
 bool is_symbol_word(std::string_view word) {
   return word == "true" || word == "false" || word == "null" || word == "present";

@@ -54,6 +54,14 @@ std::optional<NodeId> lookup_name_filtered_by_kind(const NameIndex& index, NodeK
   return only_candidate(index, id, [&](const NameCandidate& c) { return c.node.kind == kind; });
 }
 
+std::optional<NodeId> first_name_candidate(const NameIndex& index, NodeKind kind, std::string_view id) {
+  const auto* list = candidates_of(index, id);
+  if (!list) return std::nullopt;
+  for (const NameCandidate& c : *list)
+    if (c.node.kind == kind) return c.node;
+  return std::nullopt;
+}
+
 std::optional<NodeId> find_name_candidate(const NameIndex& index, NodeKind kind, std::string_view id,
                                           std::string_view module) {
   const auto* list = candidates_of(index, id);

@@ -52,6 +52,8 @@ NameLookup lookup_name(const NameIndex& index, std::string_view id);
 std::optional<NodeId> lookup_name_filtered(const NameIndex& index, std::string_view id, std::string_view module);
 // The only candidate of `id` of kind `kind`; none for zero or several.
 std::optional<NodeId> lookup_name_filtered_by_kind(const NameIndex& index, NodeKind kind, std::string_view id);
+// The first candidate of `id` of kind `kind`, whatever its module.
+std::optional<NodeId> first_name_candidate(const NameIndex& index, NodeKind kind, std::string_view id);
 // The first candidate of `id` of kind `kind` whose module is `module`.
 std::optional<NodeId> find_name_candidate(const NameIndex& index, NodeKind kind, std::string_view id,
                                           std::string_view module);

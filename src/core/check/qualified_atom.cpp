@@ -1,0 +1,169 @@
+#include "core/check/qualified_atom.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/check/argument_text.h"
+#include "core/check/comparison.h"
+#include "core/check/effect_value.h"
+#include "core/model/ref_text.h"
+
+namespace trovlet {
+
+namespace {
+
+void push_at(uint32_t file, Diagnostics& diagnostics, Span at, DiagnosticKind kind) {
+  push_diagnostic(file, diagnostics, at.start, at.end, std::move(kind));
+}
+
+bool names_scope_column(const Model& model, const EntityScope& scope, std::string_view name) {
+  for (EntityKey entity : scope)
+    if (find_column(model.entities.get(entity).columns, name)) return true;
+  return false;
+}
+
+// The value text of an equality's right side; none when it is, or may be,
+// a column.
+std::optional<std::string> qualified_value_text(const Model& model, const EntityScope& scope, const Operand& rhs) {
+  switch (rhs.kind()) {
+    case OperandKind::IntLit: return std::get<Operand::IntLit>(rhs.value).digits;
+    case OperandKind::Now: return "now";
+    case OperandKind::Column: {
+      const std::string& name = std::get<Operand::Column>(rhs.value).name;
+      if (names_scope_column(model, scope, name)) return std::nullopt;
+      return name;
+    }
+    case OperandKind::QualifiedColumn: break;
+  }
+  return std::nullopt;
+}
+
+// The equality-value attempt: a Value atom, or none (after reporting a bad
+// value, or when the right side is no value at all).
+std::optional<ConditionAtom> check_qualified_value(const Model& model, const EntityScope& scope,
+                                                   const ResolvedColumn& left, const Compare& comparison,
+                                                   uint32_t file, Diagnostics& diagnostics) {
+  if (comparison.op != CmpOp::Eq) return std::nullopt;
+  std::optional<std::string> text = qualified_value_text(model, scope, comparison.rhs);
+  if (!text) return std::nullopt;
+  auto value = parse_effect_value(left.definition, *text);
+  if (auto* error = std::get_if<DiagnosticKind>(&value)) {
+    push_at(file, diagnostics, comparison.span, std::move(*error));
+    return std::nullopt;
+  }
+  return ConditionAtom{ConditionAtom::Value{left.entity, left.column, std::get<EffectValue>(std::move(value))}};
+}
+
+std::optional<QualifiedRhs> type_qualified_rhs(const Model& model, const EntityScope& scope,
+                                               std::string_view predicate, const ResolvedColumn& left,
+                                               const Compare& comparison, uint32_t file, Diagnostics& diagnostics) {
+  switch (comparison.rhs.kind()) {
+    case OperandKind::IntLit:
+    case OperandKind::Now: {
+      auto rhs = type_constant_rhs(left.definition, comparison.rhs);
+      if (auto* error = std::get_if<DiagnosticKind>(&rhs)) {
+        push_at(file, diagnostics, comparison.span, std::move(*error));
+        return std::nullopt;
+      }
+      if (const auto* number = std::get_if<ComparisonRhs::Int>(&std::get<ComparisonRhs>(rhs).value))
+        return QualifiedRhs{*number};
+      return QualifiedRhs{QualifiedRhs::Now{}};
+    }
+    case OperandKind::Column:
+    case OperandKind::QualifiedColumn: break;
+  }
+  std::optional<ResolvedColumn> right =
+      resolve_qualified_column(model, scope, predicate, comparison.rhs, comparison.span, file, diagnostics);
+  if (!right) return std::nullopt;
+  if (std::optional<DiagnosticKind> problem = check_column_pair(left.definition, right->definition)) {
+    push_at(file, diagnostics, comparison.span, std::move(*problem));
+    return std::nullopt;
+  }
+  return QualifiedRhs{QualifiedRhs::Column{right->entity, std::move(right->column)}};
+}
+
+}  // namespace
+
+std::optional<ColumnDef> find_entity_column(const Model& model, EntityKey entity, std::string_view column,
+                                            Span anchor, uint32_t file, Diagnostics& diagnostics) {
+  const EntityRecord& record = model.entities.get(entity);
+  if (const ColumnDef* found = find_column(record.columns, column)) return *found;
+  push_at(file, diagnostics, anchor, diag::unresolved_column(record.id, column));
+  return std::nullopt;
+}
+
+std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view predicate, const QRef& ref,
+                                            uint32_t file, Diagnostics& diagnostics) {
+  if (ref.parts.empty()) return std::nullopt;
+  // Module paths and aliases are not consulted: the last segment decides.
+  const std::string& name = ref.parts.back();
+  auto fail = [&](DiagnosticKind kind) {
+    push_at(file, diagnostics, ref.span, std::move(kind));
+    return std::nullopt;
+  };
+  if (ref.kind_qualifier && *ref.kind_qualifier != NodeKind::Entity)
+    return fail(diag::type_mismatch(predicate, qualified_name(ref), node_kind_word(*ref.kind_qualifier), "entity"));
+  if (auto entity = lookup_name_filtered_by_kind(model.name_index, NodeKind::Entity, name))
+    return entity->key<NodeKind::Entity>();
+  if (ref.kind_qualifier) return fail(diag::undefined_symbol(fmt::format("entity::{}", name)));
+  NameLookup any = lookup_name(model.name_index, name);
+  if (const auto* one = std::get_if<NameOne>(&any))
+    return fail(diag::type_mismatch(predicate, name, node_kind_word(one->node.kind), "entity"));
+  if (const auto* many = std::get_if<NameMany>(&any))
+    return fail(diag::ambiguous_reference(name, fmt::format("{}", fmt::join(many->kind_words, ", "))));
+  return fail(diag::undefined_symbol(name));
+}
+
+std::optional<ResolvedColumn> resolve_qualified_column(const Model& model, const EntityScope& scope,
+                                                       std::string_view predicate, const Operand& operand,
+                                                       Span comparison, uint32_t file, Diagnostics& diagnostics) {
+  if (const auto* bare = std::get_if<Operand::Column>(&operand.value)) {
+    if (scope.size() != 1) {
+      push_at(file, diagnostics, comparison,
+              diag::unqualified_cross_entity_column(bare->name, fmt::format("Entity.{}", bare->name)));
+      return std::nullopt;
+    }
+    std::optional<ColumnDef> column = find_entity_column(model, scope.front(), bare->name, comparison, file,
+                                                         diagnostics);
+    if (!column) return std::nullopt;
+    return ResolvedColumn{bare->name, scope.front(), std::move(*column)};
+  }
+  if (const auto* qualified = std::get_if<Operand::QualifiedColumn>(&operand.value)) {
+    const QualifiedColumnRef& ref = qualified->ref;
+    std::optional<EntityKey> entity = resolve_entity_ref(model, predicate, ref.entity, file, diagnostics);
+    if (!entity) return std::nullopt;
+    std::optional<ColumnDef> column = find_entity_column(model, *entity, ref.column, ref.span, file, diagnostics);
+    if (!column) return std::nullopt;
+    return ResolvedColumn{ref.column, *entity, std::move(*column)};
+  }
+  return std::nullopt;
+}
+
+std::optional<ConditionAtom> check_qualified_comparison(const Model& model, const EntityScope& scope,
+                                                        std::string_view predicate, const Arg& arg, uint32_t file,
+                                                        Diagnostics& diagnostics) {
+  const Compare* comparison = argument_comparison(arg);
+  if (!comparison) return std::nullopt;
+  const OperandKind lhs = comparison->lhs.kind();
+  if (lhs == OperandKind::IntLit || lhs == OperandKind::Now) {
+    push_at(file, diagnostics, comparison->span, diag::comparison_lhs_not_column());
+    return std::nullopt;
+  }
+  std::optional<ResolvedColumn> left =
+      resolve_qualified_column(model, scope, predicate, comparison->lhs, comparison->span, file, diagnostics);
+  if (!left) return std::nullopt;
+  // A bad value is reported and the comparison is still typed: the right
+  // side may be meant as a column.
+  if (auto value = check_qualified_value(model, scope, *left, *comparison, file, diagnostics)) return value;
+  if (std::optional<DiagnosticKind> problem = check_order_operator(left->definition, comparison->op)) {
+    push_at(file, diagnostics, comparison->span, std::move(*problem));
+    return std::nullopt;
+  }
+  std::optional<QualifiedRhs> rhs =
+      type_qualified_rhs(model, scope, predicate, *left, *comparison, file, diagnostics);
+  if (!rhs) return std::nullopt;
+  return ConditionAtom{ConditionAtom::Compare{left->entity, std::move(left->column), comparison->op, std::move(*rhs)}};
+}
+
+}  // namespace trovlet

@@ -1,0 +1,49 @@
+#pragma once
+// Qualified comparison atoms: one condition argument of a multi-entity
+// statement, whose columns name their entity (`Order.status`) or fall to the
+// only entity in scope, lowered into a ConditionAtom.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/diagnostics/diagnostic.h"
+#include "core/model/model.h"
+#include "syntax/ast/statement.h"
+
+namespace trovlet {
+
+// The entities a bare column may belong to; it does only when there is one.
+using EntityScope = std::vector<EntityKey>;
+
+// One column operand resolved to its entity.
+struct ResolvedColumn {
+  std::string column;  // as written
+  EntityKey entity;
+  ColumnDef definition;
+};
+
+// The entity's first column of that name; none after UnresolvedColumn at
+// `anchor`.
+std::optional<ColumnDef> find_entity_column(const Model& model, EntityKey entity, std::string_view column,
+                                            Span anchor, uint32_t file, Diagnostics& diagnostics);
+
+// The entity a reference names by its last segment, or none after one error
+// at the reference. `predicate` names the statement or call in messages.
+std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view predicate, const QRef& ref,
+                                            uint32_t file, Diagnostics& diagnostics);
+
+// A bare or qualified column operand; none silently for a literal or `now`.
+std::optional<ResolvedColumn> resolve_qualified_column(const Model& model, const EntityScope& scope,
+                                                       std::string_view predicate, const Operand& operand,
+                                                       Span comparison, uint32_t file, Diagnostics& diagnostics);
+
+// Lowers one argument holding a single comparison; anything else gives none
+// without a diagnostic.
+std::optional<ConditionAtom> check_qualified_comparison(const Model& model, const EntityScope& scope,
+                                                        std::string_view predicate, const Arg& arg, uint32_t file,
+                                                        Diagnostics& diagnostics);
+
+}  // namespace trovlet

@@ -1,0 +1,58 @@
+#include <utility>
+
+#include "core/check/argument_text.h"
+#include "core/check/effect_handlers.h"
+
+namespace trovlet {
+
+namespace {
+
+// The cardinality, exactly as one of the four forms, written bare or quoted.
+std::optional<EdgeKind> relate_kind(const Arg& arg) {
+  std::string_view text;
+  if (const auto* bare = std::get_if<Arg::Text>(&arg.value)) text = bare->text;
+  else if (const auto* quoted = std::get_if<Arg::Str>(&arg.value)) text = quoted->text;
+  else return std::nullopt;
+  if (text == "1:1") return EdgeKind::RelateOneToOne;
+  if (text == "1:N") return EdgeKind::RelateOneToMany;
+  if (text == "N:1") return EdgeKind::RelateManyToOne;
+  if (text == "N:M") return EdgeKind::RelateManyToMany;
+  return std::nullopt;
+}
+
+std::string entity_id_or_unknown(const Model& model, NodeId node) {
+  if (node.kind != NodeKind::Entity) return "?";
+  return std::string(element_id(model, node));
+}
+
+}  // namespace
+
+void process_relate(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
+                    Diagnostics& diagnostics) {
+  const std::vector<Arg>& args = statement.args;
+  if (args.size() < 3 || resolved.size() < 2 || !resolved[0] || !resolved[1]) return;
+  const std::optional<EdgeKind> kind = relate_kind(args[2]);
+  if (!kind) return;
+  Predicate relation{{}, {}, false, *resolved[0], *resolved[1], *kind};
+
+  if (*kind == EdgeKind::RelateManyToMany) {
+    const Span at = argument_anchor(args[2], statement);
+    push_warning(file, diagnostics, at.start, at.end,
+                 diag::many_to_many_unsupported(entity_id_or_unknown(model, relation.subject),
+                                                entity_id_or_unknown(model, relation.object)));
+  }
+  for (const ChainedCall& call : statement.calls) {
+    if (call.name == "optional") {
+      relation.optional = true;
+      continue;
+    }
+    std::optional<std::string>* option = call.name == "on_delete"   ? &relation.on_delete
+                                         : call.name == "on_update" ? &relation.on_update
+                                                                    : nullptr;
+    if (!option || call.args.empty()) continue;
+    if (std::optional<std::string> name = argument_name(call.args.front())) *option = std::move(name);
+  }
+  model.predicates.push_back(std::move(relation));
+}
+
+}  // namespace trovlet

@@ -1,0 +1,106 @@
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/check/argument_text.h"
+#include "core/check/comparison.h"
+#include "core/check/effect_handlers.h"
+#include "support/check.h"
+
+namespace trovlet {
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  return true;
+}
+
+// The first variant a state name matches, in its declared form.
+const std::string* matching_variant(const ColumnType& type, std::string_view state) {
+  for (const std::string& variant : type.variants)
+    if (equal_ignoring_ascii_case(variant, state)) return &variant;
+  return nullptr;
+}
+
+// The earlier lifecycle column of the entity other than `column`, if any,
+// and notes `column` as seen.
+std::optional<std::string> earlier_other_column(TransitionColumns& columns, EntityKey entity,
+                                                const std::string& column) {
+  auto [it, fresh] = columns.by_entity.try_emplace(entity, TransitionColumns::Seen{column, std::nullopt});
+  if (fresh) return std::nullopt;
+  TransitionColumns::Seen& seen = it->second;
+  if (seen.first != column) {
+    std::optional<std::string> earlier = seen.first;
+    if (!seen.other) seen.other = column;
+    return earlier;
+  }
+  return seen.other;
+}
+
+}  // namespace
+
+void process_transitions(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
+                         Diagnostics& diagnostics, TransitionColumns& columns) {
+  const std::vector<Arg>& args = statement.args;
+  if (resolved.size() < 2 || !resolved[1] || args.size() < 3) return;
+  const std::optional<EventKey> event = resolved[1]->as<NodeKind::Event>();
+  if (!event) return;
+
+  auto report_at = [&](const Arg& arg, DiagnosticKind kind) {
+    const Span at = argument_anchor(arg, statement);
+    push_diagnostic(file, diagnostics, at.start, at.end, std::move(kind));
+  };
+  const auto* target = std::get_if<QRef>(&args[0].value);
+  if (!target || target->parts.size() != 2)
+    return report_at(args[0], diag::transitions_target_not_column(argument_text(args[0])));
+  const auto* transition = std::get_if<Arg::Transition>(&args[2].value);
+  if (!transition)
+    return report_at(args[2], diag::type_mismatch("transitions", argument_text(args[2]), "value", "from -> to"));
+
+  // The entity by its id alone: modules and imports play no part here.
+  const std::string& entity_name = target->parts[0];
+  const std::string& column_name = target->parts[1];
+  const std::optional<NodeId> entity_node = first_name_candidate(model.name_index, NodeKind::Entity, entity_name);
+  if (!entity_node) return report_at(args[0], diag::undefined_symbol(entity_name));
+  const EntityKey entity = entity_node->key<NodeKind::Entity>();
+  const ColumnDef* column = find_column(model.entities.get(entity).columns, column_name);
+  if (!column) return report_at(args[0], diag::unresolved_column(entity_name, column_name));
+  if (column->column_type.kind != ColumnTypeKind::Enum)
+    return report_at(args[0], diag::transitions_column_not_enum(column_name, entity_name));
+
+  const std::string* from = matching_variant(column->column_type, transition->from);
+  const std::string* to = matching_variant(column->column_type, transition->to);
+  if (!from || !to) {
+    const std::string& unknown = from ? transition->to : transition->from;
+    return report_at(args[2], diag::invalid_enum_value(column_name, unknown,
+                                                       fmt::format("{}", fmt::join(column->column_type.variants, ", "))));
+  }
+  StateTransition record{column_name, *from, *to, entity, *event};
+  register_transition_state(model, entity_name, record.from);
+  register_transition_state(model, entity_name, record.to);
+
+  if (std::optional<std::string> earlier = earlier_other_column(columns, entity, column_name)) {
+    const Span at = argument_anchor(args[0], statement);
+    push_warning(file, diagnostics, at.start, at.end,
+                 diag::extra_transitions_column(entity_name, *earlier, column_name));
+  }
+  model.state_transitions.push_back(std::move(record));
+}
+
+void register_transition_state(Model& model, std::string_view entity_name, std::string_view state_name) {
+  const std::string id = fmt::format("{}_{}", entity_name, state_name);
+  // Any State of this id, declared in whatever module or created earlier,
+  // is the lifecycle's state: a second one would be a duplicate that no
+  // lookup can tell apart.
+  if (first_name_candidate(model.name_index, NodeKind::State, id)) return;
+  const StateKey key = model.states.add(ElementRecord{id, std::string(state_name), std::nullopt});
+  const bool duplicate = name_index_insert(model.name_index, id, key, std::nullopt);
+  TROVLET_CHECK(!duplicate, "a new State has no name-index entry yet");
+}
+
+}  // namespace trovlet

@@ -1,0 +1,55 @@
+#pragma once
+// Reference resolution: a reference written in a file (Order, so.Order,
+// a.b.Order, entity::Order) becomes the element it denotes, through the
+// file's own names, its imports and aliases, and the name index. A failure
+// is one UndefinedSymbol or AmbiguousReference error at the reference.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/check/predicate_signature.h"
+#include "core/diagnostics/diagnostic.h"
+#include "core/model/model.h"
+#include "syntax/ast/statement.h"
+
+namespace trovlet {
+
+// One entry per statement argument, in argument order: the element the
+// argument resolved to, or none.
+using ResolvedArgs = std::vector<std::optional<NodeId>>;
+
+// The binding of a bare name in `file`: in a file without imports the name
+// itself (no module), else the file's binding of that local name.
+std::optional<Binding> resolve_simple_name(const ModuleScope& scope, uint32_t file, std::string_view name);
+
+// Why `qualifier.name` names nothing; `text` is the qualifier for a missing
+// alias, else the module path the alias stands for.
+struct QualifiedMiss {
+  enum class Reason : uint8_t { NoSuchAlias, NoSuchModule, NameNotInModule };
+  Reason reason = Reason::NoSuchAlias;
+  std::string text;
+};
+
+// The binding of `qualifier.name` in `file`: in a file without imports the
+// name itself whatever the qualifier; else through the module alias.
+std::variant<Binding, QualifiedMiss> resolve_qualified(const ModuleScope& scope, uint32_t file,
+                                                        std::string_view qualifier, std::string_view name);
+
+// The element a reference names; none after exactly one appended error.
+std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t file, Diagnostics& diagnostics);
+
+// A reference argument as resolve_qref; any other form gives none silently.
+std::optional<NodeId> resolve_reference(const Model& model, const Arg& arg, uint32_t file,
+                                        Diagnostics& diagnostics);
+
+// Resolves each argument a non-placeholder parameter of `signature` covers;
+// placeholder positions and arguments past the parameters stay none.
+ResolvedArgs resolve_statement_arguments(const Model& model, const Statement& statement,
+                                         const PredicateSignature& signature, uint32_t file,
+                                         Diagnostics& diagnostics);
+
+}  // namespace trovlet
