@@ -83,10 +83,10 @@ TEST(EffectStatements, Sets) {
 TEST(EffectStatements, RelateAndMappings) {
   expect_cases({
       {"a cardinality written bare or quoted; other spellings record nothing",
-       "relate(Order, Customer, N:1)\nrelate(Order, Customer, \"N:1\")\nrelate(Order, Customer, \"n:1\")\n"
+       "relate(Order, Customer, N:1)\nrelate(Product, Customer, \"N:1\")\nrelate(Order, Customer, \"n:1\")\n"
        "relate(Order, Customer, 1:M)\nrelate(Order, Customer, \"N:1 \")\n",
        "",
-       "predicate N:1 entity:Order -> entity:Customer\npredicate N:1 entity:Order -> entity:Customer\n"},
+       "predicate N:1 entity:Order -> entity:Customer\npredicate N:1 entity:Product -> entity:Customer\n"},
       {"N:M is recorded with a warning at the statement", "relate(Order, Customer, N:M)\n",
        "warning: m.trov:11:1: N:M relation between 'Order' and 'Customer': direct N:M relations are not supported\n"
        "  hint: create an intermediate entity, e.g.:\n"
