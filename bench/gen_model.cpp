@@ -62,7 +62,7 @@ void write_group(std::string& out, int m, int g) {
       "  name: String @unique @label(\"Name\")\n"
       "  amount: Int @default(\"0\") @check(\"amount >= 0\")\n"
       "  status: Enum(draft, active, closed) @default(draft)\n"
-      "  created_at: DateTime @default(now)\n"
+      "  created_at: DateTime @default(\"now\")\n"
       "}}\n"
       "state St_{0} \"State {0}\"\n"
       "condition Cond_{0} \"Condition {0}\"\n"
