@@ -5,6 +5,9 @@
 // statement dispatch calls them after the signature and arity checks.
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/diagnostics/diagnostic.h"
@@ -36,5 +39,13 @@ void process_exclusive(Model& model, const std::vector<Arg>& args, const Resolve
 // The single-entity invariant reads only its chained `when` and `then` calls.
 void process_invariant(Model& model, const std::vector<ChainedCall>& calls, const ResolvedArgs& resolved,
                        uint32_t file, Diagnostics& diagnostics);
+
+// The condition of a single-entity rule: each comparison argument becomes a
+// value atom or a comparison proposition; other arguments are skipped, and a
+// comparison the typing rejects is left out. None when a value or column
+// error was reported: that drops the whole condition.
+std::optional<EntityCondition> lower_entity_condition(const std::vector<ColumnDef>& columns,
+                                                      std::string_view entity_id, std::span<const Arg> args,
+                                                      uint32_t file, Diagnostics& diagnostics);
 
 }  // namespace trovlet

@@ -1,0 +1,214 @@
+// The multi-entity rules: forbidden and invariant over several entities,
+// after-assertions and the to-many quantifiers of `when`, `has` and `none`.
+
+#include <unordered_set>
+#include <utility>
+
+#include "core/check/argument_text.h"
+#include "core/check/qualified_atom.h"
+#include "core/check/rule_handlers.h"
+#include "core/diagnostics/push_at.h"
+
+namespace trovlet {
+
+namespace {
+
+// The entities a record concerns, each once, in the order first met.
+class EntityList {
+ public:
+  void add(EntityKey entity) {
+    if (seen_.insert(entity).second) keys_.push_back(entity);
+  }
+  // Each atom's entity, then the entity of a column on its right.
+  void add_atom_entities(const std::vector<ConditionAtom>& atoms) {
+    for (const ConditionAtom& atom : atoms) {
+      if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
+        add(value->entity);
+        continue;
+      }
+      const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
+      add(compare.entity);
+      if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) add(column->entity);
+    }
+  }
+  const std::vector<EntityKey>& keys() const { return keys_; }
+  bool empty() const { return keys_.empty(); }
+
+ private:
+  std::vector<EntityKey> keys_;
+  std::unordered_set<EntityKey> seen_;
+};
+
+// One argument where an entity is expected; none after one error at it.
+std::optional<EntityKey> resolve_entity_arg(const Model& model, std::string_view predicate, const Arg& arg,
+                                            uint32_t file, Diagnostics& diagnostics) {
+  switch (arg.kind()) {
+    case ArgKind::Ref: return resolve_entity_ref(model, predicate, std::get<QRef>(arg.value), file, diagnostics);
+    case ArgKind::Str:
+      push_diagnostic_for_arg(file, diagnostics, arg,
+                              diag::type_mismatch(predicate, std::get<Arg::Str>(arg.value).text, "literal", "entity"));
+      return std::nullopt;
+    case ArgKind::Expr:
+      push_diagnostic_for_arg(file, diagnostics, arg, diag::type_mismatch(predicate, "<expr>", "expression", "entity"));
+      return std::nullopt;
+    case ArgKind::Transition:
+    case ArgKind::Text:
+      push_diagnostic_for_arg(file, diagnostics, arg, diag::type_mismatch(predicate, "<arg>", "argument", "entity"));
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The leading reference arguments as entities, and how many there are
+// (resolved or not).
+size_t collect_leading_entities(const Model& model, const Statement& statement, uint32_t file,
+                                Diagnostics& diagnostics, EntityList& entities) {
+  size_t count = 0;
+  for (const Arg& arg : statement.args) {
+    if (arg.kind() != ArgKind::Ref) break;
+    ++count;
+    if (std::optional<EntityKey> entity = resolve_entity_arg(model, statement.name, arg, file, diagnostics))
+      entities.add(*entity);
+  }
+  return count;
+}
+
+// Lowers each argument against the scope; failed ones are left out.
+std::vector<ConditionAtom> lower_atoms(const Model& model, const EntityScope& scope, std::string_view predicate,
+                                       std::span<const Arg> args, uint32_t file, Diagnostics& diagnostics) {
+  std::vector<ConditionAtom> atoms;
+  for (const Arg& arg : args)
+    if (std::optional<ConditionAtom> atom = check_qualified_comparison(model, scope, predicate, arg, file, diagnostics))
+      atoms.push_back(std::move(*atom));
+  return atoms;
+}
+
+// The resolved entities of the first `along` call in argument order,
+// repeats kept; none without such a call.
+std::optional<std::vector<EntityKey>> find_along_path(const Model& model, const Statement& statement, uint32_t file,
+                                                      Diagnostics& diagnostics) {
+  for (const ChainedCall& call : statement.calls) {
+    if (call.name != "along") continue;
+    std::vector<EntityKey> path;
+    for (const Arg& arg : call.args)
+      if (std::optional<EntityKey> entity = resolve_entity_arg(model, statement.name, arg, file, diagnostics))
+        path.push_back(*entity);
+    return path;
+  }
+  return std::nullopt;
+}
+
+// One `has` or `none` call from `from`. The target is its first argument
+// when that is a reference; otherwise the first entity other than `from`
+// that its conditions name (or `from` itself when they name only it).
+void register_quantified_constraint(Model& model, const ChainedCall& call, EntityKey from,
+                                    const std::vector<ConditionAtom>& when, uint32_t file, Diagnostics& diagnostics) {
+  std::optional<EntityKey> target;
+  std::span<const Arg> conditions(call.args);
+  if (!call.args.empty() && call.args.front().kind() == ArgKind::Ref) {
+    target = resolve_entity_arg(model, call.name, call.args.front(), file, diagnostics);
+    if (!target) return;
+    conditions = conditions.subspan(1);
+  } else {
+    // A first lowering, without scope, only to find the target. When it
+    // finds one, the lowering against the target below reports whatever is
+    // wrong, so this one's findings are kept only when there is no target:
+    // each problem is reported once.
+    Diagnostics probe;
+    EntityList named;
+    named.add_atom_entities(lower_atoms(model, {}, call.name, conditions, file, probe));
+    for (EntityKey entity : named.keys()) {
+      if (entity == from) continue;
+      target = entity;
+      break;
+    }
+    if (!target && !named.empty()) target = from;
+    if (!target) {
+      diagnostics.insert(diagnostics.end(), std::make_move_iterator(probe.begin()),
+                         std::make_move_iterator(probe.end()));
+      return;
+    }
+  }
+  std::vector<ConditionAtom> where = lower_atoms(model, {*target}, call.name, conditions, file, diagnostics);
+  if (where.empty()) return;
+  model.quantified_constraints.push_back(QuantifiedConstraint{
+      when, std::move(where), from, *target, call.name == "has" ? QuantifierKind::Has : QuantifierKind::None});
+}
+
+bool is_quantifier_call(const ChainedCall& call) { return call.name == "has" || call.name == "none"; }
+
+}  // namespace
+
+void register_multi_entity_forbidden(Model& model, const Statement& statement, uint32_t file,
+                                     Diagnostics& diagnostics) {
+  EntityList entities;
+  const size_t leading = collect_leading_entities(model, statement, file, diagnostics, entities);
+  std::span<const Arg> conditions = std::span<const Arg>(statement.args).subspan(leading);
+  if (conditions.empty()) return;
+  std::vector<ConditionAtom> atoms = lower_atoms(model, entities.keys(), statement.name, conditions, file, diagnostics);
+  if (atoms.empty()) return;
+  entities.add_atom_entities(atoms);
+  std::optional<std::vector<EntityKey>> along = find_along_path(model, statement, file, diagnostics);
+  model.multi_entity_forbidden.push_back(MultiEntityForbidden{entities.keys(), std::move(atoms), std::move(along)});
+}
+
+void register_multi_entity_invariant(Model& model, const Statement& statement, uint32_t file,
+                                     Diagnostics& diagnostics) {
+  // Every argument names an entity; the conditions are in the chained calls.
+  EntityList entities;
+  for (const Arg& arg : statement.args)
+    if (std::optional<EntityKey> entity = resolve_entity_arg(model, statement.name, arg, file, diagnostics))
+      entities.add(*entity);
+  const EntityScope scope = entities.keys();
+  std::vector<ConditionAtom> when;
+  std::vector<ConditionAtom> then;
+  for (const ChainedCall& call : statement.calls) {
+    if (call.name == "when" || call.name == "then") {
+      std::vector<ConditionAtom> atoms = lower_atoms(model, scope, statement.name, call.args, file, diagnostics);
+      std::vector<ConditionAtom>& side = call.name == "when" ? when : then;
+      side.insert(side.end(), std::make_move_iterator(atoms.begin()), std::make_move_iterator(atoms.end()));
+    } else if (is_quantifier_call(call) && !scope.empty()) {
+      register_quantified_constraint(model, call, scope.front(), when, file, diagnostics);
+    }
+  }
+  if (when.empty() || then.empty()) return;
+  entities.add_atom_entities(when);
+  entities.add_atom_entities(then);
+  std::optional<std::vector<EntityKey>> along = find_along_path(model, statement, file, diagnostics);
+  model.multi_entity_invariants.push_back(
+      MultiEntityInvariant{entities.keys(), std::move(when), std::move(then), std::move(along)});
+}
+
+void process_after(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
+                   Diagnostics& diagnostics) {
+  if (resolved.empty() || !resolved.front()) return;
+  const std::optional<UseCaseKey> usecase = resolved.front()->as<NodeKind::UseCase>();
+  if (!usecase) return;
+  // Every column must name its entity: the scope is empty.
+  std::vector<ConditionAtom> atoms;
+  for (const ChainedCall& call : statement.calls) {
+    if (call.name != "assert") continue;
+    std::vector<ConditionAtom> asserted = lower_atoms(model, {}, statement.name, call.args, file, diagnostics);
+    atoms.insert(atoms.end(), std::make_move_iterator(asserted.begin()), std::make_move_iterator(asserted.end()));
+  }
+  if (atoms.empty()) return;
+  EntityList entities;
+  entities.add_atom_entities(atoms);
+  model.after_assertions.push_back(AfterAssertion{entities.keys(), std::move(atoms), *usecase});
+}
+
+void process_when(Model& model, const Statement& statement, uint32_t file, Diagnostics& diagnostics) {
+  EntityList entities;
+  const size_t leading = collect_leading_entities(model, statement, file, diagnostics, entities);
+  std::vector<ConditionAtom> atoms = lower_atoms(model, entities.keys(), statement.name,
+                                                 std::span<const Arg>(statement.args).subspan(leading), file,
+                                                 diagnostics);
+  if (atoms.empty()) return;
+  entities.add_atom_entities(atoms);
+  if (entities.empty()) return;
+  const EntityKey from = entities.keys().front();
+  for (const ChainedCall& call : statement.calls)
+    if (is_quantifier_call(call)) register_quantified_constraint(model, call, from, atoms, file, diagnostics);
+}
+
+}  // namespace trovlet

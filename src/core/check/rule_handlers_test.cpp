@@ -1,0 +1,114 @@
+#include "core/check/rule_handlers.h"
+
+#include <gtest/gtest.h>
+
+#include "core/testing/rule_tables.h"
+
+namespace trovlet {
+namespace {
+
+// Lines 1 to 3; statements start on line 4.
+const std::string kElements =
+    "entity Order \"Order\" { id: Int @pk status: Enum(pending, paid, shipped) total: Money stock: Int "
+    "paid_at: DateTime @null archived: Bool }\n"
+    "actor Alice \"Alice\"\n"
+    "entity Customer \"Customer\" { id: Int @pk }\n";
+
+struct Case {
+  const char* name;
+  std::string statements;
+  std::string diagnostics;
+  std::string tables;
+};
+
+void expect_cases(const std::string& elements, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    testing::BuiltModel built = testing::build_text(elements + c.statements);
+    EXPECT_EQ(built.diagnostics, c.diagnostics) << c.name;
+    EXPECT_EQ(testing::rule_tables(built.build.model), c.tables) << c.name;
+  }
+}
+
+const std::string kColumnHint = "  hint: check the column name in the entity definition\n";
+const std::string kVariantsHint = "  hint: declared variants are: pending, paid, shipped\n";
+
+TEST(SingleEntityRules, ForbiddenRequiredExclusive) {
+  expect_cases(kElements, {
+      {"a value atom, twice", "required(Order, status == paid)\nrequired(Order, status == paid)\n", "",
+       "required entity:Order: status = Variant(paid)\nrequired entity:Order: status = Variant(paid)\n"},
+      {"exclusive needs two conditions",
+       "exclusive(Order, status == paid)\nexclusive(Order, status == paid, archived == true)\n", "",
+       "exclusive entity:Order: status = Variant(paid), archived = Bool(true)\n"},
+      {"an atom and a proposition", "forbidden(Order, status == shipped, stock < 0)\n", "",
+       "forbidden entity:Order: status = Variant(shipped), [stock < 0]\n"},
+      {"the entity may qualify its own columns",
+       "forbidden(Order, Order.status == paid, Order.total >= Order.stock)\n", "",
+       "forbidden entity:Order: status = Variant(paid), [total >= stock]\n"},
+      {"a value error drops the whole rule",
+       "forbidden(Order, status == nosuchvariant)\nforbidden(Order, status == bogus, total > 0)\n",
+       "error: m.trov:4:18: invalid enum value: column 'status' has no variant 'nosuchvariant'\n" + kVariantsHint +
+           "error: m.trov:5:18: invalid enum value: column 'status' has no variant 'bogus'\n" + kVariantsHint,
+       ""},
+      {"a rejected comparison only removes itself",
+       "forbidden(Order, status == paid, total > missing, due < now)\n",
+       "error: m.trov:4:34: right-hand side column 'missing' not found in entity 'Order'\n" + kColumnHint +
+           "error: m.trov:4:51: unknown column: entity 'Order' has no column 'due'\n" + kColumnHint,
+       "forbidden entity:Order: status = Variant(paid)\n"},
+      {"with no condition left nothing is recorded",
+       "required(Order, status < paid)\nforbidden(Order, \"text\", Customer)\n",
+       "error: m.trov:4:17: order comparison operator '<' cannot be applied to column 'status' of type "
+       "Enum([\"pending\", \"paid\", \"shipped\"])\n"
+       "  hint: only Int, Money, Decimal, Date, DateTime columns support <, >, <=, >=; use == or != for other "
+       "types\n",
+       ""},
+      {"no entity, no rule and no further report",
+       "forbidden(Alice, status == paid)\nforbidden(Nobody, status == paid)\n",
+       "error: m.trov:4:11: type mismatch in predicate 'forbidden': argument 'Alice' has kind actor, expected "
+       "entity\n"
+       "  hint: check that you are passing the right element type\n"
+       "error: m.trov:5:11: undefined symbol: Nobody\n",
+       ""},
+  });
+}
+
+TEST(SingleEntityRules, Invariant) {
+  expect_cases(kElements, {
+      {"comparisons, bare pairs and quoted pairs give the same rule",
+       "invariant(Order).when(status == paid).then(paid_at == present)\n"
+       "invariant(Order).when(status, paid).then(paid_at, present)\n"
+       "invariant(Order).when(\"status\", \"paid\").then(archived == true, total > 0)\n",
+       "",
+       "invariant entity:Order: when status = Variant(paid) then paid_at = Present\n"
+       "invariant entity:Order: when status = Variant(paid) then paid_at = Present\n"
+       "invariant entity:Order: when status = Variant(paid) then archived = Bool(true), [total > 0]\n"},
+      {"an empty side records nothing; arguments after the entity are not read",
+       "invariant(Order).when(status == paid)\ninvariant(Order, status == paid)\n"
+       "invariant(Order).then(archived == true).when()\n",
+       "", ""},
+      {"a missing pair column drops the rule, reported at the column",
+       "invariant(Order).when(stauts, paid).then(archived == true)\n",
+       "error: m.trov:4:23: unknown column: entity 'Order' has no column 'stauts'\n" + kColumnHint, ""},
+      {"a quoted column has no range of its own",
+       "invariant(Order).when(\"stauts\", paid).then(archived == true)\n",
+       "error: m.trov:1:1: unknown column: entity 'Order' has no column 'stauts'\n" + kColumnHint, ""},
+      {"a bad pair value drops the rule, reported at the value",
+       "invariant(Order).when(status, bogus).then(archived == true)\n",
+       "error: m.trov:4:31: invalid enum value: column 'status' has no variant 'bogus'\n" + kVariantsHint, ""},
+      {"a value error in a comparison drops the rule", "invariant(Order).when(status == bogus).then(archived == true)\n",
+       "error: m.trov:4:23: invalid enum value: column 'status' has no variant 'bogus'\n" + kVariantsHint, ""},
+      {"a rejected comparison only removes itself",
+       "invariant(Order).when(status == paid, total > missing).then(archived == true)\n",
+       "error: m.trov:4:39: right-hand side column 'missing' not found in entity 'Order'\n" + kColumnHint,
+       "invariant entity:Order: when status = Variant(paid) then archived = Bool(true)\n"},
+      {"the first non-comparison ends a call after one try of the pair form",
+       "invariant(Order).when(status == paid, archived, true).then(archived, true)\n"
+       "invariant(Order).when(archived, true, status == paid).other(x == 1).then(total >= 0)\n"
+       "invariant(Order).when(archived).then(total >= 0)\n",
+       "",
+       "invariant entity:Order: when status = Variant(paid) then archived = Bool(true)\n"
+       "invariant entity:Order: when archived = Bool(true) then [total >= 0]\n"},
+  });
+}
+
+}  // namespace
+}  // namespace trovlet
