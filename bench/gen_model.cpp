@@ -1,122 +1,16 @@
-// Writes a synthetic trov model of a chosen size for benchmarks: many module
-// files that import each other, every element kind, entity columns,
-// relations, rules and temporal properties.
+// Writes a synthetic trov model of a chosen size for benchmarks.
 //
 //   trovlet_genmodel <out-dir> <modules> <groups-per-module>
 //
-// Module i is the file <out-dir>/gen/mod_i.trov, declares module gen.mod_i,
-// and imports the first entity of module i-1, so the include roots that
+// Module i is the file <out-dir>/gen/mod_i.trov, so the include roots that
 // discovery derives find every import.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
 
-#include <fmt/format.h>
-
-namespace {
-
-void write_group(std::string& out, int m, int g) {
-  const std::string s = fmt::format("{}_{}", m, g);
-  out += fmt::format(
-      "actor Actor_{0} \"Actor {0}\"\n"
-      "  description \"Somebody who works with group {0}\"\n"
-      "extsystem Ext_{0} \"External {0}\"\n"
-      "system Sys_{0} \"System {0}\"\n"
-      "requirement Req_{0} \"Requirement {0}\"\n"
-      "  priority \"high\"\n"
-      "  stakeholder \"Operations\"\n"
-      "  acceptance criteria \"It works for group {0}\"\n"
-      "adr Adr_{0} \"Decision {0}\"\n"
-      "  adr_status accepted\n"
-      "  context \"We needed a choice\"\n"
-      "  decision \"Use the simple thing\"\n"
-      "nfr Nfr_{0} \"Latency {0}\"\n"
-      "  metric latency\n"
-      "  target \"p99 < 200ms\"\n"
-      "quality Qual_{0} \"Performance {0}\"\n"
-      "constraint Con_{0} \"Budget {0}\"\n"
-      "concept Concept_{0} \"Concept {0}\"\n"
-      "domain_object Dom_{0} \"Domain object {0}\"\n"
-      "aggregate Agg_{0} \"Aggregate {0}\"\n"
-      "valueobject Val_{0} \"Value object {0}\"\n"
-      "business Biz_{0} \"Business {0}\"\n"
-      "buc Buc_{0} \"Business use case {0}\"\n"
-      "flow Flow_{0} \"Flow {0}\"\n"
-      "step StepA_{0} \"Step A {0}\"\n"
-      "step StepB_{0} \"Step B {0}\"\n"
-      "usagescene Scene_{0} \"Scene {0}\"\n"
-      "usecase Uc_{0} \"Use case {0}\"\n"
-      "  precondition \"The record exists\"\n"
-      "  postcondition \"The record is active\"\n"
-      "  error \"The record is locked\"\n"
-      "screen Screen_{0} \"Screen {0}\"\n"
-      "field Field_{0} \"Field {0}\"\n"
-      "  access editable\n"
-      "  required true\n"
-      "event Ev_{0} \"Event {0}\"\n"
-      "entity Ent_{0} \"Entity {0}\" {{\n"
-      "  id: Int @pk\n"
-      "  name: String @unique @label(\"Name\")\n"
-      "  amount: Int @default(\"0\") @check(\"amount >= 0\")\n"
-      "  status: Enum(draft, active, closed) @default(draft)\n"
-      "  created_at: DateTime @default(\"now\")\n"
-      "}}\n"
-      "state St_{0} \"State {0}\"\n"
-      "condition Cond_{0} \"Condition {0}\"\n"
-      "variation Var_{0} \"Variation {0}\"\n"
-      "api Api_{0} \"API {0}\"\n"
-      "  method POST\n"
-      "  path \"/groups/{0}\"\n"
-      "dto Dto_{0} \"DTO {0}\" {{\n"
-      "  name: String\n"
-      "  amount: Int\n"
-      "}}\n"
-      "location Loc_{0} \"Location {0}\"\n"
-      "timing Time_{0} \"Timing {0}\"\n"
-      "medium Med_{0} \"Medium {0}\"\n"
-      "permission Perm_{0} \"Permission {0}\"\n"
-      "performs(Actor_{0}, Uc_{0})\n"
-      "uses(Actor_{0}, Ext_{0})\n"
-      "owns(Sys_{0}, Ent_{0})\n"
-      "contains(Buc_{0}, Uc_{0})\n"
-      "contains(Buc_{0}, Flow_{0})\n"
-      "contains(Flow_{0}, StepA_{0})\n"
-      "contains(Sys_{0}, Api_{0})\n"
-      "contains(Screen_{0}, Field_{0})\n"
-      "contains(Agg_{0}, Dom_{0})\n"
-      "precedes(StepA_{0}, StepB_{0})\n"
-      "belongs(Buc_{0}, Biz_{0})\n"
-      "motivates(Req_{0}, Buc_{0})\n"
-      "qualifies(Nfr_{0}, Qual_{0})\n"
-      "applies_to(Nfr_{0}, Uc_{0})\n"
-      "constrains(Con_{0}, Ent_{0})\n"
-      "decides(Adr_{0}, Ent_{0})\n"
-      "displays(Uc_{0}, Screen_{0})\n"
-      "shows(Screen_{0}, Ent_{0})\n"
-      "invokes(Uc_{0}, Api_{0})\n"
-      "creates(Api_{0}, Ent_{0})\n"
-      "updates(Uc_{0}, Ent_{0})\n"
-      "request(Api_{0}, Dto_{0})\n"
-      "raises(Uc_{0}, Ev_{0})\n"
-      "has_permission(Actor_{0}, Perm_{0})\n"
-      "requires_permission(Uc_{0}, Perm_{0})\n"
-      "requires_medium(Uc_{0}, Med_{0})\n"
-      "maps_to(Dom_{0}, Ent_{0})\n"
-      "maps_field(Field_{0}, Ent_{0}, name)\n"
-      "transitions(Ent_{0}.status, Ev_{0}, draft -> active)\n"
-      "sets(Uc_{0}, Ent_{0}, status == active)\n"
-      "forbidden(Ent_{0}, status == closed, amount < 0)\n"
-      "invariant(Ent_{0}).when(status == active).then(amount >= 0)\n"
-      "property Prop_{0} \"Amounts stay positive {0}\"\n"
-      "  always(Ent_{0}.amount >= 0)\n\n",
-      s);
-  if (g > 0) out += fmt::format("relate(Ent_{0}_{1}, Ent_{0}_{2}, N:1).on_delete(cascade)\n\n", m, g, g - 1);
-}
-
-}  // namespace
+#include "model_generator.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -127,12 +21,7 @@ int main(int argc, char** argv) {
   const int modules = std::atoi(argv[2]);
   const int groups = std::atoi(argv[3]);
   std::filesystem::create_directories(dir);
-  for (int m = 0; m < modules; ++m) {
-    std::string out = fmt::format("// Generated benchmark module {}.\nmodule gen.mod_{}\n\n", m, m);
-    if (m > 0) out += fmt::format("import gen.mod_{}.{{Ent_{}_0}}\n\n", m - 1, m - 1);
-    for (int g = 0; g < groups; ++g) write_group(out, m, g);
-    if (m > 0) out += fmt::format("relate(Ent_{}_0, Ent_{}_0, N:1)\n", m, m - 1);
-    std::ofstream(dir / fmt::format("mod_{}.trov", m)) << out;
-  }
+  for (int m = 0; m < modules; ++m)
+    std::ofstream(dir / fmt::format("mod_{}.trov", m)) << trovlet::bench::generated_module(m, groups);
   return 0;
 }
