@@ -1,0 +1,30 @@
+#pragma once
+// The formatter behind `fmt`: a source text parsed and printed back in
+// canonical layout. Comments are kept: each stands on its own line before the
+// declaration it precedes or lies inside, or at the end of the line where a
+// declaration ends when it starts there; paragraphs of comments keep their
+// empty lines. Everything else of the source layout is replaced.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "syntax/parse.h"
+
+namespace trovlet {
+
+// A comment's text as printed: a line comment without trailing blanks (the
+// carriage return of a CRLF line among them), a block comment as written.
+std::string_view comment_as_printed(std::string_view comment);
+
+// The declarations separated by one empty line, the comments among them, and
+// one final line break; the empty text for a file with neither.
+std::string format_declarations(const ParsedFile& file);
+
+// The formatted text, or every parse error of the text (nothing is printed
+// of a file that does not parse cleanly).
+using FormatResult = std::variant<std::string, std::vector<ParseError>>;
+FormatResult format_source(std::string_view text);
+
+}  // namespace trovlet
