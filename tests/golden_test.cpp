@@ -11,10 +11,21 @@
 // path appears in stdout or stderr (diagnostics name files by their absolute
 // path), the expectations hold "$CASE" instead.
 //
+// A case may hold a file `readonly` listing paths of its inputs, one per
+// line, whose write permission is taken away before the run. Root ignores
+// permissions, so under root the command then runs in a new user namespace
+// (`unshare --user`), where the bits hold; without one the case is skipped.
+//
+// Every input `.trov` file that parses cleanly must also keep the formatter's
+// promises: formatting it twice gives the text of formatting it once, and the
+// formatted text holds the same declarations and comments.
+//
 // TROVLET_UPDATE=1 rewrites the expectations from the actual run; read every
 // rewritten file against the message texts before committing it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +36,7 @@
 
 #include "support/file_io.h"
 #include "support/process.h"
+#include "syntax/testing/format_roundtrip.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +44,7 @@ namespace trovlet {
 namespace {
 
 const fs::path kCasesDir = fs::path(TROVLET_SOURCE_DIR) / "tests" / "cases";
-const char* const kExpectationFiles[] = {"cmd", "stdout", "stderr", "status"};
+const char* const kExpectationFiles[] = {"cmd", "stdout", "stderr", "status", "readonly"};
 
 bool is_expectation(const fs::path& relative) {
   std::string first = relative.begin()->string();
@@ -121,6 +133,40 @@ void write_expectation(const fs::path& p, const std::string& content) {
   ASSERT_TRUE(write_file_atomic(p, content).ok()) << p;
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = std::min(text.find('\n', at), text.size());
+    if (end > at) lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Adds (or takes away) the write bits of `path` and, for a directory, of
+// everything below it.
+void set_writable(const fs::path& path, bool writable) {
+  std::error_code ec;
+  const fs::perms bits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  const fs::perm_options how = writable ? fs::perm_options::add : fs::perm_options::remove;
+  if (fs::is_directory(path, ec))
+    for (auto it = fs::recursive_directory_iterator(path, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      fs::permissions(it->path(), bits, how, ec);
+  fs::permissions(path, bits, how, ec);
+}
+
+// True when a new user namespace can be had, where root's files follow
+// their permission bits.
+bool can_drop_root(const fs::path& unshare) {
+  ProcessRequest probe;
+  probe.program = unshare;
+  probe.args = {"--user", "true"};
+  auto run = run_process(probe);
+  return run.ok() && run->status == 0;
+}
+
 class GoldenCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenCase, MatchesExpectations) {
@@ -146,9 +192,26 @@ TEST_P(GoldenCase, MatchesExpectations) {
     }
   }
 
+  for (const auto& [rel, content] : inputs) {
+    if (rel.size() < 5 || rel.compare(rel.size() - 5, 5, ".trov") != 0) continue;
+    EXPECT_EQ(testing::format_roundtrip_failure(content), std::nullopt) << rel << " of " << GetParam();
+  }
+
   ProcessRequest request;
   request.program = TROVLET_BIN;
   request.args = split_command(read_or_empty(case_dir / "cmd"));
+  const std::vector<std::string> readonly = lines_of(read_or_empty(case_dir / "readonly"));
+  for (const std::string& rel : readonly) set_writable(work / rel, false);
+  if (!readonly.empty() && ::geteuid() == 0) {
+    std::optional<fs::path> unshare = find_on_path("unshare");
+    if (!unshare || !can_drop_root(*unshare)) {
+      set_writable(work, true);
+      fs::remove_all(work);
+      GTEST_SKIP() << "read-only inputs need `unshare --user` under root";
+    }
+    request.args.insert(request.args.begin(), {"--user", TROVLET_BIN});
+    request.program = *unshare;
+  }
   request.cwd = work;
   request.env = {"TROVLET_TEST=1"};
   auto run = run_process(request);
@@ -167,6 +230,7 @@ TEST_P(GoldenCase, MatchesExpectations) {
     auto in = inputs.find(rel);
     if (in == inputs.end() || in->second != content) written[rel] = content;
   }
+  set_writable(work, true);
   fs::remove_all(work);
 
   if (update) {
