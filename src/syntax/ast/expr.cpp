@@ -18,7 +18,9 @@ void detach_children(Expr& expr, std::vector<ExprPtr>& out) {
     if (expr.*member) out.push_back(std::move(expr.*member));
 }
 
-std::string operand_short(const Operand& operand) {
+}  // namespace
+
+std::string operand_text(const Operand& operand) {
   switch (operand.kind()) {
     case OperandKind::Column: return std::get<Operand::Column>(operand.value).name;
     case OperandKind::QualifiedColumn: {
@@ -30,8 +32,6 @@ std::string operand_short(const Operand& operand) {
   }
   return {};
 }
-
-}  // namespace
 
 std::string_view cmp_op_text(CmpOp op) {
   static constexpr std::string_view kTexts[] = {"<", ">", "<=", ">=", "==", "!="};
@@ -135,7 +135,7 @@ Span expr_extent(const Expr& expr) {
   return {edge(&expr, true).start, edge(&expr, false).end};
 }
 
-std::string expr_debug(const Expr& expr) {
+std::string print_expr(const Expr& expr, const ExprFrames& frames) {
   // A work list of nodes to print and literal texts to emit, in order.
   struct Item {
     const Expr* node;
@@ -153,25 +153,27 @@ std::string expr_debug(const Expr& expr) {
     const Expr& e = *item.node;
     switch (e.kind) {
       case ExprKind::Compare:
-        out += fmt::format("{} {} {}", operand_short(e.compare->lhs), cmp_op_text(e.compare->op),
-                           operand_short(e.compare->rhs));
+        out += fmt::format("{} {} {}", operand_text(e.compare->lhs), cmp_op_text(e.compare->op),
+                           operand_text(e.compare->rhs));
         break;
       case ExprKind::And:
       case ExprKind::Or:
-        out += e.kind == ExprKind::And ? "And(" : "Or(";
-        work.push_back({nullptr, ")"});
+        out += e.kind == ExprKind::And ? frames.and_open : frames.or_open;
+        work.push_back({nullptr, frames.close});
         work.push_back({e.right.get(), {}});
-        work.push_back({nullptr, ", "});
+        work.push_back({nullptr, e.kind == ExprKind::And ? frames.and_between : frames.or_between});
         work.push_back({e.left.get(), {}});
         break;
       case ExprKind::Not:
-        out += "Not(";
-        work.push_back({nullptr, ")"});
+        out += frames.not_open;
+        work.push_back({nullptr, frames.close});
         work.push_back({e.operand.get(), {}});
         break;
     }
   }
   return out;
 }
+
+std::string expr_debug(const Expr& expr) { return print_expr(expr, {"And(", ", ", "Or(", ", ", "Not(", ")"}); }
 
 }  // namespace trovlet

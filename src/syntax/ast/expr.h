@@ -92,6 +92,19 @@ Expr clone_expr(const Expr& expr);
 // the last one (a leading "not" and enclosing parentheses lie outside it).
 Span expr_extent(const Expr& expr);
 
+// An operand as written: `status`, `Order.total`, `007` (digits as written), `now`.
+std::string operand_text(const Operand& operand);
+
+// The texts around the operands of and, or and not when an expression is
+// printed: open, then the left operand, between, the right one, then close.
+struct ExprFrames {
+  std::string_view and_open, and_between, or_open, or_between, not_open, close;
+};
+
+// Comparisons as `a == 1`, the other nodes framed; deep trees print without
+// recursion.
+std::string print_expr(const Expr& expr, const ExprFrames& frames);
+
 // A compact one-line form for tests and debugging:
 // Or(And(Not(a == 1), b == 2), Order.x >= now).
 std::string expr_debug(const Expr& expr);

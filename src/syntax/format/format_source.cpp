@@ -41,13 +41,13 @@ class FilePrinter {
   }
 
  private:
-  bool blank_line_between(size_t from, size_t to) const {
-    return std::count(file_.source.begin() + static_cast<std::ptrdiff_t>(from),
-                      file_.source.begin() + static_cast<std::ptrdiff_t>(to), '\n') >= 2;
+  size_t line_breaks_between(size_t from, size_t to) const {
+    auto begin = file_.source.begin();
+    return static_cast<size_t>(
+        std::count(begin + static_cast<std::ptrdiff_t>(from), begin + static_cast<std::ptrdiff_t>(to), '\n'));
   }
-  bool same_line(size_t from, size_t to) const {
-    return file_.source.find('\n', from) >= to;
-  }
+  bool blank_line_between(size_t from, size_t to) const { return line_breaks_between(from, to) >= 2; }
+  bool same_line(size_t from, size_t to) const { return line_breaks_between(from, to) == 0; }
 
   // The comments before `limit`, one per line, with an empty line wherever
   // the source had one between two of them, and between the last one and
