@@ -2,6 +2,7 @@
 
 #include "core/check/rule_handlers.h"
 #include "core/testing/rule_tables.h"
+#include "core/testing/statement_cases.h"
 
 namespace trovlet {
 namespace {
@@ -14,19 +15,8 @@ const std::string kElements =
     "usecase PlaceOrder \"Place order\"\n"
     "actor Alice \"Alice\"\n";
 
-struct Case {
-  const char* name;
-  std::string statements;
-  std::string diagnostics;
-  std::string tables;
-};
-
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    testing::BuiltModel built = testing::build_text(kElements + c.statements);
-    EXPECT_EQ(built.diagnostics, c.diagnostics) << c.name;
-    EXPECT_EQ(testing::rule_tables(built.build.model), c.tables) << c.name;
-  }
+void expect_cases(const std::vector<testing::StatementCase>& cases) {
+  testing::expect_statement_cases(kElements, cases, testing::rule_tables);
 }
 
 const std::string kTypeHint = "  hint: check that you are passing the right element type\n";

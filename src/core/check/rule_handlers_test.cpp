@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/testing/rule_tables.h"
+#include "core/testing/statement_cases.h"
 
 namespace trovlet {
 namespace {
@@ -14,19 +15,8 @@ const std::string kElements =
     "actor Alice \"Alice\"\n"
     "entity Customer \"Customer\" { id: Int @pk }\n";
 
-struct Case {
-  const char* name;
-  std::string statements;
-  std::string diagnostics;
-  std::string tables;
-};
-
-void expect_cases(const std::string& elements, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    testing::BuiltModel built = testing::build_text(elements + c.statements);
-    EXPECT_EQ(built.diagnostics, c.diagnostics) << c.name;
-    EXPECT_EQ(testing::rule_tables(built.build.model), c.tables) << c.name;
-  }
+void expect_cases(const std::string& elements, const std::vector<testing::StatementCase>& cases) {
+  testing::expect_statement_cases(elements, cases, testing::rule_tables);
 }
 
 const std::string kColumnHint = "  hint: check the column name in the entity definition\n";
