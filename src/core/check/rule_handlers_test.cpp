@@ -15,15 +15,15 @@ const std::string kElements =
     "actor Alice \"Alice\"\n"
     "entity Customer \"Customer\" { id: Int @pk }\n";
 
-void expect_cases(const std::string& elements, const std::vector<testing::StatementCase>& cases) {
-  testing::expect_statement_cases(elements, cases, testing::rule_tables);
+void expect_cases(const std::vector<testing::StatementCase>& cases) {
+  testing::expect_statement_cases(kElements, cases, testing::rule_tables);
 }
 
 const std::string kColumnHint = "  hint: check the column name in the entity definition\n";
 const std::string kVariantsHint = "  hint: declared variants are: pending, paid, shipped\n";
 
 TEST(SingleEntityRules, ForbiddenRequiredExclusive) {
-  expect_cases(kElements, {
+  expect_cases({
       {"a value atom, twice", "required(Order, status == paid)\nrequired(Order, status == paid)\n", "",
        "required entity:Order: status = Variant(paid)\nrequired entity:Order: status = Variant(paid)\n"},
       {"exclusive needs two conditions",
@@ -62,7 +62,7 @@ TEST(SingleEntityRules, ForbiddenRequiredExclusive) {
 }
 
 TEST(SingleEntityRules, Invariant) {
-  expect_cases(kElements, {
+  expect_cases({
       {"comparisons, bare pairs and quoted pairs give the same rule",
        "invariant(Order).when(status == paid).then(paid_at == present)\n"
        "invariant(Order).when(status, paid).then(paid_at, present)\n"
