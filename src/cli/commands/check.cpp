@@ -11,7 +11,8 @@ CommandResult run_check(const cmd::Paths& inputs) {
   for (const Diagnostic& diagnostic : workspace->diagnostics) print_diagnostic(*workspace, diagnostic);
   if (has_errors(workspace->diagnostics)) return ExitStatus::ProblemsFound;
   // Only the first line of a text gets the prefix; a hint line stays as it is.
-  for (const std::string& warning : collect_check_warnings(workspace->model)) print_stderr("warning: " + warning + "\n");
+  for (const std::string& warning : collect_check_warnings(workspace->model))
+    print_stderr("warning: " + warning + "\n");
   print_stdout("OK: no errors\n");
   return ExitStatus::Success;
 }

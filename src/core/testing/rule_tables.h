@@ -15,7 +15,8 @@ namespace trovlet::testing {
 inline std::string entity_condition_text(const std::vector<ValueAtom>& atoms,
                                          const std::vector<ComparisonProposition>& comparisons) {
   std::vector<std::string> parts;
-  for (const ValueAtom& atom : atoms) parts.push_back(fmt::format("{} = {}", atom.column, effect_value_text(atom.value)));
+  for (const ValueAtom& atom : atoms)
+    parts.push_back(fmt::format("{} = {}", atom.column, effect_value_text(atom.value)));
   for (const ComparisonProposition& p : comparisons) parts.push_back(fmt::format("[{}]", comparison_text(p)));
   return fmt::format("{}", fmt::join(parts, ", "));
 }
@@ -36,7 +37,9 @@ inline std::string entities_text(const Model& model, const std::vector<EntityKey
 inline std::string rule_tables(const Model& model) {
   std::string out;
   const std::pair<const char*, const std::vector<EntityRule>*> entity_tables[] = {
-      {"forbidden", &model.forbidden_rules}, {"required", &model.required_rules}, {"exclusive", &model.exclusive_rules}};
+      {"forbidden", &model.forbidden_rules},
+      {"required", &model.required_rules},
+      {"exclusive", &model.exclusive_rules}};
   for (const auto& [name, table] : entity_tables)
     for (const EntityRule& rule : *table)
       out += fmt::format("{} {}: {}\n", name, node_text(model, rule.entity),
