@@ -1,6 +1,8 @@
 // Any text must lex, parse and, when it parses cleanly, format such that the
 // formatted text parses cleanly, formats to itself, and holds the same
 // declarations and the same comments. A broken promise aborts with its story.
+// Texts with parse errors stay out of the corpus (return -1), so mutations
+// start from texts that reach the formatter; fuzz_parse covers the rest.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,12 +10,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "syntax/lexer.h"
+#include "syntax/parse.h"
 #include "syntax/testing/format_roundtrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  (void)trovlet::lex_source(text);
+  if (!trovlet::parse(text).errors.empty()) return -1;
   if (auto failure = trovlet::testing::format_roundtrip_failure(text)) {
     std::fprintf(stderr, "%s\n", failure->c_str());
     std::abort();
