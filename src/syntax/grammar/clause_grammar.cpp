@@ -10,7 +10,7 @@ namespace {
 constexpr ClauseSection kClauseGroups[] = {ClauseSection::Requirement, ClauseSection::Adr,   ClauseSection::Api,
                                            ClauseSection::Nfr,         ClauseSection::Field, ClauseSection::UseCase};
 
-std::optional<bool> parse_soft_bool(ParseContext& ctx, std::string_view word, bool value) {
+std::optional<bool> parse_soft_bool(ParseContext& ctx, SoftKeyword word, bool value) {
   if (!ctx.match_soft(word)) return std::nullopt;
   return value;
 }
@@ -26,12 +26,12 @@ std::optional<ClauseValue> parse_clause_value(ParseContext& ctx, ClauseValueForm
         value = std::move(*text);
       break;
     case ClauseValueForm::CriteriaText:
-      ctx.attempt([&] { return ctx.match_soft("criteria"); });
+      ctx.attempt([&] { return ctx.match_soft(SoftKeyword::Criteria); });
       if (auto text = select_string(ctx)) value = std::move(*text);
       break;
     case ClauseValueForm::Bool:
-      if (auto flag = ctx.first_of([&] { return parse_soft_bool(ctx, "true", true); },
-                                   [&] { return parse_soft_bool(ctx, "false", false); }))
+      if (auto flag = ctx.first_of([&] { return parse_soft_bool(ctx, SoftKeyword::True, true); },
+                                   [&] { return parse_soft_bool(ctx, SoftKeyword::False, false); }))
         value = *flag;
       break;
   }

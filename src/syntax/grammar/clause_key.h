@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <variant>
 
 #include "syntax/ast/element.h"
+#include "syntax/grammar/soft_keyword.h"
 
 namespace trovlet {
 
@@ -32,13 +32,13 @@ enum class ClauseKey : uint8_t {
 struct ClauseKeyInfo {
   ClauseKey key;
   ClauseSection section;
-  std::string_view keyword;
+  SoftKeyword keyword;
   ClauseValueForm form;
 };
 
 inline constexpr std::array kClauseKeys = {
 #define CLAUSE(key, section, keyword, form, member) \
-  ClauseKeyInfo{ClauseKey::key, ClauseSection::section, keyword, ClauseValueForm::form},
+  ClauseKeyInfo{ClauseKey::key, ClauseSection::section, SoftKeyword::keyword, ClauseValueForm::form},
 #include "syntax/grammar/clause_key.def"
 };
 

@@ -15,7 +15,7 @@ Span ParseContext::span_from(size_t first) const {
 }
 
 bool ParseContext::match(ExpectedToken expected) {
-  if (expected.end_of_input ? at_end() : !at_end() && expected.matches(tokens_[pos_].token)) {
+  if (expected.form == ExpectedToken::Form::End ? at_end() : !at_end() && expected.matches(tokens_[pos_].token)) {
     if (!at_end()) ++pos_;
     return true;
   }
@@ -30,7 +30,7 @@ void ParseContext::fail(std::initializer_list<ExpectedToken> expected) {
     furthest_.emplace();
     furthest_->at = pos_;
   }
-  for (const ExpectedToken& token : expected) add_expected(furthest_->expected, token);
+  for (const ExpectedToken& token : expected) furthest_->expected.add(token);
 }
 
 void ParseContext::fail_custom(Span span, size_t at, std::string message) {
@@ -53,12 +53,7 @@ ParseError ParseContext::to_parse_error(const Failure& failure) const {
   error.span = failure.custom ? failure.custom_span : span_at(failure.at);
   error.reason = failure.custom ? ParseErrorReason::Custom : ParseErrorReason::Unexpected;
   error.message = failure.message;
-  for (const ExpectedToken& item : failure.expected) {
-    if (item.end_of_input)
-      error.expected.emplace_back(std::nullopt);
-    else
-      error.expected.emplace_back(Token{item.kind, std::string(item.word)});
-  }
+  error.expected = failure.expected.items();
   if (!failure.custom && failure.at < tokens_.size()) error.found = tokens_[failure.at].token;
   return error;
 }

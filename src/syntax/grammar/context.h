@@ -44,7 +44,7 @@ class ParseContext {
   // --- Fixed tokens: consumed on a match, else a failure expecting them.
   bool match(ExpectedToken expected);
   bool match(TokenKind kind) { return match(ExpectedToken::of(kind)); }
-  bool match_soft(std::string_view word) { return match(ExpectedToken::soft(word)); }
+  bool match_soft(SoftKeyword word) { return match(ExpectedToken::soft(word)); }
   bool match_end() { return match(ExpectedToken::end()); }
 
   // --- Class terminals: the token at the cursor when `accepts` it, consumed;

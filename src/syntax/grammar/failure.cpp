@@ -1,27 +1,61 @@
 #include "syntax/grammar/failure.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace trovlet {
 
+namespace {
+
+// The soft keywords ordered by their texts, as expected lists give them.
+constexpr auto kSoftKeywordsByText = [] {
+  std::array<SoftKeyword, kSoftKeywordCount> order{};
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<SoftKeyword>(i);
+  std::sort(order.begin(), order.end(), [](SoftKeyword a, SoftKeyword b) {
+    return kSoftKeywordTexts[static_cast<size_t>(a)] < kSoftKeywordTexts[static_cast<size_t>(b)];
+  });
+  return order;
+}();
+
+}  // namespace
+
 bool ExpectedToken::matches(const Token& token) const {
-  if (end_of_input || token.kind != kind) return false;
-  return kind != TokenKind::Ident || token.text == word;
+  switch (form) {
+    case Form::Fixed: return token.kind == kind;
+    case Form::Soft: return token.kind == TokenKind::Ident && token.text == soft_keyword_text(word);
+    case Form::End: return false;
+  }
+  return false;
 }
 
-bool operator<(const ExpectedToken& a, const ExpectedToken& b) {
-  if (a.end_of_input != b.end_of_input) return b.end_of_input;
-  if (a.kind != b.kind) return a.kind < b.kind;
-  return a.word < b.word;
+void ExpectedSet::add(const ExpectedToken& token) {
+  switch (token.form) {
+    case ExpectedToken::Form::Fixed: kinds.set(token_kind_index(token.kind)); break;
+    case ExpectedToken::Form::Soft: words.set(static_cast<size_t>(token.word)); break;
+    case ExpectedToken::Form::End: end_of_input = true; break;
+  }
 }
 
-void add_expected(std::vector<ExpectedToken>& set, const ExpectedToken& token) {
-  auto at = std::lower_bound(set.begin(), set.end(), token);
-  if (at == set.end() || !(*at == token)) set.insert(at, token);
+void ExpectedSet::add(const ExpectedSet& other) {
+  kinds |= other.kinds;
+  words |= other.words;
+  end_of_input = end_of_input || other.end_of_input;
 }
 
-void merge_failure(std::optional<Failure>& into, std::optional<Failure> other) {
+std::vector<ExpectedItem> ExpectedSet::items() const {
+  std::vector<ExpectedItem> out;
+  for (size_t k = 0; k < kTokenKindCount; ++k) {
+    if (kinds[k]) out.emplace_back(Token{static_cast<TokenKind>(k), {}});
+    if (static_cast<TokenKind>(k) != TokenKind::Ident) continue;
+    for (SoftKeyword word : kSoftKeywordsByText)
+      if (words[static_cast<size_t>(word)]) out.emplace_back(Token{TokenKind::Ident, std::string(soft_keyword_text(word))});
+  }
+  if (end_of_input) out.emplace_back(std::nullopt);
+  return out;
+}
+
+void merge_failure(std::optional<Failure>& into, std::optional<Failure>&& other) {
   if (!other) return;
   if (!into || other->at > into->at) {
     into = std::move(other);
@@ -33,7 +67,7 @@ void merge_failure(std::optional<Failure>& into, std::optional<Failure> other) {
                                                            std::tie(into->custom_span.start, into->custom_span.end,
                                                                     into->message));
   if (other_wins) std::swap(*into, *other);
-  for (const ExpectedToken& token : other->expected) add_expected(into->expected, token);
+  into->expected.add(other->expected);
 }
 
 }  // namespace trovlet

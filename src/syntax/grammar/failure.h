@@ -2,52 +2,63 @@
 // Failures of grammar rules while a parse runs, ranked by the furthest-error
 // rule, and the tokens they expected.
 
+#include <bitset>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "syntax/grammar/soft_keyword.h"
+#include "syntax/parse_error.h"
 #include "syntax/span.h"
 #include "syntax/token.h"
 
 namespace trovlet {
 
 // A token a rule asks for by name: a fixed token, a soft keyword (an Ident
-// whose text is exactly `word`), or the end of input. A word must outlive the
-// parse; the grammar passes string literals.
+// whose text is exactly the keyword's), or the end of input.
 struct ExpectedToken {
-  TokenKind kind = TokenKind::Ident;
-  std::string_view word;
-  bool end_of_input = false;
+  enum class Form : uint8_t { Fixed, Soft, End };
 
-  static constexpr ExpectedToken of(TokenKind k) { return {k, {}, false}; }
-  static constexpr ExpectedToken soft(std::string_view w) { return {TokenKind::Ident, w, false}; }
-  static constexpr ExpectedToken end() { return {TokenKind::Ident, {}, true}; }
+  Form form = Form::Fixed;
+  TokenKind kind = TokenKind::Ident;  // Fixed
+  SoftKeyword word{};                 // Soft
+
+  static constexpr ExpectedToken of(TokenKind k) { return {Form::Fixed, k, {}}; }
+  static constexpr ExpectedToken soft(SoftKeyword w) { return {Form::Soft, TokenKind::Ident, w}; }
+  static constexpr ExpectedToken end() { return {Form::End, TokenKind::Ident, {}}; }
 
   bool matches(const Token& token) const;
-  // The listing order of ParseError::expected: token table, word, end last.
-  friend bool operator<(const ExpectedToken& a, const ExpectedToken& b);
-  friend bool operator==(const ExpectedToken& a, const ExpectedToken& b) = default;
+};
+
+// A set of expected tokens. Failures merge often and are mostly dropped, so
+// the set is two bitsets and a flag: adding and uniting never allocate.
+struct ExpectedSet {
+  std::bitset<kTokenKindCount> kinds;
+  std::bitset<kSoftKeywordCount> words;
+  bool end_of_input = false;
+
+  void add(const ExpectedToken& token);
+  void add(const ExpectedSet& other);
+  // The members in the listing order of ParseError::expected: token table
+  // order, the soft keywords (as identifiers) by text, the end of input last.
+  std::vector<ExpectedItem> items() const;
 };
 
 // How far a failed rule got (a token index; the token count stands for the
 // end of input) and what it would have accepted there.
 struct Failure {
   size_t at = 0;
-  std::vector<ExpectedToken> expected;  // sorted, no duplicates
-  bool custom = false;                  // a message of its own
+  ExpectedSet expected;
+  bool custom = false;  // a message of its own
   Span custom_span;
   std::string message;
 };
-
-// Adds one token to a sorted expected set.
-void add_expected(std::vector<ExpectedToken>& set, const ExpectedToken& token);
 
 // The furthest-error rule: the failure at the later token wins; at the same
 // token the two merge and their expected sets unite. On such a tie a custom
 // message wins over an unexpected-token failure (it says more than a token
 // list), and of two custom messages the one with the smaller span, then
 // message, wins: the result never depends on the order of merging.
-void merge_failure(std::optional<Failure>& into, std::optional<Failure> other);
+void merge_failure(std::optional<Failure>& into, std::optional<Failure>&& other);
 
 }  // namespace trovlet

@@ -10,7 +10,7 @@ namespace {
 using FormulaResult = std::optional<TemporalFormula>;
 
 // The soft keyword `head`, "(", an expression, then `closing`.
-std::optional<Expr> parse_keyword_paren_expr(ParseContext& ctx, std::string_view head, TokenKind closing) {
+std::optional<Expr> parse_keyword_paren_expr(ParseContext& ctx, SoftKeyword head, TokenKind closing) {
   if (!ctx.match_soft(head) || !ctx.match(TokenKind::LParen)) return std::nullopt;
   std::optional<Expr> expr = parse_expression(ctx);
   if (!expr || !ctx.match(closing)) return std::nullopt;
@@ -18,7 +18,7 @@ std::optional<Expr> parse_keyword_paren_expr(ParseContext& ctx, std::string_view
 }
 
 FormulaResult parse_leads_to(ParseContext& ctx) {
-  std::optional<Expr> premise = parse_keyword_paren_expr(ctx, "leads_to", TokenKind::Comma);
+  std::optional<Expr> premise = parse_keyword_paren_expr(ctx, SoftKeyword::LeadsTo, TokenKind::Comma);
   if (!premise) return std::nullopt;
   std::optional<Expr> consequence = parse_expression(ctx);
   if (!consequence || !ctx.match(TokenKind::RParen)) return std::nullopt;
@@ -26,13 +26,13 @@ FormulaResult parse_leads_to(ParseContext& ctx) {
 }
 
 FormulaResult parse_always(ParseContext& ctx) {
-  std::optional<Expr> expr = parse_keyword_paren_expr(ctx, "always", TokenKind::RParen);
+  std::optional<Expr> expr = parse_keyword_paren_expr(ctx, SoftKeyword::Always, TokenKind::RParen);
   if (!expr) return std::nullopt;
   return TemporalFormula{TemporalFormula::Always{std::move(*expr)}};
 }
 
 FormulaResult parse_eventually(ParseContext& ctx) {
-  std::optional<Expr> expr = parse_keyword_paren_expr(ctx, "eventually", TokenKind::RParen);
+  std::optional<Expr> expr = parse_keyword_paren_expr(ctx, SoftKeyword::Eventually, TokenKind::RParen);
   if (!expr) return std::nullopt;
   return TemporalFormula{TemporalFormula::Eventually{std::move(*expr)}};
 }
