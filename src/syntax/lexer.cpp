@@ -91,9 +91,9 @@ struct Scanner {
 
   bool next_is(size_t offset, char c) const { return pos + offset < text.size() && text[pos + offset] == c; }
 
-  LexStep token(TokenKind kind, size_t start, size_t end, std::string value = {}) {
+  LexStep token(TokenKind kind, size_t start, size_t end, std::string_view value = {}) {
     pos = end;
-    return {LexStepKind::Token, {{kind, std::move(value)}, {start, end}}, {}};
+    return {LexStepKind::Token, {kind, value, {start, end}}, {}};
   }
   LexStep error(size_t start, size_t end) {
     pos = end;
@@ -153,17 +153,17 @@ struct Scanner {
         while (end < text.size() && is_word_char(text[end])) ++end;
         std::string_view word = text.substr(start, end - start);
         if (auto kind = keyword_kind(word)) return token(*kind, start, end);
-        return token(TokenKind::Ident, start, end, std::string(word));
+        return token(TokenKind::Ident, start, end, word);
       }
       case ByteClass::Digit: {
         size_t end = pos + 1;
         while (end < text.size() && class_of(text[end]) == ByteClass::Digit) ++end;
-        return token(TokenKind::IntLit, start, end, std::string(text.substr(start, end - start)));
+        return token(TokenKind::IntLit, start, end, text.substr(start, end - start));
       }
       case ByteClass::Quote: {
         size_t close = text.find('"', pos + 1);
         if (close == std::string_view::npos) return error(start, text.size());
-        return token(TokenKind::StringLit, start, close + 1, std::string(text.substr(start + 1, close - start - 1)));
+        return token(TokenKind::StringLit, start, close + 1, text.substr(start + 1, close - start - 1));
       }
       case ByteClass::At:
         if (auto kind = annotation_at(text, pos)) return token(*kind, start, start + token_kind_text(*kind).size());
@@ -218,7 +218,7 @@ LexOutput lex_source(std::string_view text) {
   while (true) {
     LexStep step = lex_next_token(text, pos, out.comments);
     switch (step.kind) {
-      case LexStepKind::Token: out.tokens.push_back(std::move(step.token)); break;
+      case LexStepKind::Token: out.tokens.push_back(step.token); break;
       case LexStepKind::Error: out.errors.push_back(step.error); break;
       case LexStepKind::End: return out;
     }

@@ -16,7 +16,7 @@ std::string dump(std::string_view text) {
   while (t < out.tokens.size() || e < out.errors.size()) {
     if (e == out.errors.size() || (t < out.tokens.size() && out.tokens[t].span.start < out.errors[e].start)) {
       const SpannedToken& tok = out.tokens[t++];
-      items.push_back(fmt::format("{}@{}", token_debug(tok.token), span_debug(tok.span)));
+      items.push_back(fmt::format("{}@{}", token_debug(tok.token()), span_debug(tok.span)));
     } else {
       items.push_back("!" + span_debug(out.errors[e++]));
     }

@@ -34,10 +34,16 @@ struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
 
-// A token with the span it was read from: the lexer's output, the parser's input.
+// A token as the lexer reads it, with the span it was read from: the lexer's
+// output, the parser's input. Its text is a view of the source text, which
+// must outlive it.
 struct SpannedToken {
-  Token token;
+  TokenKind kind = TokenKind::Ident;
+  std::string_view text;  // as Token::text: empty but for Ident, StringLit and IntLit
   Span span;
+
+  // The token with a copy of its text.
+  Token token() const { return {kind, std::string(text)}; }
 };
 
 inline size_t token_kind_index(TokenKind kind) { return static_cast<size_t>(kind); }

@@ -38,7 +38,7 @@ constexpr AnnotationRow kAnnotationRows[] = {
     {TokenKind::AtDerived, AnnotationForm::Text, AnnotationKind::Derived, AnnotationKind::Derived},
 };
 
-std::optional<std::string> parse_default_value(ParseContext& ctx) {
+std::optional<std::string_view> parse_default_value(ParseContext& ctx) {
   return ctx.first_of([&] { return select_ident(ctx); }, [&] { return select_string(ctx); },
                       [&] { return select_int_text(ctx); });
 }
@@ -83,14 +83,14 @@ std::optional<Annotation> parse_annotation_form(ParseContext& ctx, const Annotat
 
 std::vector<std::string> parse_ident_list(ParseContext& ctx) {
   std::vector<std::string> names;
-  std::optional<std::string> first = ctx.attempt([&] { return select_ident(ctx); });
+  std::optional<std::string_view> first = ctx.attempt([&] { return select_ident(ctx); });
   if (!first) return names;
-  names.push_back(std::move(*first));
+  names.push_back(std::string(*first));
   ctx.repeat([&] {
     if (!ctx.match(TokenKind::Comma)) return false;
-    std::optional<std::string> name = select_ident(ctx);
+    std::optional<std::string_view> name = select_ident(ctx);
     if (!name) return false;
-    names.push_back(std::move(*name));
+    names.push_back(std::string(*name));
     return true;
   });
   ctx.attempt([&] { return ctx.match(TokenKind::Comma); });
@@ -98,7 +98,9 @@ std::vector<std::string> parse_ident_list(ParseContext& ctx) {
 }
 
 std::optional<Annotation> parse_annotation(ParseContext& ctx) {
-  return first_of_rows(ctx, kAnnotationRows, [&](const AnnotationRow& row) { return parse_annotation_form(ctx, row); });
+  return first_of_rows_led_by(
+      ctx, kAnnotationRows, [](const AnnotationRow& row) { return ExpectedToken::of(row.token); },
+      [&](const AnnotationRow& row) { return parse_annotation_form(ctx, row); });
 }
 
 TokenKind annotation_token(AnnotationKind kind) {

@@ -19,15 +19,15 @@ std::optional<ClauseValue> parse_clause_value(ParseContext& ctx, ClauseValueForm
   std::optional<ClauseValue> value;
   switch (form) {
     case ClauseValueForm::Text:
-      if (auto text = select_string(ctx)) value = std::move(*text);
+      if (auto text = select_string(ctx)) value = std::string(*text);
       break;
     case ClauseValueForm::Word:
       if (auto text = ctx.first_of([&] { return name_or_keyword(ctx); }, [&] { return select_string(ctx); }))
-        value = std::move(*text);
+        value = std::string(*text);
       break;
     case ClauseValueForm::CriteriaText:
       ctx.attempt([&] { return ctx.match_soft(SoftKeyword::Criteria); });
-      if (auto text = select_string(ctx)) value = std::move(*text);
+      if (auto text = select_string(ctx)) value = std::string(*text);
       break;
     case ClauseValueForm::Bool:
       if (auto flag = ctx.first_of([&] { return parse_soft_bool(ctx, SoftKeyword::True, true); },
@@ -46,7 +46,8 @@ std::optional<ClauseValue> parse_clause(ParseContext& ctx, const ClauseKeyInfo& 
 }
 
 bool parse_section_clause(ParseContext& ctx, ClauseSection section, ElementDecl& decl) {
-  return first_of_rows(ctx, clause_keys_of(section), [&](const ClauseKeyInfo& key) {
+  auto keyword = [](const ClauseKeyInfo& key) { return ExpectedToken::soft(key.keyword); };
+  return first_of_rows_led_by(ctx, clause_keys_of(section), keyword, [&](const ClauseKeyInfo& key) {
     std::optional<ClauseValue> value = parse_clause(ctx, key);
     if (!value) return false;
     store_clause(decl, key.key, std::move(*value));

@@ -35,11 +35,11 @@ TokenKind column_type_token(ColumnTypeKind kind) {
 
 std::optional<ColumnDecl> parse_column_line(ParseContext& ctx) {
   const size_t start = ctx.pos();
-  std::optional<std::string> name = select_ident(ctx);
+  std::optional<std::string_view> name = select_ident(ctx);
   if (!name || !ctx.match(TokenKind::Colon)) return std::nullopt;
   std::optional<ColumnType> type = parse_column_type(ctx);
   if (!type) return std::nullopt;
-  ColumnDecl column{std::move(*name), std::move(*type), {}, {}};
+  ColumnDecl column{std::string(*name), std::move(*type), {}, {}};
   ctx.repeat([&] {
     std::optional<Annotation> annotation = parse_annotation(ctx);
     if (annotation) column.annotations.push_back(std::move(*annotation));

@@ -14,8 +14,13 @@ Span ParseContext::span_from(size_t first) const {
   return {tokens_[first].span.start, tokens_[pos_ - 1].span.end};
 }
 
+bool ParseContext::peek_matches(ExpectedToken expected) const {
+  if (expected.form == ExpectedToken::Form::End) return at_end();
+  return !at_end() && expected.matches(tokens_[pos_].kind, tokens_[pos_].text);
+}
+
 bool ParseContext::match(ExpectedToken expected) {
-  if (expected.form == ExpectedToken::Form::End ? at_end() : !at_end() && expected.matches(tokens_[pos_].token)) {
+  if (peek_matches(expected)) {
     if (!at_end()) ++pos_;
     return true;
   }
@@ -23,14 +28,23 @@ bool ParseContext::match(ExpectedToken expected) {
   return false;
 }
 
-void ParseContext::fail(std::initializer_list<ExpectedToken> expected) {
+Failure* ParseContext::failure_at_cursor() {
   // Most failures lose to one further on; they cost nothing.
-  if (furthest_ && furthest_->at > pos_) return;
+  if (furthest_ && furthest_->at > pos_) return nullptr;
   if (!furthest_ || furthest_->at < pos_) {
     furthest_.emplace();
     furthest_->at = pos_;
   }
-  for (const ExpectedToken& token : expected) furthest_->expected.add(token);
+  return &*furthest_;
+}
+
+void ParseContext::fail(std::initializer_list<ExpectedToken> expected) {
+  if (Failure* failure = failure_at_cursor())
+    for (const ExpectedToken& token : expected) failure->expected.add(token);
+}
+
+void ParseContext::fail(const ExpectedSet& expected) {
+  if (Failure* failure = failure_at_cursor()) failure->expected.add(expected);
 }
 
 void ParseContext::fail_custom(Span span, size_t at, std::string message) {
@@ -54,7 +68,7 @@ ParseError ParseContext::to_parse_error(const Failure& failure) const {
   error.reason = failure.custom ? ParseErrorReason::Custom : ParseErrorReason::Unexpected;
   error.message = failure.message;
   error.expected = failure.expected.items();
-  if (!failure.custom && failure.at < tokens_.size()) error.found = tokens_[failure.at].token;
+  if (!failure.custom && failure.at < tokens_.size()) error.found = tokens_[failure.at].token();
   return error;
 }
 

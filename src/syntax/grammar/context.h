@@ -33,8 +33,7 @@ class ParseContext {
   void rewind(size_t pos) { pos_ = pos; }
   size_t token_count() const { return tokens_.size(); }
   bool at_end() const { return pos_ >= tokens_.size(); }
-  const Token* peek() const { return at_end() ? nullptr : &tokens_[pos_].token; }
-  bool peek_is(TokenKind kind) const { return !at_end() && tokens_[pos_].token.kind == kind; }
+  bool peek_is(TokenKind kind) const { return !at_end() && tokens_[pos_].kind == kind; }
   void advance() { ++pos_; }
   // A token's span; past the last token, the end-of-input span.
   Span span_at(size_t index) const;
@@ -46,18 +45,21 @@ class ParseContext {
   bool match(TokenKind kind) { return match(ExpectedToken::of(kind)); }
   bool match_soft(SoftKeyword word) { return match(ExpectedToken::soft(word)); }
   bool match_end() { return match(ExpectedToken::end()); }
+  // Whether `match(expected)` would succeed, without consuming or failing.
+  bool peek_matches(ExpectedToken expected) const;
 
   // --- Class terminals: the token at the cursor when `accepts` it, consumed;
   // otherwise a failure there with an empty expected set.
   template <class Accepts>
-  const Token* take_if(Accepts&& accepts) {
-    if (!at_end() && accepts(tokens_[pos_].token)) return &tokens_[pos_++].token;
+  const SpannedToken* take_if(Accepts&& accepts) {
+    if (!at_end() && accepts(tokens_[pos_])) return &tokens_[pos_++];
     fail();
     return nullptr;
   }
 
   // --- Failures at the cursor, or a custom message ranked at token `at`.
   void fail(std::initializer_list<ExpectedToken> expected = {});
+  void fail(const ExpectedSet& expected);
   void fail_custom(Span span, size_t at, std::string message);
 
   // --- Combinators.
@@ -120,6 +122,10 @@ class ParseContext {
   ParseError to_parse_error(const Failure& failure) const;
 
  private:
+  // The furthest failure when a failure at the cursor joins it (created or
+  // moved up to the cursor as needed); null when it lies further on.
+  Failure* failure_at_cursor();
+
   const std::vector<SpannedToken>& tokens_;
   size_t text_length_;
   size_t pos_ = 0;

@@ -13,14 +13,14 @@ std::optional<ElementDecl> parse_element_decl(ParseContext& ctx) {
   const size_t start = ctx.pos();
   std::optional<NodeKind> kind = select_element_kind(ctx);
   if (!kind) return std::nullopt;
-  std::optional<std::string> name = select_ident(ctx);
+  std::optional<std::string_view> name = select_ident(ctx);
   if (!name) return std::nullopt;
-  std::optional<std::string> label = select_string(ctx);
+  std::optional<std::string_view> label = select_string(ctx);
   if (!label) return std::nullopt;
   ElementDecl decl;
   decl.kind = *kind;
-  decl.name = std::move(*name);
-  decl.label = std::move(*label);
+  decl.name = std::string(*name);
+  decl.label = std::string(*label);
   parse_clause_sections(ctx, decl);
   if (auto columns = ctx.attempt([&] { return parse_column_block(ctx); })) decl.columns = std::move(*columns);
   decl.span = ctx.span_from(start);

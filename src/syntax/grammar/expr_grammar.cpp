@@ -202,17 +202,17 @@ std::optional<Operand> parse_operand(ParseContext& ctx) {
       [&] { return select_int_operand(ctx); },
       [&]() -> Result {
         const size_t start = ctx.pos();
-        std::optional<std::string> entity = select_ident(ctx);
+        std::optional<std::string_view> entity = select_ident(ctx);
         if (!entity || !ctx.match(TokenKind::Dot)) return std::nullopt;
-        std::optional<std::string> column = select_ident(ctx);
+        std::optional<std::string_view> column = select_ident(ctx);
         if (!column) return std::nullopt;
-        QRef ref{std::nullopt, {std::move(*entity)}, ctx.span_at(start)};
-        return Operand{Operand::QualifiedColumn{{std::move(ref), std::move(*column), ctx.span_from(start)}}};
+        QRef ref{std::nullopt, {std::string(*entity)}, ctx.span_at(start)};
+        return Operand{Operand::QualifiedColumn{{std::move(ref), std::string(*column), ctx.span_from(start)}}};
       },
       [&]() -> Result {
-        std::optional<std::string> name = select_ident(ctx);
+        std::optional<std::string_view> name = select_ident(ctx);
         if (!name) return std::nullopt;
-        return Operand{Operand::Column{std::move(*name)}};
+        return Operand{Operand::Column{std::string(*name)}};
       });
 }
 

@@ -20,10 +20,10 @@ constexpr auto kSoftKeywordsByText = [] {
 
 }  // namespace
 
-bool ExpectedToken::matches(const Token& token) const {
+bool ExpectedToken::matches(TokenKind token_kind, std::string_view text) const {
   switch (form) {
-    case Form::Fixed: return token.kind == kind;
-    case Form::Soft: return token.kind == TokenKind::Ident && token.text == soft_keyword_text(word);
+    case Form::Fixed: return token_kind == kind;
+    case Form::Soft: return token_kind == TokenKind::Ident && text == soft_keyword_text(word);
     case Form::End: return false;
   }
   return false;

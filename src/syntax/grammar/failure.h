@@ -27,7 +27,8 @@ struct ExpectedToken {
   static constexpr ExpectedToken soft(SoftKeyword w) { return {Form::Soft, TokenKind::Ident, w}; }
   static constexpr ExpectedToken end() { return {Form::End, TokenKind::Ident, {}}; }
 
-  bool matches(const Token& token) const;
+  // Whether a token of `kind` that matched `text` is this one.
+  bool matches(TokenKind token_kind, std::string_view text) const;
 };
 
 // A set of expected tokens. Failures merge often and are mostly dropped, so

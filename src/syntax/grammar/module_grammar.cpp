@@ -5,14 +5,14 @@
 namespace trovlet {
 
 std::optional<std::vector<std::string>> parse_dotted_path(ParseContext& ctx) {
-  std::optional<std::string> first = name_or_keyword(ctx);
+  std::optional<std::string_view> first = name_or_keyword(ctx);
   if (!first) return std::nullopt;
-  std::vector<std::string> segments{std::move(*first)};
+  std::vector<std::string> segments{std::string(*first)};
   ctx.repeat([&] {
     if (!ctx.match(TokenKind::Dot)) return false;
-    std::optional<std::string> segment = name_or_keyword(ctx);
+    std::optional<std::string_view> segment = name_or_keyword(ctx);
     if (!segment) return false;
-    segments.push_back(std::move(*segment));
+    segments.push_back(std::string(*segment));
     return true;
   });
   return segments;
@@ -28,11 +28,11 @@ std::optional<ModuleDecl> parse_module_decl(ParseContext& ctx) {
 
 std::optional<ImportName> parse_import_name(ParseContext& ctx) {
   const size_t start = ctx.pos();
-  std::optional<std::string> name = select_ident(ctx);
+  std::optional<std::string_view> name = select_ident(ctx);
   if (!name) return std::nullopt;
-  std::optional<std::string> alias =
+  std::optional<std::string_view> alias =
       ctx.attempt([&] { return parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::As)); });
-  return ImportName{std::move(*name), std::move(alias), ctx.span_from(start)};
+  return ImportName{std::string(*name), owned_text(alias), ctx.span_from(start)};
 }
 
 namespace {
@@ -63,9 +63,9 @@ std::optional<ImportTarget> parse_import_target(ParseContext& ctx) {
         return ImportTarget{ImportTarget::Names{std::move(names)}};
       },
       [&]() -> Result {
-        std::optional<std::string> alias = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::As));
+        std::optional<std::string_view> alias = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::As));
         if (!alias) return std::nullopt;
-        return ImportTarget{ImportTarget::Alias{std::move(*alias)}};
+        return ImportTarget{ImportTarget::Alias{std::string(*alias)}};
       });
 }
 

@@ -46,12 +46,12 @@ std::optional<TemporalFormula> parse_temporal_formula(ParseContext& ctx) {
 
 std::optional<PropertyDecl> parse_temporal_property(ParseContext& ctx) {
   const size_t start = ctx.pos();
-  std::optional<std::string> id = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::Property));
+  std::optional<std::string_view> id = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::Property));
   if (!id) return std::nullopt;
-  std::optional<std::string> label = ctx.attempt([&] { return select_string(ctx); });
+  std::optional<std::string_view> label = ctx.attempt([&] { return select_string(ctx); });
   std::optional<TemporalFormula> formula = parse_temporal_formula(ctx);
   if (!formula) return std::nullopt;
-  return PropertyDecl{std::move(*id), std::move(label), std::move(*formula), ctx.span_from(start)};
+  return PropertyDecl{std::string(*id), owned_text(label), std::move(*formula), ctx.span_from(start)};
 }
 
 }  // namespace trovlet

@@ -18,44 +18,44 @@ ArgResult comparison_arg(ParseContext& ctx) {
 }
 
 ArgResult transition_arg(ParseContext& ctx) {
-  std::optional<std::string> from = parse_ident_then_token(ctx, ExpectedToken::of(TokenKind::Arrow));
+  std::optional<std::string_view> from = parse_ident_then_token(ctx, ExpectedToken::of(TokenKind::Arrow));
   if (!from) return std::nullopt;
-  std::optional<std::string> to = select_ident(ctx);
+  std::optional<std::string_view> to = select_ident(ctx);
   if (!to) return std::nullopt;
-  return Arg{Arg::Transition{std::move(*from), std::move(*to)}};
+  return Arg{Arg::Transition{std::string(*from), std::string(*to)}};
 }
 
 ArgResult cardinality_arg(ParseContext& ctx) {
-  std::optional<std::string> left = select_cardinality_side(ctx);
+  std::optional<std::string_view> left = select_cardinality_side(ctx);
   if (!left || !ctx.match(TokenKind::Colon)) return std::nullopt;
-  std::optional<std::string> right = select_cardinality_side(ctx);
+  std::optional<std::string_view> right = select_cardinality_side(ctx);
   if (!right) return std::nullopt;
   return Arg{Arg::Text{fmt::format("{}:{}", *left, *right)}};
 }
 
 ArgResult string_arg(ParseContext& ctx) {
-  std::optional<std::string> text = select_string(ctx);
+  std::optional<std::string_view> text = select_string(ctx);
   if (!text) return std::nullopt;
-  return Arg{Arg::Str{std::move(*text)}};
+  return Arg{Arg::Str{std::string(*text)}};
 }
 
 ArgResult qualified_reference_arg(ParseContext& ctx) {
   const size_t start = ctx.pos();
   std::optional<NodeKind> kind = select_element_kind(ctx);
   if (!kind || !ctx.match(TokenKind::ColonColon)) return std::nullopt;
-  std::optional<std::string> name = select_ident(ctx);
+  std::optional<std::string_view> name = select_ident(ctx);
   if (!name) return std::nullopt;
-  return Arg{QRef{*kind, {std::move(*name)}, ctx.span_from(start)}};
+  return Arg{QRef{*kind, {std::string(*name)}, ctx.span_from(start)}};
 }
 
 ArgResult path_reference_arg(ParseContext& ctx) {
   const size_t start = ctx.pos();
-  std::optional<std::string> first = select_ident(ctx);
+  std::optional<std::string_view> first = select_ident(ctx);
   if (!first) return std::nullopt;
-  std::vector<std::string> parts{std::move(*first)};
+  std::vector<std::string> parts{std::string(*first)};
   ctx.repeat([&] {
-    std::optional<std::string> part = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::Dot));
-    if (part) parts.push_back(std::move(*part));
+    std::optional<std::string_view> part = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::Dot));
+    if (part) parts.push_back(std::string(*part));
     return part.has_value();
   });
   return Arg{QRef{std::nullopt, std::move(parts), ctx.span_from(start)}};
@@ -86,21 +86,21 @@ std::vector<Arg> parse_stmt_args(ParseContext& ctx) {
 
 std::optional<Statement> parse_predicate_stmt(ParseContext& ctx) {
   const size_t start = ctx.pos();
-  std::optional<std::string> name = parse_ident_then_token(ctx, ExpectedToken::of(TokenKind::LParen));
+  std::optional<std::string_view> name = parse_ident_then_token(ctx, ExpectedToken::of(TokenKind::LParen));
   if (!name) return std::nullopt;
   std::vector<Arg> args = parse_stmt_args(ctx);
   if (!ctx.match(TokenKind::RParen)) return std::nullopt;
   std::vector<ChainedCall> calls;
   ctx.repeat([&] {
     const size_t call_start = ctx.pos();
-    std::optional<std::string> call_name = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::Dot));
+    std::optional<std::string_view> call_name = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::Dot));
     if (!call_name || !ctx.match(TokenKind::LParen)) return false;
     std::vector<Arg> call_args = parse_stmt_args(ctx);
     if (!ctx.match(TokenKind::RParen)) return false;
-    calls.push_back({std::move(*call_name), std::move(call_args), ctx.span_from(call_start)});
+    calls.push_back({std::string(*call_name), std::move(call_args), ctx.span_from(call_start)});
     return true;
   });
-  return Statement{std::move(*name), std::move(args), std::move(calls), ctx.span_from(start)};
+  return Statement{std::string(*name), std::move(args), std::move(calls), ctx.span_from(start)};
 }
 
 }  // namespace trovlet

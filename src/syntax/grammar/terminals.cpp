@@ -4,47 +4,47 @@ namespace trovlet {
 
 namespace {
 
-bool is_kind(const Token& token, TokenKind kind) { return token.kind == kind; }
+bool is_kind(const SpannedToken& token, TokenKind kind) { return token.kind == kind; }
 
 }  // namespace
 
-std::optional<std::string> select_ident(ParseContext& ctx) {
-  const Token* token = ctx.take_if([](const Token& t) { return is_kind(t, TokenKind::Ident); });
+std::optional<std::string_view> select_ident(ParseContext& ctx) {
+  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return is_kind(t, TokenKind::Ident); });
   if (!token) return std::nullopt;
   return token->text;
 }
 
-std::optional<std::string> select_string(ParseContext& ctx) {
-  const Token* token = ctx.take_if([](const Token& t) { return is_kind(t, TokenKind::StringLit); });
+std::optional<std::string_view> select_string(ParseContext& ctx) {
+  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return is_kind(t, TokenKind::StringLit); });
   if (!token) return std::nullopt;
   return token->text;
 }
 
-std::optional<std::string> select_int_text(ParseContext& ctx) {
-  const Token* token = ctx.take_if([](const Token& t) { return is_kind(t, TokenKind::IntLit); });
+std::optional<std::string_view> select_int_text(ParseContext& ctx) {
+  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return is_kind(t, TokenKind::IntLit); });
   if (!token) return std::nullopt;
   return token->text;
 }
 
 std::optional<Operand> select_int_operand(ParseContext& ctx) {
-  std::optional<std::string> digits = select_int_text(ctx);
+  std::optional<std::string_view> digits = select_int_text(ctx);
   if (!digits) return std::nullopt;
-  return Operand{Operand::IntLit{std::move(*digits)}};
+  return Operand{Operand::IntLit{std::string(*digits)}};
 }
 
 std::optional<NodeKind> select_element_kind(ParseContext& ctx) {
-  const Token* token = ctx.take_if([](const Token& t) { return is_element_keyword(t.kind); });
+  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return is_element_keyword(t.kind); });
   if (!token) return std::nullopt;
   return element_keyword_node_kind(token->kind);
 }
 
-std::optional<std::string> name_or_keyword(ParseContext& ctx) {
-  const Token* token = ctx.take_if([](const Token& t) {
+std::optional<std::string_view> name_or_keyword(ParseContext& ctx) {
+  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) {
     return t.kind == TokenKind::Ident || t.kind == TokenKind::Property || is_element_keyword(t.kind);
   });
   if (!token) return std::nullopt;
   if (token->kind == TokenKind::Ident) return token->text;
-  return std::string(token_kind_text(token->kind));
+  return token_kind_text(token->kind);
 }
 
 std::optional<CmpOp> select_cmp_op(ParseContext& ctx) {
@@ -59,13 +59,13 @@ std::optional<CmpOp> select_cmp_op(ParseContext& ctx) {
       default: return std::nullopt;
     }
   };
-  const Token* token = ctx.take_if([&](const Token& t) { return op_of(t.kind).has_value(); });
+  const SpannedToken* token = ctx.take_if([&](const SpannedToken& t) { return op_of(t.kind).has_value(); });
   if (!token) return std::nullopt;
   return op_of(token->kind);
 }
 
-std::optional<std::string> select_cardinality_side(ParseContext& ctx) {
-  const Token* token = ctx.take_if([](const Token& t) {
+std::optional<std::string_view> select_cardinality_side(ParseContext& ctx) {
+  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) {
     return (t.kind == TokenKind::IntLit && t.text == "1") ||
            (t.kind == TokenKind::Ident && (t.text == "N" || t.text == "M"));
   });
@@ -74,18 +74,23 @@ std::optional<std::string> select_cardinality_side(ParseContext& ctx) {
 }
 
 std::optional<ColumnType> select_column_type(ParseContext& ctx) {
-  const Token* token = ctx.take_if([](const Token& t) { return t.kind >= TokenKind::TInt && t.kind < TokenKind::TEnum; });
+  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return t.kind >= TokenKind::TInt && t.kind < TokenKind::TEnum; });
   if (!token) return std::nullopt;
   return ColumnType{static_cast<ColumnTypeKind>(token_kind_index(token->kind) - token_kind_index(TokenKind::TInt)), {}};
 }
 
-std::optional<std::string> parse_ident_then_token(ParseContext& ctx, ExpectedToken then) {
-  std::optional<std::string> ident = select_ident(ctx);
+std::optional<std::string> owned_text(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+std::optional<std::string_view> parse_ident_then_token(ParseContext& ctx, ExpectedToken then) {
+  std::optional<std::string_view> ident = select_ident(ctx);
   if (!ident || !ctx.match(then)) return std::nullopt;
   return ident;
 }
 
-std::optional<std::string> parse_keyword_ident(ParseContext& ctx, ExpectedToken first) {
+std::optional<std::string_view> parse_keyword_ident(ParseContext& ctx, ExpectedToken first) {
   if (!ctx.match(first)) return std::nullopt;
   return select_ident(ctx);
 }
