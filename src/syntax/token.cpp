@@ -39,7 +39,7 @@ constexpr size_t count_keywords() {
   return n;
 }
 
-// Every identifier-shaped spelling of a keyword, sorted for binary search.
+// Every identifier-shaped spelling of a keyword.
 constexpr auto kKeywords = [] {
   std::array<Keyword, count_keywords()> words{};
   size_t n = 0;
@@ -47,10 +47,35 @@ constexpr auto kKeywords = [] {
     if (!kInfo[i].carries_text && is_word_start(kInfo[i].text[0]))
       words[n++] = {kInfo[i].text, static_cast<TokenKind>(i)};
   words[n++] = {"value_object", TokenKind::ValueObject};
-  std::sort(words.begin(), words.end(), [](const Keyword& a, const Keyword& b) { return a.word < b.word; });
   return words;
 }();
 static_assert(kKeywords.size() == 48);
+
+constexpr size_t kLongestKeyword = [] {
+  size_t longest = 0;
+  for (const Keyword& k : kKeywords) longest = std::max(longest, k.word.size());
+  return longest;
+}();
+
+// FNV-1a.
+constexpr uint32_t word_hash(std::string_view word) {
+  uint32_t hash = 2166136261u;
+  for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+// The keywords in an open-addressed hash table with linear probing (an empty
+// word marks a free slot): the lexer looks up every word it reads.
+constexpr size_t kKeywordSlotCount = 128;  // a power of two, well above the keyword count
+constexpr auto kKeywordSlots = [] {
+  std::array<Keyword, kKeywordSlotCount> slots{};
+  for (const Keyword& k : kKeywords) {
+    size_t i = word_hash(k.word) % kKeywordSlotCount;
+    while (!slots[i].word.empty()) i = (i + 1) % kKeywordSlotCount;
+    slots[i] = k;
+  }
+  return slots;
+}();
 
 }  // namespace
 
@@ -59,10 +84,12 @@ std::string_view token_kind_name(TokenKind kind) { return kInfo[token_kind_index
 std::string_view token_kind_text(TokenKind kind) { return kInfo[token_kind_index(kind)].text; }
 
 std::optional<TokenKind> keyword_kind(std::string_view word) {
-  auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), word,
-                             [](const Keyword& k, std::string_view w) { return k.word < w; });
-  if (it == kKeywords.end() || it->word != word) return std::nullopt;
-  return it->kind;
+  if (word.size() > kLongestKeyword) return std::nullopt;
+  for (size_t i = word_hash(word) % kKeywordSlotCount;; i = (i + 1) % kKeywordSlotCount) {
+    const Keyword& slot = kKeywordSlots[i];
+    if (slot.word.empty()) return std::nullopt;
+    if (slot.word == word) return slot.kind;
+  }
 }
 
 bool is_element_keyword(TokenKind kind) {
