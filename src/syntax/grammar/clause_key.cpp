@@ -1,6 +1,6 @@
 #include "syntax/grammar/clause_key.h"
 
-#include <algorithm>
+#include <array>
 
 #include "support/check.h"
 
@@ -14,6 +14,19 @@ constexpr bool sections_in_order() {
   return true;
 }
 static_assert(sections_in_order(), "clause_key.def lists each section's keys together, sections in order");
+
+// Where each section's keys stand in kClauseKeys.
+struct SectionRange {
+  size_t first = 0;
+  size_t last = 0;
+};
+
+constexpr auto kSectionRanges = [] {
+  std::array<SectionRange, static_cast<size_t>(ClauseSection::UseCase) + 1> ranges{};
+  for (size_t i = kClauseKeys.size(); i-- > 0;) ranges[static_cast<size_t>(kClauseKeys[i].section)].first = i;
+  for (size_t i = 0; i < kClauseKeys.size(); ++i) ranges[static_cast<size_t>(kClauseKeys[i].section)].last = i + 1;
+  return ranges;
+}();
 
 void store(OptText& slot, ClauseValue value) {
   TROVLET_CHECK(std::holds_alternative<std::string>(value), "a text clause with a boolean value");
@@ -33,10 +46,8 @@ void store(std::optional<bool>& slot, ClauseValue value) {
 }  // namespace
 
 std::span<const ClauseKeyInfo> clause_keys_of(ClauseSection section) {
-  auto in_section = [section](const ClauseKeyInfo& info) { return info.section == section; };
-  auto first = std::find_if(kClauseKeys.begin(), kClauseKeys.end(), in_section);
-  auto last = std::find_if_not(first, kClauseKeys.end(), in_section);
-  return {first, last};
+  const SectionRange range = kSectionRanges[static_cast<size_t>(section)];
+  return std::span(kClauseKeys).subspan(range.first, range.last - range.first);
 }
 
 void store_clause(ElementDecl& decl, ClauseKey key, ClauseValue value) {

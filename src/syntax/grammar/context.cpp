@@ -14,20 +14,6 @@ Span ParseContext::span_from(size_t first) const {
   return {tokens_[first].span.start, tokens_[pos_ - 1].span.end};
 }
 
-bool ParseContext::peek_matches(ExpectedToken expected) const {
-  if (expected.form == ExpectedToken::Form::End) return at_end();
-  return !at_end() && expected.matches(tokens_[pos_].kind, tokens_[pos_].text);
-}
-
-bool ParseContext::match(ExpectedToken expected) {
-  if (peek_matches(expected)) {
-    if (!at_end()) ++pos_;
-    return true;
-  }
-  fail({expected});
-  return false;
-}
-
 Failure* ParseContext::failure_at_cursor() {
   // Most failures lose to one further on; they cost nothing.
   if (furthest_ && furthest_->at > pos_) return nullptr;
@@ -47,12 +33,12 @@ void ParseContext::fail(const ExpectedSet& expected) {
   if (Failure* failure = failure_at_cursor()) failure->expected.add(expected);
 }
 
-void ParseContext::fail_custom(Span span, size_t at, std::string message) {
+void ParseContext::fail_custom(Span span, size_t at, std::string_view message) {
   Failure failure;
   failure.at = at;
   failure.custom = true;
   failure.custom_span = span;
-  failure.message = std::move(message);
+  failure.message = message;
   merge_failure(furthest_, std::move(failure));
 }
 
@@ -66,7 +52,7 @@ ParseError ParseContext::to_parse_error(const Failure& failure) const {
   ParseError error;
   error.span = failure.custom ? failure.custom_span : span_at(failure.at);
   error.reason = failure.custom ? ParseErrorReason::Custom : ParseErrorReason::Unexpected;
-  error.message = failure.message;
+  error.message = std::string(failure.message);
   error.expected = failure.expected.items();
   if (!failure.custom && failure.at < tokens_.size()) error.found = tokens_[failure.at].token();
   return error;

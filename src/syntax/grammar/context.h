@@ -41,12 +41,22 @@ class ParseContext {
   Span span_from(size_t first) const;
 
   // --- Fixed tokens: consumed on a match, else a failure expecting them.
-  bool match(ExpectedToken expected);
+  bool match(ExpectedToken expected) {
+    if (!peek_matches(expected)) {
+      fail({expected});
+      return false;
+    }
+    if (!at_end()) ++pos_;
+    return true;
+  }
   bool match(TokenKind kind) { return match(ExpectedToken::of(kind)); }
   bool match_soft(SoftKeyword word) { return match(ExpectedToken::soft(word)); }
   bool match_end() { return match(ExpectedToken::end()); }
   // Whether `match(expected)` would succeed, without consuming or failing.
-  bool peek_matches(ExpectedToken expected) const;
+  bool peek_matches(ExpectedToken expected) const {
+    if (expected.form == ExpectedToken::Form::End) return at_end();
+    return !at_end() && expected.matches(tokens_[pos_].kind, tokens_[pos_].text);
+  }
 
   // --- Class terminals: the token at the cursor when `accepts` it, consumed;
   // otherwise a failure there with an empty expected set.
@@ -60,7 +70,7 @@ class ParseContext {
   // --- Failures at the cursor, or a custom message ranked at token `at`.
   void fail(std::initializer_list<ExpectedToken> expected = {});
   void fail(const ExpectedSet& expected);
-  void fail_custom(Span span, size_t at, std::string message);
+  void fail_custom(Span span, size_t at, std::string_view message);
 
   // --- Combinators.
   // An optional part: on failure the cursor goes back; the failure stays pending.

@@ -20,29 +20,6 @@ constexpr auto kSoftKeywordsByText = [] {
 
 }  // namespace
 
-bool ExpectedToken::matches(TokenKind token_kind, std::string_view text) const {
-  switch (form) {
-    case Form::Fixed: return token_kind == kind;
-    case Form::Soft: return token_kind == TokenKind::Ident && text == soft_keyword_text(word);
-    case Form::End: return false;
-  }
-  return false;
-}
-
-void ExpectedSet::add(const ExpectedToken& token) {
-  switch (token.form) {
-    case ExpectedToken::Form::Fixed: kinds.set(token_kind_index(token.kind)); break;
-    case ExpectedToken::Form::Soft: words.set(static_cast<size_t>(token.word)); break;
-    case ExpectedToken::Form::End: end_of_input = true; break;
-  }
-}
-
-void ExpectedSet::add(const ExpectedSet& other) {
-  kinds |= other.kinds;
-  words |= other.words;
-  end_of_input = end_of_input || other.end_of_input;
-}
-
 std::vector<ExpectedItem> ExpectedSet::items() const {
   std::vector<ExpectedItem> out;
   for (size_t k = 0; k < kTokenKindCount; ++k) {

@@ -4,7 +4,7 @@
 
 #include <bitset>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "syntax/grammar/soft_keyword.h"
@@ -28,7 +28,14 @@ struct ExpectedToken {
   static constexpr ExpectedToken end() { return {Form::End, TokenKind::Ident, {}}; }
 
   // Whether a token of `kind` that matched `text` is this one.
-  bool matches(TokenKind token_kind, std::string_view text) const;
+  bool matches(TokenKind token_kind, std::string_view text) const {
+    switch (form) {
+      case Form::Fixed: return token_kind == kind;
+      case Form::Soft: return token_kind == TokenKind::Ident && text == soft_keyword_text(word);
+      case Form::End: return false;
+    }
+    return false;
+  }
 };
 
 // A set of expected tokens. Failures merge often and are mostly dropped, so
@@ -38,21 +45,32 @@ struct ExpectedSet {
   std::bitset<kSoftKeywordCount> words;
   bool end_of_input = false;
 
-  void add(const ExpectedToken& token);
-  void add(const ExpectedSet& other);
+  void add(const ExpectedToken& token) {
+    switch (token.form) {
+      case ExpectedToken::Form::Fixed: kinds.set(token_kind_index(token.kind)); break;
+      case ExpectedToken::Form::Soft: words.set(static_cast<size_t>(token.word)); break;
+      case ExpectedToken::Form::End: end_of_input = true; break;
+    }
+  }
+  void add(const ExpectedSet& other) {
+    kinds |= other.kinds;
+    words |= other.words;
+    end_of_input = end_of_input || other.end_of_input;
+  }
   // The members in the listing order of ParseError::expected: token table
   // order, the soft keywords (as identifiers) by text, the end of input last.
   std::vector<ExpectedItem> items() const;
 };
 
 // How far a failed rule got (a token index; the token count stands for the
-// end of input) and what it would have accepted there.
+// end of input) and what it would have accepted there. A plain value: rules
+// copy and drop failures all the time.
 struct Failure {
   size_t at = 0;
   ExpectedSet expected;
   bool custom = false;  // a message of its own
   Span custom_span;
-  std::string message;
+  std::string_view message;  // must outlive the parse; the grammar passes literals
 };
 
 // The furthest-error rule: the failure at the later token wins; at the same
