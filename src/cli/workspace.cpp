@@ -30,6 +30,11 @@ Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>&
   return workspace;
 }
 
+void keep_until_exit(LoadedWorkspace workspace) {
+  static auto* const kept = new std::vector<LoadedWorkspace>();  // never freed, by design
+  kept->push_back(std::move(workspace));
+}
+
 void print_diagnostic(const LoadedWorkspace& workspace, const Diagnostic& diagnostic) {
   print_stderr(render_diagnostic(workspace.sources.files, diagnostic) + "\n");
 }

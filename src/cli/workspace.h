@@ -36,6 +36,13 @@ Result<WorkspaceSources> discover_sources(const std::vector<std::filesystem::pat
 // problems inside the sources become diagnostics.
 Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>& inputs);
 
+// Keeps a workspace until the process ends instead of freeing it: a command
+// about to end hands its workspace over, since taking a large model apart
+// piece by piece costs far more than the process's end, which releases all
+// its memory at once. The workspace stays reachable, so leak checkers see no
+// leak.
+void keep_until_exit(LoadedWorkspace workspace);
+
 // Writes one diagnostic line (two with a hint) on standard error.
 void print_diagnostic(const LoadedWorkspace& workspace, const Diagnostic& diagnostic);
 

@@ -1,5 +1,8 @@
 #include "support/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace trovlet {
 
 namespace {
@@ -39,6 +42,15 @@ long valid_sequence_at(std::string_view s, size_t i) {
 
 bool is_valid_utf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
+    // Source texts are mostly ASCII: skip it eight bytes at a time.
+    uint64_t word;
+    if (i + sizeof word <= bytes.size()) {
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     long n = valid_sequence_at(bytes, i);
     if (n < 0) return false;
     i += static_cast<size_t>(n);

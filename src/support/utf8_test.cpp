@@ -21,6 +21,11 @@ TEST(Utf8, ValidityAndLossyConversion) {
       {"\xE2\x82", false, r},  // truncated sequence is one maximal subpart
       {"\xED\xA0\x80", false, r + r + r},  // surrogates are invalid
       {"\xC0\xAF", false, r + r},           // overlong
+      // Long ASCII runs around the other bytes.
+      {"abcdefghijklmnop", true, "abcdefghijklmnop"},
+      {"abcdefg\xC3\xA9hijklmnop", true, "abcdefg\xC3\xA9hijklmnop"},
+      {"abcdefghijklmnop\xFF", false, "abcdefghijklmnop" + r},
+      {"abcdefghijklmno\xC3", false, "abcdefghijklmno" + r},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_valid_utf8(c.in), c.valid) << c.in;

@@ -9,7 +9,7 @@ namespace trovlet {
 std::optional<std::string> format_location(const std::vector<SourceFile>& files, SourceSpan span) {
   if (span.file >= files.size()) return std::nullopt;
   const SourceFile& file = files[span.file];
-  LineColumn at = file.lines.locate(file.text, span.start);
+  LineColumn at = file.lines.locate(file.text(), span.start);
   return fmt::format("{}:{}:{}", file.path.string(), at.line, at.column);
 }
 

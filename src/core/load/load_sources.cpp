@@ -104,7 +104,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
 
     out.file_nodes.push_back(out.import_graph.add_node());
     loaded.emplace(key, index);
-    out.files.push_back(SourceFile{key, std::move(*text), std::move(parsed)});
+    out.files.push_back(SourceFile{key, std::move(parsed)});
 
     std::vector<ImportSite>& sites = imports.emplace_back();
     for (const Declaration& declaration : out.files.back().parsed.declarations) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/diagnostics/diagnostic.h"
@@ -18,12 +19,14 @@ namespace trovlet {
 struct SourceFile {
   // The canonical path; the path as queued when canonicalising failed.
   std::filesystem::path path;
-  std::string text;
   // The parse result without its errors (they became diagnostics). With
-  // syntax errors it holds the declarations the parser still returned.
+  // syntax errors it holds the declarations the parser still returned. Its
+  // source is the file's text.
   ParsedFile parsed;
-  // Where the lines of `text` start, for locating diagnostics.
-  LineIndex lines{text};
+  // Where the lines of the text start, for locating diagnostics.
+  LineIndex lines{parsed.source};
+
+  std::string_view text() const { return parsed.source; }
 };
 
 struct LoadedSources {

@@ -22,7 +22,7 @@ inline LoadedSources sources_of(const std::vector<std::pair<std::string, std::st
       push_diagnostic(index, sources.diagnostics, error.span.start, error.span.end,
                       diag::syntax_error(path, render_parse_error(error)));
     parsed.errors.clear();
-    sources.files.push_back(SourceFile{path, text, std::move(parsed)});
+    sources.files.push_back(SourceFile{path, std::move(parsed)});
   }
   return sources;
 }
