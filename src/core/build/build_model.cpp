@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -16,25 +17,23 @@ namespace trovlet {
 
 namespace {
 
-// Kind, id and the module of the declaring file: a repeat is dropped.
-using DuplicateKey = std::tuple<NodeKind, std::string, std::optional<std::string>>;
+// Kind, id and the module of the declaring file: a repeat is dropped. Views
+// of the declarations and the module scope, which outlive the check.
+using DuplicateKey = std::tuple<NodeKind, std::string_view, std::optional<std::string_view>>;
 
 // Placeholder for the API route check of the access analysis, which is not
 // built yet: it reports nothing until that analysis replaces it. It runs
 // last, on the finished model.
 Diagnostics check_api_routes(const Model&) { return {}; }
 
-}  // namespace
-
-ModelBuild build_model(const LoadedSources& sources) {
-  ModuleScopeBuild scope = build_module_scope(sources.files);
-  Diagnostics diagnostics;
-  for (const ModuleScopeProblem& problem : scope.problems) diagnostics.push_back(module_scope_diagnostic(problem));
-
+// The declarations that make the model, in file and source order: no module
+// or import, and no repeated element.
+std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleScope& scope, Diagnostics& diagnostics) {
   std::vector<ModelItem> items;
   std::set<DuplicateKey> seen;
   for (uint32_t file = 0; file < sources.files.size(); ++file) {
-    const std::optional<std::string>& module = file_module_of(scope.scope, file);
+    std::optional<std::string_view> module;
+    if (const std::optional<std::string>& declared = file_module_of(scope, file)) module = *declared;
     for (const Declaration& declaration : sources.files[file].parsed.declarations) {
       switch (declaration.kind()) {
         case DeclarationKind::Module:
@@ -54,7 +53,16 @@ ModelBuild build_model(const LoadedSources& sources) {
       items.push_back(ModelItem{file, &declaration});
     }
   }
+  return items;
+}
 
+}  // namespace
+
+ModelBuild build_model(const LoadedSources& sources) {
+  ModuleScopeBuild scope = build_module_scope(sources.files);
+  Diagnostics diagnostics;
+  for (const ModuleScopeProblem& problem : scope.problems) diagnostics.push_back(module_scope_diagnostic(problem));
+  const std::vector<ModelItem> items = model_items(sources, scope.scope, diagnostics);
   ModelBuild built = build_model_tables(items, std::move(scope.scope));
   diagnostics.insert(diagnostics.end(), std::make_move_iterator(built.diagnostics.begin()),
                      std::make_move_iterator(built.diagnostics.end()));

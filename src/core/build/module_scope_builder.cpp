@@ -1,6 +1,7 @@
 #include "core/build/module_scope_builder.h"
 
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace trovlet {
@@ -28,7 +29,8 @@ class FileScopeBuilder {
   void bind(const std::string& local, const std::string& name, const std::optional<std::string>& module,
             SourceSpan location) {
     Binding binding{name, module};
-    auto [it, inserted] = scope_.bindings.try_emplace(local, binding);
+    // try_emplace leaves `binding` as it is when the name is bound already.
+    auto [it, inserted] = scope_.bindings.try_emplace(local, std::move(binding));
     if (inserted) return;
     if (!(it->second == binding)) problem(ModuleScopeProblemKind::NameBoundTwice, local, location);
     it->second = std::move(binding);
@@ -54,8 +56,8 @@ class FileScopeBuilder {
 };
 
 // The span of the first declaration of each element or property id.
-std::map<std::string, Span> first_declarations(const ParsedFile& parsed) {
-  std::map<std::string, Span> first;
+std::map<std::string_view, Span> first_declarations(const ParsedFile& parsed) {
+  std::map<std::string_view, Span> first;
   for (const Declaration& d : parsed.declarations) {
     if (const auto* element = d.element()) first.try_emplace(element->name, element->span);
     if (const auto* property = std::get_if<PropertyDecl>(&d.value)) first.try_emplace(property->id, property->span);
@@ -128,7 +130,7 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     if (!has_imports) continue;  // resolves against the whole model
 
     // Own names are bound last, so they win over anything imported.
-    const std::map<std::string, Span> first = first_declarations(parsed);
+    const std::map<std::string_view, Span> first = first_declarations(parsed);
     const std::optional<std::string>& own_module = scope.file_modules[file];
     for (const std::string& name : scope.file_names[file]) {
       auto at = first.find(name);

@@ -50,6 +50,17 @@ class ParseContext {
     return true;
   }
   bool match(TokenKind kind) { return match(ExpectedToken::of(kind)); }
+  // The first of the tokens that is at the cursor, consumed; when none is,
+  // one failure expecting them all. The same as first_of over their matches.
+  bool match_any(std::initializer_list<ExpectedToken> expected) {
+    for (const ExpectedToken& token : expected) {
+      if (!peek_matches(token)) continue;
+      if (!at_end()) ++pos_;
+      return true;
+    }
+    fail(expected);
+    return false;
+  }
   bool match_soft(SoftKeyword word) { return match(ExpectedToken::soft(word)); }
   bool match_end() { return match(ExpectedToken::end()); }
   // Whether `match(expected)` would succeed, without consuming or failing.

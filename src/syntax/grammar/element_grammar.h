@@ -3,11 +3,12 @@
 
 #include <optional>
 
+#include "support/box.h"
 #include "syntax/ast/element.h"
 #include "syntax/grammar/context.h"
 
 namespace trovlet {
 
-std::optional<ElementDecl> parse_element_decl(ParseContext& ctx);
+std::optional<Box<ElementDecl>> parse_element_decl(ParseContext& ctx);
 
 }  // namespace trovlet

@@ -40,12 +40,20 @@ struct Frame {
   Rule rule;
   Stage stage = Stage::Enter;
   size_t start = 0;  // where the rule began (not, atom) or the current iteration (or, and)
-  std::vector<Expr> operands;
-  // A rule with alternatives sets the outer pending failure aside and keeps
-  // the failures of the alternatives it gave up, as first_of does.
+  std::optional<Expr> first;  // or/and: the first operand
+  std::vector<Expr> rest;     // or/and: the operands after the first
+};
+
+// Not and atom are rules with alternatives: as first_of does, each sets the
+// outer pending failure aside and keeps the failures of the alternatives it
+// gave up. Kept apart from the frames, on a stack of their own, since or and
+// and frames need none.
+struct SetAside {
   std::optional<Failure> outer;
   std::optional<Failure> given_up;
 };
+
+bool has_alternatives(Rule rule) { return rule == Rule::Not || rule == Rule::Atom; }
 
 // What a frame does next: enter a sub-rule, or return (a value or failure).
 struct Step {
@@ -58,15 +66,16 @@ class ExprMachine {
   explicit ExprMachine(ParseContext& ctx) : ctx_(ctx) {}
 
   std::optional<Expr> run() {
-    frames_.emplace_back(Rule::Or);
+    push(Rule::Or);
     std::optional<Expr> returned;
     while (true) {
       Step step = advance(frames_.back(), std::move(returned));
       returned.reset();
       if (step.call) {
-        frames_.emplace_back(*step.call);
+        push(*step.call);
         continue;
       }
+      if (has_alternatives(frames_.back().rule)) set_asides_.pop_back();
       frames_.pop_back();
       if (frames_.empty()) return std::move(step.value);
       returned = std::move(step.value);
@@ -78,12 +87,17 @@ class ExprMachine {
   static Step done(Expr value) { return {std::nullopt, std::move(value)}; }
   static Step fail() { return {}; }
 
+  void push(Rule rule) {
+    frames_.emplace_back(rule);
+    if (has_alternatives(rule)) set_asides_.emplace_back();
+  }
+
   Step advance(Frame& f, std::optional<Expr> returned) {
     switch (f.rule) {
       case Rule::Or: return chain(f, std::move(returned), Rule::And, TokenKind::Or, TokenKind::TlaOr);
       case Rule::And: return chain(f, std::move(returned), Rule::Not, TokenKind::And, TokenKind::TlaAnd);
-      case Rule::Not: return negation(f, std::move(returned));
-      case Rule::Atom: return atom(f, std::move(returned));
+      case Rule::Not: return negation(f, set_asides_.back(), std::move(returned));
+      case Rule::Atom: return atom(f, set_asides_.back(), std::move(returned));
     }
     return fail();
   }
@@ -93,6 +107,7 @@ class ExprMachine {
       case Stage::Enter: f.stage = Stage::FirstOperand; return call(operand);
       case Stage::FirstOperand:
         if (!returned) return fail();
+        f.first = std::move(returned);
         break;
       default:
         // A failed iteration is given back; its failure stays pending.
@@ -100,11 +115,11 @@ class ExprMachine {
           ctx_.rewind(f.start);
           return done(fold(f));
         }
+        f.rest.push_back(std::move(*returned));
         break;
     }
-    f.operands.push_back(std::move(*returned));
     f.start = ctx_.pos();
-    if (!ctx_.first_of([&] { return ctx_.match(word); }, [&] { return ctx_.match(symbol); })) {
+    if (!ctx_.match_any({ExpectedToken::of(word), ExpectedToken::of(symbol)})) {
       ctx_.rewind(f.start);
       return done(fold(f));
     }
@@ -113,65 +128,65 @@ class ExprMachine {
   }
 
   static Expr fold(Frame& f) {
-    return fold_left(std::move(f.operands.front()), std::span(f.operands).subspan(1),
-                     f.rule == Rule::Or ? Expr::make_or : Expr::make_and);
+    return fold_left(std::move(*f.first), f.rest, f.rule == Rule::Or ? Expr::make_or : Expr::make_and);
   }
 
-  Step negation(Frame& f, std::optional<Expr> returned) {
+  Step negation(Frame& f, SetAside& s, std::optional<Expr> returned) {
     switch (f.stage) {
       case Stage::Enter:
         f.start = ctx_.pos();
-        f.outer = ctx_.take_furthest();
-        if (ctx_.first_of([&] { return ctx_.match(TokenKind::Not); }, [&] { return ctx_.match(TokenKind::TlaNot); })) {
+        s.outer = ctx_.take_furthest();
+        if (ctx_.match_any({ExpectedToken::of(TokenKind::Not), ExpectedToken::of(TokenKind::TlaNot)})) {
           f.stage = Stage::PrefixedAtom;
           return call(Rule::Atom);
         }
-        return plain_atom(f);
+        return plain_atom(f, s);
       case Stage::PrefixedAtom:
-        if (!returned) return plain_atom(f);
-        ctx_.merge(std::move(f.outer));
+        if (!returned) return plain_atom(f, s);
+        ctx_.merge(std::move(s.outer));
         return done(Expr::make_not(std::move(*returned)));
       default:
-        if (!returned) ctx_.merge(std::move(f.given_up));
-        ctx_.merge(std::move(f.outer));
+        if (!returned) ctx_.merge(std::move(s.given_up));
+        ctx_.merge(std::move(s.outer));
         return returned ? done(std::move(*returned)) : fail();
     }
   }
 
-  Step plain_atom(Frame& f) {
-    f.given_up = ctx_.take_furthest();
+  Step plain_atom(Frame& f, SetAside& s) {
+    s.given_up = ctx_.take_furthest();
     ctx_.rewind(f.start);
     f.stage = Stage::PlainAtom;
     return call(Rule::Atom);
   }
 
-  Step atom(Frame& f, std::optional<Expr> returned) {
+  Step atom(Frame& f, SetAside& s, std::optional<Expr> returned) {
     if (f.stage == Stage::Enter) {
       f.start = ctx_.pos();
-      f.outer = ctx_.take_furthest();
+      s.outer = ctx_.take_furthest();
       if (std::optional<Compare> compare = parse_comparison(ctx_)) {
-        ctx_.merge(std::move(f.outer));
+        ctx_.merge(std::move(s.outer));
         return done(Expr::make_compare(std::move(*compare)));
       }
-      f.given_up = ctx_.take_furthest();
+      s.given_up = ctx_.take_furthest();
       ctx_.rewind(f.start);
-      if (!ctx_.match(TokenKind::LParen)) return atom_failed(f);
+      if (!ctx_.match(TokenKind::LParen)) return atom_failed(s);
       f.stage = Stage::Inner;
       return call(Rule::Or);
     }
-    if (!returned || !ctx_.match(TokenKind::RParen)) return atom_failed(f);
-    ctx_.merge(std::move(f.outer));
+    if (!returned || !ctx_.match(TokenKind::RParen)) return atom_failed(s);
+    ctx_.merge(std::move(s.outer));
     return done(std::move(*returned));
   }
 
-  Step atom_failed(Frame& f) {
-    ctx_.merge(std::move(f.given_up));
-    ctx_.merge(std::move(f.outer));
+  Step atom_failed(SetAside& s) {
+    ctx_.merge(std::move(s.given_up));
+    ctx_.merge(std::move(s.outer));
     return fail();
   }
 
   ParseContext& ctx_;
   std::vector<Frame> frames_;
+  std::vector<SetAside> set_asides_;
 };
 
 }  // namespace

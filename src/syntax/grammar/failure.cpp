@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 
 namespace trovlet {
 
@@ -30,21 +29,6 @@ std::vector<ExpectedItem> ExpectedSet::items() const {
   }
   if (end_of_input) out.emplace_back(std::nullopt);
   return out;
-}
-
-void merge_failure(std::optional<Failure>& into, std::optional<Failure>&& other) {
-  if (!other) return;
-  if (!into || other->at > into->at) {
-    into = std::move(other);
-    return;
-  }
-  if (other->at < into->at) return;
-  bool other_wins = other->custom && (!into->custom || std::tie(other->custom_span.start, other->custom_span.end,
-                                                                other->message) <
-                                                           std::tie(into->custom_span.start, into->custom_span.end,
-                                                                    into->message));
-  if (other_wins) std::swap(*into, *other);
-  into->expected.add(other->expected);
 }
 
 }  // namespace trovlet

@@ -5,6 +5,8 @@
 #include <bitset>
 #include <optional>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "syntax/grammar/soft_keyword.h"
@@ -78,6 +80,17 @@ struct Failure {
 // message wins over an unexpected-token failure (it says more than a token
 // list), and of two custom messages the one with the smaller span, then
 // message, wins: the result never depends on the order of merging.
-void merge_failure(std::optional<Failure>& into, std::optional<Failure>&& other);
+inline void merge_failure(std::optional<Failure>& into, std::optional<Failure>&& other) {
+  if (!other || (into && other->at < into->at)) return;
+  if (!into || other->at > into->at) {
+    into = std::move(other);
+    return;
+  }
+  const bool other_wins =
+      other->custom && (!into->custom || std::tie(other->custom_span.start, other->custom_span.end, other->message) <
+                                             std::tie(into->custom_span.start, into->custom_span.end, into->message));
+  if (other_wins) std::swap(*into, *other);
+  into->expected.add(other->expected);
+}
 
 }  // namespace trovlet
