@@ -156,7 +156,8 @@ std::vector<std::vector<std::string>> key_lists_of(const ElementDecl& d, Annotat
 EntityRecord make_record(Tag<EntityRecord>, const ElementDecl& d, uint32_t file, Diagnostics& diagnostics) {
   check_duplicate_columns(d, "entity", file, diagnostics);
   auto r = head_of<EntityRecord>(d);
-  r.columns = column_defs(d);
+  r.columns.reserve(d.columns.size());
+  for (ColumnDef& column : column_defs(d)) add_column(r, std::move(column));
   r.primary_key = primary_key_of(d);
   r.unique_constraints = key_lists_of(d, AnnotationKind::Unique, AnnotationKind::UniqueColumns);
   r.indexes = key_lists_of(d, AnnotationKind::Index, AnnotationKind::IndexColumns);

@@ -67,12 +67,6 @@ std::optional<int64_t> parse_integer_text(std::string_view text) {
   return negative ? static_cast<int64_t>(uint64_t{0} - value) : static_cast<int64_t>(value);
 }
 
-const ColumnDef* find_column(const std::vector<ColumnDef>& columns, std::string_view name) {
-  for (const ColumnDef& column : columns)
-    if (column.name == name) return &column;
-  return nullptr;
-}
-
 bool is_order_operator(CmpOp op) {
   switch (op) {
     case CmpOp::Lt:
@@ -131,9 +125,9 @@ ColumnOrError right_column_name(const QualifiedColumnRef& ref, std::string_view 
   return ref.column;
 }
 
-std::variant<ComparisonRhs, DiagnosticKind> type_rhs(const std::vector<ColumnDef>& columns,
-                                                     std::string_view entity_id, const ColumnDef& left,
+std::variant<ComparisonRhs, DiagnosticKind> type_rhs(const EntityRecord& entity, const ColumnDef& left,
                                                      const Operand& rhs) {
+  const std::string_view entity_id = entity.id;
   std::string name;
   switch (rhs.kind()) {
     case OperandKind::IntLit:
@@ -146,7 +140,7 @@ std::variant<ComparisonRhs, DiagnosticKind> type_rhs(const std::vector<ColumnDef
       break;
     }
   }
-  const ColumnDef* right = find_column(columns, name);
+  const ColumnDef* right = find_column(entity, name);
   if (!right) return diag::rhs_column_not_found(name, entity_id);
   if (std::optional<DiagnosticKind> problem = check_column_pair(left, *right)) return std::move(*problem);
   return ComparisonRhs{ComparisonRhs::Column{std::move(name)}};
@@ -169,9 +163,9 @@ ColumnOrError left_column_name(const Operand& lhs, std::string_view entity_id) {
 
 }  // namespace
 
-std::optional<ComparisonProposition> check_comparison(const std::vector<ColumnDef>& columns,
-                                                      std::string_view entity_id, const Compare& comparison,
+std::optional<ComparisonProposition> check_comparison(const EntityRecord& entity, const Compare& comparison,
                                                       uint32_t file, Diagnostics& diagnostics) {
+  const std::string_view entity_id = entity.id;
   auto fail = [&](DiagnosticKind kind) {
     push_diagnostic(file, diagnostics, comparison.span.start, comparison.span.end, std::move(kind));
     return std::nullopt;
@@ -179,11 +173,11 @@ std::optional<ComparisonProposition> check_comparison(const std::vector<ColumnDe
   ColumnOrError left_name = left_column_name(comparison.lhs, entity_id);
   if (auto* error = std::get_if<DiagnosticKind>(&left_name)) return fail(std::move(*error));
   std::string name = std::get<std::string>(std::move(left_name));
-  const ColumnDef* left = find_column(columns, name);
+  const ColumnDef* left = find_column(entity, name);
   if (!left) return fail(diag::unresolved_column(entity_id, name));
   if (std::optional<DiagnosticKind> problem = check_order_operator(*left, comparison.op))
     return fail(std::move(*problem));
-  auto rhs = type_rhs(columns, entity_id, *left, comparison.rhs);
+  auto rhs = type_rhs(entity, *left, comparison.rhs);
   if (auto* error = std::get_if<DiagnosticKind>(&rhs)) return fail(std::move(*error));
   return ComparisonProposition{std::move(name), comparison.op, std::get<ComparisonRhs>(std::move(rhs))};
 }

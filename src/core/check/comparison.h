@@ -12,6 +12,7 @@
 
 #include "core/diagnostics/diagnostic.h"
 #include "core/model/column_def.h"
+#include "core/model/element_records.h"
 #include "core/model/statement_records.h"
 
 namespace trovlet {
@@ -34,9 +35,6 @@ std::string_view column_type_name(ColumnTypeKind kind);
 // signed 64-bit range; none for any other text.
 std::optional<int64_t> parse_integer_text(std::string_view text);
 
-// The first column of that exact name, in declaration order.
-const ColumnDef* find_column(const std::vector<ColumnDef>& columns, std::string_view name);
-
 bool is_order_operator(CmpOp op);
 
 // The rules every comparison typing shares, each giving the error to report:
@@ -47,10 +45,9 @@ std::variant<ComparisonRhs, DiagnosticKind> type_constant_rhs(const ColumnDef& l
 // a right column of another category than the left one.
 std::optional<DiagnosticKind> check_column_pair(const ColumnDef& left, const ColumnDef& right);
 
-// Types one comparison of entity `entity_id`; none after exactly one error
-// anchored at the comparison.
-std::optional<ComparisonProposition> check_comparison(const std::vector<ColumnDef>& columns,
-                                                      std::string_view entity_id, const Compare& comparison,
+// Types one comparison over the columns of `entity`; none after exactly one
+// error anchored at the comparison.
+std::optional<ComparisonProposition> check_comparison(const EntityRecord& entity, const Compare& comparison,
                                                       uint32_t file, Diagnostics& diagnostics);
 
 // "stock < selling": column, operator and right side with blanks.

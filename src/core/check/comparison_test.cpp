@@ -17,18 +17,22 @@ ColumnDef column(std::string name, ColumnTypeKind kind, std::vector<std::string>
   return c;
 }
 
-const std::vector<ColumnDef> kOrderColumns = {
-    column("total", ColumnTypeKind::Money),        column("limit", ColumnTypeKind::Int),
-    column("rate", ColumnTypeKind::Decimal),       column("status", ColumnTypeKind::Enum, {"pending", "paid"}),
-    column("other", ColumnTypeKind::Enum, {"x"}),  column("name", ColumnTypeKind::String),
-    column("due", ColumnTypeKind::DateTime),       column("shipped", ColumnTypeKind::Date),
-    column("active", ColumnTypeKind::Bool),
-};
+const EntityRecord kOrder = [] {
+  EntityRecord order;
+  order.id = "Order";
+  for (ColumnDef c : {column("total", ColumnTypeKind::Money), column("limit", ColumnTypeKind::Int),
+                      column("rate", ColumnTypeKind::Decimal), column("status", ColumnTypeKind::Enum, {"pending", "paid"}),
+                      column("other", ColumnTypeKind::Enum, {"x"}), column("name", ColumnTypeKind::String),
+                      column("due", ColumnTypeKind::DateTime), column("shipped", ColumnTypeKind::Date),
+                      column("active", ColumnTypeKind::Bool)})
+    add_column(order, std::move(c));
+  return order;
+}();
 
 // The proposition's key text, or the one rendered diagnostic.
 std::string typed(const Compare& comparison) {
   Diagnostics diagnostics;
-  auto proposition = check_comparison(kOrderColumns, "Order", comparison, 0, diagnostics);
+  auto proposition = check_comparison(kOrder, comparison, 0, diagnostics);
   if (proposition) {
     EXPECT_TRUE(diagnostics.empty());
     return comparison_key_text(*proposition);

@@ -40,12 +40,12 @@ std::optional<std::string> assigned_column(const Operand& lhs, std::string_view 
 }
 
 // The value text of the right side; none when it names a column.
-std::optional<std::string> value_text(const Operand& rhs, const std::vector<ColumnDef>& columns) {
+std::optional<std::string> value_text(const Operand& rhs, const EntityRecord& entity) {
   switch (rhs.kind()) {
     case OperandKind::QualifiedColumn: return std::nullopt;
     case OperandKind::Column: {
       const std::string& name = std::get<Operand::Column>(rhs.value).name;
-      if (find_column(columns, name)) return std::nullopt;
+      if (find_column(entity, name)) return std::nullopt;
       return name;
     }
     case OperandKind::IntLit: return std::get<Operand::IntLit>(rhs.value).digits;
@@ -86,19 +86,19 @@ std::variant<EffectValue, DiagnosticKind> parse_effect_value(const ColumnDef& co
   return diag::effect_on_non_state_column(column.name, column_type_name(type.kind));
 }
 
-EffectValueOutcome check_effect_value(const std::vector<ColumnDef>& columns, std::string_view entity_id,
-                                      const Compare& comparison, uint32_t file, Diagnostics& diagnostics) {
+EffectValueOutcome check_effect_value(const EntityRecord& entity, const Compare& comparison, uint32_t file,
+                                      Diagnostics& diagnostics) {
   if (comparison.op != CmpOp::Eq) return {};
-  std::optional<std::string> name = assigned_column(comparison.lhs, entity_id);
+  std::optional<std::string> name = assigned_column(comparison.lhs, entity.id);
   if (!name) return {};
-  std::optional<std::string> text = value_text(comparison.rhs, columns);
+  std::optional<std::string> text = value_text(comparison.rhs, entity);
   if (!text) return {};
   auto report = [&](DiagnosticKind kind) {
     push_diagnostic(file, diagnostics, comparison.span.start, comparison.span.end, std::move(kind));
     return EffectValueOutcome{EffectCheck::Reported, {}};
   };
-  const ColumnDef* column = find_column(columns, *name);
-  if (!column) return report(diag::unresolved_column(entity_id, *name));
+  const ColumnDef* column = find_column(entity, *name);
+  if (!column) return report(diag::unresolved_column(entity.id, *name));
   auto value = parse_effect_value(*column, *text);
   if (auto* error = std::get_if<DiagnosticKind>(&value)) return report(std::move(*error));
   return {EffectCheck::Value, ValueAtom{std::move(*name), std::get<EffectValue>(std::move(value))}};

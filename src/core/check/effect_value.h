@@ -10,6 +10,7 @@
 
 #include "core/diagnostics/diagnostic.h"
 #include "core/model/column_def.h"
+#include "core/model/element_records.h"
 #include "core/model/statement_records.h"
 
 namespace trovlet {
@@ -29,9 +30,9 @@ struct EffectValueOutcome {
   ValueAtom atom;
 };
 
-// Whether `comparison` assigns a value to a column of entity `entity_id`,
-// and if so that value typed; errors are anchored at the comparison.
-EffectValueOutcome check_effect_value(const std::vector<ColumnDef>& columns, std::string_view entity_id,
-                                      const Compare& comparison, uint32_t file, Diagnostics& diagnostics);
+// Whether `comparison` assigns a value to a column of `entity`, and if so
+// that value typed; errors are anchored at the comparison.
+EffectValueOutcome check_effect_value(const EntityRecord& entity, const Compare& comparison, uint32_t file,
+                                      Diagnostics& diagnostics);
 
 }  // namespace trovlet

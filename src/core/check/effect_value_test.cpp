@@ -17,21 +17,21 @@ ColumnDef column(std::string name, ColumnTypeKind kind, std::vector<std::string>
   return c;
 }
 
-const std::vector<ColumnDef> kColumns = {
-    column("count", ColumnTypeKind::Int),
-    column("total", ColumnTypeKind::Money),
-    column("active", ColumnTypeKind::Bool),
-    column("status", ColumnTypeKind::Enum, {"pending", "paid", "date", "null", "now"}),
-    column("phase", ColumnTypeKind::Enum, {"open", "null"}, true),
-    column("name", ColumnTypeKind::String),
-    column("note", ColumnTypeKind::String, {}, true),
-    column("due", ColumnTypeKind::Date),
-    column("at", ColumnTypeKind::DateTime),
-};
+const EntityRecord kOrder = [] {
+  EntityRecord order;
+  order.id = "Order";
+  for (ColumnDef c : {column("count", ColumnTypeKind::Int), column("total", ColumnTypeKind::Money),
+                      column("active", ColumnTypeKind::Bool),
+                      column("status", ColumnTypeKind::Enum, {"pending", "paid", "date", "null", "now"}),
+                      column("phase", ColumnTypeKind::Enum, {"open", "null"}, true),
+                      column("name", ColumnTypeKind::String), column("note", ColumnTypeKind::String, {}, true),
+                      column("due", ColumnTypeKind::Date), column("at", ColumnTypeKind::DateTime)})
+    add_column(order, std::move(c));
+  return order;
+}();
 
 const ColumnDef& named(std::string_view name) {
-  for (const ColumnDef& c : kColumns)
-    if (c.name == name) return c;
+  if (const ColumnDef* c = find_column(kOrder, name)) return *c;
   static const ColumnDef kNone;
   ADD_FAILURE() << "no column " << name;
   return kNone;
@@ -101,7 +101,7 @@ std::string checked(const std::string& text) {
   const Compare* comparison = argument_comparison(arg);
   if (!comparison) return "<not a comparison>";
   Diagnostics diagnostics;
-  EffectValueOutcome outcome = check_effect_value(kColumns, "Order", *comparison, 0, diagnostics);
+  EffectValueOutcome outcome = check_effect_value(kOrder, *comparison, 0, diagnostics);
   switch (outcome.outcome) {
     case EffectCheck::NotAValue: EXPECT_TRUE(diagnostics.empty()); return "not a value";
     case EffectCheck::Value:

@@ -10,53 +10,34 @@ namespace trovlet {
 
 namespace {
 
-// Where an entity's columns are, so that each relation costs a lookup and
-// not a walk over columns that grow with every inferred key. Built on first
-// need; an appended column is entered as it is appended.
-struct ColumnLookup {
-  std::unordered_map<std::string, size_t> first_by_name;
-  // Inferred columns never carry @pk, so the first flagged column is fixed.
-  std::optional<size_t> first_pk;
-};
-
-class EntityColumns {
+// The first column flagged @pk of each entity, found on first need, so that
+// each relation costs a lookup and not a walk over the columns. Inferred
+// columns never carry @pk, so appending them changes nothing here.
+class FirstPkColumns {
  public:
-  explicit EntityColumns(Model& model) : model_(model) {}
-
-  const ColumnLookup& of(EntityKey entity) {
-    auto [it, fresh] = lookups_.try_emplace(entity);
+  std::optional<size_t> of(EntityKey key, const EntityRecord& entity) {
+    auto [it, fresh] = first_pk_.try_emplace(key);
     if (fresh) {
-      const std::vector<ColumnDef>& columns = model_.entities.get(entity).columns;
-      for (size_t i = 0; i < columns.size(); ++i) {
-        it->second.first_by_name.try_emplace(columns[i].name, i);
-        if (columns[i].is_pk && !it->second.first_pk) it->second.first_pk = i;
-      }
+      for (size_t i = 0; i < entity.columns.size() && !it->second; ++i)
+        if (entity.columns[i].is_pk) it->second = i;
     }
     return it->second;
   }
 
-  void append(EntityKey entity, ColumnDef column) {
-    ColumnLookup& lookup = lookups_.at(entity);
-    std::vector<ColumnDef>& columns = model_.entities.get(entity).columns;
-    lookup.first_by_name.try_emplace(column.name, columns.size());
-    columns.push_back(std::move(column));
-  }
-
  private:
-  Model& model_;
-  std::unordered_map<EntityKey, ColumnLookup> lookups_;
+  std::unordered_map<EntityKey, std::optional<size_t>> first_pk_;
 };
 
 enum class KeyProblem : uint8_t { Composite, Missing };
 
 // The target's primary-key column: with a composite key list none; else the
 // first column flagged @pk; else the column the one-name key list names.
-std::variant<size_t, KeyProblem> key_column(const EntityRecord& target, const ColumnLookup& lookup) {
+std::variant<size_t, KeyProblem> key_column(const EntityRecord& target, std::optional<size_t> first_pk) {
   if (target.primary_key.size() >= 2) return KeyProblem::Composite;
-  if (lookup.first_pk) return *lookup.first_pk;
+  if (first_pk) return *first_pk;
   if (target.primary_key.size() == 1) {
-    auto it = lookup.first_by_name.find(target.primary_key.front());
-    if (it != lookup.first_by_name.end()) return it->second;
+    auto it = target.column_positions.find(target.primary_key.front());
+    if (it != target.column_positions.end()) return it->second;
   }
   return KeyProblem::Missing;
 }
@@ -73,7 +54,7 @@ std::string fk_column_name(std::string_view target_id) {
 }  // namespace
 
 void infer_foreign_keys(Model& model, Diagnostics& diagnostics) {
-  EntityColumns columns(model);
+  FirstPkColumns first_pk;
   for (const Predicate& relation : model.predicates) {
     if (relation.kind != EdgeKind::RelateOneToMany && relation.kind != EdgeKind::RelateManyToOne) continue;
     const std::optional<EntityKey> subject = relation.subject.as<NodeKind::Entity>();
@@ -84,7 +65,7 @@ void infer_foreign_keys(Model& model, Diagnostics& diagnostics) {
     const EntityKey target = many_to_one ? *object : *subject;
 
     const EntityRecord& target_record = model.entities.get(target);
-    const std::variant<size_t, KeyProblem> key = key_column(target_record, columns.of(target));
+    const std::variant<size_t, KeyProblem> key = key_column(target_record, first_pk.of(target, target_record));
     if (const auto* problem = std::get_if<KeyProblem>(&key)) {
       push_entity_diagnostic(model, diagnostics, target_record.id,
                              *problem == KeyProblem::Composite ? diag::composite_primary_key(target_record.id)
@@ -103,12 +84,13 @@ void infer_foreign_keys(Model& model, Diagnostics& diagnostics) {
     column.fk_on_delete = relation.on_delete;
     column.fk_on_update = relation.on_update;
 
-    if (columns.of(owner).first_by_name.count(column.name)) {
-      const std::string& owner_id = model.entities.get(owner).id;
-      push_entity_diagnostic(model, diagnostics, owner_id, diag::foreign_key_conflict(owner_id, column.name));
+    EntityRecord& owner_record = model.entities.get(owner);
+    if (find_column(owner_record, column.name)) {
+      push_entity_diagnostic(model, diagnostics, owner_record.id,
+                             diag::foreign_key_conflict(owner_record.id, column.name));
       continue;
     }
-    columns.append(owner, std::move(column));
+    add_column(owner_record, std::move(column));
   }
 }
 

@@ -29,7 +29,7 @@ struct Fixture {
       if (column.column_type.kind == ColumnTypeKind::Enum) column.column_type.variants = {"a", "b"};
       column.is_pk = type.ends_with(":pk");
       if (column.is_pk && primary_key.empty()) record.primary_key.push_back(column.name);
-      record.columns.push_back(column);
+      add_column(record, column);
     }
     if (!primary_key.empty()) record.primary_key = std::move(primary_key);
     EntityKey key = model.entities.add(record);

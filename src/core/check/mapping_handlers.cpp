@@ -46,7 +46,7 @@ void process_maps_field(Model& model, const Statement& statement, const Resolved
   std::optional<std::string> column = argument_name(statement.args[2]);
   if (!field || !entity || !column) return;
   const EntityRecord& record = model.entities.get(*entity);
-  if (!find_column(record.columns, *column)) {
+  if (!find_column(record, *column)) {
     const Span at = argument_anchor(statement.args[2], statement);
     push_diagnostic(file, diagnostics, at.start, at.end, diag::unresolved_column(record.id, *column));
     return;

@@ -19,7 +19,7 @@ void push_at(uint32_t file, Diagnostics& diagnostics, Span at, DiagnosticKind ki
 
 bool names_scope_column(const Model& model, const EntityScope& scope, std::string_view name) {
   for (EntityKey entity : scope)
-    if (find_column(model.entities.get(entity).columns, name)) return true;
+    if (find_column(model.entities.get(entity), name)) return true;
   return false;
 }
 
@@ -88,7 +88,7 @@ std::optional<QualifiedRhs> type_qualified_rhs(const Model& model, const EntityS
 std::optional<ColumnDef> find_entity_column(const Model& model, EntityKey entity, std::string_view column,
                                             Span anchor, uint32_t file, Diagnostics& diagnostics) {
   const EntityRecord& record = model.entities.get(entity);
-  if (const ColumnDef* found = find_column(record.columns, column)) return *found;
+  if (const ColumnDef* found = find_column(record, column)) return *found;
   push_at(file, diagnostics, anchor, diag::unresolved_column(record.id, column));
   return std::nullopt;
 }

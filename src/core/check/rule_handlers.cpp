@@ -30,7 +30,7 @@ void process_entity_rule(Model& model, std::vector<EntityRule> Model::*table, si
   const EntityRecord* entity = rule_entity(model, resolved, key);
   if (!entity) return;
   std::optional<EntityCondition> condition =
-      lower_entity_condition(entity->columns, entity->id, std::span<const Arg>(args).subspan(1), file, diagnostics);
+      lower_entity_condition(*entity, std::span<const Arg>(args).subspan(1), file, diagnostics);
   if (!condition || condition->atoms.size() + condition->comparisons.size() < min_conditions) return;
   (model.*table).push_back(EntityRule{std::move(*condition), key});
 }
@@ -51,13 +51,13 @@ CallOutcome lower_invariant_call(const EntityRecord& entity, const ChainedCall& 
                                  uint32_t file, Diagnostics& diagnostics) {
   for (const Arg& arg : call.args) {
     if (const Compare* comparison = argument_comparison(arg)) {
-      EffectValueOutcome value = check_effect_value(entity.columns, entity.id, *comparison, file, diagnostics);
+      EffectValueOutcome value = check_effect_value(entity, *comparison, file, diagnostics);
       switch (value.outcome) {
         case EffectCheck::Value: side.atoms.push_back(std::move(value.atom)); break;
         case EffectCheck::Reported: return CallOutcome::DropStatement;
         case EffectCheck::NotAValue:
           if (std::optional<ComparisonProposition> proposition =
-                  check_comparison(entity.columns, entity.id, *comparison, file, diagnostics))
+                  check_comparison(entity, *comparison, file, diagnostics))
             side.comparisons.push_back(std::move(*proposition));
           break;
       }
@@ -67,7 +67,7 @@ CallOutcome lower_invariant_call(const EntityRecord& entity, const ChainedCall& 
     const std::optional<std::string> column_name = argument_name(call.args[0]);
     const std::optional<std::string> value_text = argument_name(call.args[1]);
     if (!column_name || !value_text) return CallOutcome::Kept;
-    const ColumnDef* column = find_column(entity.columns, *column_name);
+    const ColumnDef* column = find_column(entity, *column_name);
     if (!column) {
       push_diagnostic_for_arg(file, diagnostics, call.args[0], diag::unresolved_column(entity.id, *column_name));
       return CallOutcome::DropStatement;
@@ -85,20 +85,19 @@ CallOutcome lower_invariant_call(const EntityRecord& entity, const ChainedCall& 
 
 }  // namespace
 
-std::optional<EntityCondition> lower_entity_condition(const std::vector<ColumnDef>& columns,
-                                                      std::string_view entity_id, std::span<const Arg> args,
+std::optional<EntityCondition> lower_entity_condition(const EntityRecord& entity, std::span<const Arg> args,
                                                       uint32_t file, Diagnostics& diagnostics) {
   EntityCondition condition;
   for (const Arg& arg : args) {
     const Compare* comparison = argument_comparison(arg);
     if (!comparison) continue;
-    EffectValueOutcome value = check_effect_value(columns, entity_id, *comparison, file, diagnostics);
+    EffectValueOutcome value = check_effect_value(entity, *comparison, file, diagnostics);
     switch (value.outcome) {
       case EffectCheck::Value: condition.atoms.push_back(std::move(value.atom)); break;
       case EffectCheck::Reported: return std::nullopt;
       case EffectCheck::NotAValue:
         if (std::optional<ComparisonProposition> proposition =
-                check_comparison(columns, entity_id, *comparison, file, diagnostics))
+                check_comparison(entity, *comparison, file, diagnostics))
           condition.comparisons.push_back(std::move(*proposition));
         break;
     }

@@ -44,8 +44,7 @@ void process_invariant(Model& model, const std::vector<ChainedCall>& calls, cons
 // value atom or a comparison proposition; other arguments are skipped, and a
 // comparison the typing rejects is left out. None when a value or column
 // error was reported: that drops the whole condition.
-std::optional<EntityCondition> lower_entity_condition(const std::vector<ColumnDef>& columns,
-                                                      std::string_view entity_id, std::span<const Arg> args,
+std::optional<EntityCondition> lower_entity_condition(const EntityRecord& entity, std::span<const Arg> args,
                                                       uint32_t file, Diagnostics& diagnostics);
 
 }  // namespace trovlet

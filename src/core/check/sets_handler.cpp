@@ -36,14 +36,14 @@ void process_sets(Model& model, const std::vector<Arg>& args, const ResolvedArgs
   std::optional<std::string> drive = args.size() >= 4 ? argument_name(args[3]) : std::nullopt;
   const bool driven = drive && (*drive == "true" || *drive == "false");
 
-  EffectValueOutcome outcome = check_effect_value(record.columns, record.id, *comparison, file, diagnostics);
+  EffectValueOutcome outcome = check_effect_value(record, *comparison, file, diagnostics);
   switch (outcome.outcome) {
     case EffectCheck::Reported: return;
     case EffectCheck::NotAValue: {
       // Without a drive a comparison such as `stock < selling` has no effect.
       if (!driven) return;
       std::optional<ComparisonProposition> proposition =
-          check_comparison(record.columns, record.id, *comparison, file, diagnostics);
+          check_comparison(record, *comparison, file, diagnostics);
       if (!proposition) return;
       model.comparison_effects.push_back(ComparisonEffect{std::move(*proposition), *entity, actor, *drive == "true"});
       return;

@@ -68,7 +68,7 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   const std::optional<NodeId> entity_node = first_name_candidate(model.name_index, NodeKind::Entity, entity_name);
   if (!entity_node) return report_at(args[0], diag::undefined_symbol(entity_name));
   const EntityKey entity = entity_node->key<NodeKind::Entity>();
-  const ColumnDef* column = find_column(model.entities.get(entity).columns, column_name);
+  const ColumnDef* column = find_column(model.entities.get(entity), column_name);
   if (!column) return report_at(args[0], diag::unresolved_column(entity_name, column_name));
   if (column->column_type.kind != ColumnTypeKind::Enum)
     return report_at(args[0], diag::transitions_column_not_enum(column_name, entity_name));

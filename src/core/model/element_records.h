@@ -3,11 +3,16 @@
 // NfrRecord). Every record begins with id, label and description, so any
 // element can be read as an ElementRecord.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/column_def.h"
+#include "support/text_hash.h"
 
 namespace trovlet {
 
@@ -81,11 +86,20 @@ struct FieldRecord : ElementRecord {
 
 struct EntityRecord : ElementRecord {
   // Declared columns in order; the foreign-key pass appends its columns.
+  // Add them with add_column, which keeps column_positions.
   std::vector<ColumnDef> columns;
+  // Each column name's first position in `columns`, so that a lookup by
+  // name costs the same however many columns there are. Only looked up.
+  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> column_positions;
   std::vector<std::string> primary_key;
   std::vector<std::vector<std::string>> unique_constraints;
   std::vector<std::vector<std::string>> indexes;
 };
+
+// Appends a column; a repeated name keeps the position of its first column.
+void add_column(EntityRecord& entity, ColumnDef column);
+// The first column of that exact name; null when there is none.
+const ColumnDef* find_column(const EntityRecord& entity, std::string_view name);
 
 struct DtoRecord : ElementRecord {
   std::vector<ColumnDef> fields;
