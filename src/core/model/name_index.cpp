@@ -7,7 +7,7 @@ namespace trovlet {
 namespace {
 
 const std::vector<NameCandidate>* candidates_of(const NameIndex& index, std::string_view id) {
-  auto it = index.entries.find(std::string(id));
+  auto it = index.entries.find(id);
   return it == index.entries.end() ? nullptr : &it->second;
 }
 
@@ -30,7 +30,9 @@ std::optional<NodeId> only_candidate(const NameIndex& index, std::string_view id
 }  // namespace
 
 bool name_index_insert(NameIndex& index, std::string_view id, NodeId node, std::optional<std::string> module) {
-  std::vector<NameCandidate>& list = index.entries[std::string(id)];
+  auto it = index.entries.find(id);
+  if (it == index.entries.end()) it = index.entries.emplace(std::string(id), std::vector<NameCandidate>{}).first;
+  std::vector<NameCandidate>& list = it->second;
   for (const NameCandidate& c : list)
     if (c.node.kind == node.kind && c.module == module) return true;
   list.push_back(NameCandidate{std::move(module), node});

@@ -2,6 +2,7 @@
 // NameIndex: every element id with the elements declared under it, so that
 // references can be resolved by id, by module and by kind.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/model/node_id.h"
+#include "support/text_hash.h"
 
 namespace trovlet {
 
@@ -25,7 +27,7 @@ struct NameCandidate {
 // Element id -> candidates in insertion order; every list is non-empty.
 // Only looked up, never walked, so hash order shows nowhere.
 struct NameIndex {
-  std::unordered_map<std::string, std::vector<NameCandidate>> entries;
+  std::unordered_map<std::string, std::vector<NameCandidate>, TextHash, std::equal_to<>> entries;
 };
 
 struct NameAbsent {

@@ -4,20 +4,21 @@
 
 namespace trovlet {
 
-std::string span_key(std::string_view kind_word, std::string_view id) {
-  std::string key;
-  key.reserve(kind_word.size() + 1 + id.size());
-  key.append(kind_word).append(":").append(id);
-  return key;
-}
-
 void set_span(SpanTable& table, NodeKind kind, std::string_view id, SourceSpan span) {
-  table.spans[span_key(node_kind_word(kind), id)] = span;
+  auto& spans = table.by_kind[static_cast<size_t>(kind)];
+  auto it = spans.find(id);
+  if (it == spans.end())
+    spans.emplace(std::string(id), span);
+  else
+    it->second = span;
 }
 
 std::optional<SourceSpan> span_of(const SpanTable& table, std::string_view kind_word, std::string_view id) {
-  auto it = table.spans.find(span_key(kind_word, id));
-  if (it == table.spans.end()) return std::nullopt;
+  const std::optional<NodeKind> kind = node_kind_from_word(kind_word);
+  if (!kind) return std::nullopt;
+  const auto& spans = table.by_kind[static_cast<size_t>(*kind)];
+  auto it = spans.find(id);
+  if (it == spans.end()) return std::nullopt;
   return it->second;
 }
 

@@ -1,28 +1,30 @@
 #pragma once
-// SpanTable: where each registered element was declared, under the key
-// "{kind word}:{id}", such as "entity:Order".
+// SpanTable: where each registered element was declared, by its kind and id.
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "core/diagnostics/diagnostic.h"
+#include "support/text_hash.h"
 #include "syntax/node_kind.h"
 
 namespace trovlet {
 
-// Only looked up, never walked, so hash order shows nowhere.
+// One table per kind, by element id. Only looked up, never walked, so hash
+// order shows nowhere.
 struct SpanTable {
-  std::unordered_map<std::string, SourceSpan> spans;
+  std::array<std::unordered_map<std::string, SourceSpan, TextHash, std::equal_to<>>, kNodeKindCount> by_kind;
 };
-
-std::string span_key(std::string_view kind_word, std::string_view id);
 
 // Records (or replaces) the span of an element.
 void set_span(SpanTable& table, NodeKind kind, std::string_view id, SourceSpan span);
 
-// The span recorded for the element; none when there is no such key.
+// The span recorded for the element; none when there is none, or when
+// `kind_word` is not a kind's word.
 std::optional<SourceSpan> span_of(const SpanTable& table, std::string_view kind_word, std::string_view id);
 
 // Appends a diagnostic located at the element's recorded span, or without a
