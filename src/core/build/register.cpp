@@ -13,16 +13,17 @@ namespace {
 
 void report_misplaced_clauses(const ElementDecl& d, uint32_t file, Diagnostics& diagnostics) {
   const NodeKind k = d.kind;
+  const ElementClauses& c = clauses_of(d);
   auto report = [&](DiagnosticKind kind) {
     push_diagnostic(file, diagnostics, d.span.start, d.span.end, std::move(kind));
   };
-  if (k != NodeKind::Requirement && !d.requirement.empty()) report(diag::requirement_metadata_misplaced(d.name));
-  if (k != NodeKind::Adr && !d.adr.empty()) report(diag::adr_metadata_misplaced(d.name));
-  if (k != NodeKind::Api && !d.api.empty()) report(diag::api_metadata_misplaced(d.name));
-  if (k != NodeKind::Nfr && k != NodeKind::Constraint && !d.nfr.empty())
+  if (k != NodeKind::Requirement && !c.requirement.empty()) report(diag::requirement_metadata_misplaced(d.name));
+  if (k != NodeKind::Adr && !c.adr.empty()) report(diag::adr_metadata_misplaced(d.name));
+  if (k != NodeKind::Api && !c.api.empty()) report(diag::api_metadata_misplaced(d.name));
+  if (k != NodeKind::Nfr && k != NodeKind::Constraint && !c.nfr.empty())
     report(diag::non_functional_metadata_misplaced(d.name));
-  if (k != NodeKind::Field && !d.field.empty()) report(diag::field_metadata_misplaced(d.name));
-  if (k != NodeKind::UseCase && !d.usecase.empty()) report(diag::usecase_metadata_misplaced(d.name));
+  if (k != NodeKind::Field && !c.field.empty()) report(diag::field_metadata_misplaced(d.name));
+  if (k != NodeKind::UseCase && !c.usecase.empty()) report(diag::usecase_metadata_misplaced(d.name));
 }
 
 template <class Record>
@@ -43,7 +44,7 @@ ElementRecord make_record(Tag<ElementRecord>, const ElementDecl& d, uint32_t, Di
 
 RequirementRecord make_record(Tag<RequirementRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
   auto r = head_of<RequirementRecord>(d);
-  const RequirementClauses& c = d.requirement;
+  const RequirementClauses& c = clauses_of(d).requirement;
   r.priority = c.priority;
   r.source = c.source;
   r.stakeholder = c.stakeholder;
@@ -57,7 +58,7 @@ RequirementRecord make_record(Tag<RequirementRecord>, const ElementDecl& d, uint
 
 AdrRecord make_record(Tag<AdrRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
   auto r = head_of<AdrRecord>(d);
-  const AdrClauses& c = d.adr;
+  const AdrClauses& c = clauses_of(d).adr;
   r.adr_status = c.adr_status;
   r.context = c.context;
   r.decision = c.decision;
@@ -70,7 +71,7 @@ AdrRecord make_record(Tag<AdrRecord>, const ElementDecl& d, uint32_t, Diagnostic
 
 NfrRecord make_record(Tag<NfrRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
   auto r = head_of<NfrRecord>(d);
-  const NfrClauses& c = d.nfr;
+  const NfrClauses& c = clauses_of(d).nfr;
   r.metric = c.metric;
   r.target = c.target;
   r.window = c.window;
@@ -86,7 +87,7 @@ NfrRecord make_record(Tag<NfrRecord>, const ElementDecl& d, uint32_t, Diagnostic
 
 UseCaseRecord make_record(Tag<UseCaseRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
   auto r = head_of<UseCaseRecord>(d);
-  const UseCaseClauses& c = d.usecase;
+  const UseCaseClauses& c = clauses_of(d).usecase;
   r.precondition = c.precondition;
   r.postcondition = c.postcondition;
   r.guard = c.guard;
@@ -97,7 +98,7 @@ UseCaseRecord make_record(Tag<UseCaseRecord>, const ElementDecl& d, uint32_t, Di
 
 ApiRecord make_record(Tag<ApiRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
   auto r = head_of<ApiRecord>(d);
-  const ApiClauses& c = d.api;
+  const ApiClauses& c = clauses_of(d).api;
   r.method = c.method;
   r.path = c.path;
   r.idempotency = c.idempotency;
@@ -108,9 +109,10 @@ ApiRecord make_record(Tag<ApiRecord>, const ElementDecl& d, uint32_t, Diagnostic
 
 FieldRecord make_record(Tag<FieldRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
   auto r = head_of<FieldRecord>(d);
-  r.access = d.field.access;
-  r.required = d.field.required;
-  r.source = d.field.source;
+  const FieldClauses& c = clauses_of(d).field;
+  r.access = c.access;
+  r.required = c.required;
+  r.source = c.source;
   return r;
 }
 

@@ -64,7 +64,7 @@ TEST(Registration, MisplacedClausesAndDuplicateColumns) {
       {"a requirement clause on an actor",
        [] {
          ElementDecl d = element(NodeKind::Actor, "A");
-         d.requirement.priority = "high";
+         clauses_to_fill(d).requirement.priority = "high";
          return std::vector{d};
        },
        std::string("error: m.trov:1:1: requirement metadata is only valid on requirement 'A' declarations\n") +
@@ -72,9 +72,9 @@ TEST(Registration, MisplacedClausesAndDuplicateColumns) {
       {"three groups on one declaration, in group order",
        [] {
          ElementDecl d = element(NodeKind::Screen, "S");
-         d.usecase.error = {"e"};
-         d.api.method = "GET";
-         d.requirement.acceptance = {"a"};
+         clauses_to_fill(d).usecase.error = {"e"};
+         clauses_to_fill(d).api.method = "GET";
+         clauses_to_fill(d).requirement.acceptance = {"a"};
          return std::vector{d};
        },
        std::string("error: m.trov:1:1: requirement metadata is only valid on requirement 'S' declarations\n") +
@@ -86,26 +86,26 @@ TEST(Registration, MisplacedClausesAndDuplicateColumns) {
       {"nfr and constraint both take the non-functional clauses; each kind its own",
        [] {
          ElementDecl nfr = element(NodeKind::Nfr, "N");
-         nfr.nfr.metric = "p95";
+         clauses_to_fill(nfr).nfr.metric = "p95";
          ElementDecl constraint = element(NodeKind::Constraint, "C");
-         constraint.nfr.privacy = "pii";
+         clauses_to_fill(constraint).nfr.privacy = "pii";
          ElementDecl requirement = element(NodeKind::Requirement, "R");
-         requirement.requirement.owner = "o";
+         clauses_to_fill(requirement).requirement.owner = "o";
          ElementDecl adr = element(NodeKind::Adr, "D");
-         adr.adr.reason = {"r"};
+         clauses_to_fill(adr).adr.reason = {"r"};
          ElementDecl api = element(NodeKind::Api, "P");
-         api.api.auth = "bearer";
+         clauses_to_fill(api).api.auth = "bearer";
          ElementDecl field = element(NodeKind::Field, "F");
-         field.field.access = "read";
+         clauses_to_fill(field).field.access = "read";
          ElementDecl usecase = element(NodeKind::UseCase, "U");
-         usecase.usecase.guard = {"g"};
+         clauses_to_fill(usecase).usecase.guard = {"g"};
          return std::vector{nfr, constraint, requirement, adr, api, field, usecase};
        },
        ""},
       {"a required clause written false is still a field clause",
        [] {
          ElementDecl d = element(NodeKind::Screen, "S");
-         d.field.required = false;
+         clauses_to_fill(d).field.required = false;
          return std::vector{d};
        },
        "error: m.trov:1:1: field metadata is only valid on field 'S' declarations\n"
@@ -113,8 +113,8 @@ TEST(Registration, MisplacedClausesAndDuplicateColumns) {
       {"adr and non-functional clauses elsewhere",
        [] {
          ElementDecl d = element(NodeKind::UseCase, "U");
-         d.adr.decision = "d";
-         d.nfr.slo = "99.9";
+         clauses_to_fill(d).adr.decision = "d";
+         clauses_to_fill(d).nfr.slo = "99.9";
          return std::vector{d};
        },
        "error: m.trov:1:1: ADR metadata is only valid on adr 'U' declarations\n"
@@ -136,7 +136,7 @@ TEST(Registration, MisplacedClausesAndDuplicateColumns) {
       {"dto fields too; misplaced clauses come first",
        [] {
          ElementDecl d = element(NodeKind::Dto, "D");
-         d.requirement.owner = "o";
+         clauses_to_fill(d).requirement.owner = "o";
          d.columns = {column("x", 2), column("y", 3), column("x", 4)};
          return std::vector{d};
        },
@@ -167,17 +167,17 @@ TEST(Registration, RecordsCopyTheirClauses) {
   ElementDecl actor = element(NodeKind::Actor, "A");
   actor.label = "An actor";
   actor.description = "d";
-  actor.requirement.priority = "high";  // reported and dropped
+  clauses_to_fill(actor).requirement.priority = "high";  // reported and dropped
   ElementDecl requirement = element(NodeKind::Requirement, "R");
-  requirement.requirement.source = {"s1", "s2"};
-  requirement.requirement.rationale = "why";
+  clauses_to_fill(requirement).requirement.source = {"s1", "s2"};
+  clauses_to_fill(requirement).requirement.rationale = "why";
   ElementDecl plain_field = element(NodeKind::Field, "F");
   ElementDecl required_field = element(NodeKind::Field, "G");
-  required_field.field.required = true;
-  required_field.field.source = "input";
+  clauses_to_fill(required_field).field.required = true;
+  clauses_to_fill(required_field).field.source = "input";
   ElementDecl api = element(NodeKind::Api, "P");
-  api.api.method = "post";
-  api.api.path = "/orders";
+  clauses_to_fill(api).api.method = "post";
+  clauses_to_fill(api).api.path = "/orders";
   Registered r = register_all({actor, requirement, plain_field, required_field, api});
   const Model& m = r.build.model;
 

@@ -25,4 +25,14 @@ bool UseCaseClauses::empty() const {
   return precondition.empty() && postcondition.empty() && guard.empty() && alternative.empty() && error.empty();
 }
 
+const ElementClauses& clauses_of(const ElementDecl& decl) {
+  static const ElementClauses kNone;
+  return decl.clauses ? **decl.clauses : kNone;
+}
+
+ElementClauses& clauses_to_fill(ElementDecl& decl) {
+  if (!decl.clauses) decl.clauses.emplace(ElementClauses{});
+  return **decl.clauses;
+}
+
 }  // namespace trovlet

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/box.h"
 #include "syntax/node_kind.h"
 #include "syntax/span.h"
 
@@ -123,19 +124,31 @@ struct ColumnDecl {
   Span span;  // from the name to the line's last token
 };
 
-struct ElementDecl {
-  NodeKind kind = NodeKind::Actor;
-  std::string name;
-  std::string label;  // possibly empty
-  OptText description;
+// The clause groups after the description clause.
+struct ElementClauses {
   RequirementClauses requirement;
   AdrClauses adr;
   ApiClauses api;
   NfrClauses nfr;
   FieldClauses field;
   UseCaseClauses usecase;
+};
+
+struct ElementDecl {
+  NodeKind kind = NodeKind::Actor;
+  std::string name;
+  std::string label;  // possibly empty
+  OptText description;
+  // None while no clause of a group is written: the groups are large and
+  // most declarations write none. Read them through clauses_of.
+  std::optional<Box<ElementClauses>> clauses;
   std::vector<ColumnDecl> columns;  // empty without a block
   Span span;                        // from the element keyword to the last token consumed
 };
+
+// The declaration's clause groups; all empty when it writes none.
+const ElementClauses& clauses_of(const ElementDecl& decl);
+// The clause groups to write a clause into, made on first need.
+ElementClauses& clauses_to_fill(ElementDecl& decl);
 
 }  // namespace trovlet

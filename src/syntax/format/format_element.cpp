@@ -105,7 +105,7 @@ std::string format_element_decl(const ElementDecl& decl) {
   std::string out = fmt::format("{} {} {}", node_kind_word(decl.kind), decl.name, quote_string(decl.label));
   ClauseLines clauses;
 #define CLAUSE_LINE(section, key, member, style) \
-  clauses.add(ClauseSection::section, key, decl.member, ValueStyle::style);
+  clauses.add(ClauseSection::section, key, clause_holder<ClauseSection::section>(decl).member, ValueStyle::style);
 #include "syntax/format/clause_lines.def"
   for (const std::string& line : clauses.lines()) out += "\n" + line;
   if (decl.columns.empty()) return out;

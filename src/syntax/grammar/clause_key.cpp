@@ -53,7 +53,7 @@ std::span<const ClauseKeyInfo> clause_keys_of(ClauseSection section) {
 void store_clause(ElementDecl& decl, ClauseKey key, ClauseValue value) {
   switch (key) {
 #define CLAUSE(key, section, keyword, form, member) \
-  case ClauseKey::key: return store(decl.member, std::move(value));
+  case ClauseKey::key: return store(clause_holder_to_fill<ClauseSection::section>(decl).member, std::move(value));
 #include "syntax/grammar/clause_key.def"
   }
 }

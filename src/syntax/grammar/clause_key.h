@@ -45,6 +45,24 @@ inline constexpr std::array kClauseKeys = {
 // The keys of one section in the order they are tried.
 std::span<const ClauseKeyInfo> clause_keys_of(ClauseSection section);
 
+// What holds the members of a section's clauses: the declaration itself for
+// the description, its clause groups for the others. The tables name a
+// clause's member relative to it.
+template <ClauseSection S>
+const auto& clause_holder(const ElementDecl& decl) {
+  if constexpr (S == ClauseSection::Description)
+    return decl;
+  else
+    return clauses_of(decl);
+}
+template <ClauseSection S>
+auto& clause_holder_to_fill(ElementDecl& decl) {
+  if constexpr (S == ClauseSection::Description)
+    return decl;
+  else
+    return clauses_to_fill(decl);
+}
+
 // A clause's value: a text, or the boolean of `required`.
 using ClauseValue = std::variant<std::string, bool>;
 

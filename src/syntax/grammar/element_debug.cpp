@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "syntax/grammar/annotation_grammar.h"
+#include "syntax/grammar/clause_key.h"
 #include "syntax/grammar/column_grammar.h"
 
 namespace trovlet {
@@ -71,7 +72,8 @@ std::string column_debug(const ColumnDecl& column) {
 
 std::string element_debug(const ElementDecl& decl) {
   FieldPrinter fields;
-#define CLAUSE(key, section, keyword, form, member) fields.add(#member, decl.member);
+#define CLAUSE(key, section, keyword, form, member) \
+  fields.add(#member, clause_holder<ClauseSection::section>(decl).member);
 #include "syntax/grammar/clause_key.def"
   std::string out = fmt::format("{} {} {}{}", node_kind_word(decl.kind), decl.name, quoted(decl.label), fields.take());
   if (decl.columns.empty()) return out;
