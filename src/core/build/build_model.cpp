@@ -85,7 +85,7 @@ ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope s
   for (const ModelItem& item : items) {
     if (const auto* statement = std::get_if<Statement>(&item.declaration->value))
       process_predicate_statement(out.model, *statement, item.file, out.diagnostics, statements);
-    else if (const auto* property = std::get_if<PropertyDecl>(&item.declaration->value))
+    else if (const auto* property = item.declaration->property())
       lower_temporal_property(out.model, *property, item.file, out.diagnostics, properties);
   }
   // After every statement, so that no statement sees an inferred column.

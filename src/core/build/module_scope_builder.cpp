@@ -60,7 +60,7 @@ std::map<std::string_view, Span> first_declarations(const ParsedFile& parsed) {
   std::map<std::string_view, Span> first;
   for (const Declaration& d : parsed.declarations) {
     if (const auto* element = d.element()) first.try_emplace(element->name, element->span);
-    if (const auto* property = std::get_if<PropertyDecl>(&d.value)) first.try_emplace(property->id, property->span);
+    if (const auto* property = d.property()) first.try_emplace(property->id, property->span);
   }
   return first;
 }

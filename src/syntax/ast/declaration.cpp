@@ -7,7 +7,8 @@ namespace trovlet {
 Span Declaration::span() const {
   return std::visit(
       [](const auto& payload) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(payload)>, Box<ElementDecl>>) {
+        using Payload = std::decay_t<decltype(payload)>;
+        if constexpr (std::is_same_v<Payload, Box<ElementDecl>> || std::is_same_v<Payload, Box<PropertyDecl>>) {
           return payload->span;
         } else {
           return payload.span;

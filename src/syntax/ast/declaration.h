@@ -15,9 +15,9 @@ namespace trovlet {
 enum class DeclarationKind : uint8_t { Module, Import, Element, Statement, Property };
 
 struct Declaration {
-  // Element declarations are large and statements many: the element is boxed
-  // so that a declaration costs the size of a statement.
-  std::variant<ModuleDecl, ImportDecl, Box<ElementDecl>, Statement, PropertyDecl> value;
+  // Statements are many: the larger element and property declarations are
+  // boxed so that a declaration costs the size of a statement.
+  std::variant<ModuleDecl, ImportDecl, Box<ElementDecl>, Statement, Box<PropertyDecl>> value;
 
   DeclarationKind kind() const { return static_cast<DeclarationKind>(value.index()); }
   // The payload's span, covering the whole declaration.
@@ -30,6 +30,12 @@ struct Declaration {
   }
   ElementDecl* element() {
     auto* boxed = std::get_if<Box<ElementDecl>>(&value);
+    return boxed ? boxed->get() : nullptr;
+  }
+
+  // The temporal property, or null for another kind.
+  const PropertyDecl* property() const {
+    const auto* boxed = std::get_if<Box<PropertyDecl>>(&value);
     return boxed ? boxed->get() : nullptr;
   }
 };

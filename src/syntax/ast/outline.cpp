@@ -80,7 +80,7 @@ std::string declaration_outline(const Declaration& decl) {
       return out;
     }
     case DeclarationKind::Property: {
-      const auto& p = std::get<PropertyDecl>(decl.value);
+      const PropertyDecl& p = *decl.property();
       std::string label = p.label ? fmt::format(" \"{}\"", *p.label) : "";
       return fmt::format("property {}{} {}", p.id, label, formula_outline(p.formula));
     }

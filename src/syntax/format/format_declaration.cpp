@@ -70,7 +70,7 @@ std::string format_declaration(const Declaration& decl) {
     case DeclarationKind::Import: return format_import(std::get<ImportDecl>(decl.value));
     case DeclarationKind::Element: return format_element_decl(*decl.element());
     case DeclarationKind::Statement: return format_statement(std::get<Statement>(decl.value));
-    case DeclarationKind::Property: return format_property(std::get<PropertyDecl>(decl.value));
+    case DeclarationKind::Property: return format_property(*decl.property());
   }
   return {};
 }

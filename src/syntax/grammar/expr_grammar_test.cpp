@@ -13,7 +13,7 @@ using testing::ParseCase;
 std::string tree_of(const std::string& text) {
   ParsedFile file = parse("property p always(" + text + ")");
   if (!file.errors.empty() || file.declarations.size() != 1) return "<error>";
-  const auto& formula = std::get<PropertyDecl>(file.declarations[0].value).formula;
+  const auto& formula = file.declarations[0].property()->formula;
   return expr_debug(std::get<TemporalFormula::Always>(formula.value).expr);
 }
 
@@ -52,7 +52,7 @@ TEST(ExprGrammar, PrecedenceAndGrouping) {
 
 TEST(ExprGrammar, Operands) {
   ParsedFile file = parse("property p always(Order.status == 10 and x != now)");
-  const auto& expr = std::get<TemporalFormula::Always>(std::get<PropertyDecl>(file.declarations[0].value).formula.value).expr;
+  const auto& expr = std::get<TemporalFormula::Always>(file.declarations[0].property()->formula.value).expr;
   ASSERT_EQ(expr.kind, ExprKind::And);
   const Compare& left = *expr.left->compare;
   const Compare& right = *expr.right->compare;
@@ -79,7 +79,7 @@ TEST(ExprGrammar, Spans) {
   EXPECT_EQ(compare.span, (Span{7, 25}));
 
   file = parse("property p always(not (a == 1) and b == 2)");
-  const auto& expr = std::get<TemporalFormula::Always>(std::get<PropertyDecl>(file.declarations[0].value).formula.value).expr;
+  const auto& expr = std::get<TemporalFormula::Always>(file.declarations[0].property()->formula.value).expr;
   EXPECT_EQ(expr_extent(expr), (Span{23, 41}));
   EXPECT_EQ(expr_extent(*expr.left), (Span{23, 29}));
 }
@@ -121,7 +121,7 @@ TEST(ExprGrammar, DeepNesting) {
   ParsedFile file = parse("property p eventually(" + negations + ")");
   ASSERT_TRUE(file.errors.empty());
   const Expr& deep =
-      std::get<TemporalFormula::Eventually>(std::get<PropertyDecl>(file.declarations[0].value).formula.value).expr;
+      std::get<TemporalFormula::Eventually>(file.declarations[0].property()->formula.value).expr;
   std::string printed = expr_debug(deep);
   EXPECT_EQ(printed.size(), kDepth * 5 + 6);
   Expr copy = clone_expr(deep);
@@ -133,7 +133,7 @@ TEST(ExprGrammar, DeepNesting) {
   for (int i = 1; i < kTerms; ++i) chain += i % 2 ? " and a == 1" : " /\\ a == 1";
   file = parse("property p leads_to(" + chain + ", " + nested + ")");
   ASSERT_TRUE(file.errors.empty());
-  const auto& leads = std::get<TemporalFormula::LeadsTo>(std::get<PropertyDecl>(file.declarations[0].value).formula.value);
+  const auto& leads = std::get<TemporalFormula::LeadsTo>(file.declarations[0].property()->formula.value);
   EXPECT_EQ(expr_debug(leads.premise).size(), (kTerms - 1) * 7 + kTerms * 6);
   EXPECT_EQ(expr_debug(leads.consequence), "a == 1");
 }
