@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace trovlet {
 
@@ -51,18 +52,44 @@ std::string fk_column_name(std::string_view target_id) {
   return name + "_id";
 }
 
+// The entity that gets the key column and the one it refers to.
+struct KeyEnds {
+  EntityKey owner;
+  EntityKey target;
+};
+
+// For a one-to-many or many-to-one relation between two entities.
+std::optional<KeyEnds> key_ends(const Predicate& relation) {
+  if (relation.kind != EdgeKind::RelateOneToMany && relation.kind != EdgeKind::RelateManyToOne) return std::nullopt;
+  const std::optional<EntityKey> subject = relation.subject.as<NodeKind::Entity>();
+  const std::optional<EntityKey> object = relation.object.as<NodeKind::Entity>();
+  if (!subject || !object) return std::nullopt;
+  if (relation.kind == EdgeKind::RelateManyToOne) return KeyEnds{*subject, *object};
+  return KeyEnds{*object, *subject};
+}
+
+// Makes room for every column the relations may add, so that no entity's
+// columns are moved (and their storage doubled) as keys are appended.
+void reserve_key_columns(Model& model) {
+  std::unordered_map<EntityKey, size_t> added;
+  for (const Predicate& relation : model.predicates)
+    if (std::optional<KeyEnds> ends = key_ends(relation)) ++added[ends->owner];
+  for (const auto& [owner, count] : added) {
+    std::vector<ColumnDef>& columns = model.entities.get(owner).columns;
+    columns.reserve(columns.size() + count);
+  }
+}
+
 }  // namespace
 
 void infer_foreign_keys(Model& model, Diagnostics& diagnostics) {
+  reserve_key_columns(model);
   FirstPkColumns first_pk;
   for (const Predicate& relation : model.predicates) {
-    if (relation.kind != EdgeKind::RelateOneToMany && relation.kind != EdgeKind::RelateManyToOne) continue;
-    const std::optional<EntityKey> subject = relation.subject.as<NodeKind::Entity>();
-    const std::optional<EntityKey> object = relation.object.as<NodeKind::Entity>();
-    if (!subject || !object) continue;
-    const bool many_to_one = relation.kind == EdgeKind::RelateManyToOne;
-    const EntityKey owner = many_to_one ? *subject : *object;
-    const EntityKey target = many_to_one ? *object : *subject;
+    const std::optional<KeyEnds> ends = key_ends(relation);
+    if (!ends) continue;
+    const EntityKey owner = ends->owner;
+    const EntityKey target = ends->target;
 
     const EntityRecord& target_record = model.entities.get(target);
     const std::variant<size_t, KeyProblem> key = key_column(target_record, first_pk.of(target, target_record));
