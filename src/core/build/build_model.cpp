@@ -1,10 +1,10 @@
 #include "core/build/build_model.h"
 
+#include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "core/build/module_scope_builder.h"
@@ -19,7 +19,21 @@ namespace {
 
 // Kind, id and the module of the declaring file: a repeat is dropped. Views
 // of the declarations and the module scope, which outlive the check.
-using DuplicateKey = std::tuple<NodeKind, std::string_view, std::optional<std::string_view>>;
+struct DuplicateKey {
+  NodeKind kind;
+  std::string_view id;
+  std::optional<std::string_view> module;
+
+  friend bool operator==(const DuplicateKey&, const DuplicateKey&) = default;
+};
+
+struct DuplicateKeyHash {
+  size_t operator()(const DuplicateKey& key) const {
+    const size_t id = std::hash<std::string_view>{}(key.id);
+    const size_t module = key.module ? std::hash<std::string_view>{}(*key.module) : 0;
+    return (id * 31 + module) * 31 + static_cast<size_t>(key.kind);
+  }
+};
 
 // Placeholder for the API route check of the access analysis, which is not
 // built yet: it reports nothing until that analysis replaces it. It runs
@@ -30,7 +44,8 @@ Diagnostics check_api_routes(const Model&) { return {}; }
 // or import, and no repeated element.
 std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleScope& scope, Diagnostics& diagnostics) {
   std::vector<ModelItem> items;
-  std::set<DuplicateKey> seen;
+  // Only looked up, so hash order shows nowhere.
+  std::unordered_set<DuplicateKey, DuplicateKeyHash> seen;
   for (uint32_t file = 0; file < sources.files.size(); ++file) {
     std::optional<std::string_view> module;
     if (const std::optional<std::string>& declared = file_module_of(scope, file)) module = *declared;
@@ -42,7 +57,7 @@ std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleSco
         case DeclarationKind::Property: break;
         case DeclarationKind::Element: {
           const auto& element = *declaration.element();
-          if (!seen.emplace(element.kind, element.name, module).second) {
+          if (!seen.insert(DuplicateKey{element.kind, element.name, module}).second) {
             push_diagnostic(file, diagnostics, element.span.start, element.span.end,
                             diag::duplicate_definition(element.name));
             continue;

@@ -1,7 +1,7 @@
 #include "core/build/module_scope_builder.h"
 
-#include <map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace trovlet {
@@ -56,8 +56,8 @@ class FileScopeBuilder {
 };
 
 // The span of the first declaration of each element or property id.
-std::map<std::string_view, Span> first_declarations(const ParsedFile& parsed) {
-  std::map<std::string_view, Span> first;
+std::unordered_map<std::string_view, Span> first_declarations(const ParsedFile& parsed) {
+  std::unordered_map<std::string_view, Span> first;
   for (const Declaration& d : parsed.declarations) {
     if (const auto* element = d.element()) first.try_emplace(element->name, element->span);
     if (const auto* property = d.property()) first.try_emplace(property->id, property->span);
@@ -130,7 +130,7 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     if (!has_imports) continue;  // resolves against the whole model
 
     // Own names are bound last, so they win over anything imported.
-    const std::map<std::string_view, Span> first = first_declarations(parsed);
+    const std::unordered_map<std::string_view, Span> first = first_declarations(parsed);
     const std::optional<std::string>& own_module = scope.file_modules[file];
     for (const std::string& name : scope.file_names[file]) {
       auto at = first.find(name);

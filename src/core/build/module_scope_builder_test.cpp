@@ -99,7 +99,7 @@ TEST(ModuleScope, Bindings) {
   EXPECT_FALSE(c.no_imports);
   EXPECT_EQ(c.aliases, (std::map<std::string, std::string>{{"s", "shared"}}));
   // Imports of "shared" see only the first file that declares it.
-  EXPECT_EQ(c.bindings, (std::map<std::string, Binding>{{"O", {"Order", "shared"}}, {"Clerk", {"Clerk", "shop"}}}));
+  EXPECT_EQ(c.bindings, (decltype(c.bindings){{"O", {"Order", "shared"}}, {"Clerk", {"Clerk", "shop"}}}));
   EXPECT_TRUE(file_scope_of(scope, 3).no_imports);
   EXPECT_TRUE(file_scope_of(scope, 99).no_imports);
 }

@@ -3,12 +3,16 @@
 // declares, and per file the names its imports bring into view.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "support/text_hash.h"
 
 namespace trovlet {
 
@@ -23,7 +27,8 @@ struct Binding {
 
 struct FileScope {
   // Local name (an element id, or the alias of an imported name) -> binding.
-  std::map<std::string, Binding> bindings;
+  // Only looked up, never walked, so hash order shows nowhere.
+  std::unordered_map<std::string, Binding, TextHash, std::equal_to<>> bindings;
   // Module alias -> module path text.
   std::map<std::string, std::string> aliases;
   // A file without imports resolves names against the whole model; its

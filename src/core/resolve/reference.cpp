@@ -65,7 +65,7 @@ std::optional<NodeId> look_up(const NameIndex& index, const std::optional<NodeKi
 std::optional<Binding> resolve_simple_name(const ModuleScope& scope, uint32_t file, std::string_view name) {
   const FileScope& fs = file_scope_of(scope, file);
   if (fs.no_imports) return Binding{std::string(name), std::nullopt};
-  auto it = fs.bindings.find(std::string(name));
+  auto it = fs.bindings.find(name);
   if (it == fs.bindings.end()) return std::nullopt;
   return it->second;
 }
