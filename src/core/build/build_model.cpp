@@ -72,18 +72,23 @@ std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleSco
   return items;
 }
 
-// Sizes the tables registration fills to the elements to come, so that they
-// grow without rehashing.
-void reserve_registration(Model& model, const std::vector<ModelItem>& items) {
+// Sizes the large tables to the items to come, so that they grow without
+// rehashing or moving what they hold: registration adds each element to the
+// name index and the span table, and a statement adds at most one relation.
+void reserve_model_tables(Model& model, const std::vector<ModelItem>& items) {
   std::array<size_t, kNodeKindCount> per_kind{};
-  for (const ModelItem& item : items)
+  size_t statements = 0;
+  for (const ModelItem& item : items) {
     if (const ElementDecl* element = item.declaration->element()) ++per_kind[static_cast<size_t>(element->kind)];
-  size_t total = 0;
+    if (item.declaration->kind() == DeclarationKind::Statement) ++statements;
+  }
+  size_t elements = 0;
   for (size_t kind = 0; kind < kNodeKindCount; ++kind) {
     model.span_table.by_kind[kind].reserve(per_kind[kind]);
-    total += per_kind[kind];
+    elements += per_kind[kind];
   }
-  model.name_index.entries.reserve(total);
+  model.name_index.entries.reserve(elements);
+  model.predicates.reserve(statements);
 }
 
 }  // namespace
@@ -105,7 +110,7 @@ ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope s
   out.model.module_scope = std::move(scope);
   // Every element is registered before any statement is looked at, so a
   // statement may name an element declared further down or in a later file.
-  reserve_registration(out.model, items);
+  reserve_model_tables(out.model, items);
   for (const ModelItem& item : items) {
     if (const auto* element = item.declaration->element())
       register_declaration(out.model, *element, item.file, out.diagnostics);
