@@ -69,7 +69,7 @@ class ExprMachine {
     push(Rule::Or);
     std::optional<Expr> returned;
     while (true) {
-      Step step = advance(frames_.back(), std::move(returned));
+      Step step = advance(frames_.back(), returned);
       returned.reset();
       if (step.call) {
         push(*step.call);
@@ -84,7 +84,7 @@ class ExprMachine {
 
  private:
   static Step call(Rule rule) { return {rule, std::nullopt}; }
-  static Step done(Expr value) { return {std::nullopt, std::move(value)}; }
+  static Step done(Expr&& value) { return {std::nullopt, std::move(value)}; }
   static Step fail() { return {}; }
 
   void push(Rule rule) {
@@ -92,17 +92,19 @@ class ExprMachine {
     if (has_alternatives(rule)) set_asides_.emplace_back();
   }
 
-  Step advance(Frame& f, std::optional<Expr> returned) {
+  // `returned` is what the sub-rule just handed back, if anything; the frame
+  // takes the value out of it.
+  Step advance(Frame& f, std::optional<Expr>& returned) {
     switch (f.rule) {
-      case Rule::Or: return chain(f, std::move(returned), Rule::And, TokenKind::Or, TokenKind::TlaOr);
-      case Rule::And: return chain(f, std::move(returned), Rule::Not, TokenKind::And, TokenKind::TlaAnd);
-      case Rule::Not: return negation(f, set_asides_.back(), std::move(returned));
-      case Rule::Atom: return atom(f, set_asides_.back(), std::move(returned));
+      case Rule::Or: return chain(f, returned, Rule::And, TokenKind::Or, TokenKind::TlaOr);
+      case Rule::And: return chain(f, returned, Rule::Not, TokenKind::And, TokenKind::TlaAnd);
+      case Rule::Not: return negation(f, set_asides_.back(), returned);
+      case Rule::Atom: return atom(f, set_asides_.back(), returned);
     }
     return fail();
   }
 
-  Step chain(Frame& f, std::optional<Expr> returned, Rule operand, TokenKind word, TokenKind symbol) {
+  Step chain(Frame& f, std::optional<Expr>& returned, Rule operand, TokenKind word, TokenKind symbol) {
     switch (f.stage) {
       case Stage::Enter: f.stage = Stage::FirstOperand; return call(operand);
       case Stage::FirstOperand:
@@ -131,7 +133,7 @@ class ExprMachine {
     return fold_left(std::move(*f.first), f.rest, f.rule == Rule::Or ? Expr::make_or : Expr::make_and);
   }
 
-  Step negation(Frame& f, SetAside& s, std::optional<Expr> returned) {
+  Step negation(Frame& f, SetAside& s, std::optional<Expr>& returned) {
     switch (f.stage) {
       case Stage::Enter:
         f.start = ctx_.pos();
@@ -159,7 +161,7 @@ class ExprMachine {
     return call(Rule::Atom);
   }
 
-  Step atom(Frame& f, SetAside& s, std::optional<Expr> returned) {
+  Step atom(Frame& f, SetAside& s, std::optional<Expr>& returned) {
     if (f.stage == Stage::Enter) {
       f.start = ctx_.pos();
       s.outer = ctx_.take_furthest();
