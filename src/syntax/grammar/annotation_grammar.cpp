@@ -98,9 +98,10 @@ std::vector<std::string> parse_ident_list(ParseContext& ctx) {
 }
 
 std::optional<Annotation> parse_annotation(ParseContext& ctx) {
-  return first_of_rows_led_by(
-      ctx, kAnnotationRows, [](const AnnotationRow& row) { return ExpectedToken::of(row.token); },
-      [&](const AnnotationRow& row) { return parse_annotation_form(ctx, row); });
+  auto token = [](const AnnotationRow& row) { return ExpectedToken::of(row.token); };
+  static const ExpectedSet kTokens = leads_of(kAnnotationRows, token);
+  return first_of_rows_led_by(ctx, kAnnotationRows, kTokens, token,
+                              [&](const AnnotationRow& row) { return parse_annotation_form(ctx, row); });
 }
 
 TokenKind annotation_token(AnnotationKind kind) {

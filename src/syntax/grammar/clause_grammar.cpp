@@ -1,5 +1,8 @@
 #include "syntax/grammar/clause_grammar.h"
 
+#include <array>
+#include <span>
+
 #include "syntax/grammar/row_choice.h"
 #include "syntax/grammar/terminals.h"
 
@@ -38,6 +41,19 @@ std::optional<ClauseValue> parse_clause_value(ParseContext& ctx, ClauseValueForm
   return value;
 }
 
+ExpectedToken clause_keyword(const ClauseKeyInfo& key) { return ExpectedToken::soft(key.keyword); }
+
+// The keywords of each section's keys.
+const ExpectedSet& section_keywords(ClauseSection section) {
+  static const auto kKeywords = [] {
+    std::array<ExpectedSet, kClauseSectionCount> sets;
+    for (size_t i = 0; i < sets.size(); ++i)
+      sets[i] = leads_of(clause_keys_of(static_cast<ClauseSection>(i)), clause_keyword);
+    return sets;
+  }();
+  return kKeywords[static_cast<size_t>(section)];
+}
+
 }  // namespace
 
 std::optional<ClauseValue> parse_clause(ParseContext& ctx, const ClauseKeyInfo& key) {
@@ -46,8 +62,8 @@ std::optional<ClauseValue> parse_clause(ParseContext& ctx, const ClauseKeyInfo& 
 }
 
 bool parse_section_clause(ParseContext& ctx, ClauseSection section, ElementDecl& decl) {
-  auto keyword = [](const ClauseKeyInfo& key) { return ExpectedToken::soft(key.keyword); };
-  return first_of_rows_led_by(ctx, clause_keys_of(section), keyword, [&](const ClauseKeyInfo& key) {
+  const std::span<const ClauseKeyInfo> keys = clause_keys_of(section);
+  return first_of_rows_led_by(ctx, keys, section_keywords(section), clause_keyword, [&](const ClauseKeyInfo& key) {
     std::optional<ClauseValue> value = parse_clause(ctx, key);
     if (!value) return false;
     store_clause(decl, key.key, std::move(*value));

@@ -22,7 +22,7 @@ struct SectionRange {
 };
 
 constexpr auto kSectionRanges = [] {
-  std::array<SectionRange, static_cast<size_t>(ClauseSection::UseCase) + 1> ranges{};
+  std::array<SectionRange, kClauseSectionCount> ranges{};
   for (size_t i = kClauseKeys.size(); i-- > 0;) ranges[static_cast<size_t>(kClauseKeys[i].section)].first = i;
   for (size_t i = 0; i < kClauseKeys.size(); ++i) ranges[static_cast<size_t>(kClauseKeys[i].section)].last = i + 1;
   return ranges;

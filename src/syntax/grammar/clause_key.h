@@ -15,6 +15,7 @@ namespace trovlet {
 
 // The clause sections of an element declaration, in the order they must come.
 enum class ClauseSection : uint8_t { Description, Requirement, Adr, Api, Nfr, Field, UseCase };
+inline constexpr size_t kClauseSectionCount = static_cast<size_t>(ClauseSection::UseCase) + 1;
 
 // How the value after a clause keyword is written.
 enum class ClauseValueForm : uint8_t {

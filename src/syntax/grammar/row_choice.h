@@ -34,23 +34,26 @@ auto first_of_rows(ParseContext& ctx, const Rows& rows, Rule&& rule) {
   return Result{};
 }
 
-// first_of_rows for rows that each begin by matching one token, `lead(row)`.
-// A row whose lead is not at the cursor fails right there expecting it, and
-// such failures lose to those of any row that took its lead. So when no lead
-// matches, the rows are not run: the failure is all their leads at the cursor.
+// first_of_rows for rows that each begin by matching one token, `lead(row)`;
+// `leads` holds the leads of all rows. A row whose lead is not at the cursor
+// fails right there expecting it, and such failures lose to those of any row
+// that took its lead. So when no lead matches, the rows are not run: the
+// failure is all their leads at the cursor.
 template <class Rows, class Lead, class Rule>
-auto first_of_rows_led_by(ParseContext& ctx, const Rows& rows, Lead&& lead, Rule&& rule) {
+auto first_of_rows_led_by(ParseContext& ctx, const Rows& rows, const ExpectedSet& leads, Lead&& lead, Rule&& rule) {
   using Result = std::invoke_result_t<Rule&, decltype(*std::begin(rows))>;
-  ExpectedSet leads;
-  bool any_matches = false;
-  for (const auto& row : rows) {
-    ExpectedToken token = lead(row);
-    any_matches = any_matches || ctx.peek_matches(token);
-    leads.add(token);
-  }
-  if (any_matches) return first_of_rows(ctx, rows, std::forward<Rule>(rule));
+  for (const auto& row : rows)
+    if (ctx.peek_matches(lead(row))) return first_of_rows(ctx, rows, std::forward<Rule>(rule));
   ctx.fail(leads);
   return Result{};
+}
+
+// The leads of all rows, for first_of_rows_led_by.
+template <class Rows, class Lead>
+ExpectedSet leads_of(const Rows& rows, Lead&& lead) {
+  ExpectedSet leads;
+  for (const auto& row : rows) leads.add(lead(row));
+  return leads;
 }
 
 }  // namespace trovlet
