@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "model_generator.h"
 #include "syntax/lexer.h"
@@ -16,9 +17,18 @@ const std::string& module_text() {
   return text;
 }
 
+// The scanner alone: token by token, keeping none (a token vector of this
+// size would measure the allocator's page faults more than the lexer).
 void BM_Lex(benchmark::State& state) {
   const std::string& text = module_text();
-  for (auto _ : state) benchmark::DoNotOptimize(trovlet::lex_source(text));
+  std::vector<trovlet::Span> comments;
+  for (auto _ : state) {
+    size_t pos = 0;
+    size_t tokens = 0;
+    comments.clear();
+    while (trovlet::lex_next_token(text, pos, comments).kind != trovlet::LexStepKind::End) ++tokens;
+    benchmark::DoNotOptimize(tokens);
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_Lex);
