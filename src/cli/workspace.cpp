@@ -4,6 +4,7 @@
 #include "cli/input_files.h"
 #include "core/diagnostics/render.h"
 #include "core/load/load_sources.h"
+#include "support/heap_reserve.h"
 
 namespace trovlet {
 
@@ -17,9 +18,26 @@ Result<WorkspaceSources> discover_sources(const std::vector<std::filesystem::pat
   return sources;
 }
 
+namespace {
+
+// A built model takes about 25 to 30 bytes of memory per byte of source.
+size_t model_memory_estimate(const std::vector<std::filesystem::path>& files) {
+  constexpr size_t kBytesPerSourceByte = 40;
+  size_t total = 0;
+  for (const auto& file : files) {
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error) total += static_cast<size_t>(size);
+  }
+  return total * kBytesPerSourceByte;
+}
+
+}  // namespace
+
 Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>& inputs) {
   Result<WorkspaceSources> sources = discover_sources(inputs);
   if (!sources) return std::move(sources).error();
+  reserve_heap_for_model(model_memory_estimate(sources->files));
   LoadedWorkspace workspace;
   workspace.sources = load_sources(sources->files, sources->include_roots);
   ModelBuild built = build_model(workspace.sources);

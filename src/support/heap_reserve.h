@@ -1,0 +1,17 @@
+#pragma once
+// Loading a large model touches hundreds of megabytes of fresh heap once.
+// On virtual machines the page fault of every first-touched 4 KiB page costs
+// more than the work done in it, so the heap is grown in one step and the
+// kernel is asked to back it with transparent huge pages.
+
+#include <cstddef>
+
+namespace trovlet {
+
+// Grows the heap by about `bytes` ahead of need and marks it for huge pages.
+// Freed memory is then kept by the process instead of being trimmed, which
+// suits a run that builds one model and exits. Does nothing where the C
+// library or the sanitizers manage the heap differently, or for small sizes.
+void reserve_heap_for_model(size_t bytes);
+
+}  // namespace trovlet
