@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "support/utf8.h"
+
 namespace trovlet {
 
 namespace {
@@ -40,6 +42,12 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     data.append(buf, static_cast<size_t>(n));
   }
   return data;
+}
+
+Result<std::string> read_text_file(const std::filesystem::path& path) {
+  Result<std::string> text = read_file(path);
+  if (text.ok() && !is_valid_utf8(*text)) return Error("stream did not contain valid UTF-8");
+  return text;
 }
 
 Status write_file_atomic(const std::filesystem::path& given, std::string_view content) {

@@ -14,6 +14,10 @@ namespace trovlet {
 // The file's bytes; the error is the operating-system error.
 Result<std::string> read_file(const std::filesystem::path& path);
 
+// The file's bytes when they are valid UTF-8 text; otherwise the error
+// "stream did not contain valid UTF-8".
+Result<std::string> read_text_file(const std::filesystem::path& path);
+
 // Replaces the file's content atomically, keeping the mode of an existing file.
 Status write_file_atomic(const std::filesystem::path& path, std::string_view content);
 

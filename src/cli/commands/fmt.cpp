@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 std::string displayed(const fs::path& path) { return utf8_lossy(path.native()); }
 
-Result<std::string> read_source(const fs::path& path) {
-  Result<std::string> text = read_file(path);
-  if (text.ok() && !is_valid_utf8(*text)) return Error("stream did not contain valid UTF-8");
-  return text;
-}
-
 // "parse errors: [...]" with the debug listing of every error.
 Error format_parse_errors(const std::vector<ParseError>& errors) {
   return Error(fmt::format("parse errors: {}", parse_errors_debug(errors)));
@@ -45,7 +39,7 @@ CommandResult run_fmt(const cmd::Paths& inputs, bool write, bool check) {
   for (size_t i = 0; i < files.size(); ++i) {
     const fs::path& path = files[i];
     // A file named twice is read twice: once rewritten, it is found formatted.
-    Result<std::string> text = read_source(path);
+    Result<std::string> text = read_text_file(path);
     if (!text) return std::move(text).error().context(fmt::format("failed to read {}", displayed(path)));
     FormatResult result = format_source(*text);
     if (auto* errors = std::get_if<std::vector<ParseError>>(&result))

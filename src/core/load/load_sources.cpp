@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "support/file_io.h"
-#include "support/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -38,13 +37,6 @@ std::string joined(const std::vector<std::string>& segments, std::string_view se
     out += segments[i];
   }
   return out;
-}
-
-Result<std::string> read_source_text(const fs::path& path) {
-  Result<std::string> text = read_file(path);
-  if (!text.ok()) return text;
-  if (!is_valid_utf8(*text)) return Error("stream did not contain valid UTF-8");
-  return text;
 }
 
 // One import declaration of a loaded file and the module file found for it.
@@ -87,7 +79,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     fs::path key = path_key(path);
     if (loaded.count(key)) continue;
 
-    Result<std::string> text = read_source_text(key);
+    Result<std::string> text = read_text_file(key);
     if (!text.ok()) {
       out.diagnostics.push_back(Diagnostic{std::nullopt, diag::io_error(key.string(), text.error().message()),
                                            Severity::Error});
