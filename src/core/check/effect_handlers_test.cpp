@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/testing/statement_cases.h"
 #include "core/testing/statement_tables.h"
 
 namespace trovlet {
@@ -21,19 +22,8 @@ const std::string kElements =
     "domain_object Cart \"Cart\"\n"
     "actor Alice \"Alice\"\n";
 
-struct Case {
-  const char* name;
-  std::string statements;
-  std::string diagnostics;
-  std::string tables;
-};
-
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    testing::BuiltModel built = testing::build_text(kElements + c.statements);
-    EXPECT_EQ(built.diagnostics, c.diagnostics) << c.name;
-    EXPECT_EQ(testing::statement_tables(built.build.model), c.tables) << c.name;
-  }
+void expect_cases(const std::vector<testing::StatementCase>& cases) {
+  testing::expect_statement_cases(kElements, cases, [](const Model& m) { return testing::statement_tables(m); });
 }
 
 const std::string kTypeHint = "  hint: check that you are passing the right element type\n";
