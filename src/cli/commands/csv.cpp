@@ -1,14 +1,54 @@
 #include "cli/commands/commands.h"
+#include "cli/output_file.h"
 #include "cli/workspace.h"
+#include "support/check.h"
 
 namespace trovlet {
 
+namespace {
+
+// One table: its text, or the writer's error, and the file name used when
+// --out names none.
+struct CsvTable {
+  Result<std::string> text;
+  std::string_view default_name;
+};
+
+CsvTable write_table(const Model& model, CsvKind kind) {
+  (void)model;
+  switch (kind) {
+    case CsvKind::Actor: return {not_implemented("csv --kind actor"), "actor.csv"};
+    case CsvKind::Entity: return {not_implemented("csv --kind entity"), "entity.csv"};
+    case CsvKind::Matrix: return {not_implemented("csv --kind matrix"), "matrix.csv"};
+    case CsvKind::Api: return {not_implemented("csv --kind api"), "api.csv"};
+    case CsvKind::ApiMatrix: return {not_implemented("csv --kind api-matrix"), "api-matrix.csv"};
+    case CsvKind::ScreenConstraints:
+      return {not_implemented("csv --kind screen-constraints"), "screen-constraints.csv"};
+    case CsvKind::PermissionCallables:
+      return {not_implemented("csv --kind permission-callables"), "permission-callables.csv"};
+    case CsvKind::ActorPermissionAudit:
+      return {not_implemented("csv --kind actor-permission-audit"), "actor-permission-audit.csv"};
+    case CsvKind::BusinessInputs: return {not_implemented("csv --kind business-inputs"), "business-inputs.csv"};
+  }
+  check_failed(__FILE__, __LINE__, "kind is a CsvKind", "csv kind out of range");
+}
+
+Status write_csv(const LoadedWorkspace& workspace, CsvKind kind, const std::filesystem::path& out) {
+  if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return clean;
+  CsvTable table = write_table(workspace.model, kind);
+  if (!table.text) return std::move(table.text).error();
+  return write_output_file(single_output_path(out, table.default_name), *table.text);
+}
+
+}  // namespace
+
 CommandResult run_csv(const cmd::Paths& inputs, CsvKind kind, const std::filesystem::path& out) {
-  (void)kind;
-  (void)out;
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
-  return not_implemented("csv");
+  Status written = write_csv(*workspace, kind, out);
+  keep_until_exit(std::move(workspace).value());
+  if (!written) return std::move(written).error();
+  return ExitStatus::Success;
 }
 
 }  // namespace trovlet

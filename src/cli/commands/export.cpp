@@ -1,14 +1,62 @@
 #include "cli/commands/commands.h"
+#include "cli/output_file.h"
 #include "cli/workspace.h"
+#include "support/check.h"
 
 namespace trovlet {
 
-CommandResult run_export(const cmd::Paths& inputs, ExportKind kind, const std::filesystem::path& out) {
-  (void)kind;
+namespace {
+
+namespace fs = std::filesystem;
+
+// One generated file: its text, or the generator's error, and the file name
+// used when --out names none.
+struct Artifact {
+  Result<std::string> text;
+  std::string_view default_name;
+};
+
+// One case per kind. The TLA+ kind writes two files and takes its own branch.
+Artifact export_artifact(const Model& model, ExportKind kind) {
+  (void)model;
+  switch (kind) {
+    case ExportKind::Openapi: return {not_implemented("export --kind openapi"), "openapi.json"};
+    case ExportKind::Asyncapi: return {not_implemented("export --kind asyncapi"), "asyncapi.json"};
+    case ExportKind::Dbml: return {not_implemented("export --kind dbml"), "schema.dbml"};
+    case ExportKind::JsonSchema: return {not_implemented("export --kind json-schema"), "json-schema.json"};
+    case ExportKind::TypeScriptStates:
+      return {not_implemented("export --kind type-script-states"), "entity-states.ts"};
+    case ExportKind::MermaidEr: return {not_implemented("export --kind mermaid-er"), "er.mmd"};
+    case ExportKind::PlantumlEr: return {not_implemented("export --kind plantuml-er"), "er.puml"};
+    case ExportKind::Tla: break;
+  }
+  check_failed(__FILE__, __LINE__, "kind != ExportKind::Tla", "the TLA+ export has its own branch");
+}
+
+// The module and its TLC configuration.
+Status export_tla(const Model& model, const fs::path& out) {
+  (void)model;
   (void)out;
+  return not_implemented("export --kind tla");
+}
+
+Status write_export(const LoadedWorkspace& workspace, ExportKind kind, const fs::path& out) {
+  if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return clean;
+  if (kind == ExportKind::Tla) return export_tla(workspace.model, out);
+  Artifact artifact = export_artifact(workspace.model, kind);
+  if (!artifact.text) return std::move(artifact.text).error();
+  return write_output_file(single_output_path(out, artifact.default_name), *artifact.text);
+}
+
+}  // namespace
+
+CommandResult run_export(const cmd::Paths& inputs, ExportKind kind, const fs::path& out) {
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
-  return not_implemented("export");
+  Status written = write_export(*workspace, kind, out);
+  keep_until_exit(std::move(workspace).value());
+  if (!written) return std::move(written).error();
+  return ExitStatus::Success;
 }
 
 }  // namespace trovlet

@@ -1,0 +1,31 @@
+#include "support/csv_writer.h"
+
+#include <fmt/format.h>
+
+namespace trovlet {
+
+Status CsvWriter::check_count(size_t count) {
+  if (!has_header_) {
+    has_header_ = true;
+    header_cells_ = count;
+    return {};
+  }
+  if (count == header_cells_) return {};
+  std::string inner = fmt::format("found record with {} fields, but the header has {} fields", count, header_cells_);
+  return Error(inner).context(fmt::format("CSV write error: {}", inner));
+}
+
+void CsvWriter::append_cell(std::string_view cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out_ += cell;
+    return;
+  }
+  out_ += '"';
+  for (char c : cell) {
+    if (c == '"') out_ += '"';
+    out_ += c;
+  }
+  out_ += '"';
+}
+
+}  // namespace trovlet
