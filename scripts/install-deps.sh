@@ -3,7 +3,7 @@
 # Idempotent and quick when everything is present.
 set -euo pipefail
 
-packages=(g++ clang cmake ninja-build make libfmt-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev)
+packages=(g++ clang cmake ninja-build make libfmt-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev plantuml graphviz default-jre-headless)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
