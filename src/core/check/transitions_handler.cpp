@@ -5,20 +5,12 @@
 #include "core/check/argument_text.h"
 #include "core/check/comparison.h"
 #include "core/check/effect_handlers.h"
+#include "support/ascii_case.h"
 #include "support/check.h"
 
 namespace trovlet {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  return true;
-}
 
 // The first variant a state name matches, in its declared form.
 const std::string* matching_variant(const ColumnType& type, std::string_view state) {

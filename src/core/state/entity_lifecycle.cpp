@@ -1,0 +1,243 @@
+#include "core/state/entity_lifecycle.h"
+
+#include <algorithm>
+
+#include "support/ascii_case.h"
+
+namespace trovlet {
+
+namespace {
+
+const std::vector<uint32_t>& positions_of(const std::unordered_map<EntityKey, std::vector<uint32_t>>& map,
+                                          EntityKey entity) {
+  static const std::vector<uint32_t> kNone;
+  auto it = map.find(entity);
+  return it == map.end() ? kNone : it->second;
+}
+
+const ColumnDef* enum_column(const EntityRecord& entity, std::string_view name) {
+  const ColumnDef* column = find_column(entity, name);
+  return column && column->column_type.kind == ColumnTypeKind::Enum ? column : nullptr;
+}
+
+const ColumnDef* first_enum_column(const EntityRecord& entity) {
+  for (const ColumnDef& column : entity.columns)
+    if (column.column_type.kind == ColumnTypeKind::Enum) return &column;
+  return nullptr;
+}
+
+// The State element a transition end names: the first in slot order whose
+// id is the prefix and the canonical name, or the name ignoring ASCII case,
+// or the prefix and the name as written.
+std::optional<StateKey> transition_state(const LifecycleIndex& index, const std::string& prefix,
+                                         const std::string& canonical, const std::string& written) {
+  std::optional<StateKey> best;
+  auto consider = [&](StateKey key) {
+    if (!best || key.index < best->index) best = key;
+  };
+  auto exact = [&](const std::string& id) {
+    auto it = index.states_by_id.find(id);
+    if (it != index.states_by_id.end()) consider(it->second.front());
+  };
+  exact(prefix + canonical);
+  exact(prefix + written);
+  auto folded = index.first_state_by_folded_id.find(ascii_lowered(written));
+  if (folded != index.first_state_by_folded_id.end()) consider(folded->second);
+  return best;
+}
+
+std::optional<LifecycleStateMap> from_transitions(const Model& model, const LifecycleIndex& index,
+                                                  EntityKey entity) {
+  const std::vector<uint32_t>& positions = positions_of(index.transitions, entity);
+  if (positions.empty()) return std::nullopt;
+  std::vector<std::string_view> columns;
+  for (uint32_t position : positions) columns.push_back(model.state_transitions[position].column);
+  std::sort(columns.begin(), columns.end());
+  auto status = std::find_if(columns.begin(), columns.end(), is_status_like);
+  LifecycleStateMap map{std::string(status != columns.end() ? *status : columns.front()), {}};
+
+  const EntityRecord& record = model.entities.get(entity);
+  const ColumnDef* column = enum_column(record, map.column);
+  const std::string prefix = record.id + "_";
+  for (uint32_t position : positions) {
+    const StateTransition& transition = model.state_transitions[position];
+    if (transition.column != map.column) continue;
+    for (const std::string* written : {&transition.from, &transition.to}) {
+      const std::string* canonical = written;
+      if (column)
+        for (const std::string& variant : column->column_type.variants)
+          if (equal_ignoring_ascii_case(variant, *written)) {
+            canonical = &variant;
+            break;
+          }
+      if (std::optional<StateKey> state = transition_state(index, prefix, *canonical, *written))
+        map.states[*state] = *canonical;
+    }
+  }
+  if (map.states.empty()) return std::nullopt;
+  return map;
+}
+
+// An Enum column at least half of whose variants are State ids.
+std::optional<LifecycleStateMap> from_enum_columns(const Model& model, const LifecycleIndex& index,
+                                                   EntityKey entity) {
+  for (const ColumnDef& column : model.entities.get(entity).columns) {
+    const std::vector<std::string>& variants = column.column_type.variants;
+    if (column.column_type.kind != ColumnTypeKind::Enum || variants.empty()) continue;
+    const auto k = std::count_if(variants.begin(), variants.end(),
+                                 [&](const std::string& v) { return index.states_by_id.count(v) != 0; });
+    if (k == 0 || 2 * static_cast<size_t>(k) < variants.size()) continue;
+    LifecycleStateMap map{column.name, {}};
+    for (const std::string& variant : variants) {
+      auto it = index.states_by_id.find(variant);
+      if (it == index.states_by_id.end()) continue;
+      for (StateKey state : it->second) map.states.try_emplace(state, variant);
+    }
+    return map;
+  }
+  return std::nullopt;
+}
+
+// The keys of `names` that have a State, sorted stably by State id.
+std::vector<StateKey> keys_by_state_id(const Model& model, const std::vector<std::string_view>& names,
+                                       const std::unordered_map<std::string_view, StateKey>& key_of) {
+  std::vector<StateKey> keys;
+  for (std::string_view name : names) {
+    auto it = key_of.find(name);
+    if (it != key_of.end()) keys.push_back(it->second);
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [&](StateKey a, StateKey b) { return model.states.get(a).id < model.states.get(b).id; });
+  return keys;
+}
+
+// The texts of `ends` missing from `others`, each once, in first-seen order.
+std::vector<std::string_view> only_in(const std::vector<std::string_view>& ends,
+                                      const std::vector<std::string_view>& others) {
+  const std::unordered_set<std::string_view> other_set(others.begin(), others.end());
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::string_view> out;
+  for (std::string_view end : ends)
+    if (!other_set.count(end) && seen.insert(end).second) out.push_back(end);
+  return out;
+}
+
+// The column an entity without lifecycle gets from its effects and rules.
+std::optional<std::string> implied_column(const Model& model, const LifecycleIndex& index, EntityKey entity) {
+  const EntityRecord& record = model.entities.get(entity);
+  const std::vector<uint32_t>& sets = positions_of(index.set_effects, entity);
+  std::unordered_set<std::string_view> set_columns;
+  for (uint32_t position : sets) set_columns.insert(model.set_effects[position].column);
+  auto first_enum = [&](auto&& accept) -> const ColumnDef* {
+    for (const ColumnDef& column : record.columns)
+      if (column.column_type.kind == ColumnTypeKind::Enum && accept(column)) return &column;
+    return nullptr;
+  };
+  const ColumnDef* chosen = first_enum([&](const ColumnDef& c) { return set_columns.count(c.name) != 0; });
+  if (!chosen) chosen = first_enum([](const ColumnDef& c) { return is_status_like(c.name); });
+  if (!chosen) chosen = first_enum([](const ColumnDef&) { return true; });
+  if (chosen) return chosen->name;
+  // Several set columns and no Enum among them: the first one set.
+  if (!sets.empty()) return model.set_effects[sets.front()].column;
+  return std::nullopt;
+}
+
+}  // namespace
+
+LifecycleIndex index_lifecycles(const Model& model) {
+  LifecycleIndex index;
+  for (uint32_t i = 0; i < model.state_transitions.size(); ++i)
+    index.transitions[model.state_transitions[i].entity].push_back(i);
+  for (const auto& [key, state] : model.states) {
+    index.states_by_id[state.id].push_back(key);
+    index.first_state_by_folded_id.try_emplace(ascii_lowered(state.id), key);
+  }
+  for (uint32_t i = 0; i < model.set_effects.size(); ++i) {
+    index.set_effects[model.set_effects[i].entity].push_back(i);
+    index.effect_or_rule_entities.insert(model.set_effects[i].entity);
+  }
+  for (const ComparisonEffect& effect : model.comparison_effects) index.effect_or_rule_entities.insert(effect.entity);
+  for (const auto* rules : {&model.forbidden_rules, &model.required_rules, &model.exclusive_rules})
+    for (const EntityRule& rule : *rules) index.effect_or_rule_entities.insert(rule.entity);
+  for (const InvariantRule& rule : model.invariant_rules) index.effect_or_rule_entities.insert(rule.entity);
+  return index;
+}
+
+bool is_status_like(std::string_view column) {
+  return column == "status" || (column.size() > 6 && column.ends_with("_status"));
+}
+
+std::optional<LifecycleStateMap> entity_lifecycle_of(const Model& model, EntityKey entity) {
+  return entity_lifecycle_of(model, index_lifecycles(model), entity);
+}
+
+std::optional<LifecycleStateMap> entity_lifecycle_of(const Model& model, const LifecycleIndex& index,
+                                                     EntityKey entity) {
+  (void)model.entities.get(entity);  // a stale key ends the process here
+  if (std::optional<LifecycleStateMap> map = from_transitions(model, index, entity)) return map;
+  return from_enum_columns(model, index, entity);
+}
+
+std::optional<EntityLifecycle> build_lifecycle_record(const Model& model, EntityKey entity) {
+  return build_lifecycle_record(model, index_lifecycles(model), entity);
+}
+
+std::optional<EntityLifecycle> build_lifecycle_record(const Model& model, const LifecycleIndex& index,
+                                                      EntityKey entity) {
+  std::optional<LifecycleStateMap> map = entity_lifecycle_of(model, index, entity);
+  if (!map) return std::nullopt;
+  // Name to key; of several keys with one name the first State is kept, so
+  // the result never depends on the map's order.
+  std::unordered_map<std::string_view, StateKey> key_of;
+  for (const auto& [key, name] : map->states) {
+    auto [it, fresh] = key_of.try_emplace(name, key);
+    if (!fresh && key.index < it->second.index) it->second = key;
+  }
+
+  EntityLifecycle lifecycle;
+  lifecycle.column = map->column;
+  lifecycle.entity = entity;
+  const EntityRecord& record = model.entities.get(entity);
+  const ColumnDef* column = enum_column(record, map->column);
+  if (!column) column = first_enum_column(record);
+  if (column)
+    for (const std::string& variant : column->column_type.variants) {
+      auto it = key_of.find(variant);
+      if (it != key_of.end()) lifecycle.states.push_back(it->second);
+    }
+
+  std::vector<std::string_view> from;
+  std::vector<std::string_view> to;
+  for (uint32_t position : positions_of(index.transitions, entity)) {
+    const StateTransition& transition = model.state_transitions[position];
+    if (transition.column != map->column) continue;
+    lifecycle.transitions.push_back(transition);
+    from.push_back(transition.from);
+    to.push_back(transition.to);
+  }
+  lifecycle.initial_states = keys_by_state_id(model, only_in(from, to), key_of);
+  lifecycle.terminal_states = keys_by_state_id(model, only_in(to, from), key_of);
+  return lifecycle;
+}
+
+std::vector<EntityLifecycle> entity_lifecycles(const Model& model) {
+  const LifecycleIndex index = index_lifecycles(model);
+  std::vector<EntityLifecycle> out;
+  std::vector<bool> has_lifecycle(model.entities.size(), false);
+  for (const auto& [key, record] : model.entities)
+    if (std::optional<EntityLifecycle> lifecycle = build_lifecycle_record(model, index, key)) {
+      out.push_back(std::move(*lifecycle));
+      has_lifecycle[key.index - 1] = true;
+    }
+  for (const auto& [key, record] : model.entities) {
+    if (has_lifecycle[key.index - 1] || !index.effect_or_rule_entities.count(key)) continue;
+    if (std::optional<std::string> column = implied_column(model, index, key))
+      out.push_back(EntityLifecycle{std::move(*column), {}, {}, {}, {}, key});
+  }
+  std::stable_sort(out.begin(), out.end(), [&](const EntityLifecycle& a, const EntityLifecycle& b) {
+    return model.entities.get(a.entity).id < model.entities.get(b.entity).id;
+  });
+  return out;
+}
+
+}  // namespace trovlet
