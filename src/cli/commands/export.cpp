@@ -1,6 +1,10 @@
 #include "cli/commands/commands.h"
 #include "cli/output_file.h"
 #include "cli/workspace.h"
+#include "cli/console.h"
+#include "emit/dbml/dbml.h"
+#include "emit/json_schema/json_schema.h"
+#include "emit/openapi/openapi.h"
 #include "support/check.h"
 
 namespace trovlet {
@@ -16,14 +20,20 @@ struct Artifact {
   std::string_view default_name;
 };
 
+// The DBML text; the entities it leaves out are named on standard error.
+std::string dbml_text(const Model& model) {
+  DbmlExport dbml = export_dbml(model);
+  for (const std::string& warning : dbml.warnings) print_stderr("warning: " + warning + "\n");
+  return std::move(dbml.text);
+}
+
 // One case per kind. The TLA+ kind writes two files and takes its own branch.
 Artifact export_artifact(const Model& model, ExportKind kind) {
-  (void)model;
   switch (kind) {
-    case ExportKind::Openapi: return {not_implemented("export --kind openapi"), "openapi.json"};
+    case ExportKind::Openapi: return {export_openapi(model), "openapi.json"};
     case ExportKind::Asyncapi: return {not_implemented("export --kind asyncapi"), "asyncapi.json"};
-    case ExportKind::Dbml: return {not_implemented("export --kind dbml"), "schema.dbml"};
-    case ExportKind::JsonSchema: return {not_implemented("export --kind json-schema"), "json-schema.json"};
+    case ExportKind::Dbml: return {dbml_text(model), "schema.dbml"};
+    case ExportKind::JsonSchema: return {export_json_schema(model), "json-schema.json"};
     case ExportKind::TypeScriptStates:
       return {not_implemented("export --kind type-script-states"), "entity-states.ts"};
     case ExportKind::MermaidEr: return {not_implemented("export --kind mermaid-er"), "er.mmd"};

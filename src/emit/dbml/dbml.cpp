@@ -1,0 +1,236 @@
+#include "emit/dbml/dbml.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "emit/elements_by_id.h"
+
+namespace trovlet {
+
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  const char* kWhite = " \t\n\r\f\v";
+  size_t start = text.find_first_not_of(kWhite);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(kWhite) - start + 1);
+}
+
+std::string replace_all(std::string_view text, char from, char to) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), from, to);
+  return out;
+}
+
+std::string type_word(const EntityRecord& entity, const ColumnDef& column) {
+  switch (column.column_type.kind) {
+    case ColumnTypeKind::Int: return "int";
+    case ColumnTypeKind::String: return "varchar";
+    case ColumnTypeKind::Money: return "decimal";
+    case ColumnTypeKind::DateTime: return "datetime";
+    case ColumnTypeKind::Date: return "date";
+    case ColumnTypeKind::Bool: return "boolean";
+    case ColumnTypeKind::Decimal: return "decimal";
+    case ColumnTypeKind::Enum: return quote_dbml_ident(entity.id + "_" + column.name);
+  }
+  return "varchar";
+}
+
+using Entities = std::vector<ElementEntry<NodeKind::Entity>>;
+
+// The Enum blocks, one per Enum column, blank-line separated.
+std::string enum_section(const Entities& entities) {
+  std::vector<std::string> blocks;
+  for (const auto& [key, entity] : entities) {
+    for (const ColumnDef& column : entity->columns) {
+      if (column.column_type.kind != ColumnTypeKind::Enum) continue;
+      std::string block = fmt::format("Enum {} {{\n", quote_dbml_ident(entity->id + "_" + column.name));
+      for (const std::string& value : column.column_type.variants) block += fmt::format("  {}\n", quote_dbml_ident(value));
+      block += "}";
+      blocks.push_back(std::move(block));
+    }
+  }
+  if (blocks.empty()) return {};
+  return join(blocks, "\n\n") + "\n\n";
+}
+
+std::vector<std::string> column_settings(const EntityRecord& entity, const ColumnDef& column) {
+  std::vector<std::string> settings;
+  // A composite key is written as an index line instead.
+  if (column.is_pk && entity.primary_key.size() < 2) settings.emplace_back("pk");
+  if (column.is_unique) settings.emplace_back("unique");
+  if (!column.is_nullable) settings.emplace_back("not null");
+  if (column.default_val) settings.push_back(fmt::format("default: `{}`", replace_all(*column.default_val, '`', '\'')));
+
+  std::vector<std::string> notes;
+  if (column.label) notes.push_back(*column.label);
+  for (const std::string& check : column.check_constraints) notes.push_back("check: " + check);
+  if (column.is_soft_delete) notes.emplace_back("soft delete marker");
+  if (column.is_history) notes.emplace_back("history/versioning marker");
+  if (column.is_tenant_scope) notes.emplace_back("tenant scope discriminator");
+  if (column.derived_expr) notes.push_back("derived: " + *column.derived_expr);
+  if (!notes.empty()) settings.push_back("note: " + dbml_string_literal(join(notes, "; ")));
+  return settings;
+}
+
+// The sorted, distinct index lines of a table.
+std::vector<std::string> index_lines(const EntityRecord& entity) {
+  std::vector<std::string> lines;
+  if (entity.primary_key.size() >= 2) lines.push_back(dbml_index_line(entity.primary_key, "pk"));
+  for (const std::vector<std::string>& index : entity.indexes) lines.push_back(dbml_index_line(index, std::nullopt));
+  for (const std::vector<std::string>& unique : entity.unique_constraints) {
+    // A single column marked unique already says so on its own line.
+    if (unique.size() == 1) {
+      const ColumnDef* column = find_column(entity, unique[0]);
+      if (column && column->is_unique) continue;
+    }
+    lines.push_back(dbml_index_line(unique, "unique"));
+  }
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+std::string table_block(const EntityRecord& entity) {
+  std::string note = entity.label;
+  if (entity.description) {
+    std::string_view description = trim_white_space(*entity.description);
+    if (!description.empty()) note += fmt::format(": {}", description);
+  }
+  std::string settings;
+  if (!trim_white_space(note).empty()) settings = "note: " + dbml_string_literal(note);
+
+  std::string block = fmt::format("Table {} [{}] {{\n", quote_dbml_ident(entity.id), settings);
+  for (const ColumnDef& column : entity.columns) {
+    std::vector<std::string> column_settings_list = column_settings(entity, column);
+    std::string suffix = column_settings_list.empty() ? "" : " [" + join(column_settings_list, ", ") + "]";
+    block += fmt::format("  {} {}{}\n", quote_dbml_ident(column.name), type_word(entity, column), suffix);
+  }
+  std::vector<std::string> indexes = index_lines(entity);
+  if (!indexes.empty()) {
+    block += "\n  indexes {\n";
+    for (const std::string& line : indexes) block += fmt::format("    {}\n", line);
+    block += "  }\n";
+  }
+  block += "}\n";
+  return block;
+}
+
+// The first entity of each id in registration order, and its first key
+// column: what a foreign key's target text names.
+struct RefTarget {
+  const EntityRecord* entity;
+  const ColumnDef* key_column;  // null: the entity has no key column
+};
+
+std::unordered_map<std::string_view, RefTarget> ref_targets(const Model& model) {
+  std::unordered_map<std::string_view, RefTarget> targets;
+  for (const auto& [key, entity] : model.entities) {
+    const auto key_column = std::find_if(entity.columns.begin(), entity.columns.end(),
+                                         [](const ColumnDef& column) { return column.is_pk; });
+    targets.try_emplace(entity.id, RefTarget{&entity, key_column == entity.columns.end() ? nullptr : &*key_column});
+  }
+  return targets;
+}
+
+std::vector<std::string> ref_lines(const Model& model, const Entities& entities) {
+  const std::unordered_map<std::string_view, RefTarget> targets = ref_targets(model);
+  std::vector<std::string> lines;
+  for (const auto& [key, entity] : entities) {
+    for (const ColumnDef& column : entity->columns) {
+      if (!column.fk_target) continue;
+      auto target = targets.find(*column.fk_target);
+      if (target == targets.end() || !target->second.key_column) continue;
+      std::vector<std::string> actions;
+      if (column.fk_on_delete) actions.push_back("delete: " + replace_all(*column.fk_on_delete, '_', ' '));
+      if (column.fk_on_update) actions.push_back("update: " + replace_all(*column.fk_on_update, '_', ' '));
+      std::string suffix = actions.empty() ? "" : " [" + join(actions, ", ") + "]";
+      lines.push_back(fmt::format("Ref: {}.{} > {}.{}{}", quote_dbml_ident(entity->id), quote_dbml_ident(column.name),
+                                  quote_dbml_ident(target->second.entity->id),
+                                  quote_dbml_ident(target->second.key_column->name), suffix));
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string quote_dbml_ident(std::string_view text) {
+  const bool bare = !text.empty() && (is_ascii_letter(text[0]) || text[0] == '_') &&
+                    std::all_of(text.begin(), text.end(),
+                                [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; });
+  if (bare) return std::string(text);
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::vector<std::string> quote_dbml_idents(const std::vector<std::string>& texts) {
+  std::vector<std::string> out;
+  out.reserve(texts.size());
+  for (const std::string& text : texts) out.push_back(quote_dbml_ident(text));
+  return out;
+}
+
+std::string dbml_string_literal(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '\\') escaped += '\\';
+    if (c == '\'') escaped += '\\';
+    escaped += c;
+  }
+  // A single-quoted DBML string cannot hold a line break.
+  const char* quotes = text.find('\n') == std::string_view::npos ? "'" : "'''";
+  return quotes + escaped + quotes;
+}
+
+std::string dbml_index_line(const std::vector<std::string>& columns, std::optional<std::string_view> setting) {
+  std::string line = "(" + join(quote_dbml_idents(columns), ", ") + ")";
+  if (setting) line += fmt::format(" [{}]", *setting);
+  return line;
+}
+
+DbmlExport export_dbml(const Model& model) {
+  const Entities entities = elements_by_id<NodeKind::Entity>(model);
+  DbmlExport result;
+  std::string& out = result.text;
+  out = enum_section(entities);
+  bool first_table = true;
+  for (const auto& [key, entity] : entities) {
+    if (entity->columns.empty()) {
+      result.warnings.push_back(fmt::format(
+          "dbml export: entity '{}' has no columns and is left out (a DBML table needs at least one column)",
+          entity->id));
+      continue;
+    }
+    if (!first_table) out += '\n';
+    first_table = false;
+    out += table_block(*entity);
+  }
+  std::vector<std::string> refs = ref_lines(model, entities);
+  if (!refs.empty()) {
+    if (!out.empty()) out += '\n';
+    out += join(refs, "\n") + "\n";
+  }
+  return result;
+}
+
+}  // namespace trovlet

@@ -1,0 +1,131 @@
+#include "emit/json_schema/json_schema.h"
+
+#include "emit/elements_by_id.h"
+#include "support/json/json_text.h"
+
+namespace trovlet {
+
+namespace {
+
+constexpr const char* kSchemaUri = "https://json-schema.org/draft/2020-12/schema";
+
+struct TypeForm {
+  const char* type;
+  const char* format;  // null: none
+};
+
+TypeForm type_form(ColumnTypeKind kind) {
+  switch (kind) {
+    case ColumnTypeKind::Int: return {"integer", nullptr};
+    case ColumnTypeKind::String: return {"string", nullptr};
+    case ColumnTypeKind::Money: return {"number", nullptr};
+    case ColumnTypeKind::DateTime: return {"string", "date-time"};
+    case ColumnTypeKind::Date: return {"string", "date"};
+    case ColumnTypeKind::Bool: return {"boolean", nullptr};
+    case ColumnTypeKind::Decimal: return {"number", nullptr};
+    case ColumnTypeKind::Enum: return {"string", nullptr};
+  }
+  return {"string", nullptr};
+}
+
+void set_flag(JsonValue& property, const char* key, bool flag) {
+  if (flag) property.set(key, true);
+}
+
+void set_text(JsonValue& property, const char* key, const std::optional<std::string>& text) {
+  if (text) property.set(key, *text);
+}
+
+JsonValue texts_array(const std::vector<std::string>& texts) {
+  JsonValue array = JsonValue::array();
+  for (const std::string& text : texts) array.push(text);
+  return array;
+}
+
+JsonValue column_lists_array(const ColumnLists& lists) {
+  JsonValue array = JsonValue::array();
+  for (const std::vector<std::string>& list : lists) array.push(texts_array(list));
+  return array;
+}
+
+JsonValue property_schema(const ColumnDef& column) {
+  const TypeForm form = type_form(column.column_type.kind);
+  JsonValue property = JsonValue::object();
+  property.set("type", json_schema_type(form.type, column.is_nullable));
+  if (form.format) property.set("format", form.format);
+  if (column.column_type.kind == ColumnTypeKind::Enum) {
+    JsonValue values = texts_array(column.column_type.variants);
+    if (column.is_nullable) values.push(JsonValue());
+    property.set("enum", std::move(values));
+  }
+  set_text(property, "title", column.label);
+  if (column.default_val) property.set("default", json_schema_default(column.column_type.kind, *column.default_val));
+
+  set_flag(property, "x-trovlet-primary-key", column.is_pk);
+  set_flag(property, "x-trovlet-unique", column.is_unique);
+  set_flag(property, "x-trovlet-indexed", column.is_indexed);
+  set_flag(property, "x-trovlet-foreign-key", column.is_fk);
+  set_text(property, "x-trovlet-fk-target", column.fk_target);
+  set_flag(property, "x-trovlet-fk-optional", column.fk_optional);
+  set_text(property, "x-trovlet-fk-on-delete", column.fk_on_delete);
+  set_text(property, "x-trovlet-fk-on-update", column.fk_on_update);
+  if (!column.check_constraints.empty())
+    property.set("x-trovlet-check-constraints", texts_array(column.check_constraints));
+  set_flag(property, "x-trovlet-soft-delete", column.is_soft_delete);
+  set_flag(property, "x-trovlet-history", column.is_history);
+  set_flag(property, "x-trovlet-tenant-scope", column.is_tenant_scope);
+  set_text(property, "x-trovlet-derived", column.derived_expr);
+  return property;
+}
+
+}  // namespace
+
+JsonValue json_schema_type(std::string_view type_name, bool nullable) {
+  if (!nullable) return JsonValue(type_name);
+  JsonValue pair = JsonValue::array();
+  pair.push(type_name);
+  pair.push("null");
+  return pair;
+}
+
+JsonValue json_schema_definition(std::string_view kind, const ElementRecord& element,
+                                 const std::vector<ColumnDef>& columns, const ColumnLists& indexes,
+                                 const ColumnLists& unique_constraints) {
+  JsonValue properties = JsonValue::object();
+  JsonValue required = JsonValue::array();
+  for (const ColumnDef& column : columns) {
+    properties.set(column.name, property_schema(column));
+    if (!column.is_nullable) required.push(column.name);
+  }
+  JsonValue definition = JsonValue::object();
+  definition.set("type", "object");
+  definition.set("title", element.label);
+  set_text(definition, "description", element.description);
+  definition.set("properties", std::move(properties));
+  if (!required.as_array().empty()) definition.set("required", std::move(required));
+  definition.set("additionalProperties", false);
+  definition.set("x-trovlet-kind", kind);
+  definition.set("x-trovlet-id", element.id);
+  if (!indexes.empty()) definition.set("x-trovlet-indexes", column_lists_array(indexes));
+  if (!unique_constraints.empty())
+    definition.set("x-trovlet-unique-constraints", column_lists_array(unique_constraints));
+  return definition;
+}
+
+std::string export_json_schema(const Model& model) {
+  static const ColumnLists kNoLists;
+  JsonValue definitions = JsonValue::object();
+  for (const auto& [key, dto] : elements_by_id<NodeKind::Dto>(model))
+    definitions.set("Dto." + dto->id, json_schema_definition("dto", *dto, dto->fields, kNoLists, kNoLists));
+  for (const auto& [key, entity] : elements_by_id<NodeKind::Entity>(model))
+    definitions.set("Entity." + entity->id, json_schema_definition("entity", *entity, entity->columns,
+                                                                   entity->indexes, entity->unique_constraints));
+  JsonValue root = JsonValue::object();
+  root.set("$schema", kSchemaUri);
+  root.set("title", "Trovlet model schemas");
+  root.set("type", "object");
+  root.set("$defs", std::move(definitions));
+  return json_document_text(root);
+}
+
+}  // namespace trovlet

@@ -1,0 +1,35 @@
+#pragma once
+// The OpenAPI 3.0.3 document of the model: one operation per API that has a
+// method and a path, one component schema per DTO, and the security schemes
+// named by the APIs' auth clauses. Reads the whole model; never fails.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/model.h"
+#include "support/json/json_value.h"
+
+namespace trovlet {
+
+// The document text (json_document_text of build_openapi_document).
+std::string export_openapi(const Model& model);
+
+JsonValue build_openapi_document(const Model& model);
+
+// {"$ref": "#/components/schemas/{dto_id}"}.
+JsonValue openapi_schema_ref(std::string_view dto_id);
+
+// The DTO an API links through `kind` (Request, Response or ErrorResponse):
+// of several, the one with the smallest id; of equal ids, the first stated.
+std::optional<DtoKey> api_linked_dto(const Model& model, ApiKey api, EdgeKind kind);
+
+// The security scheme object of an auth scheme name, put into its slot of
+// the scheme map when the slot is still empty; returns the slot.
+JsonValue& openapi_security_scheme(JsonValue& slot, std::string_view name);
+
+// The names of the {name} templates of a path, in order, each once.
+std::vector<std::string> openapi_path_parameters(std::string_view path);
+
+}  // namespace trovlet
