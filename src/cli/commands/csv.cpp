@@ -1,6 +1,7 @@
 #include "cli/commands/commands.h"
 #include "cli/output_file.h"
 #include "cli/workspace.h"
+#include "emit/csv_tables/csv_tables.h"
 #include "support/check.h"
 
 namespace trovlet {
@@ -15,13 +16,12 @@ struct CsvTable {
 };
 
 CsvTable write_table(const Model& model, CsvKind kind) {
-  (void)model;
   switch (kind) {
-    case CsvKind::Actor: return {not_implemented("csv --kind actor"), "actor.csv"};
-    case CsvKind::Entity: return {not_implemented("csv --kind entity"), "entity.csv"};
-    case CsvKind::Matrix: return {not_implemented("csv --kind matrix"), "matrix.csv"};
-    case CsvKind::Api: return {not_implemented("csv --kind api"), "api.csv"};
-    case CsvKind::ApiMatrix: return {not_implemented("csv --kind api-matrix"), "api-matrix.csv"};
+    case CsvKind::Actor: return {csv_actors(model), "actor.csv"};
+    case CsvKind::Entity: return {csv_entity_columns(model), "entity.csv"};
+    case CsvKind::Matrix: return {csv_usecase_crud_matrix(model), "matrix.csv"};
+    case CsvKind::Api: return {csv_apis(model), "api.csv"};
+    case CsvKind::ApiMatrix: return {csv_api_crud_matrix(model), "api-matrix.csv"};
     case CsvKind::ScreenConstraints:
       return {not_implemented("csv --kind screen-constraints"), "screen-constraints.csv"};
     case CsvKind::PermissionCallables:

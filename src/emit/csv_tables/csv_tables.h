@@ -1,0 +1,19 @@
+#pragma once
+// The nine CSV tables of the `csv` command. Each covers the whole model and
+// returns the table text, or the writer's "CSV write error: {}".
+
+#include <string>
+
+#include "core/model/model.h"
+#include "support/error.h"
+
+namespace trovlet {
+
+// Read off the model.
+Result<std::string> csv_actors(const Model& model);
+Result<std::string> csv_entity_columns(const Model& model);
+Result<std::string> csv_usecase_crud_matrix(const Model& model);
+Result<std::string> csv_apis(const Model& model);
+Result<std::string> csv_api_crud_matrix(const Model& model);
+
+}  // namespace trovlet
