@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "emit/csv_tables/csv_tables.h"
-#include "emit/elements_by_id.h"
+#include "core/query/order_by_id.h"
 #include "support/check.h"
 #include "support/csv_writer.h"
 
@@ -55,13 +55,13 @@ std::string crud_cell(uint8_t bits) {
 // letters of the data relations from that subject to that entity.
 template <NodeKind Subject>
 Result<std::string> crud_matrix(const Model& model, std::string_view corner) {
-  const auto subjects = elements_by_id<Subject>(model);
-  const auto entities = elements_by_id<NodeKind::Entity>(model);
+  const auto subjects = keys_by_id<Subject>(model);
+  const auto entities = keys_by_id<NodeKind::Entity>(model);
   // Arena slot -> row or column of the matrix.
   std::vector<size_t> row_of(arena_of<Subject>(model).size() + 1);
   std::vector<size_t> column_of(model.entities.size() + 1);
-  for (size_t i = 0; i < subjects.size(); ++i) row_of[subjects[i].key.index] = i;
-  for (size_t i = 0; i < entities.size(); ++i) column_of[entities[i].key.index] = i;
+  for (size_t i = 0; i < subjects.size(); ++i) row_of[subjects[i].index] = i;
+  for (size_t i = 0; i < entities.size(); ++i) column_of[entities[i].index] = i;
 
   std::vector<uint8_t> bits(subjects.size() * entities.size());
   for (const Predicate& predicate : model.predicates) {
@@ -78,11 +78,11 @@ Result<std::string> crud_matrix(const Model& model, std::string_view corner) {
   CsvWriter writer;
   std::vector<std::string> cells;
   cells.emplace_back(corner);
-  for (const auto& entity : entities) cells.push_back(entity.record->id);
+  for (EntityKey entity : entities) cells.push_back(model.entities.get(entity).id);
   if (Status written = writer.write_record(cells); !written) return std::move(written).error();
   for (size_t row = 0; row < subjects.size(); ++row) {
     cells.clear();
-    cells.push_back(subjects[row].record->id);
+    cells.push_back(arena_of<Subject>(model).get(subjects[row]).id);
     for (size_t column = 0; column < entities.size(); ++column)
       cells.push_back(crud_cell(bits[row * entities.size() + column]));
     if (Status written = writer.write_record(cells); !written) return std::move(written).error();
@@ -95,8 +95,10 @@ Result<std::string> crud_matrix(const Model& model, std::string_view corner) {
 Result<std::string> csv_actors(const Model& model) {
   CsvWriter writer;
   if (Status written = writer.write_record({"id", "label"}); !written) return std::move(written).error();
-  for (const auto& [key, actor] : elements_by_id<NodeKind::Actor>(model))
-    if (Status written = writer.write_record({actor->id, actor->label}); !written) return std::move(written).error();
+  for (ActorKey key : keys_by_id<NodeKind::Actor>(model)) {
+    const ElementRecord& actor = model.actors.get(key);
+    if (Status written = writer.write_record({actor.id, actor.label}); !written) return std::move(written).error();
+  }
   return writer.finish();
 }
 
@@ -107,7 +109,8 @@ Result<std::string> csv_entity_columns(const Model& model) {
                                        "fk_on_update", "is_nullable", "default_val", "check_constraints",
                                        "is_soft_delete", "is_history", "is_tenant_scope", "derived_expr"});
   if (!header) return std::move(header).error();
-  for (const auto& [key, entity] : elements_by_id<NodeKind::Entity>(model)) {
+  for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
+    const EntityRecord* entity = &model.entities.get(key);
     for (const ColumnDef& column : entity->columns) {
       const std::string checks = csv_list_cell(column.check_constraints);
       Status written = writer.write_record({
@@ -145,7 +148,8 @@ Result<std::string> csv_apis(const Model& model) {
   CsvWriter writer;
   Status header = writer.write_record({"id", "label", "method", "path", "idempotency", "mode", "auth_scheme"});
   if (!header) return std::move(header).error();
-  for (const auto& [key, api] : elements_by_id<NodeKind::Api>(model)) {
+  for (ApiKey key : keys_by_id<NodeKind::Api>(model)) {
+    const ApiRecord* api = &model.apis.get(key);
     Status written = writer.write_record({api->id, api->label, optional_cell(api->method), optional_cell(api->path),
                                           optional_cell(api->idempotency), optional_cell(api->mode),
                                           optional_cell(api->auth)});

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "emit/elements_by_id.h"
+#include "core/query/order_by_id.h"
 
 namespace trovlet {
 
@@ -50,12 +50,13 @@ std::string type_word(const EntityRecord& entity, const ColumnDef& column) {
   return "varchar";
 }
 
-using Entities = std::vector<ElementEntry<NodeKind::Entity>>;
+using Entities = std::vector<EntityKey>;
 
 // The Enum blocks, one per Enum column, blank-line separated.
-std::string enum_section(const Entities& entities) {
+std::string enum_section(const Model& model, const Entities& entities) {
   std::vector<std::string> blocks;
-  for (const auto& [key, entity] : entities) {
+  for (EntityKey key : entities) {
+    const EntityRecord* entity = &model.entities.get(key);
     for (const ColumnDef& column : entity->columns) {
       if (column.column_type.kind != ColumnTypeKind::Enum) continue;
       std::string block = fmt::format("Enum {} {{\n", quote_dbml_ident(entity->id + "_" + column.name));
@@ -150,7 +151,8 @@ std::unordered_map<std::string_view, RefTarget> ref_targets(const Model& model) 
 std::vector<std::string> ref_lines(const Model& model, const Entities& entities) {
   const std::unordered_map<std::string_view, RefTarget> targets = ref_targets(model);
   std::vector<std::string> lines;
-  for (const auto& [key, entity] : entities) {
+  for (EntityKey key : entities) {
+    const EntityRecord* entity = &model.entities.get(key);
     for (const ColumnDef& column : entity->columns) {
       if (!column.fk_target) continue;
       auto target = targets.find(*column.fk_target);
@@ -209,12 +211,13 @@ std::string dbml_index_line(const std::vector<std::string>& columns, std::option
 }
 
 DbmlExport export_dbml(const Model& model) {
-  const Entities entities = elements_by_id<NodeKind::Entity>(model);
+  const Entities entities = keys_by_id<NodeKind::Entity>(model);
   DbmlExport result;
   std::string& out = result.text;
-  out = enum_section(entities);
+  out = enum_section(model, entities);
   bool first_table = true;
-  for (const auto& [key, entity] : entities) {
+  for (EntityKey key : entities) {
+    const EntityRecord* entity = &model.entities.get(key);
     if (entity->columns.empty()) {
       result.warnings.push_back(fmt::format(
           "dbml export: entity '{}' has no columns and is left out (a DBML table needs at least one column)",

@@ -1,6 +1,6 @@
 #include "emit/json_schema/json_schema.h"
 
-#include "emit/elements_by_id.h"
+#include "core/query/order_by_id.h"
 #include "support/json/json_text.h"
 
 namespace trovlet {
@@ -115,11 +115,15 @@ JsonValue json_schema_definition(std::string_view kind, const ElementRecord& ele
 std::string export_json_schema(const Model& model) {
   static const ColumnLists kNoLists;
   JsonValue definitions = JsonValue::object();
-  for (const auto& [key, dto] : elements_by_id<NodeKind::Dto>(model))
+  for (DtoKey key : keys_by_id<NodeKind::Dto>(model)) {
+    const DtoRecord* dto = &model.dtos.get(key);
     definitions.set("Dto." + dto->id, json_schema_definition("dto", *dto, dto->fields, kNoLists, kNoLists));
-  for (const auto& [key, entity] : elements_by_id<NodeKind::Entity>(model))
+  }
+  for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
+    const EntityRecord* entity = &model.entities.get(key);
     definitions.set("Entity." + entity->id, json_schema_definition("entity", *entity, entity->columns,
                                                                    entity->indexes, entity->unique_constraints));
+  }
   JsonValue root = JsonValue::object();
   root.set("$schema", kSchemaUri);
   root.set("title", "Trovlet model schemas");

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/model/relation_index.h"
-#include "emit/elements_by_id.h"
+#include "core/query/order_by_id.h"
 #include "emit/openapi/openapi_schema.h"
 #include "support/json/json_text.h"
 
@@ -144,24 +144,29 @@ std::vector<std::string> openapi_path_parameters(std::string_view path) {
 }
 
 JsonValue build_openapi_document(const Model& model) {
-  const std::vector<ElementEntry<NodeKind::Api>> apis = elements_by_id<NodeKind::Api>(model);
+  const std::vector<ApiKey> apis = keys_by_id<NodeKind::Api>(model);
 
   JsonValue paths = JsonValue::object();
-  for (const auto& [key, api] : apis) {
+  for (ApiKey key : apis) {
+    const ApiRecord* api = &model.apis.get(key);
     if (!api->method || !api->path) continue;
     JsonValue& item = paths.member_or_insert(*api->path, JsonValue::object());
     item.set(ascii_lower(*api->method), operation_object(model, key, *api));
   }
 
   JsonValue schemas = JsonValue::object();
-  for (const auto& [key, dto] : elements_by_id<NodeKind::Dto>(model))
-    schemas.set(dto->id, openapi_dto_schema(dto->fields));
+  for (DtoKey key : keys_by_id<NodeKind::Dto>(model)) {
+    const DtoRecord& dto = model.dtos.get(key);
+    schemas.set(dto.id, openapi_dto_schema(dto.fields));
+  }
   JsonValue components = JsonValue::object();
   components.set("schemas", std::move(schemas));
 
   JsonValue schemes = JsonValue::object();
-  for (const auto& [key, api] : apis)
-    if (api->auth) openapi_security_scheme(schemes.member_or_insert(*api->auth, JsonValue()), *api->auth);
+  for (ApiKey key : apis) {
+    const OptText& auth = model.apis.get(key).auth;
+    if (auth) openapi_security_scheme(schemes.member_or_insert(*auth, JsonValue()), *auth);
+  }
   if (!schemes.as_object().empty()) components.set("securitySchemes", std::move(schemes));
 
   JsonValue info = JsonValue::object();
