@@ -1,8 +1,9 @@
 #include "cli/commands/commands.h"
+#include "cli/console.h"
 #include "cli/output_file.h"
 #include "cli/workspace.h"
-#include "cli/console.h"
 #include "emit/dbml/dbml.h"
+#include "emit/emit_options.h"
 #include "emit/json_schema/json_schema.h"
 #include "emit/openapi/openapi.h"
 #include "support/check.h"
@@ -28,7 +29,9 @@ std::string dbml_text(const Model& model) {
 }
 
 // One case per kind. The TLA+ kind writes two files and takes its own branch.
-Artifact export_artifact(const Model& model, ExportKind kind) {
+// The documents and tables read the model alone; the state types and the
+// diagrams also take the options.
+Artifact export_artifact(const Model& model, ExportKind kind, [[maybe_unused]] const EmitOptions& options) {
   switch (kind) {
     case ExportKind::Openapi: return {export_openapi(model), "openapi.json"};
     case ExportKind::Asyncapi: return {not_implemented("export --kind asyncapi"), "asyncapi.json"};
@@ -44,16 +47,18 @@ Artifact export_artifact(const Model& model, ExportKind kind) {
 }
 
 // The module and its TLC configuration.
-Status export_tla(const Model& model, const fs::path& out) {
+Status export_tla(const Model& model, const EmitOptions& options, const fs::path& out) {
   (void)model;
+  (void)options;
   (void)out;
   return not_implemented("export --kind tla");
 }
 
 Status write_export(const LoadedWorkspace& workspace, ExportKind kind, const fs::path& out) {
   if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return clean;
-  if (kind == ExportKind::Tla) return export_tla(workspace.model, out);
-  Artifact artifact = export_artifact(workspace.model, kind);
+  const EmitOptions options;  // the whole model, no filters, no descriptions
+  if (kind == ExportKind::Tla) return export_tla(workspace.model, options, out);
+  Artifact artifact = export_artifact(workspace.model, kind, options);
   if (!artifact.text) return std::move(artifact.text).error();
   return write_output_file(single_output_path(out, artifact.default_name), *artifact.text);
 }
