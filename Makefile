@@ -1,5 +1,6 @@
 # `make demo`: install what is missing, build, run trovlet on examples/.
-# `make test`: build with AddressSanitizer and UBSan, run every test.
+# `make test`: build with AddressSanitizer and UBSan, run every test, then feed
+# every output to the program that reads it (tests/consumers).
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -19,6 +20,7 @@ test: deps
 	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/test -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./build/test/trovlet_tests
+	node tests/consumers/run.mjs --trovlet build/test/trovlet --jobs $(JOBS)
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROVLET_BENCH=ON >/dev/null

@@ -2,6 +2,7 @@
 # Installs the Debian packages trovlet builds with, when any is missing.
 # Idempotent and quick when everything is present.
 set -euo pipefail
+"$(dirname "$0")/install-consumers.sh"
 
 packages=(g++ clang cmake ninja-build make libfmt-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev plantuml graphviz default-jre-headless)
 missing=()

@@ -1,0 +1,20 @@
+// SVG pictures (diagram --format svg): well-formed XML with an <svg> root, as
+// a browser's XML parser reads it, and no PlantUML error picture.
+
+import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
+import { importPackage, packageVersion } from '../lib/paths.mjs';
+import { plantumlErrorPicture } from '../lib/plantuml_picture.mjs';
+
+const { JSDOM } = await importPackage('jsdom');
+const { window } = new JSDOM('');
+
+await checkerMain(`XML parser of jsdom ${packageVersion('jsdom')}`, (items) =>
+  eachItem(items, (item) => {
+    const text = readText(item.file);
+    const doc = new window.DOMParser().parseFromString(text, 'image/svg+xml');
+    const error = doc.getElementsByTagName('parsererror')[0];
+    if (error) return `not well-formed XML: ${brief(error.textContent, 3)}`;
+    if (doc.documentElement?.localName !== 'svg') return `the root element is <${doc.documentElement?.localName}>, not <svg>`;
+    return plantumlErrorPicture(text);
+  }),
+);

@@ -1,0 +1,50 @@
+// TLA+ modules and their TLC configurations: SANY parses and resolves each
+// module; where a configuration stands beside it (same name, extension .cfg),
+// TLC model-checks the pair. TLC finding a property violated or a deadlock is
+// a fact about the model and passes; TLC refusing the module or the
+// configuration fails.
+
+import { copyFileSync, mkdirSync, rmSync } from 'node:fs';
+import path from 'node:path';
+
+import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
+import { describeEnd, run } from '../lib/child.mjs';
+import { tlaToolsDir, workDir } from '../lib/paths.mjs';
+
+const TLC_TIME_LIMIT_MS = 300_000;
+const TLC_ACCEPTED = new Set([0, 10, 11, 12, 13, 14]); // success, assumption, deadlock, safety, liveness, assert
+
+const tools = tlaToolsDir();
+if (!tools) throw new Error('TLA+ tools not found (../shared/tools/tla or TROVLET_TLA_TOOLS)');
+
+// The lines of a tool's report that say what went wrong.
+function errorLines(output) {
+  const lines = output.split('\n').filter((l) => l.trim() !== '' && !/^(Finished in|Starting\.\.\.|Running )/.test(l));
+  const start = lines.findIndex((l) => /\*\*\* ?Parse Error|Semantic errors:|Fatal errors|Could not parse|Lexical error|^Error:/.test(l));
+  return brief(lines.slice(Math.max(0, start)).join('\n'), 8);
+}
+
+await checkerMain('SANY and TLC (tla2tools 2.20)', async (items) => {
+  const dir = path.join(workDir, 'tla');
+  rmSync(dir, { recursive: true, force: true });
+  let n = 0;
+  return eachItem(items, async (item) => {
+    const stage = path.join(dir, String(n++));
+    mkdirSync(stage, { recursive: true });
+    readText(item.file); // UTF-8 without a byte-order mark
+    const module = path.basename(item.file);
+    copyFileSync(item.file, path.join(stage, module));
+    const sany = await run(path.join(tools, 'sany'), [module], { cwd: stage, timeoutMs: 300_000 });
+    if (sany.status !== 0) return `SANY rejected the module (${describeEnd(sany, 'sany')}):\n${errorLines(sany.stdout + sany.stderr)}`;
+    if (!item.cfg) return null;
+    const config = `${path.basename(module, '.tla')}.cfg`;
+    copyFileSync(item.cfg, path.join(stage, config));
+    const tlc = await run(
+      path.join(tools, 'tlc'),
+      ['-workers', '1', '-metadir', path.join(stage, 'states'), '-config', config, module],
+      { cwd: stage, timeoutMs: TLC_TIME_LIMIT_MS },
+    );
+    if (!tlc.timedOut && TLC_ACCEPTED.has(tlc.status)) return null;
+    return `TLC rejected ${path.basename(item.cfg)} with the module (${describeEnd(tlc, 'tlc')}):\n${errorLines(tlc.stdout + tlc.stderr)}`;
+  });
+});

@@ -1,0 +1,269 @@
+#!/usr/bin/env node
+// The consumer-validity stage: every output trovlet writes is fed to the real
+// program that reads it. See README.md beside this file.
+//
+//   node tests/consumers/run.mjs [--trovlet BIN] [--jobs N] [--no-sweep]
+//   node tests/consumers/run.mjs FILE...      (only these files, by their kind)
+
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { brief } from './lib/checker_main.mjs';
+import { mapLimited, run, describeEnd } from './lib/child.mjs';
+import { caseInputFiles, fixtureKey, goldenCases, goldenOutputs } from './lib/goldens.mjs';
+import { checkerScript, KINDS, kindById, kindOfFile } from './lib/kinds.mjs';
+import { consumersDir, relativeToRepo, repoRoot, workDir } from './lib/paths.mjs';
+import { describeProduction, productionTable, runProduction, trovletEnv } from './lib/productions.mjs';
+import { createHash } from 'node:crypto';
+
+const inCI = process.env.CI === 'true';
+
+function parseArguments(argv) {
+  const options = { trovlet: null, jobs: Math.min(4, os.availableParallelism?.() ?? os.cpus().length), sweep: true, files: [] };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    if (a === '--trovlet') options.trovlet = path.resolve(argv[++i]);
+    else if (a === '--jobs') options.jobs = Math.max(1, Number(argv[++i]) || 1);
+    else if (a === '--no-sweep') options.sweep = false;
+    else if (a.startsWith('-')) throw new Error(`unknown option ${a}`);
+    else options.files.push(path.resolve(a));
+  }
+  if (!options.trovlet) {
+    options.trovlet = ['build/test/trovlet', 'build/release/trovlet'].map((p) => path.join(repoRoot, p)).find(existsSync) ?? null;
+  }
+  return options;
+}
+
+// ---- outputs ---------------------------------------------------------------
+
+// What one stage run has to say: outputs to read, and the runs that failed or
+// were skipped before any reader saw them.
+const outputs = []; // { file, display, kind?, broken? }
+const failures = []; // { what, message }
+const skipped = []; // texts
+let skippedCount = 0;
+let passed = 0;
+
+const EXAMPLES = path.join(repoRoot, 'examples');
+
+function displayArgs(production, inputsText) {
+  const relative = { ...production, args: production.args.map((a) => (path.isAbsolute(a) ? relativeToRepo(a) : a)) };
+  return describeProduction(relative, inputsText);
+}
+
+// Runs the production table on examples/; hands back the rows that worked.
+async function produceFromExamples(trovlet, jobs) {
+  const table = productionTable({ diffBase: path.join(EXAMPLES, 'shop', 'catalog.trov'), entity: 'Order' });
+  const results = await mapLimited(table, jobs, (p, i) => runProduction(trovlet, p, [EXAMPLES], path.join(workDir, 'examples', String(i))));
+  const unbuilt = new Map();
+  const built = [];
+  table.forEach((p, i) => {
+    const r = results[i];
+    const what = displayArgs(p, 'examples/');
+    if (r.state === 'unbuilt') {
+      const key = p.args[0];
+      unbuilt.set(key, [...(unbuilt.get(key) ?? []), displayArgs(p, '').replace(/^trovlet \S+ /, '').trim()]);
+    } else if (r.state === 'failed') {
+      failures.push({ what, message: r.message });
+    } else {
+      built.push(p);
+      for (const o of r.outputs) outputs.push({ ...o, display: `${what} -> ${path.relative(path.join(workDir, 'examples', String(i)), o.file)}` });
+    }
+  });
+  for (const [command, variants] of unbuilt) {
+    const all = table.filter((p) => p.args[0] === command).length;
+    const which = variants.length === all ? `all ${all} runs` : variants.join('; ');
+    skipped.push(`not implemented yet: ${command} (${which})`);
+    skippedCount += variants.length;
+  }
+  return built;
+}
+
+// Runs the working wide productions on the model of every golden case that
+// checks clean, so that each emitter meets the other emitters' fixtures too.
+// Equal outputs are read once.
+async function produceFromFixtures(trovlet, jobs, built) {
+  const rows = built.filter((p) => p.wide);
+  if (rows.length === 0) return 0;
+  const seenFixtures = new Set();
+  const fixtures = goldenCases().filter((c) => {
+    if (c.command.command === 'fmt' || c.command.inputs.length === 0) return false;
+    const key = fixtureKey(c);
+    if (seenFixtures.has(key)) return false;
+    seenFixtures.add(key);
+    return true;
+  });
+  const seenOutputs = new Set();
+  let used = 0;
+  await mapLimited(fixtures, Math.max(1, Math.floor(jobs / 2)), async (c, n) => {
+    const dir = path.join(workDir, 'sweep', String(n));
+    const model = path.join(dir, 'model');
+    for (const f of caseInputFiles(c)) {
+      const target = path.join(model, path.relative(c.dir, f));
+      mkdirSync(path.dirname(target), { recursive: true });
+      writeFileSync(target, readFileSync(f));
+    }
+    const inputs = c.command.inputs.map((i) => path.resolve(model, i));
+    const check = await run(trovlet, ['check', ...inputs], { cwd: model, env: trovletEnv(), timeoutMs: 120_000 });
+    if (check.status !== 0) return; // a model with errors: no command would write anything
+    used++;
+    const fixture = `the model of tests/cases/${c.name}`;
+    await mapLimited(rows, 2, async (p, i) => {
+      const r = await runProduction(trovlet, p, inputs, path.join(dir, String(i)));
+      const what = displayArgs(p, fixture);
+      if (r.state === 'failed') failures.push({ what, message: r.message });
+      if (r.state !== 'ok') return;
+      for (const o of r.outputs) {
+        const key = createHash('sha256').update(readFileSync(o.file)).update(path.extname(o.file)).digest('hex');
+        if (seenOutputs.has(key)) continue;
+        seenOutputs.add(key);
+        outputs.push({ ...o, display: `${what} -> ${path.relative(path.join(dir, String(i)), o.file)}` });
+      }
+    });
+  });
+  return used;
+}
+
+function brokenFixtures() {
+  const root = path.join(consumersDir, 'broken');
+  const found = [];
+  for (const kind of KINDS) {
+    const dir = path.join(root, kind.id);
+    if (!existsSync(dir)) continue;
+    for (const name of readdirSync(dir).sort()) {
+      const file = path.join(dir, name);
+      found.push({ file, display: relativeToRepo(file), kind: kind.id, broken: true });
+    }
+  }
+  return found;
+}
+
+// ---- readers ---------------------------------------------------------------
+
+// TLA+ modules travel with the TLC configuration of the same name beside them.
+function pairTla(items) {
+  const byStem = new Map();
+  for (const item of items) {
+    const stem = item.file.replace(/\.(tla|cfg)$/, '');
+    byStem.set(stem, { ...(byStem.get(stem) ?? {}), [path.extname(item.file).slice(1)]: item });
+  }
+  const units = [];
+  for (const { tla, cfg } of byStem.values()) {
+    if (tla) units.push({ ...tla, cfg: cfg?.file ?? null, display: cfg ? `${tla.display} (+ .cfg)` : tla.display });
+    else failures.push({ what: cfg.display, message: 'a TLC configuration without its module (.tla of the same name) beside it' });
+  }
+  return units;
+}
+
+// A reader's message on one line: its first lines, and its last when it is longer.
+function oneLine(message) {
+  const lines = message.split('\n').map((l) => l.trim()).filter((l) => l && !/^-*\^$/.test(l));
+  return (lines.length > 3 ? [...lines.slice(0, 2), '...', lines.at(-1)] : lines).join(' | ');
+}
+
+async function readKind(kind, items) {
+  const units = kind.id === 'tla' ? pairTla(items) : items;
+  if (units.length === 0) return null;
+  const missing = kind.missing();
+  if (missing) {
+    if (inCI) for (const u of units) failures.push({ what: u.display, message: `no reader: ${missing}` });
+    else {
+      skipped.push(`${kind.id}: ${units.length} file(s) not read: ${missing}`);
+      skippedCount += units.length;
+    }
+    return null;
+  }
+  const list = path.join(workDir, `${kind.id}.items.json`);
+  writeFileSync(list, JSON.stringify(units.map(({ file, cfg }) => ({ file, cfg }))));
+  const result = await run(process.execPath, [path.join(consumersDir, 'checkers', checkerScript(kind)), list], { timeoutMs: 1_800_000 });
+  let report = null;
+  try {
+    report = result.status === 0 ? JSON.parse(result.stdout) : null;
+  } catch {
+    report = null;
+  }
+  if (!report) {
+    const why = `${describeEnd(result, `the ${kind.id} reader`)}: ${brief(result.stderr, 10)}`;
+    for (const u of units) failures.push({ what: u.display, message: why });
+    return null;
+  }
+  let accepted = 0;
+  let rejectedBroken = 0;
+  units.forEach((u, i) => {
+    const r = report.results[i];
+    if (u.broken) {
+      if (r.ok) failures.push({ what: u.display, message: `${report.reader} accepted this deliberately broken ${kind.what}` });
+      else {
+        rejectedBroken++;
+        passed++;
+        console.log(`  rejected as it should: ${u.display}: ${oneLine(r.message)}`);
+      }
+    } else if (r.ok) {
+      accepted++;
+      passed++;
+    } else {
+      failures.push({ what: u.display, message: `${report.reader} rejected this ${kind.what}:\n${r.message}` });
+    }
+  });
+  return `${kind.id}: ${accepted} accepted, ${rejectedBroken} broken fixture(s) rejected (${report.reader})`;
+}
+
+// ---- main ------------------------------------------------------------------
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  rmSync(workDir, { recursive: true, force: true });
+  mkdirSync(workDir, { recursive: true });
+  const started = Date.now();
+
+  if (options.files.length > 0) {
+    for (const file of options.files) outputs.push({ file, display: relativeToRepo(file) });
+  } else {
+    if (!options.trovlet || !existsSync(options.trovlet)) throw new Error('no trovlet binary: build it first, or pass --trovlet BIN');
+    const cases = goldenCases();
+    outputs.push(...goldenOutputs(cases, path.join(workDir, 'golden-stdout')));
+    const built = await produceFromExamples(options.trovlet, options.jobs);
+    const fixtures = options.sweep ? await produceFromFixtures(options.trovlet, options.jobs, built) : 0;
+    console.log(`consumers: ${cases.length} golden cases, examples/ and ${fixtures} golden fixture model(s) read`);
+    outputs.push(...brokenFixtures());
+    for (const kind of KINDS) {
+      if (!outputs.some((o) => o.kind === kind.id && o.broken)) {
+        failures.push({ what: `tests/consumers/broken/${kind.id}/`, message: 'no deliberately broken fixture for this kind' });
+      }
+    }
+  }
+
+  const byKind = new Map(KINDS.map((k) => [k.id, []]));
+  const unread = [];
+  for (const o of outputs) {
+    let kind = o.kind;
+    if (!kind) {
+      try {
+        kind = kindOfFile(o.file, () => readFileSync(o.file, 'utf8'));
+      } catch (error) {
+        failures.push({ what: o.display, message: error.message });
+        continue;
+      }
+    }
+    if (kind) byKind.get(kind).push({ ...o, kind });
+    else if (path.extname(o.file) !== '.trov') unread.push(o.display);
+  }
+  if (unread.length) {
+    skipped.push(`no reader for ${unread.length} file(s): ${unread.join(', ')}`);
+    skippedCount += unread.length;
+  }
+
+  const lines = await mapLimited(KINDS, options.jobs, (kind) => readKind(kind, byKind.get(kind.id)));
+  for (const line of lines) if (line) console.log(line);
+  for (const s of skipped) console.log(`skipped: ${s}`);
+  for (const f of failures) console.log(`FAIL ${f.what}\n${f.message.replace(/^/gm, '    ')}`);
+  console.log(`consumers: took ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  console.log(`consumers: ${passed} passed, ${failures.length} failed, ${skippedCount} skipped`);
+  process.exitCode = failures.length > 0 ? 1 : 0;
+}
+
+main().catch((error) => {
+  console.error(`consumers: ${error?.stack ?? error}`);
+  process.exitCode = 1;
+});
