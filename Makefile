@@ -20,6 +20,7 @@ test: deps
 	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/test -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./build/test/trovlet_tests
+	node --test --test-reporter=dot tests/consumers/
 	node tests/consumers/run.mjs --trovlet build/test/trovlet --jobs $(JOBS)
 
 bench: deps

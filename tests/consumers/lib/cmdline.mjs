@@ -66,13 +66,34 @@ export function readCommand(words) {
   return { command, options, inputs };
 }
 
+const last = (options, name, fallback) => options.get(name)?.at(-1) ?? fallback;
+
 // The reader kind of what a command prints on standard output, or null when
 // it prints no document (tables, "wrote" lines, diagnostics).
 export function stdoutKind({ command, options }) {
-  const format = options.get('--format')?.at(-1);
+  const format = last(options, '--format', 'table');
   if (command === 'list' || command === 'lint') return { json: 'json', csv: 'csv' }[format] ?? null;
   if (command === 'states') return { json: 'json', csv: 'csv', 'type-script': 'typescript' }[format] ?? null;
   return null;
 }
 
-export const EXTENSION_OF_KIND = { json: '.json', csv: '.csv', typescript: '.ts' };
+const EXPORT_KINDS = {
+  openapi: 'openapi',
+  asyncapi: 'asyncapi',
+  dbml: 'dbml',
+  'json-schema': 'json-schema',
+  'type-script-states': 'typescript',
+  'typescript-states': 'typescript',
+  'mermaid-er': 'mermaid',
+  'plantuml-er': 'plantuml',
+};
+
+// The reader kind of the one file a command writes, for a file whose name
+// does not tell (`--out actors.txt`); null when the command writes no single
+// kind of file.
+export function writtenKind({ command, options }) {
+  if (command === 'csv') return 'csv';
+  if (command === 'export') return EXPORT_KINDS[last(options, '--kind', 'openapi')] ?? null;
+  if (command === 'diagram') return { puml: 'plantuml', mermaid: 'mermaid', svg: 'svg', png: 'png' }[last(options, '--format', 'puml')] ?? null;
+  return null;
+}

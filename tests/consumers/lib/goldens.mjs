@@ -6,7 +6,8 @@ import { createHash } from 'node:crypto';
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 
-import { EXTENSION_OF_KIND, readCommand, splitCommand, stdoutKind } from './cmdline.mjs';
+import { readCommand, splitCommand, stdoutKind, writtenKind } from './cmdline.mjs';
+import { KINDS, kindById } from './kinds.mjs';
 import { repoRoot } from './paths.mjs';
 
 export const casesDir = path.join(repoRoot, 'tests', 'cases');
@@ -33,20 +34,29 @@ export function goldenCases() {
 }
 
 // The outputs recorded by the cases: [{ file, display, kind? }]. A printed
-// document is copied into `stageDir` under a name with its kind's extension.
+// document, and a written file whose extension names no reader, are copied
+// into `stageDir` under a name with their kind's extension.
 export function goldenOutputs(cases, stageDir) {
   const outputs = [];
+  let staged = 0;
+  const stage = (file, kind, display) => {
+    const copy = path.join(stageDir, `${staged++}${kindById.get(kind).suffix}`);
+    mkdirSync(stageDir, { recursive: true });
+    copyFileSync(file, copy);
+    outputs.push({ file: copy, display: `${display} (${kind})`, kind });
+  };
   for (const c of cases) {
     const written = path.join(c.dir, 'written');
-    if (existsSync(written)) for (const file of walk(written)) outputs.push({ file, display: path.relative(repoRoot, file) });
+    const fallback = writtenKind(c.command);
+    for (const file of existsSync(written) ? walk(written) : []) {
+      const display = path.relative(repoRoot, file);
+      const known = KINDS.some((k) => k.extensions.includes(path.extname(file).toLowerCase())) || /\.(ya?ml|trov)$/i.test(file);
+      if (!known && fallback) stage(file, fallback, display);
+      else outputs.push({ file, display });
+    }
     const kind = stdoutKind(c.command);
     const stdout = path.join(c.dir, 'stdout');
-    if (kind && existsSync(stdout) && statSync(stdout).size > 0) {
-      const staged = path.join(stageDir, `${c.name.replaceAll(path.sep, '__')}${EXTENSION_OF_KIND[kind]}`);
-      mkdirSync(stageDir, { recursive: true });
-      copyFileSync(stdout, staged);
-      outputs.push({ file: staged, display: `${path.relative(repoRoot, stdout)} (${kind})`, kind });
-    }
+    if (kind && existsSync(stdout) && statSync(stdout).size > 0) stage(stdout, kind, path.relative(repoRoot, stdout));
   }
   return outputs;
 }

@@ -7,7 +7,7 @@ import path from 'node:path';
 
 import { brief } from './checker_main.mjs';
 import { describeEnd, run } from './child.mjs';
-import { EXTENSION_OF_KIND } from './cmdline.mjs';
+import { kindById } from './kinds.mjs';
 
 const DIAGRAM_KINDS = ['trov', 'boundaryless-graph', 'er', 'state', 'sequence', 'event-flow', 'diff', 'business-area', 'technical-area'];
 const CSV_KINDS = ['actor', 'entity', 'matrix', 'api', 'api-matrix', 'screen-constraints', 'permission-callables', 'actor-permission-audit', 'business-inputs'];
@@ -75,7 +75,7 @@ export async function runProduction(trovlet, production, inputs, dir) {
     outputs.push({ file });
   }
   if (production.stdout) {
-    const file = path.join(dir, `stdout${EXTENSION_OF_KIND[production.stdout]}`);
+    const file = path.join(dir, `stdout${kindById.get(production.stdout).suffix}`);
     writeFileSync(file, result.stdout);
     outputs.push({ file, kind: production.stdout });
   }

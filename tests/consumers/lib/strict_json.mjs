@@ -11,7 +11,8 @@ export class JsonError extends Error {
   }
 }
 
-const utf8 = new TextDecoder('utf-8', { fatal: true });
+// ignoreBOM keeps a byte-order mark in the text, where it can be seen and refused.
+const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 
 // Decodes bytes as UTF-8, refusing invalid sequences and a byte-order mark.
 export function decodeUtf8(bytes, what) {

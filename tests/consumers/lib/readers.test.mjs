@@ -1,0 +1,83 @@
+// Our own readers, on the texts they must take and those they must refuse.
+// Run with `node --test tests/consumers/`.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { plantumlErrorPicture } from './plantuml_picture.mjs';
+import { parseStrictCsv } from './strict_csv.mjs';
+import { decodeUtf8, parseStrictJson } from './strict_json.mjs';
+
+test('strict JSON reader takes valid documents', () => {
+  const cases = [
+    ['{"a":1,"b":[true,false,null]}', { a: 1, b: [true, false, null] }],
+    ['"\\ud83d\\ude00 \\u00e9\\n"', '\u{1F600} \u00e9\n'],
+    [' [] \n', []],
+    ['{"a":{"a":1},"b":{"a":2}}', { a: { a: 1 }, b: { a: 2 } }], // equal names in different objects
+    ['-0.5e+10', -0.5e10],
+    ['{"__proto__":1}', JSON.parse('{"__proto__":1}')],
+  ];
+  for (const [text, value] of cases) assert.deepEqual(parseStrictJson(text), value, text);
+});
+
+test('strict JSON reader refuses what some reader would read differently', () => {
+  const cases = [
+    ['{"a":1,"a":2}', /duplicate member "a"/],
+    ['[{"id":1},{"id":2,"x":0,"id":3}]', /duplicate member "id" in \/1/],
+    ['[1,]', /unexpected character/],
+    ['01', /text after the JSON value/],
+    ['"\\ud800"', /high surrogate escape without its low half/],
+    ['"\\udc00"', /lone low surrogate/],
+    ['"\\x41"', /invalid escape/],
+    ['"a\tb"', /control character/],
+    ['{} {}', /text after the JSON value/],
+    ['NaN', /unexpected character/],
+    ['{"a" 1}', /expected ':'/],
+    ['"open', /unterminated string/],
+    ['', /unexpected end/],
+  ];
+  for (const [text, message] of cases) assert.throws(() => parseStrictJson(text), message, text);
+});
+
+test('UTF-8 decoding refuses a byte-order mark and invalid sequences', () => {
+  assert.equal(decodeUtf8(Buffer.from('é'), 'x'), 'é');
+  assert.throws(() => decodeUtf8(Buffer.from('\uFEFF{}'), 'the file'), /byte-order mark/);
+  assert.throws(() => decodeUtf8(Buffer.from([0x7b, 0xff, 0x7d]), 'the file'), /not valid UTF-8/);
+});
+
+test('strict CSV reader takes quoted cells, empty cells and a missing last line feed', () => {
+  const cases = [
+    ['a,b\n1,2\n', [['a', 'b'], ['1', '2']]],
+    ['a,b\n"x,y","q""r"\n', [['a', 'b'], ['x,y', 'q"r']]],
+    ['a\n"line\nbreak"\n', [['a'], ['line\nbreak']]],
+    ['a,b\n,\n', [['a', 'b'], ['', '']]],
+    ['a,b\n1,2', [['a', 'b'], ['1', '2']]],
+    ['a\n"x\r\ny"\n', [['a'], ['x\r\ny']]],
+    ['a\n""\n', [['a'], ['']]],
+    ['a,b\n x ,|y|\n', [['a', 'b'], [' x ', '|y|']]],
+  ];
+  for (const [text, records] of cases) assert.deepEqual(parseStrictCsv(text), records, JSON.stringify(text));
+});
+
+test('strict CSV reader refuses broken shapes and quoting', () => {
+  const cases = [
+    ['', /line 1: no header record/],
+    ['a,b\n1\n', /line 2: 1 field\(s\) where the header has 2/],
+    ['a,b\n1,2,3\n', /line 2: 3 field\(s\)/],
+    ['a\n"x"y\n', /line 2: text after the closing quote/],
+    ['a\nx"y\n', /line 2: quote inside unquoted field 1/],
+    ['a\n"open\nstill\n', /line 2: quoted field is never closed/],
+    ['a,b\n\n1,2\n', /line 2: blank record/],
+    ['a\r\nb\n', /line 1: carriage return/],
+    ['a,b\n"x\ny",1\n2\n', /line 4: 1 field/],
+  ];
+  for (const [text, message] of cases) assert.throws(() => parseStrictCsv(text), message, JSON.stringify(text));
+});
+
+test('PlantUML error pictures are told from diagrams', () => {
+  const svg = (texts, extra = '') => `<svg ${extra}><g>${texts.map((t) => `<text x="1">${t}</text>`).join('')}</g></svg>`;
+  assert.equal(plantumlErrorPicture(svg(['Error handling', 'Syntax &amp; grammar'])), null);
+  assert.match(plantumlErrorPicture(svg(['A -&gt; -&gt; B', 'Syntax Error?'])), /error picture: A -> -> B \/ Syntax Error\?/);
+  assert.match(plantumlErrorPicture(svg(['Welcome to PlantUML!'])), /welcome page/);
+  assert.match(plantumlErrorPicture(`<svg><text fill="#33FF02" x="1">boom</text></svg>`), /error picture: boom/);
+});
