@@ -162,7 +162,7 @@ function oneLine(message) {
   return (lines.length > 3 ? [...lines.slice(0, 2), '...', lines.at(-1)] : lines).join(' | ');
 }
 
-async function readKind(kind, items) {
+async function readKind(kind, items, jobs) {
   const units = kind.id === 'tla' ? pairTla(items) : items;
   if (units.length === 0) return null;
   const missing = kind.missing();
@@ -176,7 +176,10 @@ async function readKind(kind, items) {
   }
   const list = path.join(workDir, `${kind.id}.items.json`);
   writeFileSync(list, JSON.stringify(units.map(({ file, cfg }) => ({ file, cfg }))));
-  const result = await run(process.execPath, [path.join(consumersDir, 'checkers', checkerScript(kind)), list], { timeoutMs: 1_800_000 });
+  const result = await run(process.execPath, [path.join(consumersDir, 'checkers', checkerScript(kind)), list], {
+    env: { ...process.env, TROVLET_CONSUMERS_JOBS: String(jobs) },
+    timeoutMs: 1_800_000,
+  });
   let report = null;
   try {
     report = result.status === 0 ? JSON.parse(result.stdout) : null;
@@ -254,7 +257,7 @@ async function main() {
     skippedCount += unread.length;
   }
 
-  const lines = await mapLimited(KINDS, options.jobs, (kind) => readKind(kind, byKind.get(kind.id)));
+  const lines = await mapLimited(KINDS, options.jobs, (kind) => readKind(kind, byKind.get(kind.id), options.jobs));
   for (const line of lines) if (line) console.log(line);
   for (const s of skipped) console.log(`skipped: ${s}`);
   for (const f of failures) console.log(`FAIL ${f.what}\n${f.message.replace(/^/gm, '    ')}`);

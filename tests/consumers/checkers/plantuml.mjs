@@ -11,6 +11,7 @@ import { javaCommand, plantumlJar, workDir } from '../lib/paths.mjs';
 import { plantumlErrorPicture } from '../lib/plantuml_picture.mjs';
 
 const BATCH = 400; // files per Java run, to keep command lines short
+const THREADS = process.env.TROVLET_CONSUMERS_JOBS ?? 'auto';
 
 const jar = plantumlJar();
 if (!jar) throw new Error('plantuml.jar not found (install Debian plantuml or set PLANTUML_JAR)');
@@ -33,7 +34,7 @@ async function renderBatch(items, dir) {
   });
   const result = await run(
     javaCommand(),
-    ['-Djava.awt.headless=true', '-jar', jar, '-tsvg', '-charset', 'UTF-8', '-nbthread', 'auto', '-o', outDir, ...staged],
+    ['-Djava.awt.headless=true', '-jar', jar, '-tsvg', '-charset', 'UTF-8', '-nbthread', THREADS, '-o', outDir, ...staged],
     { timeoutMs: 900_000 },
   );
   const errorLines = new Map();
