@@ -2,6 +2,7 @@
 #include "cli/console.h"
 #include "cli/output_file.h"
 #include "cli/workspace.h"
+#include "emit/asyncapi/asyncapi.h"
 #include "emit/dbml/dbml.h"
 #include "emit/emit_options.h"
 #include "emit/json_schema/json_schema.h"
@@ -34,7 +35,7 @@ std::string dbml_text(const Model& model) {
 Artifact export_artifact(const Model& model, ExportKind kind, [[maybe_unused]] const EmitOptions& options) {
   switch (kind) {
     case ExportKind::Openapi: return {export_openapi(model), "openapi.json"};
-    case ExportKind::Asyncapi: return {not_implemented("export --kind asyncapi"), "asyncapi.json"};
+    case ExportKind::Asyncapi: return {export_asyncapi(model), "asyncapi.json"};
     case ExportKind::Dbml: return {dbml_text(model), "schema.dbml"};
     case ExportKind::JsonSchema: return {export_json_schema(model), "json-schema.json"};
     case ExportKind::TypeScriptStates:
