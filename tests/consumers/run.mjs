@@ -5,6 +5,7 @@
 //   node tests/consumers/run.mjs [--trovlet BIN] [--jobs N] [--no-sweep]
 //   node tests/consumers/run.mjs FILE...      (only these files, by their kind)
 
+import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -12,10 +13,9 @@ import path from 'node:path';
 import { brief } from './lib/checker_main.mjs';
 import { mapLimited, run, describeEnd } from './lib/child.mjs';
 import { caseInputFiles, fixtureKey, goldenCases, goldenOutputs } from './lib/goldens.mjs';
-import { checkerScript, KINDS, kindById, kindOfFile } from './lib/kinds.mjs';
+import { checkerScript, KINDS, kindOfFile } from './lib/kinds.mjs';
 import { consumersDir, relativeToRepo, repoRoot, workDir } from './lib/paths.mjs';
 import { describeProduction, productionTable, runProduction, trovletEnv } from './lib/productions.mjs';
-import { createHash } from 'node:crypto';
 
 const inCI = process.env.CI === 'true';
 
@@ -52,9 +52,20 @@ function displayArgs(production, inputsText) {
   return describeProduction(relative, inputsText);
 }
 
+// The example model's sources, in name order.
+function exampleSources(dir = EXAMPLES) {
+  return readdirSync(dir, { withFileTypes: true })
+    .sort((a, b) => (a.name < b.name ? -1 : 1))
+    .flatMap((e) => (e.isDirectory() ? exampleSources(path.join(dir, e.name)) : e.name.endsWith('.trov') ? [path.join(dir, e.name)] : []));
+}
+
 // Runs the production table on examples/; hands back the rows that worked.
+// The diff compares the model with its first source file alone, and the
+// one-entity reports take the first entity declared.
 async function produceFromExamples(trovlet, jobs) {
-  const table = productionTable({ diffBase: path.join(EXAMPLES, 'shop', 'catalog.trov'), entity: 'Order' });
+  const sources = exampleSources();
+  const entity = sources.map((f) => /^entity\s+([A-Za-z_][A-Za-z0-9_]*)/m.exec(readFileSync(f, 'utf8'))?.[1]).find(Boolean);
+  const table = productionTable({ diffBase: sources[0] ?? EXAMPLES, entity });
   const results = await mapLimited(table, jobs, (p, i) => runProduction(trovlet, p, [EXAMPLES], path.join(workDir, 'examples', String(i))));
   const unbuilt = new Map();
   const built = [];
