@@ -24,11 +24,10 @@ CsvTable write_table(const Model& model, CsvKind kind) {
     case CsvKind::ApiMatrix: return {csv_api_crud_matrix(model), "api-matrix.csv"};
     case CsvKind::ScreenConstraints:
       return {not_implemented("csv --kind screen-constraints"), "screen-constraints.csv"};
-    case CsvKind::PermissionCallables:
-      return {not_implemented("csv --kind permission-callables"), "permission-callables.csv"};
+    case CsvKind::PermissionCallables: return {csv_permission_callables(model), "permission-callables.csv"};
     case CsvKind::ActorPermissionAudit:
       return {not_implemented("csv --kind actor-permission-audit"), "actor-permission-audit.csv"};
-    case CsvKind::BusinessInputs: return {not_implemented("csv --kind business-inputs"), "business-inputs.csv"};
+    case CsvKind::BusinessInputs: return {csv_business_inputs(model), "business-inputs.csv"};
   }
   check_failed(__FILE__, __LINE__, "kind is a CsvKind", "csv kind out of range");
 }

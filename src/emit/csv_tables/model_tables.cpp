@@ -3,16 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "emit/csv_tables/csv_tables.h"
 #include "core/query/order_by_id.h"
+#include "emit/csv_tables/csv_tables.h"
 #include "support/check.h"
 #include "support/csv_writer.h"
 
 namespace trovlet {
 
-namespace {
-
-const char* column_type_name(ColumnTypeKind kind) {
+const char* csv_column_type_name(ColumnTypeKind kind) {
   switch (kind) {
     case ColumnTypeKind::Int: return "Int";
     case ColumnTypeKind::String: return "String";
@@ -25,6 +23,8 @@ const char* column_type_name(ColumnTypeKind kind) {
   }
   return "";
 }
+
+namespace {
 
 std::string_view optional_cell(const std::optional<std::string>& text) { return text ? std::string_view(*text) : ""; }
 
@@ -117,7 +117,7 @@ Result<std::string> csv_entity_columns(const Model& model) {
           entity->id,
           entity->label,
           column.name,
-          column_type_name(column.column_type.kind),
+          csv_column_type_name(column.column_type.kind),
           csv_bool_cell(column.is_pk),
           csv_bool_cell(column.is_unique),
           csv_bool_cell(column.is_indexed),

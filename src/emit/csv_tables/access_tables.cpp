@@ -1,0 +1,98 @@
+// The four tables of the access analyses: each writes one record per row
+// of its analysis, in the analysis's order, with keys turned into ids.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/access/business_inputs.h"
+#include "core/access/permission_paths.h"
+#include "emit/csv_tables/csv_tables.h"
+#include "support/csv_writer.h"
+
+namespace trovlet {
+
+namespace {
+
+template <NodeKind K>
+const std::string& id_of(const Model& model, ElementKey<K> key) {
+  return arena_of<K>(model).get(key).id;
+}
+
+// The ids of the keys, in list order, joined with "|".
+template <NodeKind K>
+std::string id_list_cell(const Model& model, const std::vector<ElementKey<K>>& keys) {
+  std::vector<std::string_view> ids;
+  ids.reserve(keys.size());
+  for (ElementKey<K> key : keys) ids.push_back(id_of(model, key));
+  return csv_list_cell(ids);
+}
+
+// "{use case id}->{api id}".
+std::string pair_label(const Model& model, UseCaseKey usecase, ApiKey api) {
+  return id_of(model, usecase) + "->" + id_of(model, api);
+}
+
+// Texts sorted by bytes, each once, joined with "|".
+std::string sorted_unique_cell(std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  return csv_list_cell(texts);
+}
+
+const char* column_type_name(const EntityRecord& entity, std::string_view column_name) {
+  const ColumnDef* column = find_column(entity, column_name);
+  if (!column) return "";
+  return csv_column_type_name(column->column_type.kind);
+}
+
+}  // namespace
+
+Result<std::string> csv_permission_callables(const Model& model) {
+  CsvWriter writer;
+  Status header =
+      writer.write_record({"permission_id", "permission_label", "usecase_ids", "api_ids", "usecase_api_paths"});
+  if (!header) return std::move(header).error();
+  for (const access::PermissionCallables& row : access::permission_callables(model)) {
+    const ElementRecord& permission = model.permissions.get(row.permission);
+    std::vector<std::string> paths;
+    paths.reserve(row.paths.size());
+    for (const auto& [usecase, api] : row.paths) paths.push_back(pair_label(model, usecase, api));
+    const std::string usecases = id_list_cell(model, row.usecases);
+    const std::string apis = id_list_cell(model, row.apis);
+    const std::string path_cell = sorted_unique_cell(std::move(paths));
+    Status written = writer.write_record({permission.id, permission.label, usecases, apis, path_cell});
+    if (!written) return std::move(written).error();
+  }
+  return writer.finish();
+}
+
+Result<std::string> csv_business_inputs(const Model& model) {
+  CsvWriter writer;
+  Status header = writer.write_record({"actor_id", "actor_label", "buc_id", "usecase_id", "source_type", "source_id",
+                                       "entity_id", "column_name", "column_type", "operation", "reason"});
+  if (!header) return std::move(header).error();
+  for (const access::BusinessInputCandidate& candidate : access::business_input_candidates(model)) {
+    const ElementRecord& actor = model.actors.get(candidate.actor);
+    const EntityRecord& entity = model.entities.get(candidate.entity);
+    const std::string& usecase = id_of(model, candidate.usecase);
+    Status written = writer.write_record({
+        std::string_view(actor.id),
+        actor.label,
+        candidate.buc ? std::string_view(id_of(model, *candidate.buc)) : "",
+        usecase,
+        candidate.api ? "api" : "usecase",
+        candidate.api ? std::string_view(id_of(model, *candidate.api)) : std::string_view(usecase),
+        entity.id,
+        candidate.column,
+        column_type_name(entity, candidate.column),
+        access::input_operation_text(candidate.operation),
+        candidate.reason,
+    });
+    if (!written) return std::move(written).error();
+  }
+  return writer.finish();
+}
+
+}  // namespace trovlet
