@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/access/api_checks.h"
 #include "core/build/module_scope_builder.h"
 #include "core/build/register.h"
 #include "core/check/foreign_keys.h"
@@ -35,11 +36,6 @@ struct DuplicateKeyHash {
     return (id * 31 + module) * 31 + static_cast<size_t>(key.kind);
   }
 };
-
-// Placeholder for the API route check of the access analysis, which is not
-// built yet: it reports nothing until that analysis replaces it. It runs
-// last, on the finished model.
-Diagnostics check_api_routes(const Model&) { return {}; }
 
 // The declarations that make the model, in file and source order: no module
 // or import, and no repeated element.
@@ -127,7 +123,8 @@ ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope s
   // After every statement, so that no statement sees an inferred column.
   infer_foreign_keys(out.model, out.diagnostics);
   index_relations(out.model);
-  Diagnostics routes = check_api_routes(out.model);
+  // Last, on the finished model.
+  Diagnostics routes = access::check_api_routes(out.model);
   out.diagnostics.insert(out.diagnostics.end(), std::make_move_iterator(routes.begin()),
                          std::make_move_iterator(routes.end()));
   return out;
