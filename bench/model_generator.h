@@ -114,8 +114,12 @@ inline void write_group(std::string& out, int m, int g) {
       "after(Uc_{0}).assert(Ent_{0}.status == active)\n\n",
       s);
   if (g == 0) return;
+  // The relation crosses from system g to system g - 1: coordinated by the
+  // use case of g through the APIs of both systems.
   out += fmt::format(
       "relate(Ent_{0}_{1}, Ent_{0}_{2}, N:1).on_delete(cascade)\n"
+      "coordinates(Uc_{0}_{1}, Ent_{0}_{1}, Ent_{0}_{2})\n"
+      "invokes(Uc_{0}_{1}, Api_{0}_{2})\n"
       "forbidden(Ent_{0}_{1}, Ent_{0}_{2}, Ent_{0}_{1}.status == active, Ent_{0}_{2}.status == closed)\n"
       "invariant(Ent_{0}_{1}, Ent_{0}_{2}).when(Ent_{0}_{1}.status == active).then(Ent_{0}_{2}.amount >= "
       "Ent_{0}_{1}.amount)\n"
@@ -126,12 +130,17 @@ inline void write_group(std::string& out, int m, int g) {
 }  // namespace detail
 
 // The text of module `m` of a model with `groups` groups per module. Module
-// m declares module gen.mod_m and imports the first entity of module m-1.
+// m declares module gen.mod_m and imports the first entity and API of
+// module m-1.
 inline std::string generated_module(int m, int groups) {
   std::string out = fmt::format("// Generated benchmark module {}.\nmodule gen.mod_{}\n\n", m, m);
-  if (m > 0) out += fmt::format("import gen.mod_{}.{{Ent_{}_0}}\n\n", m - 1, m - 1);
+  if (m > 0) out += fmt::format("import gen.mod_{0}.{{Ent_{0}_0, Api_{0}_0}}\n\n", m - 1);
   for (int g = 0; g < groups; ++g) detail::write_group(out, m, g);
-  if (m > 0) out += fmt::format("relate(Ent_{}_0, Ent_{}_0, N:1)\n", m, m - 1);
+  if (m > 0)
+    out += fmt::format(
+        "relate(Ent_{0}_0, Ent_{1}_0, N:1)\ncoordinates(Uc_{0}_0, Ent_{0}_0, Ent_{1}_0)\ninvokes(Uc_{0}_0, "
+        "Api_{1}_0)\n",
+        m, m - 1);
   return out;
 }
 

@@ -1,9 +1,14 @@
 #include "cli/check_warnings.h"
 
+#include "core/access/consistency_checks.h"
+
 namespace trovlet {
 
-// The consistency checks and the state-pattern analysis are not built yet;
-// until they are, a model without errors has no further warnings.
-std::vector<std::string> collect_check_warnings(const Model&) { return {}; }
+// The state-pattern analysis is not built yet; its findings will follow the
+// consistency warnings.
+std::vector<std::string> collect_check_warnings(const Model& model) {
+  std::vector<std::string> texts = access::consistency_warning_texts(model);
+  return texts;
+}
 
 }  // namespace trovlet
