@@ -29,6 +29,9 @@ struct Case {
 TEST(SystemBoundaries, BoundariesAndOwnershipChecks) {
   const std::vector<Case> cases = {
       {"no systems, no boundaries", "reads(P, E)\n", "", ""},
+      {"without systems every coordinates statement is out of place", "relate(E, F, 1:1)\ncoordinates(U, E, F)\n", "",
+       "usecase 'U' coordinates 'E' and 'F', but this pair is not a relation crossing two derived system "
+       "boundaries\n"},
       {"owned entities without APIs", "owns(S, F)\nowns(S, E)\n", "S apis[] entities[E,F]\n",
        "system 'S' owns entity 'E', but no API in that system operates it\n"
        "system 'S' owns entity 'F', but no API in that system operates it\n"},
