@@ -63,4 +63,31 @@ std::string ids(const Model& model, const std::vector<Key>& keys) {
   return out;
 }
 
+// One row of an analysis table: the statements after the shared
+// declarations, the analysis written as lines, and the first lines of the
+// warnings of its check.
+struct AnalysisCase {
+  const char* name;
+  std::string statements;
+  std::string result;
+  std::string warnings = "";
+};
+
+// Builds each case's model from the declarations, the prelude (statements
+// or declarations written out) and the case's statements, and compares
+// `result(model)` (text) and `warnings(model)` (diagnostics).
+template <class Result, class Warnings>
+void expect_analysis_cases(const std::string& declarations, const std::vector<AnalysisCase>& cases, Result result,
+                           Warnings warnings, const std::string& prelude = "") {
+  for (const AnalysisCase& c : cases) {
+    BuiltModel built = build_clean(declarations, prelude + c.statements);
+    const Model& model = built.build.model;
+    EXPECT_EQ(result(model), c.result) << c.name;
+    EXPECT_EQ(message_lines(warnings(model)), c.warnings) << c.name;
+  }
+}
+
+// For analyses without a check of their own.
+inline Diagnostics no_warnings(const Model&) { return {}; }
+
 }  // namespace trovlet::access::testing

@@ -27,12 +27,7 @@ std::string candidates_text(const Model& model) {
 }
 
 TEST(BusinessInputs, Candidates) {
-  struct Case {
-    const char* name;
-    std::string statements;
-    std::string candidates;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<testing::AnalysisCase> cases = {
       {"a use case nobody performs yields nothing", "creates(U, Order)\ncontains(B1, U)\n", ""},
       {"keys, foreign keys and defaults are filled by the system", "performs(A, U)\ncreates(U, Order)\n",
        "A - U - Order.flag create\nA - U - Order.name create\n"},
@@ -53,10 +48,7 @@ TEST(BusinessInputs, Candidates) {
        "A - U P Order.flag update\nA - U - Order.name create\nA - U P Order.name update\n"},
       {"an entity whose columns are all filled yields nothing", "performs(A, U)\ncreates(U, Customer)\n", ""},
   };
-  for (const Case& c : cases) {
-    testing::BuiltModel built = build_clean(kElements, kEntities + c.statements);
-    EXPECT_EQ(candidates_text(built.build.model), c.candidates) << c.name;
-  }
+  testing::expect_analysis_cases(kElements, cases, candidates_text, testing::no_warnings, kEntities);
 }
 
 TEST(BusinessInputs, ReasonNamesOperationAndEntity) {

@@ -7,7 +7,6 @@ namespace {
 
 using testing::build_clean;
 using testing::ids;
-using testing::message_lines;
 
 const char* const kElements = "usecase U V W; buc B C; event E e";
 const char* const kOrder = "entity Order \"Order\" { id: Int @pk status: Enum(draft, open, done) }\n";
@@ -25,15 +24,8 @@ std::string flows_text(const Model& model, const std::vector<EventFlow>& flows) 
   return out;
 }
 
-struct Case {
-  const char* name;
-  std::string statements;
-  std::string flows;
-  std::string warnings;
-};
-
 TEST(EventFlows, LinksAndChecks) {
-  const std::vector<Case> cases = {
+  const std::vector<testing::AnalysisCase> cases = {
       {"nothing links the events", "",
        "E raised[] uc[] buc[] tr[]\ne raised[] uc[] buc[] tr[]\n",
        "event 'E' is never raised by any use case\nevent 'e' is never raised by any use case\n"},
@@ -58,12 +50,9 @@ TEST(EventFlows, LinksAndChecks) {
        "E raised[U] uc[] buc[] tr[]\ne raised[] uc[W] buc[] tr[]\n",
        "event 'e' is never raised by any use case\nevent 'e' triggers use case 'W' which belongs to no BUC\n"},
   };
-  for (const Case& c : cases) {
-    testing::BuiltModel built = build_clean(kElements, kOrder + c.statements);
-    const Model& model = built.build.model;
-    EXPECT_EQ(flows_text(model, event_flows(model)), c.flows) << c.name;
-    EXPECT_EQ(message_lines(check_event_usage(model)), c.warnings) << c.name;
-  }
+  testing::expect_analysis_cases(
+      kElements, cases, [](const Model& model) { return flows_text(model, event_flows(model)); }, check_event_usage,
+      kOrder);
 }
 
 TEST(EventFlows, ByteOrderOfIdsAndNoEvents) {

@@ -6,7 +6,6 @@ namespace trovlet::access {
 namespace {
 
 using testing::build_clean;
-using testing::message_lines;
 
 const char* const kElements = "actor clerk boss; buc B; usecase approve_order a b lonely; api orders_api other_api; "
                               "permission approve p";
@@ -25,15 +24,8 @@ std::string audit_text(const Model& model) {
   return out;
 }
 
-struct Case {
-  const char* name;
-  std::string statements;
-  std::string audit;
-  std::string warnings;
-};
-
 TEST(PermissionAudit, RowsAndChecks) {
-  const std::vector<Case> cases = {
+  const std::vector<testing::AnalysisCase> cases = {
       {"nothing about permissions", "performs(clerk, a)\n", "", ""},
       {"held and required", "has_permission(clerk, p)\nperforms(clerk, a)\nrequires_permission(a, p)\n",
        "clerk p ok held/req [usecase 'a']\n", ""},
@@ -77,12 +69,7 @@ TEST(PermissionAudit, RowsAndChecks) {
        "api 'orders_api' requires permission 'p', but invoking usecase 'b' has no actor path\n"
        "api 'other_api' requires permission 'p', but invoking usecase 'lonely' has no actor path\n"},
   };
-  for (const Case& c : cases) {
-    testing::BuiltModel built = build_clean(kElements, c.statements);
-    const Model& model = built.build.model;
-    EXPECT_EQ(audit_text(model), c.audit) << c.name;
-    EXPECT_EQ(message_lines(check_permissions(model)), c.warnings) << c.name;
-  }
+  testing::expect_analysis_cases(kElements, cases, audit_text, check_permissions);
 }
 
 TEST(PermissionAudit, WarningsAreLocated) {

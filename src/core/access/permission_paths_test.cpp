@@ -69,12 +69,7 @@ std::string callables_text(const Model& model) {
 }
 
 TEST(PermissionPaths, PermissionCallables) {
-  struct Case {
-    const char* name;
-    std::string statements;
-    std::string rows;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<testing::AnalysisCase> cases = {
       {"every permission has a row", "", "p uc[] api[] paths[]\nq uc[] api[] paths[]\n"},
       {"an API nobody invokes adds no path", "requires_permission(b2, p)\n",
        "p uc[] api[b2] paths[]\nq uc[] api[] paths[]\n"},
@@ -86,10 +81,7 @@ TEST(PermissionPaths, PermissionCallables) {
                                "requires_permission(u2, q)\n",
        "p uc[] api[] paths[]\nq uc[U,u2] api[a2,b2] paths[u1>b2,u2>a2,u2>b2]\n"},
   };
-  for (const Case& c : cases) {
-    testing::BuiltModel built = build_clean(kElements, c.statements);
-    EXPECT_EQ(callables_text(built.build.model), c.rows) << c.name;
-  }
+  testing::expect_analysis_cases(kElements, cases, callables_text, testing::no_warnings);
 }
 
 TEST(PermissionPaths, RequirementPathLabel) {

@@ -5,7 +5,6 @@
 namespace trovlet::access {
 namespace {
 
-using testing::build_clean;
 using testing::ids;
 
 const char* const kElements = "usecase U V; screen s1 s2; api a b; permission p1 p2 p3; medium m1 m2";
@@ -21,12 +20,7 @@ std::string rows_text(const Model& model) {
 }
 
 TEST(ScreenConstraints, Rows) {
-  struct Case {
-    const char* name;
-    std::string statements;
-    std::string rows;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<testing::AnalysisCase> cases = {
       {"no screen, no row", "requires_permission(U, p1)\n", ""},
       {"screens by id without an API", "displays(U, s2)\ndisplays(U, s1)\nrequires_permission(U, p2)\n"
                                        "requires_permission(U, p1)\nrequires_medium(U, m1)\n",
@@ -40,10 +34,7 @@ TEST(ScreenConstraints, Rows) {
       {"a screen under each use case that shows it, a repeated displays once",
        "displays(V, s1)\ndisplays(U, s1)\ndisplays(U, s1)\n", "U s1 - perms[] media[]\nV s1 - perms[] media[]\n"},
   };
-  for (const Case& c : cases) {
-    testing::BuiltModel built = build_clean(kElements, c.statements);
-    EXPECT_EQ(rows_text(built.build.model), c.rows) << c.name;
-  }
+  testing::expect_analysis_cases(kElements, cases, rows_text, testing::no_warnings);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@ namespace {
 
 using testing::build_clean;
 using testing::ids;
-using testing::message_lines;
 
 const char* const kElements = "system S1 S2 S; usecase U; api P Q R; entity E F G";
 
@@ -19,15 +18,8 @@ std::string boundaries_text(const Model& model) {
   return out;
 }
 
-struct Case {
-  const char* name;
-  std::string statements;
-  std::string boundaries;
-  std::string warnings;
-};
-
 TEST(SystemBoundaries, BoundariesAndOwnershipChecks) {
-  const std::vector<Case> cases = {
+  const std::vector<testing::AnalysisCase> cases = {
       {"no systems, no boundaries", "reads(P, E)\n", "", ""},
       {"without systems every coordinates statement is out of place", "relate(E, F, 1:1)\ncoordinates(U, E, F)\n", "",
        "usecase 'U' coordinates 'E' and 'F', but this pair is not a relation crossing two derived system "
@@ -84,12 +76,7 @@ TEST(SystemBoundaries, BoundariesAndOwnershipChecks) {
        "usecase 'U' coordinates 'E' and 'G', but this pair is not a relation crossing two derived system "
        "boundaries\n"},
   };
-  for (const Case& c : cases) {
-    testing::BuiltModel built = build_clean(kElements, c.statements);
-    const Model& model = built.build.model;
-    EXPECT_EQ(boundaries_text(model), c.boundaries) << c.name;
-    EXPECT_EQ(message_lines(check_ownership(model)), c.warnings) << c.name;
-  }
+  testing::expect_analysis_cases(kElements, cases, boundaries_text, check_ownership);
 }
 
 TEST(SystemBoundaries, JoinedNamesSortedBytewiseOnce) {

@@ -6,7 +6,6 @@ namespace trovlet::access {
 namespace {
 
 using testing::build_clean;
-using testing::message_lines;
 
 const char* const kElements = "usecase U V; api A B; entity Order OrderLine Customer Payment X Y Z";
 
@@ -35,15 +34,8 @@ std::string records_text(const Model& model, const std::vector<UseCaseTransactio
   return out;
 }
 
-struct Case {
-  const char* name;
-  std::string statements;
-  std::string records;
-  std::string warnings;
-};
-
 TEST(TransactionBoundaries, GroupsWritesAndReportsSeparateOnes) {
-  const std::vector<Case> cases = {
+  const std::vector<testing::AnalysisCase> cases = {
       {"reads and writes are not writes", "reads(U, Order)\nwrites(U, Order)\n", "", ""},
       {"one-to-many links own writes", "creates(U, OrderLine)\ncreates(U, Order)\nrelate(Order, OrderLine, 1:N)\n",
        "U fk[c:Order c:OrderLine] |  | \n", ""},
@@ -82,13 +74,9 @@ TEST(TransactionBoundaries, GroupsWritesAndReportsSeparateOnes) {
        "U fk[c:X c:Z] | c:Y | Y\n", "usecase 'U' writes 'Y' with no FK link to its other writes\n"},
       {"records in use-case arena order", "creates(V, X)\ncreates(U, Y)\n", "U | c:Y | \nV | c:X | \n", ""},
   };
-  for (const Case& c : cases) {
-    testing::BuiltModel built = build_clean(kElements, c.statements);
-    const Model& model = built.build.model;
-    const std::vector<UseCaseTransactions> records = transaction_boundaries(model);
-    EXPECT_EQ(records_text(model, records), c.records) << c.name;
-    EXPECT_EQ(message_lines(separate_write_diagnostics(model, records)), c.warnings) << c.name;
-  }
+  testing::expect_analysis_cases(
+      kElements, cases, [](const Model& model) { return records_text(model, transaction_boundaries(model)); },
+      [](const Model& model) { return separate_write_diagnostics(model, transaction_boundaries(model)); });
 }
 
 TEST(TransactionBoundaries, WarningIsLocatedAtTheUseCase) {
