@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { brief } from './lib/checker_main.mjs';
-import { mapLimited, run, describeEnd } from './lib/child.mjs';
+import { describeEnd, limiter, mapLimited, run } from './lib/child.mjs';
 import { caseInputFiles, fixtureKey, goldenCases, goldenOutputs } from './lib/goldens.mjs';
 import { checkerScript, KINDS, kindOfFile } from './lib/kinds.mjs';
 import { consumersDir, relativeToRepo, repoRoot, workDir } from './lib/paths.mjs';
@@ -173,7 +173,25 @@ function oneLine(message) {
   return (lines.length > 3 ? [...lines.slice(0, 2), '...', lines.at(-1)] : lines).join(' | ');
 }
 
-async function readKind(kind, items, jobs) {
+// Runs one checker process over `units`: its report, or why it gave none.
+async function runChecker(kind, units, chunk, jobs) {
+  const started = Date.now();
+  const list = path.join(workDir, `${kind.id}.${chunk}.items.json`);
+  writeFileSync(list, JSON.stringify(units.map(({ file, cfg }) => ({ file, cfg }))));
+  const result = await run(process.execPath, [path.join(consumersDir, 'checkers', checkerScript(kind)), list], {
+    env: { ...process.env, TROVLET_CONSUMERS_JOBS: String(jobs) },
+    timeoutMs: 1_800_000,
+  });
+  try {
+    const report = JSON.parse(result.stdout);
+    if (result.status === 0 && report.results.length === units.length) return { ...report, ms: Date.now() - started };
+  } catch {
+    // told below
+  }
+  return `${describeEnd(result, `the ${kind.id} reader`)}: ${brief(result.stderr, 10)}`;
+}
+
+async function readKind(kind, items, jobs, slots) {
   const units = kind.id === 'tla' ? pairTla(items) : items;
   if (units.length === 0) return null;
   const missing = kind.missing();
@@ -185,23 +203,17 @@ async function readKind(kind, items, jobs) {
     }
     return null;
   }
-  const list = path.join(workDir, `${kind.id}.items.json`);
-  writeFileSync(list, JSON.stringify(units.map(({ file, cfg }) => ({ file, cfg }))));
-  const result = await run(process.execPath, [path.join(consumersDir, 'checkers', checkerScript(kind)), list], {
-    env: { ...process.env, TROVLET_CONSUMERS_JOBS: String(jobs) },
-    timeoutMs: 1_800_000,
-  });
-  let report = null;
-  try {
-    report = result.status === 0 ? JSON.parse(result.stdout) : null;
-  } catch {
-    report = null;
-  }
-  if (!report) {
-    const why = `${describeEnd(result, `the ${kind.id} reader`)}: ${brief(result.stderr, 10)}`;
-    for (const u of units) failures.push({ what: u.display, message: why });
+  // A slow reader with many files gets several processes.
+  const chunks = kind.split ? Math.min(jobs, Math.ceil(units.length / 8)) : 1;
+  const size = Math.ceil(units.length / chunks);
+  const parts = Array.from({ length: chunks }, (_, c) => units.slice(c * size, (c + 1) * size));
+  const reports = await Promise.all(parts.map((part, c) => slots(() => runChecker(kind, part, c, jobs))));
+  const failed = reports.find((r) => typeof r === 'string');
+  if (failed !== undefined) {
+    for (const u of units) failures.push({ what: u.display, message: failed });
     return null;
   }
+  const report = { reader: reports[0].reader, results: reports.flatMap((r) => r.results) };
   let accepted = 0;
   let rejectedBroken = 0;
   units.forEach((u, i) => {
@@ -220,7 +232,8 @@ async function readKind(kind, items, jobs) {
       failures.push({ what: u.display, message: `${report.reader} rejected this ${kind.what}:\n${r.message}` });
     }
   });
-  return `${kind.id}: ${accepted} accepted, ${rejectedBroken} broken fixture(s) rejected (${report.reader})`;
+  const seconds = (reports.reduce((sum, r) => sum + r.ms, 0) / 1000).toFixed(1);
+  return `${kind.id}: ${accepted} accepted, ${rejectedBroken} broken fixture(s) rejected (${report.reader}; ${seconds} s)`;
 }
 
 // ---- main ------------------------------------------------------------------
@@ -238,8 +251,13 @@ async function main() {
     const cases = goldenCases();
     outputs.push(...goldenOutputs(cases, path.join(workDir, 'golden-stdout')));
     const built = await produceFromExamples(options.trovlet, options.jobs);
+    const examplesDone = Date.now();
     const fixtures = options.sweep ? await produceFromFixtures(options.trovlet, options.jobs, built) : 0;
-    console.log(`consumers: ${cases.length} golden cases, examples/ and ${fixtures} golden fixture model(s) read`);
+    const seconds = (from, to = Date.now()) => ((to - from) / 1000).toFixed(1);
+    console.log(
+      `consumers: outputs of ${cases.length} golden cases, of examples/ (${seconds(started, examplesDone)} s) ` +
+        `and of ${fixtures} golden fixture model(s) (${seconds(examplesDone)} s)`,
+    );
     outputs.push(...brokenFixtures());
     for (const kind of KINDS) {
       if (!outputs.some((o) => o.kind === kind.id && o.broken)) {
@@ -268,7 +286,8 @@ async function main() {
     skippedCount += unread.length;
   }
 
-  const lines = await mapLimited(KINDS, options.jobs, (kind) => readKind(kind, byKind.get(kind.id), options.jobs));
+  const slots = limiter(options.jobs);
+  const lines = await Promise.all(KINDS.map((kind) => readKind(kind, byKind.get(kind.id), options.jobs, slots)));
   for (const line of lines) if (line) console.log(line);
   for (const s of skipped) console.log(`skipped: ${s}`);
   for (const f of failures) console.log(`FAIL ${f.what}\n${f.message.replace(/^/gm, '    ')}`);

@@ -5,13 +5,12 @@
 import { mkdirSync, readFileSync, existsSync, rmSync, copyFileSync } from 'node:fs';
 import path from 'node:path';
 
-import { brief, checkerMain, readText } from '../lib/checker_main.mjs';
+import { brief, checkerMain, jobs, readText } from '../lib/checker_main.mjs';
 import { describeEnd, run } from '../lib/child.mjs';
 import { javaCommand, plantumlJar, workDir } from '../lib/paths.mjs';
 import { plantumlErrorPicture } from '../lib/plantuml_picture.mjs';
 
 const BATCH = 400; // files per Java run, to keep command lines short
-const THREADS = process.env.TROVLET_CONSUMERS_JOBS ?? 'auto';
 
 const jar = plantumlJar();
 if (!jar) throw new Error('plantuml.jar not found (install Debian plantuml or set PLANTUML_JAR)');
@@ -34,7 +33,7 @@ async function renderBatch(items, dir) {
   });
   const result = await run(
     javaCommand(),
-    ['-Djava.awt.headless=true', '-jar', jar, '-tsvg', '-charset', 'UTF-8', '-nbthread', THREADS, '-o', outDir, ...staged],
+    ['-Djava.awt.headless=true', '-jar', jar, '-tsvg', '-charset', 'UTF-8', '-nbthread', String(jobs()), '-o', outDir, ...staged],
     { timeoutMs: 900_000 },
   );
   const errorLines = new Map();

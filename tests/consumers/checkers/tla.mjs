@@ -7,7 +7,7 @@
 import { copyFileSync, mkdirSync, rmSync } from 'node:fs';
 import path from 'node:path';
 
-import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
+import { brief, checkerMain, eachItem, jobs, readText } from '../lib/checker_main.mjs';
 import { describeEnd, run } from '../lib/child.mjs';
 import { tlaToolsDir, workDir } from '../lib/paths.mjs';
 
@@ -28,6 +28,7 @@ await checkerMain('SANY and TLC (tla2tools 2.20)', async (items) => {
   const dir = path.join(workDir, 'tla');
   rmSync(dir, { recursive: true, force: true });
   let n = 0;
+  // Each module in a directory of its own: one Java process per tool run, several at once.
   return eachItem(items, async (item) => {
     const stage = path.join(dir, String(n++));
     mkdirSync(stage, { recursive: true });
@@ -46,5 +47,5 @@ await checkerMain('SANY and TLC (tla2tools 2.20)', async (items) => {
     );
     if (!tlc.timedOut && TLC_ACCEPTED.has(tlc.status)) return null;
     return `TLC rejected ${path.basename(item.cfg)} with the module (${describeEnd(tlc, 'tlc')}):\n${errorLines(tlc.stdout + tlc.stderr)}`;
-  });
+  }, jobs());
 });

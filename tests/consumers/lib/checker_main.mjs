@@ -6,6 +6,7 @@
 
 import { readFileSync } from 'node:fs';
 
+import { mapLimited } from './child.mjs';
 import { decodeUtf8, parseStrictJson } from './strict_json.mjs';
 
 export async function checkerMain(reader, checkAll) {
@@ -22,20 +23,23 @@ export async function checkerMain(reader, checkAll) {
   process.exit(0);
 }
 
-// Checks items one by one with `checkOne(item) -> message | null`; a thrown
-// error is the rejection message.
-export async function eachItem(items, checkOne) {
-  const results = [];
-  for (const item of items) {
+// Checks items with `checkOne(item) -> message | null`, `limit` at a time; a
+// thrown error is the rejection message.
+export async function eachItem(items, checkOne, limit = 1) {
+  return mapLimited(items, limit, async (item) => {
     let message = null;
     try {
       message = await checkOne(item);
     } catch (error) {
       message = String(error?.message ?? error);
     }
-    results.push({ file: item.file, ok: message === null, message });
-  }
-  return results;
+    return { file: item.file, ok: message === null, message };
+  });
+}
+
+// How many child processes a checker may run at once.
+export function jobs() {
+  return Math.max(1, Number(process.env.TROVLET_CONSUMERS_JOBS) || 1);
 }
 
 export function readText(file, what = 'the file') {

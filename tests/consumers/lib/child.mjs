@@ -56,3 +56,22 @@ export function describeEnd(result, name) {
   if (result.signal) return `${name} was killed by ${result.signal}`;
   return `${name} exited with status ${result.status}`;
 }
+
+// A gate that lets at most `n` tasks run at once: `slots(() => promise)`.
+export function limiter(n) {
+  let running = 0;
+  const waiting = [];
+  const release = () => {
+    running--;
+    waiting.shift()?.();
+  };
+  return async (task) => {
+    if (running >= n) await new Promise((resolve) => waiting.push(resolve));
+    running++;
+    try {
+      return await task();
+    } finally {
+      release();
+    }
+  };
+}

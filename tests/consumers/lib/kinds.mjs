@@ -13,17 +13,18 @@ const needsTla = () => (tlaToolsDir() ? null : 'TLA+ tools not found at ../share
 // id: the kind's name, also the folder of its broken fixtures and its checker
 // script checkers/<id>.mjs (with "-" as "_"); extensions: the files it owns;
 // suffix: the extension a file of this kind is given when it has none of its
-// own (a printed document, an output written under another name); missing:
-// why its reader cannot run here, or null.
+// own (a printed document, an output written under another name); split: a
+// reader slow per file, worth several processes; missing: why its reader
+// cannot run here, or null.
 export const KINDS = [
   { id: 'plantuml', what: 'PlantUML diagram', extensions: ['.puml', '.plantuml'], suffix: '.puml', missing: needsPlantuml },
-  { id: 'mermaid', what: 'Mermaid diagram', extensions: ['.mmd', '.mermaid'], suffix: '.mmd', missing: needsNpm },
-  { id: 'openapi', what: 'OpenAPI 3.0.3 document', extensions: [], suffix: '.json', missing: needsNpm },
-  { id: 'asyncapi', what: 'AsyncAPI 3.1.0 document', extensions: [], suffix: '.json', missing: needsNpm },
-  { id: 'json-schema', what: 'JSON Schema 2020-12 document', extensions: [], suffix: '.json', missing: needsNpm },
+  { id: 'mermaid', split: true, what: 'Mermaid diagram', extensions: ['.mmd', '.mermaid'], suffix: '.mmd', missing: needsNpm },
+  { id: 'openapi', split: true, what: 'OpenAPI 3.0.3 document', extensions: [], suffix: '.json', missing: needsNpm },
+  { id: 'asyncapi', split: true, what: 'AsyncAPI 3.1.0 document', extensions: [], suffix: '.json', missing: needsNpm },
+  { id: 'json-schema', split: true, what: 'JSON Schema 2020-12 document', extensions: [], suffix: '.json', missing: needsNpm },
   { id: 'json', what: 'JSON document', extensions: ['.json'], suffix: '.json', missing: () => null },
   { id: 'csv', what: 'CSV table', extensions: ['.csv'], suffix: '.csv', missing: () => null },
-  { id: 'dbml', what: 'DBML schema', extensions: ['.dbml'], suffix: '.dbml', missing: needsNpm },
+  { id: 'dbml', split: true, what: 'DBML schema', extensions: ['.dbml'], suffix: '.dbml', missing: needsNpm },
   { id: 'typescript', what: 'TypeScript source', extensions: ['.ts'], suffix: '.ts', missing: needsNpm },
   { id: 'tla', what: 'TLA+ module (with its TLC configuration)', extensions: ['.tla', '.cfg'], suffix: '.tla', missing: needsTla },
   { id: 'svg', what: 'SVG picture', extensions: ['.svg'], suffix: '.svg', missing: needsNpm },
