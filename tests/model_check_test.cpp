@@ -1,9 +1,11 @@
 // `check` end to end on the example model and on a generated model: both
-// are clean, and the run is clean under the sanitizers of the test build.
+// have no error, only the warnings their state rules call for, and the run
+// is clean under the sanitizers of the test build.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include <fmt/format.h>
 
@@ -25,7 +27,17 @@ ProcessOutput run_check(const std::filesystem::path& input) {
 
 TEST(ModelCheck, ExampleModelIsClean) {
   ProcessOutput out = run_check(std::filesystem::path(TROVLET_SOURCE_DIR) / "examples");
-  EXPECT_EQ(out.err, "");
+  const std::string order = "warning: state derivation for entity 'Order': ";
+  const std::string unreachable = "is unreachable; add a create/default/transition/sets path or remove the variant\n";
+  EXPECT_EQ(out.err,
+            order +
+                "comparison proposition 'total < 0' used in forbidden is not driven by sets(..., <comparison>, "
+                "true/false): the forbidden condition is never triggered because the comparison remains false\n" +
+                order +
+                "enum column 'status' is driven by both transitions and sets; transitions are treated as the source "
+                "of truth\n" +
+                order + "enum variant 'status.shipped' " + unreachable + order + "enum variant 'status.cancelled' " +
+                unreachable);
   EXPECT_EQ(out.out, "OK: no errors\n");
   EXPECT_EQ(out.status, 0);
 }
@@ -38,7 +50,11 @@ TEST_F(GeneratedModelCheck, IsClean) {
   for (int m = 0; m < 3; ++m)
     std::ofstream(dir / fmt::format("mod_{}.trov", m)) << bench::generated_module(m, 4);
   ProcessOutput out = run_check(dir_);
-  EXPECT_EQ(out.err, "");
+  // Its rules leave state warnings (undriven comparisons, a missing required
+  // state), never an error.
+  std::istringstream lines(out.err);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.starts_with("warning: state derivation for entity 'Ent_")) << line;
   EXPECT_EQ(out.out, "OK: no errors\n");
   EXPECT_EQ(out.status, 0);
 }

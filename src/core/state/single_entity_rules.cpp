@@ -1,0 +1,160 @@
+#include "core/state/single_entity_rules.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/check/comparison.h"
+
+namespace trovlet {
+
+namespace {
+
+constexpr const char* kComparisonHint =
+    "multi-axis forbidden witnesses with comparison propositions can be product-space artifacts; drive the "
+    "comparison true/false in the same usecase that changes the correlated state, or add explicit guards";
+constexpr const char* kProductHint =
+    "multi-axis forbidden witnesses can be global-product artifacts; if these axes are correlated, model the "
+    "transition with one usecase setting all correlated axes or add explicit guards";
+
+// One (column, value) pair of a rule over codes: the axis and the code it
+// must hold; `never` when no axis has the column or no pattern can hold the value.
+struct CodePair {
+  size_t axis = 0;
+  uint32_t code = 0;
+  bool never = false;
+  std::string text;  // "{column}={value}"
+};
+
+CodePair code_pair(const StatePatternResult& result, std::string_view column, const AbstractValue& value,
+                   std::string text) {
+  CodePair pair{0, 0, true, std::move(text)};
+  std::optional<size_t> axis = find_axis(result, column);
+  if (!axis) return pair;
+  const std::vector<AbstractValue>& values = result.store.codes[*axis].values;
+  auto it = std::find(values.begin(), values.end(), value);
+  if (it == values.end()) return pair;
+  return CodePair{*axis, static_cast<uint32_t>(it - values.begin()), false, std::move(pair.text)};
+}
+
+std::string atom_pair_text(const ValueAtom& atom) {
+  return fmt::format("{}={}", atom.column, abstract_value_plain_text(abstract_value_of(atom.value)));
+}
+
+std::string comparison_pair_text(const ComparisonProposition& p) { return fmt::format("{}=true", comparison_text(p)); }
+
+// A rule side: its value pairs, then its comparisons as "holds" pairs.
+struct Side {
+  std::vector<CodePair> pairs;
+  size_t comparisons = 0;
+  std::string text;
+};
+
+Side side_of(const StatePatternResult& result, const std::vector<ValueAtom>& atoms,
+             const std::vector<ComparisonProposition>& comparisons) {
+  Side side;
+  std::vector<std::string_view> texts;
+  for (const ValueAtom& atom : atoms)
+    side.pairs.push_back(code_pair(result, atom.column, abstract_value_of(atom.value), atom_pair_text(atom)));
+  for (const ComparisonProposition& p : comparisons)
+    side.pairs.push_back(
+        code_pair(result, "__cmp:" + comparison_key_text(p), AbstractValue::of_bool(true), comparison_pair_text(p)));
+  for (const CodePair& pair : side.pairs) texts.push_back(pair.text);
+  side.comparisons = comparisons.size();
+  side.text = fmt::format("{}", fmt::join(texts, " AND "));
+  return side;
+}
+
+bool pair_holds(const StatePatternResult& result, size_t pattern, const CodePair& pair) {
+  if (pair.never) return false;
+  const AxisCode& code = result.store.codes[pair.axis];
+  return axis_code(code, pattern_words(result.store, pattern)) == pair.code;
+}
+
+bool satisfies(const StatePatternResult& result, size_t pattern, const Side& side) {
+  return std::all_of(side.pairs.begin(), side.pairs.end(),
+                     [&](const CodePair& pair) { return pair_holds(result, pattern, pair); });
+}
+
+// Pattern texts, each built once and only for patterns that witness something.
+class Witnesses {
+ public:
+  explicit Witnesses(const StatePatternResult& result) : result_(result), texts_(result.patterns.size()) {}
+  const std::string& operator()(size_t pattern) {
+    if (!texts_[pattern]) texts_[pattern] = pattern_text(result_, pattern);
+    return *texts_[pattern];
+  }
+
+ private:
+  const StatePatternResult& result_;
+  std::vector<std::optional<std::string>> texts_;
+};
+
+// The hint of an invariant broken in a pattern reached through triggered use cases.
+std::optional<std::string> invariant_hint(const StateContext& context, const StatePatternResult& result,
+                                          size_t pattern) {
+  std::vector<std::string_view> triggered;
+  for (const ViaEntry* entry : pattern_via(result, pattern))
+    if (context.index.triggered_usecase_ids.count(entry->usecase)) triggered.push_back(entry->usecase);
+  if (triggered.empty()) return std::nullopt;
+  return fmt::format(
+      "triggered flow has no modeled upstream evidence for this invariant; if {} is only valid after an upstream "
+      "event, set the evidence columns in the raising use case/event or model an explicit state guard",
+      fmt::join(triggered, ", "));
+}
+
+}  // namespace
+
+std::string condition_pair_texts(const std::vector<ValueAtom>& atoms,
+                                 const std::vector<ComparisonProposition>& comparisons) {
+  std::vector<std::string> parts;
+  for (const ValueAtom& atom : atoms) parts.push_back(atom_pair_text(atom));
+  for (const ComparisonProposition& p : comparisons) parts.push_back(comparison_pair_text(p));
+  return fmt::format("{}", fmt::join(parts, " AND "));
+}
+
+void check_single_entity_rules(const StateContext& context, EntityKey entity, StatePatternResult& result) {
+  const Model& model = context.model;
+  const StateIndex& index = context.index;
+  const size_t patterns = result.patterns.size();
+  Witnesses witness(result);
+  std::vector<StateFinding>& findings = result.diagnostics;
+
+  for (uint32_t position : positions_in(index.forbidden_rules, entity)) {
+    const EntityCondition& condition = model.forbidden_rules[position].condition;
+    const Side side = side_of(result, condition.atoms, condition.comparisons);
+    std::optional<std::string> hint;
+    if (side.pairs.size() >= 2) hint = side.comparisons > 0 ? kComparisonHint : kProductHint;
+    for (size_t p = 0; p < patterns; ++p)
+      if (satisfies(result, p, side)) findings.push_back(finding::forbidden_reached(side.text, witness(p), hint));
+  }
+  for (uint32_t position : positions_in(index.invariant_rules, entity)) {
+    const InvariantRule& rule = model.invariant_rules[position];
+    const Side when = side_of(result, rule.when_atoms, rule.when_comparisons);
+    const Side then = side_of(result, rule.then_atoms, rule.then_comparisons);
+    for (size_t p = 0; p < patterns; ++p)
+      if (satisfies(result, p, when) && !satisfies(result, p, then))
+        findings.push_back(
+            finding::invariant_violated(when.text, then.text, witness(p), invariant_hint(context, result, p)));
+  }
+  for (uint32_t position : positions_in(index.required_rules, entity)) {
+    const EntityCondition& condition = model.required_rules[position].condition;
+    const Side side = side_of(result, condition.atoms, condition.comparisons);
+    for (size_t p = 0; p < patterns; ++p)
+      if (!satisfies(result, p, side)) findings.push_back(finding::required_missing(side.text, witness(p)));
+  }
+  for (uint32_t position : positions_in(index.exclusive_rules, entity)) {
+    const EntityCondition& condition = model.exclusive_rules[position].condition;
+    const Side side = side_of(result, condition.atoms, condition.comparisons);
+    for (size_t p = 0; p < patterns; ++p) {
+      std::vector<std::string_view> holding;
+      for (const CodePair& pair : side.pairs)
+        if (pair_holds(result, p, pair)) holding.push_back(pair.text);
+      if (holding.size() >= 2)
+        findings.push_back(finding::exclusive_co_occur(fmt::format("{}", fmt::join(holding, " AND ")), witness(p)));
+    }
+  }
+}
+
+}  // namespace trovlet
