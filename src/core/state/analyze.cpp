@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/query/buc_scope.h"
+#include "core/query/order_by_id.h"
 #include "core/state/derive_entity.h"
 #include "core/state/multi_entity_eval.h"
 #include "core/state/multi_entity_texts.h"
@@ -149,9 +150,7 @@ Result<std::vector<StatePatternResult>> analyze_state_patterns_within(const Mode
   if (!buc_ids.empty()) scope = buc_scope(model, buc_ids);
   const StateContext context = make_state_context(model, std::move(scope));
 
-  std::vector<EntityKey> order = model.entities.keys();
-  std::stable_sort(order.begin(), order.end(),
-                   [&](EntityKey a, EntityKey b) { return model.entities.get(a).id < model.entities.get(b).id; });
+  const std::vector<EntityKey> order = keys_by_id<NodeKind::Entity>(model);
   std::vector<StatePatternResult> results;
   results.reserve(order.size());
   const ExplorationLimits limits{max_patterns, memory_budget};

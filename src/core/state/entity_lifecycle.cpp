@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/query/order_by_id.h"
 #include "support/ascii_case.h"
 
 namespace trovlet {
@@ -106,8 +107,7 @@ std::vector<StateKey> keys_by_state_id(const Model& model, const std::vector<std
     auto it = key_of.find(name);
     if (it != key_of.end()) keys.push_back(it->second);
   }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [&](StateKey a, StateKey b) { return model.states.get(a).id < model.states.get(b).id; });
+  order_by_id(model, keys);
   return keys;
 }
 
@@ -234,9 +234,7 @@ std::vector<EntityLifecycle> entity_lifecycles(const Model& model) {
     if (std::optional<std::string> column = implied_column(model, index, key))
       out.push_back(EntityLifecycle{std::move(*column), {}, {}, {}, {}, key});
   }
-  std::stable_sort(out.begin(), out.end(), [&](const EntityLifecycle& a, const EntityLifecycle& b) {
-    return model.entities.get(a.entity).id < model.entities.get(b.entity).id;
-  });
+  stable_sort_by_ids(out, [&](const EntityLifecycle& l) { return id_or_empty(model, l.entity); });
   return out;
 }
 

@@ -1,11 +1,13 @@
 #include "core/state/transition_steps.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "core/query/model_queries.h"
+#include "core/query/order_by_id.h"
 
 namespace trovlet {
 
@@ -54,17 +56,9 @@ std::vector<Access> entity_accesses(const Model& model, EntityKey entity) {
     else if (std::optional<ApiKey> api = p.subject.as<NodeKind::Api>())
       for (UseCaseKey invoker : api_invokers(model, *api)) accesses.push_back({*kind, invoker});
   }
-  std::stable_sort(accesses.begin(), accesses.end(), [&](const Access& a, const Access& b) {
-    const std::string& a_id = model.usecases.get(a.usecase).id;
-    const std::string& b_id = model.usecases.get(b.usecase).id;
-    if (a_id != b_id) return a_id < b_id;
-    return a.kind < b.kind;
-  });
-  accesses.erase(std::unique(accesses.begin(), accesses.end(),
-                             [](const Access& a, const Access& b) {
-                               return a.kind == b.kind && a.usecase == b.usecase;
-                             }),
-                 accesses.end());
+  order_by_ids_unique(
+      accesses, [&](const Access& a) { return std::tuple(id_or_empty(model, a.usecase), a.kind); },
+      [](const Access& a, const Access& b) { return a.kind == b.kind && a.usecase == b.usecase; });
   return accesses;
 }
 
