@@ -22,11 +22,10 @@ CsvTable write_table(const Model& model, CsvKind kind) {
     case CsvKind::Matrix: return {csv_usecase_crud_matrix(model), "matrix.csv"};
     case CsvKind::Api: return {csv_apis(model), "api.csv"};
     case CsvKind::ApiMatrix: return {csv_api_crud_matrix(model), "api-matrix.csv"};
-    case CsvKind::ScreenConstraints:
-      return {not_implemented("csv --kind screen-constraints"), "screen-constraints.csv"};
+    case CsvKind::ScreenConstraints: return {csv_screen_constraints(model), "screen-constraints.csv"};
     case CsvKind::PermissionCallables: return {csv_permission_callables(model), "permission-callables.csv"};
     case CsvKind::ActorPermissionAudit:
-      return {not_implemented("csv --kind actor-permission-audit"), "actor-permission-audit.csv"};
+      return {csv_actor_permission_audit(model), "actor-permission-audit.csv"};
     case CsvKind::BusinessInputs: return {csv_business_inputs(model), "business-inputs.csv"};
   }
   check_failed(__FILE__, __LINE__, "kind is a CsvKind", "csv kind out of range");

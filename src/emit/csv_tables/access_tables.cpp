@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/access/business_inputs.h"
+#include "core/access/permission_audit.h"
 #include "core/access/permission_paths.h"
+#include "core/access/screen_constraints.h"
 #include "emit/csv_tables/csv_tables.h"
 #include "support/csv_writer.h"
 
@@ -49,6 +51,21 @@ const char* column_type_name(const EntityRecord& entity, std::string_view column
 
 }  // namespace
 
+Result<std::string> csv_screen_constraints(const Model& model) {
+  CsvWriter writer;
+  Status header = writer.write_record({"screen_id", "usecase_id", "api_id", "required_permissions", "required_media"});
+  if (!header) return std::move(header).error();
+  for (const access::ScreenConstraintRow& row : access::screen_constraints(model)) {
+    const std::string permissions = id_list_cell(model, row.permissions);
+    const std::string media = id_list_cell(model, row.media);
+    Status written = writer.write_record({std::string_view(id_of(model, row.screen)), id_of(model, row.usecase),
+                                          row.api ? std::string_view(id_of(model, *row.api)) : "", permissions,
+                                          media});
+    if (!written) return std::move(written).error();
+  }
+  return writer.finish();
+}
+
 Result<std::string> csv_permission_callables(const Model& model) {
   CsvWriter writer;
   Status header =
@@ -63,6 +80,32 @@ Result<std::string> csv_permission_callables(const Model& model) {
     const std::string apis = id_list_cell(model, row.apis);
     const std::string path_cell = sorted_unique_cell(std::move(paths));
     Status written = writer.write_record({permission.id, permission.label, usecases, apis, path_cell});
+    if (!written) return std::move(written).error();
+  }
+  return writer.finish();
+}
+
+Result<std::string> csv_actor_permission_audit(const Model& model) {
+  CsvWriter writer;
+  Status header = writer.write_record({"actor_id", "actor_label", "permission_id", "permission_label", "assigned",
+                                       "required", "status", "required_usecase_ids", "required_api_paths"});
+  if (!header) return std::move(header).error();
+  for (const access::ActorPermissionAuditRow& row : access::actor_permission_audit(model)) {
+    const ElementRecord& actor = model.actors.get(row.actor);
+    const ElementRecord& permission = model.permissions.get(row.permission);
+    std::vector<std::string> direct;
+    std::vector<std::string> through_apis;
+    for (const access::RequirementPath& path : row.required_by) {
+      if (path.api)
+        through_apis.push_back(pair_label(model, path.usecase, *path.api));
+      else
+        direct.push_back(id_of(model, path.usecase));
+    }
+    const std::string direct_cell = sorted_unique_cell(std::move(direct));
+    const std::string api_cell = sorted_unique_cell(std::move(through_apis));
+    Status written = writer.write_record({actor.id, actor.label, permission.id, permission.label,
+                                          csv_bool_cell(row.assigned), csv_bool_cell(row.required),
+                                          access::audit_status_text(row.status), direct_cell, api_cell});
     if (!written) return std::move(written).error();
   }
   return writer.finish();

@@ -17,7 +17,9 @@ Result<std::string> csv_apis(const Model& model);
 Result<std::string> csv_api_crud_matrix(const Model& model);
 
 // Rows of the access analyses.
+Result<std::string> csv_screen_constraints(const Model& model);
 Result<std::string> csv_permission_callables(const Model& model);
+Result<std::string> csv_actor_permission_audit(const Model& model);
 Result<std::string> csv_business_inputs(const Model& model);
 
 // "Int", "String", ..., "Enum": a column type as the tables name it.
