@@ -10,6 +10,7 @@
 #include "core/access/permission_audit.h"
 #include "core/access/permission_paths.h"
 #include "core/access/screen_constraints.h"
+#include "core/check/comparison.h"
 #include "emit/csv_tables/csv_tables.h"
 #include "support/csv_writer.h"
 
@@ -43,10 +44,10 @@ std::string sorted_unique_cell(std::vector<std::string> texts) {
   return csv_list_cell(texts);
 }
 
-const char* column_type_name(const EntityRecord& entity, std::string_view column_name) {
+// The type name of the entity's first column of that name; empty without one.
+std::string_view entity_column_type(const EntityRecord& entity, std::string_view column_name) {
   const ColumnDef* column = find_column(entity, column_name);
-  if (!column) return "";
-  return csv_column_type_name(column->column_type.kind);
+  return column ? column_type_name(column->column_type.kind) : std::string_view();
 }
 
 }  // namespace
@@ -129,7 +130,7 @@ Result<std::string> csv_business_inputs(const Model& model) {
         candidate.api ? std::string_view(id_of(model, *candidate.api)) : std::string_view(usecase),
         entity.id,
         candidate.column,
-        column_type_name(entity, candidate.column),
+        entity_column_type(entity, candidate.column),
         access::input_operation_text(candidate.operation),
         candidate.reason,
     });

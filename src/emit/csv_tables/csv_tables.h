@@ -22,7 +22,4 @@ Result<std::string> csv_permission_callables(const Model& model);
 Result<std::string> csv_actor_permission_audit(const Model& model);
 Result<std::string> csv_business_inputs(const Model& model);
 
-// "Int", "String", ..., "Enum": a column type as the tables name it.
-const char* csv_column_type_name(ColumnTypeKind kind);
-
 }  // namespace trovlet

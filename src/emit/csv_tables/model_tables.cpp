@@ -3,26 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/check/comparison.h"
 #include "core/query/order_by_id.h"
 #include "emit/csv_tables/csv_tables.h"
 #include "support/check.h"
 #include "support/csv_writer.h"
 
 namespace trovlet {
-
-const char* csv_column_type_name(ColumnTypeKind kind) {
-  switch (kind) {
-    case ColumnTypeKind::Int: return "Int";
-    case ColumnTypeKind::String: return "String";
-    case ColumnTypeKind::Money: return "Money";
-    case ColumnTypeKind::DateTime: return "DateTime";
-    case ColumnTypeKind::Date: return "Date";
-    case ColumnTypeKind::Bool: return "Bool";
-    case ColumnTypeKind::Decimal: return "Decimal";
-    case ColumnTypeKind::Enum: return "Enum";
-  }
-  return "";
-}
 
 namespace {
 
@@ -117,7 +104,7 @@ Result<std::string> csv_entity_columns(const Model& model) {
           entity->id,
           entity->label,
           column.name,
-          csv_column_type_name(column.column_type.kind),
+          column_type_name(column.column_type.kind),
           csv_bool_cell(column.is_pk),
           csv_bool_cell(column.is_unique),
           csv_bool_cell(column.is_indexed),
