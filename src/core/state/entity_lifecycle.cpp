@@ -137,7 +137,9 @@ std::optional<std::string> implied_column(const Model& model, const LifecycleInd
   if (!chosen) chosen = first_enum([](const ColumnDef& c) { return is_status_like(c.name); });
   if (!chosen) chosen = first_enum([](const ColumnDef&) { return true; });
   if (chosen) return chosen->name;
-  // Several set columns and no Enum among them: the first one set.
+  // Set columns and no Enum among them: the first of them in column order.
+  for (const ColumnDef& column : record.columns)
+    if (set_columns.count(column.name)) return column.name;
   if (!sets.empty()) return model.set_effects[sets.front()].column;
   return std::nullopt;
 }

@@ -85,6 +85,10 @@ TEST(EntityLifecycles, ColumnStatesAndEnds) {
        "a.mode states=[] moves=[] initial=[] terminal=[]\n"
        "b.phase_status states=[] moves=[] initial=[] terminal=[]\n"
        "c.kind states=[] moves=[] initial=[] terminal=[]\n"},
+      {"of several set columns and no Enum, the first in column order",
+       "entity d \"D\" { id: Int @pk late: Bool early: Bool }\nsets(U, d, early == false)\n"
+       "sets(U, d, late == true)\n",
+       "d.late states=[] moves=[] initial=[] terminal=[]\n"},
       {"an entity with nothing to go on has no lifecycle", "entity plain \"P\" { id: Int @pk kind: Enum(x, y) }\n",
        ""},
       {"sorted by entity id, upper case first",
