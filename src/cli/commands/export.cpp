@@ -1,6 +1,7 @@
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/output_file.h"
+#include "cli/tla_files.h"
 #include "cli/workspace.h"
 #include "emit/asyncapi/asyncapi.h"
 #include "emit/dbml/dbml.h"
@@ -47,18 +48,10 @@ Artifact export_artifact(const Model& model, ExportKind kind, [[maybe_unused]] c
   check_failed(__FILE__, __LINE__, "kind != ExportKind::Tla", "the TLA+ export has its own branch");
 }
 
-// The module and its TLC configuration.
-Status export_tla(const Model& model, const EmitOptions& options, const fs::path& out) {
-  (void)model;
-  (void)options;
-  (void)out;
-  return not_implemented("export --kind tla");
-}
-
 Status write_export(const LoadedWorkspace& workspace, ExportKind kind, const fs::path& out) {
   if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return clean;
   const EmitOptions options;  // the whole model, no filters, no descriptions
-  if (kind == ExportKind::Tla) return export_tla(workspace.model, options, out);
+  if (kind == ExportKind::Tla) return run_export_tla(workspace.model, options, out);
   Artifact artifact = export_artifact(workspace.model, kind, options);
   if (!artifact.text) return std::move(artifact.text).error();
   return write_output_file(single_output_path(out, artifact.default_name), *artifact.text);

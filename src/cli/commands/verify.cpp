@@ -1,13 +1,129 @@
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
 #include "cli/commands/commands.h"
+#include "cli/console.h"
+#include "cli/tla_files.h"
+#include "cli/tlc_runner.h"
 #include "cli/workspace.h"
+#include "support/utf8.h"
 
 namespace trovlet {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where TLC runs and the files it reads there.
+struct WorkPlace {
+  fs::path directory;
+  TlaFilePair files;
+  // Made by this command: removed again after an ok result only, since a
+  // failure report points at the files inside.
+  bool temporary = false;
+};
+
+std::string shown(const fs::path& path) { return utf8_lossy(path.native()); }
+
+// A fresh private directory under TMPDIR (else /tmp), named unpredictably.
+Result<fs::path> make_temporary_directory() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const fs::path base = tmpdir && *tmpdir ? fs::path(tmpdir) : fs::path("/tmp");
+  if (Status created = create_output_directory(base); !created) return std::move(created).error();
+  std::string pattern = (base / "trovlet-tlc-XXXXXX").native();
+  if (!::mkdtemp(pattern.data()))
+    return Error::os(errno).context(fmt::format("failed to create {}", shown(base / "trovlet-tlc-XXXXXX")));
+  return fs::path(pattern);
+}
+
+Result<WorkPlace> choose_work_place(const std::optional<fs::path>& out, const std::string& module_name) {
+  WorkPlace place;
+  if (!out) {
+    Result<fs::path> directory = make_temporary_directory();
+    if (!directory) return std::move(directory).error();
+    place.directory = std::move(*directory);
+    place.temporary = true;
+  } else if (out_has_extension(*out, "tla")) {
+    const fs::path parent = parent_of_out(*out);
+    place.directory = parent.empty() ? fs::path(".") : parent;
+    if (!parent.empty())
+      if (Status created = create_output_directory(parent); !created) return std::move(created).error();
+    // The files go beside the named one, under the module's name.
+    place.files = tla_files_in(parent, module_name);
+    return place;
+  } else {
+    std::error_code ec;
+    if (fs::is_directory(*out, ec)) {
+      place.directory = *out;
+    } else if (out_has_any_extension(*out)) {
+      const fs::path parent = parent_of_out(*out);
+      place.directory = parent.empty() ? fs::path(".") : parent;
+    } else {
+      place.directory = *out;
+    }
+    if (Status created = create_output_directory(place.directory); !created) return std::move(created).error();
+  }
+  place.files = tla_files_in(place.directory, module_name);
+  return place;
+}
+
+void remove_temporary(const WorkPlace& place) {
+  if (!place.temporary) return;
+  std::error_code ignored;
+  fs::remove_all(place.directory, ignored);
+}
+
+CommandResult run_verify(const Model& model, const std::optional<fs::path>& out) {
+  const TlaExport exported = export_tla_named(model, EmitOptions{}, requested_tla_module(out));
+  if (Status clean = report_export_warnings(exported.warnings); !clean) return std::move(clean).error();
+  Result<WorkPlace> place = choose_work_place(out, exported.module_name);
+  if (!place) return std::move(place).error();
+  if (Status written = write_tla_files(place->files, exported); !written) return std::move(written).error();
+
+  std::optional<std::string> tlc = find_tlc();
+  if (!tlc)
+    return Error(
+        "TLC not found on PATH (tried `tlc`, `tlc2`)\nInstall the TLA+ tools and ensure `tlc` is available, or use "
+        "`trovlet export --kind tla` to generate the spec without running TLC.");
+  Result<TlcRun> run = run_tlc(*tlc, place->directory, place->files.config.filename().native(),
+                               place->files.module.filename().native());
+  if (!run) return std::move(run).error().context(fmt::format("failed to execute {}", *tlc));
+
+  const std::string spec = shown(place->files.module);
+  switch (classify_tlc_run(*run)) {
+    case TlcResult::Ok:
+      remove_temporary(*place);
+      print_stdout("tlc_result: ok\nTLC: OK\n");
+      return ExitStatus::Success;
+    case TlcResult::Counterexample:
+      print_stderr("tlc_result: counterexample\n");
+      return Error(fmt::format("TLC verification failed (spec: {})\n{}", spec, summarize_tlc_output(run->output)));
+    case TlcResult::ToolError: break;
+  }
+  print_stderr("tlc_result: tool_error\n");
+  if (run->status != 0)
+    return Error(fmt::format("TLC tool failed without a model violation (spec: {})\n{}", spec,
+                             summarize_tlc_output(run->output)));
+  return Error(fmt::format("TLC exited 0 but success fingerprint missing (spec: {})\n{}", spec,
+                           summarize_tlc_output(run->output)));
+}
+
+}  // namespace
+
 CommandResult run_verify_command(const cmd::Paths& inputs, const std::optional<std::filesystem::path>& out) {
-  (void)out;
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
-  return not_implemented("verify");
+  if (Status clean = report_diagnostics(*workspace, workspace->diagnostics); !clean) {
+    keep_until_exit(std::move(workspace).value());
+    return std::move(clean).error();
+  }
+  CommandResult result = run_verify(workspace->model, out);
+  keep_until_exit(std::move(workspace).value());
+  return result;
 }
 
 }  // namespace trovlet

@@ -1,0 +1,112 @@
+#include "cli/tla_files.h"
+
+#include <fmt/format.h>
+
+#include "cli/console.h"
+#include "emit/tla/tla_warnings.h"
+#include "support/file_io.h"
+#include "support/path_name.h"
+#include "support/utf8.h"
+
+namespace trovlet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string shown(const fs::path& path) { return utf8_lossy(path.native()); }
+
+}  // namespace
+
+bool out_has_extension(const fs::path& out, std::string_view extension) {
+  std::optional<std::string_view> name = path_file_name(out.native());
+  if (!name) return false;
+  std::optional<std::string_view> found = file_name_extension(*name);
+  return found && *found == extension;
+}
+
+bool out_has_any_extension(const fs::path& out) {
+  std::optional<std::string_view> name = path_file_name(out.native());
+  return name && file_name_extension(*name);
+}
+
+std::string requested_tla_module(const std::optional<fs::path>& out) {
+  if (!out || !out_has_extension(*out, "tla")) return "TrovSpec";
+  std::string_view name = *path_file_name(out->native());
+  name.remove_suffix(4);
+  if (!is_valid_utf8(name)) return "TrovSpec";
+  return std::string(name);
+}
+
+fs::path parent_of_out(const fs::path& out) {
+  const std::string& text = out.native();
+  std::optional<std::string_view> name = path_file_name(text);
+  if (!name) return out;
+  std::string parent = text.substr(0, static_cast<size_t>(name->data() - text.data()));
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  return parent;
+}
+
+TlaExport export_tla_named(const Model& model, const EmitOptions& options, const std::string& module_name) {
+  return emit_tla(TlaEmitter{.include_data_axes = true}, model, options, module_name);
+}
+
+std::vector<std::string> fatal_export_warnings(const std::vector<std::string>& warnings) {
+  std::vector<std::string> fatal;
+  for (const std::string& warning : warnings)
+    if (is_fatal_tla_warning(warning)) fatal.push_back(warning);
+  return fatal;
+}
+
+std::optional<std::string> check_proof_obligations(const std::vector<std::string>& warnings) {
+  std::vector<std::string> fatal = fatal_export_warnings(warnings);
+  if (fatal.empty()) return std::nullopt;
+  return fmt::format("TLA+ export dropped or corrupted proof obligations:\n  - {}", fmt::join(fatal, "\n  - "));
+}
+
+Status report_export_warnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) print_stderr(fmt::format("warning: tla export: {}\n", warning));
+  if (std::optional<std::string> failure = check_proof_obligations(warnings)) return Error(*failure);
+  return {};
+}
+
+TlaFilePair tla_files_in(const fs::path& directory, const std::string& module_name) {
+  return {directory / (module_name + ".tla"), directory / (module_name + ".cfg")};
+}
+
+Status create_output_directory(const fs::path& directory) {
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  if (ec) return Error::os(ec.value()).context(fmt::format("failed to create {}", shown(directory)));
+  return {};
+}
+
+Status write_tla_files(const TlaFilePair& files, const TlaExport& exported) {
+  for (const auto& [path, text] : {std::pair{&files.module, &exported.module}, std::pair{&files.config, &exported.cfg}}) {
+    Status written = write_file_atomic(*path, *text);
+    if (!written) return std::move(written).error().context(fmt::format("failed to write {}", shown(*path)));
+  }
+  print_stdout(fmt::format("wrote {}\nwrote {}\n", shown(files.module), shown(files.config)));
+  return {};
+}
+
+Status run_export_tla(const Model& model, const EmitOptions& options, const fs::path& out) {
+  const TlaExport exported = export_tla_named(model, options, requested_tla_module(out));
+  if (Status clean = report_export_warnings(exported.warnings); !clean) return clean;
+  fs::path directory;
+  if (out_has_extension(out, "tla") || out_has_extension(out, "cfg")) {
+    // A file was named: the two files go beside it, under the module's name.
+    directory = parent_of_out(out);
+  } else {
+    std::error_code ec;
+    if (fs::is_directory(out, ec))
+      directory = out;
+    else
+      directory = out_has_any_extension(out) ? parent_of_out(out) : out;
+    if (!directory.empty() && !fs::is_directory(directory, ec))
+      if (Status created = create_output_directory(directory); !created) return created;
+  }
+  return write_tla_files(tla_files_in(directory, exported.module_name), exported);
+}
+
+}  // namespace trovlet

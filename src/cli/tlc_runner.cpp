@@ -1,0 +1,127 @@
+#include "cli/tlc_runner.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "support/ascii_case.h"
+#include "support/process.h"
+#include "support/utf8.h"
+
+namespace trovlet {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The lines of the text, split at line feeds and trimmed.
+std::vector<std::string_view> trimmed_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(trimmed(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<std::string> find_tlc() {
+  std::optional<std::filesystem::path> which = find_on_path("which");
+  if (!which) return std::nullopt;
+  for (const char* candidate : {"tlc", "tlc2"}) {
+    ProcessRequest request;
+    request.program = *which;
+    request.args = {candidate};
+    Result<ProcessOutput> run = run_process(request);
+    if (!run || run->status != 0) continue;
+    std::string path(trimmed(utf8_lossy(run->out)));
+    if (!path.empty()) return path;
+  }
+  return std::nullopt;
+}
+
+Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
+                       const std::string& module) {
+  ProcessRequest request;
+  request.program = tlc;
+  request.args = {"-config", config, module};
+  request.cwd = directory;
+  Result<ProcessOutput> run = run_process(request);
+  if (!run) return std::move(run).error();
+  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(run->err)};
+}
+
+TlcResult classify_tlc_run(const TlcRun& run) {
+  if (run.status != 0) return tlc_reports_violation(run.output) ? TlcResult::Counterexample : TlcResult::ToolError;
+  return tlc_success_fingerprint(run.output) ? TlcResult::Ok : TlcResult::ToolError;
+}
+
+bool tlc_success_fingerprint(std::string_view output) {
+  return contains(output, "Model checking completed") || contains(output, "No error has been found") ||
+         contains(output, "No errors found");
+}
+
+bool tlc_reports_violation(std::string_view output) {
+  const std::string lower = ascii_lowered(output);
+  const bool violated = contains(lower, "violated");
+  return (violated && (contains(lower, "invariant") || contains(lower, "property"))) ||
+         contains(lower, "temporal properties were violated");
+}
+
+bool is_counterexample_line(std::string_view line) {
+  line = trimmed(line);
+  if (line.starts_with("State ") || contains(line, "/\\")) return true;
+  return contains(line, " = ") && (contains(line, "status") || contains(line, "Order_"));
+}
+
+std::string summarize_tlc_output(std::string_view output) {
+  const std::vector<std::string_view> lines = trimmed_lines(output);
+  std::vector<std::string> summary;
+  auto first_with = [&](std::string_view word) -> const std::string_view* {
+    for (const std::string_view& line : lines)
+      if (contains(line, word)) return &line;
+    return nullptr;
+  };
+  if (const std::string_view* line = first_with("Invariant"))
+    summary.push_back("invariant/property: " + std::string(*line));
+  else if ((line = first_with("Property")))
+    summary.push_back("invariant/property: " + std::string(*line));
+  else if ((line = first_with("Error:")))
+    summary.push_back("error: " + std::string(*line));
+
+  std::vector<std::string_view> trace;
+  for (std::string_view line : lines)
+    if (trace.size() < 12 && is_counterexample_line(line)) trace.push_back(line);
+  if (!trace.empty()) {
+    summary.push_back("counterexample (first steps):");
+    for (std::string_view line : trace) summary.push_back("  " + std::string(line));
+  } else {
+    std::vector<std::string_view> tail;
+    for (auto it = lines.rbegin(); it != lines.rend() && tail.size() < 20; ++it)
+      if (!it->empty()) tail.push_back(*it);
+    if (!tail.empty()) {
+      summary.push_back("TLC output (tail):");
+      for (auto it = tail.rbegin(); it != tail.rend(); ++it) summary.push_back("  " + std::string(*it));
+    }
+  }
+  if (summary.empty()) return "no counterexample details captured; inspect the generated .tla/.cfg";
+  std::string text;
+  for (size_t i = 0; i < summary.size(); ++i) {
+    if (i) text += '\n';
+    text += summary[i];
+  }
+  return text;
+}
+
+}  // namespace trovlet

@@ -1,0 +1,45 @@
+#pragma once
+// The TLC model checker as `verify` runs it: finding it on PATH, running it
+// on a module and its configuration, and reading its output down to ok,
+// counterexample or tool error with a short summary.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/error.h"
+
+namespace trovlet {
+
+// `which tlc`, then `which tlc2`: the first that exits 0 with a path.
+std::optional<std::string> find_tlc();
+
+struct TlcRun {
+  int status = 0;
+  // Standard output then standard error, each decoded as UTF-8 with
+  // invalid sequences replaced.
+  std::string output;
+};
+
+// Runs `tlc -config {config} {module}` in `directory` with empty input and
+// waits for it; fails only when TLC cannot be started.
+Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
+                       const std::string& module);
+
+enum class TlcResult : uint8_t { Ok, Counterexample, ToolError };
+
+TlcResult classify_tlc_run(const TlcRun& run);
+
+// "Model checking completed", "No error has been found" or "No errors found".
+bool tlc_success_fingerprint(std::string_view output);
+// Invariant or property with "violated", or "temporal properties were
+// violated", in any letter case.
+bool tlc_reports_violation(std::string_view output);
+// A line of a counterexample trace: "State ...", a conjunct, or an
+// assignment to a status or Order_ variable.
+bool is_counterexample_line(std::string_view line);
+// The headline, the first 12 trace lines or else the last 20 lines.
+std::string summarize_tlc_output(std::string_view output);
+
+}  // namespace trovlet

@@ -1,0 +1,312 @@
+#include "emit/tla/tla_build.h"
+
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "core/check/comparison.h"
+#include "emit/tla/tla_after.h"
+#include "emit/tla/tla_build_context.h"
+#include "emit/tla/tla_conditions.h"
+#include "emit/tla/tla_entity.h"
+#include "emit/tla/tla_temporal.h"
+#include "emit/tla/tla_warnings.h"
+#include "support/ascii_case.h"
+
+namespace trovlet {
+
+namespace {
+
+bool is_numeric(const ColumnDef* column) {
+  return column && type_category(column->column_type) == TypeCategory::Numeric;
+}
+
+void record_rule_comparison(const Model& model, IntegerAxes& axes, EntityKey key,
+                            const ComparisonProposition& comparison) {
+  const EntityRecord& entity = model.entities.get(key);
+  const ColumnDef* left = find_column(entity, comparison.column);
+  const ColumnDef* right = nullptr;
+  bool qualifies = false;
+  if (std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value)) {
+    qualifies = true;
+    axes.uses_clock = true;
+  } else if (std::holds_alternative<ComparisonRhs::Int>(comparison.rhs.value)) {
+    qualifies = left && type_category(left->column_type) != TypeCategory::Equality;
+  } else {
+    right = find_column(entity, std::get<ComparisonRhs::Column>(comparison.rhs.value).name);
+    qualifies = is_numeric(left) || is_numeric(right);
+  }
+  if (!qualifies) return;
+  axes.comparisons.emplace(key, comparison_key_text(comparison));
+  axes.record_column(key, comparison.column);
+  if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value))
+    axes.record_column(key, column->name);
+}
+
+void record_cross_atoms(const Model& model, IntegerAxes& axes, const std::vector<ConditionAtom>& atoms) {
+  for (const ConditionAtom& atom : atoms) {
+    const auto* compare = std::get_if<ConditionAtom::Compare>(&atom.atom);
+    if (!compare) continue;
+    const bool now = std::holds_alternative<QualifiedRhs::Now>(compare->rhs.value);
+    if (now || is_numeric(find_column(model.entities.get(compare->entity), compare->column)))
+      axes.record_column(compare->entity, compare->column);
+    if (now) axes.uses_clock = true;
+    if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare->rhs.value))
+      if (is_numeric(find_column(model.entities.get(column->entity), column->column)))
+        axes.record_column(column->entity, column->column);
+  }
+}
+
+// The binder of each entity: its initial in lower case, or, once an earlier
+// entity has that one, its whole id in lower case; made unique.
+std::unordered_map<EntityKey, std::string> instance_binders(const Model& model,
+                                                            const std::vector<EntityLifecycle>& lifecycles,
+                                                            TlaNameTable& names) {
+  std::unordered_map<EntityKey, std::string> binders;
+  std::unordered_set<std::string> initials;
+  for (const EntityLifecycle& lifecycle : lifecycles) {
+    const std::string& id = model.entities.get(lifecycle.entity).id;
+    std::string candidate = id.empty() ? "e" : std::string(1, ascii_lower(id.front()));
+    if (!initials.insert(candidate).second || names.taken(candidate)) candidate = sanitize_tla_ident(ascii_lowered(id));
+    binders.emplace(lifecycle.entity, names.claim_binder(candidate));
+  }
+  names.close_binders();
+  return binders;
+}
+
+// The owner functions of the 1:N and N:1 relations between exported
+// entities; the first relation of each many side wins.
+std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity>& entities, TlaNameTable& names) {
+  std::unordered_map<EntityKey, const TlaEntity*> exported;
+  for (const TlaEntity& entity : entities) exported.emplace(entity.entity, &entity);
+  std::vector<TlaLink> links;
+  std::unordered_set<std::string> variables;
+  for (const Predicate& predicate : model.predicates) {
+    if (predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne) continue;
+    std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
+    std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
+    if (!subject || !object) continue;
+    const EntityKey member = predicate.kind == EdgeKind::RelateOneToMany ? *object : *subject;
+    const EntityKey owner = predicate.kind == EdgeKind::RelateOneToMany ? *subject : *object;
+    auto member_entity = exported.find(member), owner_entity = exported.find(owner);
+    // A relation to an entity without state has no instance set to map to.
+    if (member_entity == exported.end() || owner_entity == exported.end()) continue;
+    const std::string& member_id = model.entities.get(member).id;
+    std::string variable = sanitize_tla_ident(member_id) + "_owner";
+    if (!variables.insert(variable).second) continue;
+    links.push_back(TlaLink{member_id, model.entities.get(owner).id, names.claim(variable),
+                            member_entity->second->id_set, owner_entity->second->id_set, member, owner});
+  }
+  return links;
+}
+
+class CrossDefinitions {
+ public:
+  CrossDefinitions(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                   const std::vector<TlaLink>& links)
+      : context_(context), links_(links) {
+    for (const TlaEntity& entity : entities) exported_.emplace(entity.entity, &entity);
+  }
+
+  void add_all(std::vector<TlaDefinition>& out) {
+    const Model& model = context_.model;
+    for (size_t n = 0; n < model.multi_entity_forbidden.size(); ++n) forbidden(model.multi_entity_forbidden[n], n, out);
+    for (size_t n = 0; n < model.multi_entity_invariants.size(); ++n)
+      invariant(model.multi_entity_invariants[n], n, out);
+    for (size_t n = 0; n < model.quantified_constraints.size(); ++n)
+      quantifier(model.quantified_constraints[n], n, out);
+  }
+
+ private:
+  void forbidden(const MultiEntityForbidden& constraint, size_t n, std::vector<TlaDefinition>& out) {
+    Result<BinderScope> scope = tla_entity_lookup(constraint.entities, exported_, context_.model);
+    if (!scope) return fail("cross_forbidden", scope.error());
+    Result<std::string> condition = tla_condition_formula(constraint.condition, exported_, *scope, context_.model);
+    if (!condition) return fail("cross_forbidden", condition.error());
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, links_, context_.model,
+                                                         context_.warnings);
+    const std::string prefix = tla_forall_prefix(*scope);
+    std::string body = along ? fmt::format("{}: ({}) => ~({})", prefix, *along, *condition)
+                             : fmt::format("{}: ~({})", prefix, *condition);
+    std::vector<int64_t> literals;
+    collect_int_literals(constraint.condition, literals);
+    add(fmt::format("CrossForbidden_{}", n), std::move(body), literals, out);
+  }
+
+  void invariant(const MultiEntityInvariant& constraint, size_t n, std::vector<TlaDefinition>& out) {
+    Result<BinderScope> scope = tla_entity_lookup(constraint.entities, exported_, context_.model);
+    if (!scope) return fail("cross_invariant", scope.error());
+    Result<std::string> when = tla_condition_formula(constraint.when, exported_, *scope, context_.model);
+    if (!when) return fail("cross_invariant", when.error());
+    Result<std::string> then = tla_condition_formula(constraint.then, exported_, *scope, context_.model);
+    if (!then) return fail("cross_invariant", then.error());
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, links_, context_.model,
+                                                         context_.warnings);
+    const std::string prefix = tla_forall_prefix(*scope);
+    const std::string implication = fmt::format("({}) => ({})", *when, *then);
+    std::string body = along ? fmt::format("{}: ({}) => ({})", prefix, *along, implication)
+                             : fmt::format("{}: {}", prefix, implication);
+    std::vector<int64_t> literals;
+    collect_int_literals(constraint.when, literals);
+    collect_int_literals(constraint.then, literals);
+    add(fmt::format("CrossInvariant_{}", n), std::move(body), literals, out);
+  }
+
+  void quantifier(const QuantifiedConstraint& constraint, size_t n, std::vector<TlaDefinition>& out) {
+    auto anchor = exported_.find(constraint.from_entity);
+    if (anchor == exported_.end()) return fail("quantifier", Error("anchor entity has no exportable lifecycle"));
+    auto related = exported_.find(constraint.to_entity);
+    if (related == exported_.end()) return fail("quantifier", Error("related entity has no exportable lifecycle"));
+    const std::string anchor_binder = anchor->second->binder;
+    std::string related_binder = related->second->binder;
+    BinderScope when_scope{{constraint.from_entity, {anchor->second, anchor_binder}},
+                           {constraint.to_entity, {related->second, related_binder}}};
+    BinderScope where_scope = when_scope;
+    if (constraint.from_entity == constraint.to_entity) {
+      // An entity related to itself: the related instance needs a variable
+      // of its own, or the inner quantifier would rebind the outer one.
+      related_binder = context_.names.claim(anchor_binder + "_2");
+      where_scope = {{constraint.to_entity, {related->second, related_binder}}};
+    }
+    Result<std::string> when = tla_condition_formula(constraint.when, exported_, when_scope, context_.model);
+    if (!when) return fail("quantifier", when.error());
+    Result<std::string> where = tla_condition_formula(constraint.where, exported_, where_scope, context_.model);
+    if (!where) return fail("quantifier", where.error());
+    std::string link = "TRUE";
+    if (const TlaLink* found = find_relate_link(links_, constraint.from_entity, constraint.to_entity)) {
+      // The owner function applies to the many side's instance.
+      link = found->member_key == constraint.to_entity
+                 ? fmt::format("{}[{}] = {}", found->variable, related_binder, anchor_binder)
+                 : fmt::format("{}[{}] = {}", found->variable, anchor_binder, related_binder);
+    } else {
+      context_.warnings.push_back(fmt::format("quantifier on {}/{}: no relate N:1/1:N link; quantifying independently",
+                                              anchor->second->entity_id, related->second->entity_id));
+    }
+    const std::string& anchor_set = anchor->second->id_set;
+    const std::string& related_set = related->second->id_set;
+    std::string body =
+        constraint.kind == QuantifierKind::None
+            ? fmt::format("\\A {} \\in {}: ({}) => (\\A {} \\in {}: ({}) => ~({}))", anchor_binder, anchor_set, *when,
+                          related_binder, related_set, link, *where)
+            : fmt::format("\\A {} \\in {}: ({}) => (\\E {} \\in {}: ({}) /\\ ({}))", anchor_binder, anchor_set, *when,
+                          related_binder, related_set, link, *where);
+    std::vector<int64_t> literals;
+    collect_int_literals(constraint.when, literals);
+    collect_int_literals(constraint.where, literals);
+    add(fmt::format("Quantifier_{}", n), std::move(body), literals, out);
+  }
+
+  void fail(std::string_view what, const Error& error) {
+    push_tla_fatal(context_.warnings, TlaFatal::CrossUnexported,
+                   fmt::format("{} not exported: {}", what, error.message()));
+  }
+
+  void add(const std::string& base, std::string body, const std::vector<int64_t>& literals,
+           std::vector<TlaDefinition>& out) {
+    TlaDefinition definition{context_.names.claim(base), std::move(body)};
+    warn_out_of_range(context_.warnings, definition.name, literals);
+    out.push_back(std::move(definition));
+  }
+
+  const TlaBuildContext& context_;
+  const std::vector<TlaLink>& links_;
+  ExportedEntities exported_;
+};
+
+// A rule on an entity that exports no state is left out; say so, or a
+// check that passes would seem to cover it.
+void warn_skipped_rules(const Model& model, const std::vector<TlaEntity>& entities,
+                        std::vector<std::string>& warnings) {
+  std::unordered_set<EntityKey> exported;
+  for (const TlaEntity& entity : entities) exported.insert(entity.entity);
+  auto warn = [&](std::string_view word, EntityKey entity) {
+    if (!exported.count(entity))
+      warnings.push_back(fmt::format("{} on {} skipped (no status lifecycle)", word, model.entities.get(entity).id));
+  };
+  for (const InvariantRule& rule : model.invariant_rules) warn("invariant", rule.entity);
+  for (const EntityRule& rule : model.forbidden_rules) warn("forbidden", rule.entity);
+  for (const EntityRule& rule : model.required_rules) warn("required", rule.entity);
+  for (const EntityRule& rule : model.exclusive_rules) warn("exclusive", rule.entity);
+}
+
+bool needs_fairness(const Model& model) {
+  for (const TemporalProperty& property : model.temporal_properties)
+    if (!std::holds_alternative<PropertyFormula::Always>(property.formula.formula)) return true;
+  return false;
+}
+
+}  // namespace
+
+IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecycle>& lifecycles) {
+  IntegerAxes axes;
+  std::unordered_set<EntityKey> with_lifecycle;
+  for (const EntityLifecycle& lifecycle : lifecycles) with_lifecycle.insert(lifecycle.entity);
+  for (const SetEffect& effect : model.set_effects)
+    if (with_lifecycle.count(effect.entity) && std::holds_alternative<EffectValue::Int>(effect.value.value))
+      axes.record_column(effect.entity, effect.column);
+  for (const InvariantRule& rule : model.invariant_rules) {
+    for (const ComparisonProposition& c : rule.when_comparisons) record_rule_comparison(model, axes, rule.entity, c);
+    for (const ComparisonProposition& c : rule.then_comparisons) record_rule_comparison(model, axes, rule.entity, c);
+  }
+  for (const auto* table : {&model.forbidden_rules, &model.required_rules, &model.exclusive_rules})
+    for (const EntityRule& rule : *table)
+      for (const ComparisonProposition& c : rule.condition.comparisons)
+        record_rule_comparison(model, axes, rule.entity, c);
+  for (const MultiEntityForbidden& constraint : model.multi_entity_forbidden)
+    record_cross_atoms(model, axes, constraint.condition);
+  for (const MultiEntityInvariant& constraint : model.multi_entity_invariants) {
+    record_cross_atoms(model, axes, constraint.when);
+    record_cross_atoms(model, axes, constraint.then);
+  }
+  for (const QuantifiedConstraint& constraint : model.quantified_constraints) {
+    record_cross_atoms(model, axes, constraint.when);
+    record_cross_atoms(model, axes, constraint.where);
+  }
+  for (const AfterAssertion& assertion : model.after_assertions) record_cross_atoms(model, axes, assertion.condition);
+  // A qualifier names the first entity of that id.
+  std::unordered_map<std::string_view, EntityKey> first_by_id;
+  for (auto [key, entity] : model.entities) first_by_id.emplace(entity.id, key);
+  for (const auto& [entity_id, column] : temporal_qualified_refs(model.temporal_properties)) {
+    auto found = first_by_id.find(entity_id);
+    if (found != first_by_id.end() && is_numeric(find_column(model.entities.get(found->second), column)))
+      axes.record_column(found->second, column);
+  }
+  return axes;
+}
+
+TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
+                         std::vector<std::string>& warnings) {
+  TlaModel tla;
+  tla.multi_instance = !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||
+                       !model.quantified_constraints.empty();
+  const IntegerAxes axes = tla_integer_axes(model, lifecycles);
+  const TlaIndex index = build_tla_index(model);
+  TlaNameTable names;
+  const TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, names, warnings};
+
+  const std::unordered_map<EntityKey, std::string> binders = instance_binders(model, lifecycles, names);
+  for (const EntityLifecycle& lifecycle : lifecycles)
+    if (std::optional<TlaEntity> entity = tla_entity_definitions(context, lifecycle, binders.at(lifecycle.entity)))
+      tla.entities.push_back(std::move(*entity));
+  if (tla.entities.empty() && !model.temporal_properties.empty())
+    warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
+  if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names);
+  std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities);
+  if (tla.multi_instance) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
+  warn_skipped_rules(model, tla.entities, warnings);
+
+  tla.uses_clock = axes.uses_clock;
+  bool int_variables = false;
+  for (const TlaEntity& entity : tla.entities)
+    for (const TlaVariable& variable : entity.variables) int_variables |= variable.kind == TlaVarKind::Int;
+  tla.needs_int_range = axes.has_integer || int_variables || axes.uses_clock;
+
+  const TemporalColumns columns = build_temporal_columns(tla.entities, tla.multi_instance);
+  tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, tla.multi_instance,
+                                           names, warnings);
+  tla.needs_fairness = needs_fairness(model);
+  for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));
+  return tla;
+}
+
+}  // namespace trovlet

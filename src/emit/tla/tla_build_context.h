@@ -1,0 +1,26 @@
+#pragma once
+// What the per-entity builders of the TLA+ export share with the model
+// build: the model and its index, the integer axes, the two settings, the
+// name table and the warning list.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/model/model.h"
+#include "emit/tla/tla_context.h"
+#include "emit/tla/tla_names.h"
+
+namespace trovlet {
+
+struct TlaBuildContext {
+  const Model& model;
+  const TlaIndex& index;
+  const IntegerAxes& axes;
+  bool include_data_axes = true;
+  bool multi_instance = false;
+  TlaNameTable& names;
+  std::vector<std::string>& warnings;
+};
+
+}  // namespace trovlet

@@ -1,0 +1,256 @@
+#include "emit/tla/tla_conditions.h"
+
+#include <fmt/format.h>
+
+#include "core/check/comparison.h"
+#include "emit/tla/tla_names.h"
+
+namespace trovlet {
+
+namespace {
+
+Error not_an_axis(std::string_view column) { return Error(fmt::format("column `{}` is not a TLA state axis", column)); }
+
+// A column that has a variable, but not one the comparison can use: a
+// nullable column compared with an integer, a Bool with null.
+Error wrong_axis(std::string_view column) {
+  return Error(fmt::format("column `{}` has no TLA state axis for this comparison", column));
+}
+
+const TlaTerm* find_term(const EntityTerms& terms, std::string_view column) {
+  auto it = terms.find(column);
+  return it == terms.end() ? nullptr : &it->second;
+}
+
+// The first variable of the entity for the column, as the binder indexes it.
+const TlaVariable* find_variable(const TlaEntity& entity, std::string_view column) {
+  for (const TlaVariable& variable : entity.variables)
+    if (variable.column == column) return &variable;
+  return nullptr;
+}
+
+struct CrossTerm {
+  std::string text;
+  TlaVarKind kind;
+};
+
+Result<CrossTerm> cross_term(EntityKey key, const std::string& column, const ExportedEntities& exported,
+                             const BinderScope& scope, const Model& model) {
+  auto found = exported.find(key);
+  if (found == exported.end()) return Error(fmt::format("no axis for {}", model.entities.get(key).id));
+  auto bound = scope.find(key);
+  if (bound == scope.end()) return Error("missing binder");
+  const TlaVariable* variable = find_variable(*found->second, column);
+  if (!variable) return not_an_axis(column);
+  return CrossTerm{fmt::format("{}[{}]", variable->name, bound->second.binder), variable->kind};
+}
+
+std::string join_atoms(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, " /\\ ")); }
+
+}  // namespace
+
+std::string tla_string_literal(const EffectValue& value) {
+  struct Visitor {
+    std::string operator()(const EffectValue::Variant& v) const { return tla_quoted(v.name); }
+    std::string operator()(const EffectValue::Bool& v) const { return v.value ? "TRUE" : "FALSE"; }
+    std::string operator()(const EffectValue::Int& v) const { return std::to_string(v.value); }
+    std::string operator()(const EffectValue::Present&) const { return "\"present\""; }
+    std::string operator()(const EffectValue::Null&) const { return "\"null\""; }
+  };
+  return std::visit(Visitor{}, value.value);
+}
+
+std::string_view tla_operator(CmpOp op) {
+  switch (op) {
+    case CmpOp::Lt: return "<";
+    case CmpOp::Gt: return ">";
+    case CmpOp::Le: return "<=";
+    case CmpOp::Ge: return ">=";
+    case CmpOp::Eq: return "=";
+    case CmpOp::Ne: return "#";
+  }
+  return "=";
+}
+
+bool tla_value_fits(TlaVarKind kind, const EffectValue& value) {
+  struct Visitor {
+    TlaVarKind kind;
+    bool operator()(const EffectValue::Variant&) const { return kind == TlaVarKind::Status; }
+    bool operator()(const EffectValue::Bool&) const {
+      return kind == TlaVarKind::Bool || kind == TlaVarKind::Proposition;
+    }
+    bool operator()(const EffectValue::Int&) const { return kind == TlaVarKind::Int; }
+    bool operator()(const EffectValue::Present&) const { return kind == TlaVarKind::Nullable; }
+    bool operator()(const EffectValue::Null&) const { return kind == TlaVarKind::Nullable; }
+  };
+  return std::visit(Visitor{kind}, value.value);
+}
+
+bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right) {
+  if (op == CmpOp::Eq || op == CmpOp::Ne) {
+    auto booleans = [](TlaVarKind k) { return k == TlaVarKind::Bool || k == TlaVarKind::Proposition; };
+    return left == right || (booleans(left) && booleans(right));
+  }
+  return left == TlaVarKind::Int && right == TlaVarKind::Int;
+}
+
+Result<std::string> tla_equality_atom(const std::string& column, const EffectValue& value, const EntityTerms& terms) {
+  const TlaTerm* term = find_term(terms, column);
+  if (!term) return not_an_axis(column);
+  if (!tla_value_fits(term->kind, value)) return wrong_axis(column);
+  return fmt::format("{} = {}", term->text, tla_string_literal(value));
+}
+
+Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison, const EntityTerms& terms,
+                                        const IntegerAxes& axes, EntityKey entity) {
+  const std::string key = comparison_key_text(comparison);
+  const TlaTerm* left = find_term(terms, comparison.column);
+  const bool direct =
+      axes.is_integer_comparison(entity, key) || (left && left->kind == TlaVarKind::Int);
+  if (!direct) {
+    const TlaTerm* proposition = find_term(terms, "__cmp:" + key);
+    if (!proposition) return Error(fmt::format("comparison `{}` is not a TLA state axis", key));
+    return proposition->text + " = TRUE";
+  }
+  if (!left) return not_an_axis(comparison.column);
+  std::string right;
+  TlaVarKind right_kind = TlaVarKind::Int;
+  if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
+    const TlaTerm* term = find_term(terms, column->name);
+    if (!term) return not_an_axis(column->name);
+    right = term->text;
+    right_kind = term->kind;
+  } else {
+    right = comparison_rhs_text(comparison.rhs);
+  }
+  if (!tla_kinds_compare(left->kind, comparison.op, right_kind)) return wrong_axis(comparison.column);
+  return fmt::format("{} {} {}", left->text, tla_operator(comparison.op), right);
+}
+
+Result<std::string> tla_condition_conjunction(const std::vector<ValueAtom>& atoms,
+                                              const std::vector<ComparisonProposition>& comparisons,
+                                              const EntityTerms& terms, const IntegerAxes& axes, EntityKey entity) {
+  std::vector<std::string> texts;
+  for (const ValueAtom& atom : atoms) {
+    Result<std::string> text = tla_equality_atom(atom.column, atom.value, terms);
+    if (!text) return std::move(text).error();
+    texts.push_back(std::move(*text));
+  }
+  for (const ComparisonProposition& comparison : comparisons) {
+    Result<std::string> text = tla_comparison_atom(comparison, terms, axes, entity);
+    if (!text) return std::move(text).error();
+    texts.push_back(std::move(*text));
+  }
+  if (texts.empty()) return Error("empty condition list");
+  return join_atoms(texts);
+}
+
+Result<BinderScope> tla_entity_lookup(const std::vector<EntityKey>& entities, const ExportedEntities& exported,
+                                      const Model& model) {
+  BinderScope scope;
+  for (EntityKey key : entities) {
+    auto found = exported.find(key);
+    if (found == exported.end()) return Error(fmt::format("entity {} missing from export", model.entities.get(key).id));
+    scope.emplace(key, ScopedEntity{found->second, found->second->binder});
+  }
+  return scope;
+}
+
+Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atoms, const ExportedEntities& exported,
+                                          const BinderScope& scope, const Model& model) {
+  if (atoms.empty()) return Error("empty condition list");
+  std::vector<std::string> texts;
+  for (const ConditionAtom& atom : atoms) {
+    if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
+      Result<CrossTerm> term = cross_term(value->entity, value->column, exported, scope, model);
+      if (!term) return std::move(term).error();
+      if (!tla_value_fits(term->kind, value->value)) return wrong_axis(value->column);
+      texts.push_back(fmt::format("{} = {}", term->text, tla_string_literal(value->value)));
+      continue;
+    }
+    const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
+    Result<CrossTerm> left = cross_term(compare.entity, compare.column, exported, scope, model);
+    if (!left) return std::move(left).error();
+    std::string right;
+    TlaVarKind right_kind = TlaVarKind::Int;
+    if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
+      Result<CrossTerm> term = cross_term(column->entity, column->column, exported, scope, model);
+      if (!term) return std::move(term).error();
+      right = std::move(term->text);
+      right_kind = term->kind;
+    } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
+      right = std::to_string(integer->value);
+    } else {
+      right = "now";
+    }
+    if (!tla_kinds_compare(left->kind, compare.op, right_kind)) return wrong_axis(compare.column);
+    texts.push_back(fmt::format("{} {} {}", left->text, tla_operator(compare.op), right));
+  }
+  return join_atoms(texts);
+}
+
+std::string tla_forall_prefix(const BinderScope& scope) {
+  std::vector<std::string> bindings;
+  for (const auto& [key, scoped] : scope)
+    bindings.push_back(fmt::format("{} \\in {}", scoped.binder, scoped.entity->id_set));
+  return fmt::format("\\A {}", fmt::join(bindings, ", "));
+}
+
+const TlaLink* find_relate_link(const std::vector<TlaLink>& links, EntityKey a, EntityKey b) {
+  for (const TlaLink& link : links)
+    if ((link.member_key == a && link.owner_key == b) || (link.member_key == b && link.owner_key == a)) return &link;
+  return nullptr;
+}
+
+std::optional<std::string> tla_along_binding(const std::optional<std::vector<EntityKey>>& along,
+                                             const BinderScope& scope, const std::vector<TlaLink>& links,
+                                             const Model& model, std::vector<std::string>& warnings) {
+  if (!along || along->size() < 2) return std::nullopt;
+  std::vector<std::string> joins;
+  for (size_t i = 0; i + 1 < along->size(); ++i) {
+    const EntityKey a = (*along)[i], b = (*along)[i + 1];
+    auto bound_a = scope.find(a), bound_b = scope.find(b);
+    if (bound_a == scope.end() || bound_b == scope.end()) return std::nullopt;
+    const TlaLink* link = find_relate_link(links, a, b);
+    if (!link) {
+      warnings.push_back(fmt::format(".along({}, {}): no relate N:1/1:N link; quantifying over instance product",
+                                     model.entities.get(a).id, model.entities.get(b).id));
+      return std::nullopt;
+    }
+    // The owner function applies to the many side and names the one side.
+    const bool a_is_member = link->member_key == a;
+    const std::string& many = (a_is_member ? bound_a : bound_b)->second.binder;
+    const std::string& one = (a_is_member ? bound_b : bound_a)->second.binder;
+    joins.push_back(fmt::format("{}[{}] = {}", link->variable, many, one));
+  }
+  return join_atoms(joins);
+}
+
+void collect_int_literals(const std::vector<ValueAtom>& atoms, const std::vector<ComparisonProposition>& comparisons,
+                          std::vector<int64_t>& out) {
+  for (const ValueAtom& atom : atoms)
+    if (const auto* integer = std::get_if<EffectValue::Int>(&atom.value.value)) out.push_back(integer->value);
+  for (const ComparisonProposition& comparison : comparisons)
+    if (const auto* integer = std::get_if<ComparisonRhs::Int>(&comparison.rhs.value)) out.push_back(integer->value);
+}
+
+void collect_int_literals(const std::vector<ConditionAtom>& atoms, std::vector<int64_t>& out) {
+  for (const ConditionAtom& atom : atoms) {
+    if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
+      if (const auto* integer = std::get_if<EffectValue::Int>(&value->value.value)) out.push_back(integer->value);
+    } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&std::get<ConditionAtom::Compare>(atom.atom).rhs.value)) {
+      out.push_back(integer->value);
+    }
+  }
+}
+
+void warn_out_of_range(std::vector<std::string>& warnings, std::string_view name, const std::vector<int64_t>& literals) {
+  std::vector<int64_t> outside;
+  for (int64_t literal : literals)
+    if (literal < 0 || literal > kTlaIntMax) outside.push_back(literal);
+  if (outside.empty()) return;
+  warnings.push_back(fmt::format("{}: integer {} outside IntRange 0..{}; the check may hold vacuously", name,
+                                 fmt::join(outside, ", "), kTlaIntMax));
+}
+
+}  // namespace trovlet

@@ -1,0 +1,67 @@
+#pragma once
+// Condition translation: the atoms of the model's rules as TLA+ predicates
+// over the exported state variables. The single-entity translators write
+// one entity's atoms through its terms; the multi-entity ones index each
+// atom's variable with its entity's binder. Every translator returns the
+// text or the reason it cannot write it; the caller decides what a failure
+// costs.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/model.h"
+#include "emit/tla/tla_context.h"
+#include "support/error.h"
+
+namespace trovlet {
+
+// An Enum variant quoted, TRUE or FALSE, an integer in decimal, "null" or
+// "present" quoted.
+std::string tla_string_literal(const EffectValue& value);
+
+// "<", ">", "<=", ">=", "=", "#".
+std::string_view tla_operator(CmpOp op);
+
+// Whether a variable of `kind` can hold `value` (a variant only the status,
+// null and present only a nullable column, ...).
+bool tla_value_fits(TlaVarKind kind, const EffectValue& value);
+
+// Whether `left op right` compares values TLC can compare: an order needs
+// two integers, an equality two variables of one kind.
+bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right);
+
+Result<std::string> tla_equality_atom(const std::string& column, const EffectValue& value, const EntityTerms& terms);
+Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison, const EntityTerms& terms,
+                                        const IntegerAxes& axes, EntityKey entity);
+// The equality atoms, then the comparisons, joined with " /\ ".
+Result<std::string> tla_condition_conjunction(const std::vector<ValueAtom>& atoms,
+                                              const std::vector<ComparisonProposition>& comparisons,
+                                              const EntityTerms& terms, const IntegerAxes& axes, EntityKey entity);
+
+// The binder scope of a cross-entity constraint over `entities`.
+Result<BinderScope> tla_entity_lookup(const std::vector<EntityKey>& entities, const ExportedEntities& exported,
+                                      const Model& model);
+// The atoms, each indexed by its entity's binder, joined with " /\ ".
+Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atoms, const ExportedEntities& exported,
+                                          const BinderScope& scope, const Model& model);
+// "\A o \in Order_Ids, c \in Customer_Ids" in scope order.
+std::string tla_forall_prefix(const BinderScope& scope);
+// The `.along(...)` join through the owner functions, or none.
+std::optional<std::string> tla_along_binding(const std::optional<std::vector<EntityKey>>& along,
+                                             const BinderScope& scope, const std::vector<TlaLink>& links,
+                                             const Model& model, std::vector<std::string>& warnings);
+
+// The first link between the two entities, in either direction.
+const TlaLink* find_relate_link(const std::vector<TlaLink>& links, EntityKey a, EntityKey b);
+
+// The integer literals of a condition: a formula that compares an integer
+// axis with one outside IntRange may hold only because the axis never
+// reaches it. `warn_out_of_range` reports those of one definition.
+void collect_int_literals(const std::vector<ValueAtom>& atoms, const std::vector<ComparisonProposition>& comparisons,
+                          std::vector<int64_t>& out);
+void collect_int_literals(const std::vector<ConditionAtom>& atoms, std::vector<int64_t>& out);
+void warn_out_of_range(std::vector<std::string>& warnings, std::string_view name, const std::vector<int64_t>& literals);
+
+}  // namespace trovlet

@@ -1,0 +1,90 @@
+#pragma once
+// The working data of one TLA+ export, lent by the model build to the
+// translators: which columns are integer axes, each entity's terms, the
+// exported entities by key, and the binders of one cross-entity formula.
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/model/model.h"
+#include "emit/tla/tla_model.h"
+#include "support/text_hash.h"
+
+namespace trovlet {
+
+struct IntegerAxes {
+  // The single-entity comparisons written directly over integer variables,
+  // by entity and comparison key text.
+  std::set<std::pair<EntityKey, std::string>> comparisons;
+  // The columns that become Int variables, per entity, in byte order.
+  std::map<EntityKey, std::set<std::string>> columns;
+  bool has_integer = false;
+  bool uses_clock = false;
+
+  void record_column(EntityKey entity, std::string column) {
+    columns[entity].insert(std::move(column));
+    has_integer = true;
+  }
+  bool is_integer_comparison(EntityKey entity, const std::string& key) const {
+    return comparisons.count({entity, key}) != 0;
+  }
+};
+
+// One state variable as formulas refer to it.
+struct TlaTerm {
+  std::string text;  // the name, or "{name}[{binder}]" in the multi-instance form
+  TlaVarKind kind = TlaVarKind::Status;
+};
+
+// One entity's terms by variable column ("__cmp:" and the key text for a
+// proposition).
+using EntityTerms = std::unordered_map<std::string, TlaTerm, TextHash, std::equal_to<>>;
+
+// The exported entities by key.
+using ExportedEntities = std::unordered_map<EntityKey, const TlaEntity*>;
+
+// One entity of a cross-entity formula and the variable that names its
+// instance there (the entity's binder, or a second one where a quantifier
+// relates an entity to itself).
+struct ScopedEntity {
+  const TlaEntity* entity = nullptr;
+  std::string binder;
+};
+
+// The entities one cross-entity formula quantifies over, in declaration
+// (key) order.
+using BinderScope = std::map<EntityKey, ScopedEntity>;
+
+// The statements of one entity, gathered in one pass over the model's
+// tables, each list in table order.
+struct EntityStatements {
+  std::vector<const InvariantRule*> invariants;
+  std::vector<const EntityRule*> forbidden;
+  std::vector<const EntityRule*> required;
+  std::vector<const EntityRule*> exclusive;
+  std::vector<const SetEffect*> set_effects;
+  std::vector<const ComparisonEffect*> comparison_effects;
+  // The same effects by the use case or event that states them.
+  std::unordered_map<NodeId, std::vector<const SetEffect*>> set_effects_by_source;
+  std::unordered_map<NodeId, std::vector<const ComparisonEffect*>> comparison_effects_by_source;
+};
+
+// What the export looks up, indexed once per run.
+struct TlaIndex {
+  std::unordered_map<EntityKey, EntityStatements> entities;
+  // The use cases raising each event, one per `raises` predicate, in
+  // predicate order.
+  std::unordered_map<EventKey, std::vector<UseCaseKey>> raisers;
+  // The events each use case raises, likewise.
+  std::unordered_map<UseCaseKey, std::vector<EventKey>> raised;
+
+  const EntityStatements& statements(EntityKey entity) const;
+};
+
+TlaIndex build_tla_index(const Model& model);
+
+}  // namespace trovlet

@@ -1,0 +1,272 @@
+#include "emit/tla/tla_entity.h"
+
+#include <set>
+
+#include <fmt/format.h>
+
+#include "core/check/comparison.h"
+#include "emit/tla/tla_actions.h"
+#include "emit/tla/tla_conditions.h"
+#include "emit/tla/tla_temporal.h"
+#include "emit/tla/tla_warnings.h"
+#include "support/ascii_case.h"
+
+namespace trovlet {
+
+namespace {
+
+constexpr std::string_view kNullableDomain = "{\"null\", \"present\"}";
+
+std::string enum_domain(const ColumnType& type) {
+  std::vector<std::string> quoted;
+  for (const std::string& variant : type.variants) quoted.push_back(tla_quoted(variant));
+  return fmt::format("{{{}}}", fmt::join(quoted, ", "));
+}
+
+// The comparisons that become proposition variables: every comparison of
+// the entity's rules and comparison effects that is not written directly
+// over integers, by key text in byte order.
+std::set<std::string> proposition_keys(const TlaBuildContext& context, EntityKey key) {
+  const EntityStatements& statements = context.index.statements(key);
+  std::set<std::string> keys;
+  auto add = [&](const ComparisonProposition& comparison) {
+    std::string text = comparison_key_text(comparison);
+    if (!context.axes.is_integer_comparison(key, text)) keys.insert(std::move(text));
+  };
+  for (const InvariantRule* rule : statements.invariants) {
+    for (const ComparisonProposition& c : rule->when_comparisons) add(c);
+    for (const ComparisonProposition& c : rule->then_comparisons) add(c);
+  }
+  for (const auto* table : {&statements.forbidden, &statements.required, &statements.exclusive})
+    for (const EntityRule* rule : *table)
+      for (const ComparisonProposition& c : rule->condition.comparisons) add(c);
+  for (const ComparisonEffect* effect : statements.comparison_effects) add(effect->proposition);
+  return keys;
+}
+
+// The state variables, before their names are claimed.
+std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+                                          const EntityRecord& record, EntityKey key, const std::string& stem) {
+  std::vector<TlaVariable> variables;
+  std::set<std::string, std::less<>> made;
+  auto add = [&](const std::string& column, std::string domain, TlaVarKind kind) {
+    variables.push_back({fmt::format("{}_{}", stem, sanitize_tla_ident(column)), column, std::move(domain), kind});
+    made.insert(column);
+  };
+  const ColumnDef* status = find_column(record, lifecycle.column);
+  if (status && status->column_type.kind == ColumnTypeKind::Enum)
+    add(status->name, enum_domain(status->column_type), TlaVarKind::Status);
+  if (!context.include_data_axes) return variables;
+
+  static const std::set<std::string> kNoColumns;
+  auto integers = context.axes.columns.find(key);
+  const std::set<std::string>& integer_columns = integers == context.axes.columns.end() ? kNoColumns : integers->second;
+  for (const ColumnDef& column : record.columns) {
+    if (column.name == lifecycle.column || made.count(column.name) || integer_columns.count(column.name)) continue;
+    if (column.column_type.kind == ColumnTypeKind::Bool)
+      add(column.name, "BOOLEAN", TlaVarKind::Bool);
+    else if (column.is_nullable)
+      add(column.name, std::string(kNullableDomain), TlaVarKind::Nullable);
+  }
+  for (const std::string& column : integer_columns) {
+    if (column == lifecycle.column || made.count(column)) continue;
+    add(column, "IntRange", TlaVarKind::Int);
+  }
+  for (const std::string& text : proposition_keys(context, key)) {
+    std::string flat = text;
+    for (char& c : flat)
+      if (c == '<' || c == '>' || c == '!' || c == '=') c = '_';
+    variables.push_back({fmt::format("{}_prop_{}", stem, sanitize_tla_ident(flat)), "__cmp:" + text, "BOOLEAN",
+                         TlaVarKind::Proposition});
+  }
+  return variables;
+}
+
+// The status an entity starts in: its first initial state, the status
+// column's default, its first variant, or "pending" with a fatal warning.
+std::string initial_status(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+                           const EntityRecord& record) {
+  if (!lifecycle.initial_states.empty()) {
+    std::string_view id = context.model.states.get(lifecycle.initial_states.front()).id;
+    const std::string prefix = record.id + "_";
+    if (id.starts_with(prefix)) id.remove_prefix(prefix.size());
+    return std::string(id);
+  }
+  const ColumnDef* status = find_column(record, lifecycle.column);
+  if (status && status->default_val) return *status->default_val;
+  if (status && status->column_type.kind == ColumnTypeKind::Enum && !status->column_type.variants.empty())
+    return status->column_type.variants.front();
+  push_tla_fatal(context.warnings, TlaFatal::InitPendingFallback,
+                 fmt::format("{}: Init fell back to \"pending\" but that is not a declared status; declare initial / "
+                             "default / Enum variants",
+                             record.id));
+  return "pending";
+}
+
+std::string initial_value(const TlaVariable& variable, const EntityLifecycle& lifecycle, const EntityRecord& record,
+                          const std::string& status) {
+  if (variable.column == lifecycle.column) return tla_quoted(status);
+  if (variable.column.starts_with("__cmp:")) return "FALSE";
+  const ColumnDef* column = find_column(record, variable.column);
+  const std::string* text = column && column->default_val ? &*column->default_val : nullptr;
+  switch (variable.kind) {
+    case TlaVarKind::Bool: return text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE";
+    case TlaVarKind::Int:
+      if (text)
+        if (std::optional<int64_t> value = parse_integer_text(*text)) return std::to_string(*value);
+      return "0";
+    case TlaVarKind::Nullable: return !text || equal_ignoring_ascii_case(*text, "null") ? "\"null\"" : "\"present\"";
+    case TlaVarKind::Status:
+    case TlaVarKind::Proposition: break;
+  }
+  return "FALSE";
+}
+
+// A nondeterministic assignment for each integer axis that no sets effect
+// of the entity gives an integer.
+void add_assign_actions(const TlaBuildContext& context, TlaEntity& entity) {
+  std::set<std::string_view> assigned;
+  for (const SetEffect* effect : context.index.statements(entity.entity).set_effects)
+    if (std::holds_alternative<EffectValue::Int>(effect->value.value)) assigned.insert(effect->column);
+  for (const TlaVariable& variable : entity.variables) {
+    if (variable.kind != TlaVarKind::Int || assigned.count(variable.column)) continue;
+    TlaAction action;
+    action.name = context.names.claim(sanitize_tla_ident("Assign_" + variable.name));
+    action.comment = "nondet assign " + variable.column;
+    action.updates.push_back(
+        context.multi_instance
+            ? fmt::format("\\E v \\in IntRange: {0}' = [{0} EXCEPT ![{1}] = v]", variable.name, entity.binder)
+            : fmt::format("\\E v \\in IntRange: {}' = v", variable.name));
+    for (const TlaVariable& other : entity.variables)
+      if (&other != &variable) action.unchanged.push_back(other.name);
+    if (context.multi_instance) action.binder = TlaBinder{entity.binder, entity.id_set};
+    entity.actions.push_back(std::move(action));
+  }
+}
+
+class RuleDefinitions {
+ public:
+  RuleDefinitions(const TlaBuildContext& context, TlaEntity& entity, const EntityTerms& terms)
+      : context_(context), entity_(entity), terms_(terms) {}
+
+  void add_all() {
+    const EntityStatements& statements = context_.index.statements(entity_.entity);
+    size_t n = 0;
+    for (const InvariantRule* rule : statements.invariants) invariant(*rule, n++);
+    n = 0;
+    for (const EntityRule* rule : statements.forbidden) {
+      Result<std::string> body = conjunction(rule->condition);
+      if (body) *body = fmt::format("~({})", *body);
+      add("Forbidden", "forbidden", n++, std::move(body), rule->condition);
+    }
+    n = 0;
+    for (const EntityRule* rule : statements.required) add("Required", "required", n++, conjunction(rule->condition), rule->condition);
+    n = 0;
+    for (const EntityRule* rule : statements.exclusive) add("Exclusive", "exclusive", n++, exclusive(*rule), rule->condition);
+  }
+
+ private:
+  Result<std::string> conjunction(const EntityCondition& condition) const {
+    return tla_condition_conjunction(condition.atoms, condition.comparisons, terms_, context_.axes, entity_.entity);
+  }
+
+  void invariant(const InvariantRule& rule, size_t n) {
+    Result<std::string> then = tla_condition_conjunction(rule.then_atoms, rule.then_comparisons, terms_,
+                                                         context_.axes, entity_.entity);
+    Result<std::string> body = then;
+    if (!rule.when_atoms.empty() || !rule.when_comparisons.empty()) {
+      Result<std::string> when = tla_condition_conjunction(rule.when_atoms, rule.when_comparisons, terms_,
+                                                           context_.axes, entity_.entity);
+      if (!when)
+        body = std::move(when).error();
+      else if (then)
+        body = fmt::format("({}) => ({})", *when, *then);
+    }
+    std::vector<int64_t> literals;
+    collect_int_literals(rule.when_atoms, rule.when_comparisons, literals);
+    collect_int_literals(rule.then_atoms, rule.then_comparisons, literals);
+    finish("Inv", "invariant", n, std::move(body), literals);
+  }
+
+  Result<std::string> exclusive(const EntityRule& rule) const {
+    std::vector<std::string> atoms;
+    for (const ValueAtom& atom : rule.condition.atoms) {
+      Result<std::string> text = tla_equality_atom(atom.column, atom.value, terms_);
+      if (!text) return std::move(text).error();
+      atoms.push_back(std::move(*text));
+    }
+    for (const ComparisonProposition& comparison : rule.condition.comparisons) {
+      Result<std::string> text = tla_comparison_atom(comparison, terms_, context_.axes, entity_.entity);
+      if (!text) return std::move(text).error();
+      atoms.push_back(std::move(*text));
+    }
+    if (atoms.size() < 2) return Error("exclusive needs at least two conditions");
+    std::vector<std::string> pairs;
+    for (size_t i = 0; i < atoms.size(); ++i)
+      for (size_t j = i + 1; j < atoms.size(); ++j) pairs.push_back(fmt::format("~( ({}) /\\ ({}) )", atoms[i], atoms[j]));
+    return fmt::format("{}", fmt::join(pairs, " /\\ "));
+  }
+
+  void add(std::string_view prefix, std::string_view word, size_t n, Result<std::string> body,
+           const EntityCondition& condition) {
+    std::vector<int64_t> literals;
+    collect_int_literals(condition.atoms, condition.comparisons, literals);
+    finish(prefix, word, n, std::move(body), literals);
+  }
+
+  void finish(std::string_view prefix, std::string_view word, size_t n, Result<std::string> body,
+              const std::vector<int64_t>& literals) {
+    if (!body) {
+      push_tla_fatal(context_.warnings, TlaFatal::ConstraintUnexported,
+                     fmt::format("{}: {} not exported: {}", entity_.entity_id, word, body.error().message()));
+      return;
+    }
+    TlaDefinition definition;
+    definition.name = context_.names.claim(sanitize_tla_ident(fmt::format("{}_{}_{}", prefix, entity_.entity_id, n)));
+    definition.body = tla_forall_instances(context_.multi_instance, entity_, *body);
+    warn_out_of_range(context_.warnings, definition.name, literals);
+    entity_.definitions.push_back(std::move(definition));
+  }
+
+  const TlaBuildContext& context_;
+  TlaEntity& entity_;
+  const EntityTerms& terms_;
+};
+
+}  // namespace
+
+std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+                                                const std::string& binder) {
+  const EntityRecord& record = context.model.entities.get(lifecycle.entity);
+  const std::string stem = sanitize_tla_ident(record.id);
+  std::vector<TlaVariable> variables = entity_variables(context, lifecycle, record, lifecycle.entity, stem);
+  if (variables.empty()) return std::nullopt;
+
+  TlaEntity entity;
+  entity.entity_id = record.id;
+  entity.binder = binder;
+  entity.entity = lifecycle.entity;
+  if (context.multi_instance) entity.id_set = context.names.claim(stem + "_Ids");
+  for (TlaVariable& variable : variables) variable.name = context.names.claim(variable.name);
+  entity.variables = std::move(variables);
+
+  const std::string status = initial_status(context, lifecycle, record);
+  for (const TlaVariable& variable : entity.variables) {
+    std::string value = initial_value(variable, lifecycle, record, status);
+    if (context.multi_instance) value = fmt::format("[{} \\in {} |-> {}]", binder, entity.id_set, value);
+    entity.init.push_back({variable.name, std::move(value)});
+  }
+
+  EntityTerms terms;
+  for (const TlaVariable& variable : entity.variables)
+    terms.emplace(variable.column,
+                  TlaTerm{context.multi_instance ? fmt::format("{}[{}]", variable.name, binder) : variable.name,
+                          variable.kind});
+
+  entity.actions = tla_transition_actions(context, lifecycle, entity);
+  add_assign_actions(context, entity);
+  RuleDefinitions(context, entity, terms).add_all();
+  return entity;
+}
+
+}  // namespace trovlet

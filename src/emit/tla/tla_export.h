@@ -1,0 +1,44 @@
+#pragma once
+// The TLA+ exporter's entry: the module and its TLC configuration for a
+// model, with the export warnings. The export never fails: whatever cannot
+// be said in TLA+ is left out and becomes a warning, fatal when a proof
+// obligation is lost; the commands print the warnings and refuse the
+// module when one is fatal.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/model.h"
+#include "emit/emit_options.h"
+#include "emit/tla/tla_model.h"
+
+namespace trovlet {
+
+struct TlaEmitter {
+  // An entity's state also covers its Bool, nullable and integer columns
+  // and its comparison propositions, not only the lifecycle status.
+  bool include_data_axes = true;
+};
+
+struct TlaExport {
+  std::string module_name;  // the name used; the files must be named after it
+  std::string module;
+  std::string cfg;
+  std::vector<std::string> warnings;  // in the order raised
+};
+
+// The options are not read. `name` is adjusted: blanks trimmed, one ".tla"
+// or ".cfg" dropped, sanitised; "TrovSpec" when nothing remains.
+TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOptions& options, std::string_view name);
+// emit_tla with the name "TrovSpec".
+TlaExport emit_tla_default(const TlaEmitter& emitter, const Model& model, const EmitOptions& options);
+
+// The module name for a requested name.
+std::string tla_module_name(std::string_view requested);
+
+// "SPECIFICATION Spec", "INVARIANT Safety", "CHECK_DEADLOCK FALSE", then one
+// "PROPERTY {}" per property.
+std::string tla_config_text(const TlaModel& model);
+
+}  // namespace trovlet

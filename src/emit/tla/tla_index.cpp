@@ -1,0 +1,38 @@
+#include "emit/tla/tla_context.h"
+
+namespace trovlet {
+
+const EntityStatements& TlaIndex::statements(EntityKey entity) const {
+  static const EntityStatements kNone;
+  auto found = entities.find(entity);
+  return found == entities.end() ? kNone : found->second;
+}
+
+TlaIndex build_tla_index(const Model& model) {
+  TlaIndex index;
+  for (const InvariantRule& rule : model.invariant_rules) index.entities[rule.entity].invariants.push_back(&rule);
+  for (const EntityRule& rule : model.forbidden_rules) index.entities[rule.entity].forbidden.push_back(&rule);
+  for (const EntityRule& rule : model.required_rules) index.entities[rule.entity].required.push_back(&rule);
+  for (const EntityRule& rule : model.exclusive_rules) index.entities[rule.entity].exclusive.push_back(&rule);
+  for (const SetEffect& effect : model.set_effects) {
+    EntityStatements& statements = index.entities[effect.entity];
+    statements.set_effects.push_back(&effect);
+    statements.set_effects_by_source[effect.actor].push_back(&effect);
+  }
+  for (const ComparisonEffect& effect : model.comparison_effects) {
+    EntityStatements& statements = index.entities[effect.entity];
+    statements.comparison_effects.push_back(&effect);
+    statements.comparison_effects_by_source[effect.actor].push_back(&effect);
+  }
+  for (const Predicate& predicate : model.predicates) {
+    if (predicate.kind != EdgeKind::Raises) continue;
+    std::optional<UseCaseKey> usecase = predicate.subject.as<NodeKind::UseCase>();
+    std::optional<EventKey> event = predicate.object.as<NodeKind::Event>();
+    if (!usecase || !event) continue;
+    index.raisers[*event].push_back(*usecase);
+    index.raised[*usecase].push_back(*event);
+  }
+  return index;
+}
+
+}  // namespace trovlet

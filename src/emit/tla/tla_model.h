@@ -1,0 +1,108 @@
+#pragma once
+// TlaModel: what the TLA+ module says, computed from the model once and then
+// printed. Every formula, domain and initial value arrives here as finished
+// TLA+ text with its names already claimed; the renderer decides only the
+// layout.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/keys.h"
+
+namespace trovlet {
+
+enum class TlaVarKind : uint8_t {
+  Status,       // the lifecycle status
+  Bool,         // a Bool column, domain BOOLEAN
+  Nullable,     // a nullable column, domain {"null", "present"}
+  Int,          // an integer axis, domain IntRange
+  Proposition,  // a comparison over columns that are no state of their own, domain BOOLEAN
+};
+
+struct TlaVariable {
+  std::string name;
+  // The column, or "__cmp:" and the comparison's key text for a proposition.
+  std::string column;
+  std::string domain;
+  TlaVarKind kind = TlaVarKind::Status;
+};
+
+struct TlaInit {
+  std::string variable;
+  std::string value;
+};
+
+// The instance an action of the multi-instance form works on.
+struct TlaBinder {
+  std::string variable;
+  std::string id_set;
+};
+
+struct TlaAction {
+  std::string name;
+  std::string comment;
+  std::vector<std::string> guards;   // enabling conjuncts
+  std::vector<std::string> updates;  // primed conjuncts
+  // The entity's own variables the action leaves alone, in variable order.
+  std::vector<std::string> unchanged;
+  std::optional<TlaBinder> binder;
+  // The event of a lifecycle transition; none for the other actions.
+  std::optional<EventKey> event;
+};
+
+struct TlaDefinition {
+  std::string name;
+  std::string body;
+};
+
+struct TlaEntity {
+  std::string entity_id;  // as written in the model
+  std::string binder;
+  std::string id_set;  // "{}_Ids"; used only in the multi-instance form
+  std::vector<TlaVariable> variables;
+  std::vector<TlaInit> init;  // one per variable, in the same order
+  std::vector<TlaAction> actions;
+  std::vector<TlaDefinition> definitions;  // Inv_, Forbidden_, Required_, Exclusive_
+  EntityKey entity;
+};
+
+// The owner function of a 1:N or N:1 relation: each instance of the many
+// side names its instance of the one side.
+struct TlaLink {
+  std::string member;  // id of the many side
+  std::string owner;   // id of the one side
+  std::string variable;
+  std::string member_ids;
+  std::string owner_ids;
+  EntityKey member_key;
+  EntityKey owner_key;
+};
+
+struct TlaProperty {
+  std::string name;
+  std::string formula;
+};
+
+struct TlaModel {
+  std::vector<TlaEntity> entities;  // in lifecycle (entity id) order
+  std::vector<TlaLink> links;       // empty unless multi_instance
+  // CrossForbidden_, then CrossInvariant_, then Quantifier_ definitions.
+  std::vector<TlaDefinition> definitions;
+  // The temporal properties in declaration order, then the after-assertions.
+  std::vector<TlaProperty> properties;
+  // Some constraint spans entities: every entity then has InstanceCount
+  // instances and its variables are functions over its instance set.
+  bool multi_instance = false;
+  bool needs_int_range = false;
+  bool uses_clock = false;  // the variable `now` and the action TickNow
+  bool needs_fairness = false;
+};
+
+// The fixed sizes of the module: instances per entity in the multi-instance
+// form, and the top of IntRange (integer axes and the clock run from 0).
+inline constexpr int kTlaInstanceCount = 2;
+inline constexpr int64_t kTlaIntMax = 5;
+
+}  // namespace trovlet

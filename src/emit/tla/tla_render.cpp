@@ -1,0 +1,226 @@
+#include "emit/tla/tla_render.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+namespace trovlet {
+
+namespace {
+
+void line(std::string& out, std::string_view text) {
+  out += text;
+  out += '\n';
+}
+
+std::string joined(const std::vector<std::string>& names, std::string_view separator) {
+  return fmt::format("{}", fmt::join(names, separator));
+}
+
+// Every state variable: the entities' in order, the owner functions, the clock.
+std::vector<std::string> module_variables(const TlaModel& model) {
+  std::vector<std::string> names;
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaVariable& variable : entity.variables) names.push_back(variable.name);
+  for (const TlaLink& link : model.links) names.push_back(link.variable);
+  if (model.uses_clock) names.push_back("now");
+  return names;
+}
+
+std::string type_domain(const TlaModel& model, const TlaEntity& entity, const TlaVariable& variable) {
+  if (!model.multi_instance) return variable.domain;
+  return fmt::format("[{} -> {}]", entity.id_set, variable.domain);
+}
+
+std::string link_type(const TlaLink& link) {
+  return fmt::format("  /\\ {} \\in [{} -> {}]", link.variable, link.member_ids, link.owner_ids);
+}
+
+void write_warnings(std::string& out, const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return;
+  line(out, "\\* --- export warnings ---");
+  for (std::string warning : warnings) {
+    std::replace(warning.begin(), warning.end(), '\n', ' ');
+    std::replace(warning.begin(), warning.end(), '\r', ' ');
+    line(out, "\\* WARNING: " + warning);
+  }
+  out += '\n';
+}
+
+void write_constants(std::string& out, const TlaModel& model) {
+  if (!model.multi_instance && !model.needs_int_range) return;
+  line(out, "EXTENDS Integers");
+  out += '\n';
+  if (model.multi_instance) line(out, fmt::format("InstanceCount == {}", kTlaInstanceCount));
+  if (model.needs_int_range) line(out, fmt::format("IntRange == 0..{}", kTlaIntMax));
+  if (model.multi_instance)
+    for (const TlaEntity& entity : model.entities) line(out, fmt::format("{} == 1..InstanceCount", entity.id_set));
+  out += '\n';
+}
+
+void write_type_invariant(std::string& out, const TlaModel& model) {
+  std::vector<std::string> conjuncts;
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaVariable& variable : entity.variables)
+      conjuncts.push_back(fmt::format("  /\\ {} \\in {}", variable.name, type_domain(model, entity, variable)));
+  for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
+  if (model.uses_clock) conjuncts.push_back("  /\\ now \\in IntRange");
+  if (conjuncts.empty()) {
+    line(out, "TypeOK == TRUE");
+  } else {
+    line(out, "TypeOK ==");
+    for (const std::string& conjunct : conjuncts) line(out, conjunct);
+  }
+  out += '\n';
+}
+
+void write_init(std::string& out, const TlaModel& model) {
+  std::vector<std::string> conjuncts;
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaInit& init : entity.init) conjuncts.push_back(fmt::format("  /\\ {} = {}", init.variable, init.value));
+  // The initial owner function is any function.
+  for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
+  if (model.uses_clock) conjuncts.push_back("  /\\ now = 0");
+  if (conjuncts.empty()) {
+    line(out, "Init == TRUE");
+  } else {
+    line(out, "Init ==");
+    for (const std::string& conjunct : conjuncts) line(out, conjunct);
+  }
+  out += '\n';
+}
+
+// The variables an action of `own` leaves alone: its own unchanged ones,
+// every other entity's, the owner functions and the clock.
+std::vector<std::string> frame_list(const TlaModel& model, const TlaEntity& own, const TlaAction& action) {
+  std::vector<std::string> frame;
+  std::unordered_set<std::string_view> seen;
+  auto add = [&](const std::string& name) {
+    if (seen.insert(name).second) frame.push_back(name);
+  };
+  for (const std::string& name : action.unchanged) add(name);
+  for (const TlaEntity& entity : model.entities) {
+    if (&entity == &own) continue;
+    for (const TlaVariable& variable : entity.variables) add(variable.name);
+  }
+  for (const TlaLink& link : model.links) add(link.variable);
+  if (model.uses_clock) frame.push_back("now");
+  return frame;
+}
+
+void write_action(std::string& out, const TlaModel& model, const TlaEntity& entity, const TlaAction& action) {
+  line(out, "\\* " + action.comment);
+  line(out, action.name + " ==");
+  std::string_view indent = "  ";
+  if (action.binder) {
+    line(out, fmt::format("  \\E {} \\in {}:", action.binder->variable, action.binder->id_set));
+    indent = "    ";
+  }
+  for (const std::string& guard : action.guards) line(out, fmt::format("{}/\\ {}", indent, guard));
+  for (const std::string& update : action.updates) line(out, fmt::format("{}/\\ {}", indent, update));
+  tla_unchanged_clause(out, frame_list(model, entity, action), indent);
+  out += '\n';
+}
+
+void write_clock(std::string& out, const TlaModel& model) {
+  if (!model.uses_clock) return;
+  std::vector<std::string> frame;
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaVariable& variable : entity.variables) frame.push_back(variable.name);
+  for (const TlaLink& link : model.links) frame.push_back(link.variable);
+  std::sort(frame.begin(), frame.end());
+  frame.erase(std::unique(frame.begin(), frame.end()), frame.end());
+  line(out, "\\* advance global clock (Safety checks col vs now; do not constrain TickNow)");
+  line(out, "TickNow ==");
+  line(out, "  /\\ \\E t \\in IntRange:");
+  line(out, "       /\\ t > now");
+  line(out, "       /\\ now' = t");
+  tla_unchanged_clause(out, frame, "  ");
+  out += '\n';
+}
+
+void write_next(std::string& out, const TlaModel& model) {
+  line(out, "Next ==");
+  bool any = false;
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaAction& action : entity.actions) {
+      line(out, "  \\/ " + action.name);
+      any = true;
+    }
+  if (model.uses_clock) {
+    line(out, "  \\/ TickNow");
+    any = true;
+  }
+  if (!any) line(out, "  UNCHANGED vars");
+  out += '\n';
+}
+
+void write_safety(std::string& out, const TlaModel& model) {
+  std::vector<const TlaDefinition*> definitions;
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaDefinition& definition : entity.definitions) definitions.push_back(&definition);
+  for (const TlaDefinition& definition : model.definitions) definitions.push_back(&definition);
+  if (definitions.empty()) {
+    line(out, "Safety == TypeOK");
+    out += '\n';
+    return;
+  }
+  for (const TlaDefinition* definition : definitions) line(out, definition->name + " == " + definition->body);
+  out += '\n';
+  line(out, "Safety ==");
+  line(out, "  /\\ TypeOK");
+  for (const TlaDefinition* definition : definitions) line(out, "  /\\ " + definition->name);
+  out += '\n';
+}
+
+}  // namespace
+
+void tla_unchanged_clause(std::string& out, const std::vector<std::string>& names, std::string_view indent) {
+  if (names.empty()) return;
+  if (names.size() == 1)
+    line(out, fmt::format("{}/\\ UNCHANGED {}", indent, names.front()));
+  else
+    line(out, fmt::format("{}/\\ UNCHANGED <<{}>>", indent, joined(names, ", ")));
+}
+
+std::string render_tla_module(std::string_view module_name, const TlaModel& model,
+                              const std::vector<std::string>& warnings) {
+  std::string out;
+  line(out, fmt::format("---- MODULE {} ----", module_name));
+  line(out, "\\* Generated by trovlet. Do not edit manually.");
+  out += '\n';
+  write_warnings(out, warnings);
+
+  const std::vector<std::string> variables = module_variables(model);
+  // A module without state still defines what the configuration names, so
+  // that TLC reads it.
+  if (variables.empty()) {
+    line(out, "\\* No entity lifecycles with exportable state axes.");
+    out += '\n';
+  }
+  write_constants(out, model);
+  const std::string variable_list = joined(variables, ", ");
+  if (!variables.empty()) {
+    line(out, "VARIABLES " + variable_list);
+    out += '\n';
+  }
+  line(out, "vars == <<" + variable_list + ">>");
+  out += '\n';
+  write_type_invariant(out, model);
+  write_init(out, model);
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaAction& action : entity.actions) write_action(out, model, entity, action);
+  write_clock(out, model);
+  write_next(out, model);
+  line(out, model.needs_fairness ? "Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)" : "Spec == Init /\\ [][Next]_vars");
+  out += '\n';
+  write_safety(out, model);
+  for (const TlaProperty& property : model.properties) line(out, property.name + " == " + property.formula);
+  if (!model.properties.empty()) out += '\n';
+  line(out, "THEOREM Spec => []Safety");
+  line(out, "====");
+  return out;
+}
+
+}  // namespace trovlet

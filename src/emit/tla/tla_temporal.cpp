@@ -1,0 +1,267 @@
+#include "emit/tla/tla_temporal.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "emit/tla/tla_conditions.h"
+#include "emit/tla/tla_warnings.h"
+
+namespace trovlet {
+
+namespace {
+
+Result<const TemporalTerm*> resolve_column(const TemporalColumns& columns, const std::optional<std::string>& qualifier,
+                                           const std::string& column) {
+  if (qualifier) {
+    std::string key = *qualifier + "." + column;
+    auto found = columns.by_key.find(key);
+    if (found == columns.by_key.end())
+      return Error(fmt::format("unresolved column `{}` in temporal property", key));
+    return &found->second;
+  }
+  auto found = columns.by_key.find(column);
+  if (found != columns.by_key.end()) return &found->second;
+  auto count = columns.column_count.find(column);
+  if (count != columns.column_count.end() && count->second > 1)
+    return Error(fmt::format("ambiguous column `{}` in temporal property; qualify with Entity.column", column));
+  return Error(fmt::format("unresolved column `{}` in temporal property", column));
+}
+
+Error wrong_axis(std::string_view column) {
+  return Error(fmt::format("column `{}` has no TLA state axis for this comparison", column));
+}
+
+Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& columns, std::vector<size_t>* used) {
+  Result<const TemporalTerm*> left = resolve_column(columns, atom.entity, atom.column);
+  if (!left) return std::move(left).error();
+  if (used) used->push_back((*left)->entity);
+  std::string right;
+  if (const auto* value = std::get_if<TemporalRhs::Value>(&atom.rhs.value)) {
+    if (!tla_value_fits((*left)->kind, value->value)) return wrong_axis(atom.column);
+    right = tla_string_literal(value->value);
+  } else if (const auto* integer = std::get_if<TemporalRhs::Int>(&atom.rhs.value)) {
+    if ((*left)->kind != TlaVarKind::Int) return wrong_axis(atom.column);
+    right = std::to_string(integer->value);
+  } else {
+    const auto& column = std::get<TemporalRhs::Column>(atom.rhs.value);
+    Result<const TemporalTerm*> term = resolve_column(columns, column.entity, column.column);
+    if (!term) return std::move(term).error();
+    if (used) used->push_back((*term)->entity);
+    if (!tla_kinds_compare((*left)->kind, atom.op, (*term)->kind)) return wrong_axis(atom.column);
+    right = (*term)->text;
+  }
+  return fmt::format("{} {} {}", (*left)->text, tla_operator(atom.op), right);
+}
+
+// The expressions of one formula: one, or the two sides of leads_to.
+std::vector<const TemporalExpr*> formula_exprs(const PropertyFormula& formula) {
+  if (const auto* always = std::get_if<PropertyFormula::Always>(&formula.formula)) return {&always->expr};
+  if (const auto* eventually = std::get_if<PropertyFormula::Eventually>(&formula.formula)) return {&eventually->expr};
+  const auto& leads_to = std::get<PropertyFormula::LeadsTo>(formula.formula);
+  return {&leads_to.antecedent, &leads_to.consequent};
+}
+
+using EntitiesById = std::unordered_map<std::string_view, std::vector<size_t>>;
+
+// The exported entities a property quantifies over, in entity order: those
+// a left-hand column names, and all of them for an unqualified one.
+std::vector<size_t> mentioned_entities(const PropertyFormula& formula, const EntitiesById& by_id, size_t count) {
+  std::vector<bool> mentioned(count, false);
+  bool all = false;
+  for (const TemporalExpr* expr : formula_exprs(formula))
+    for (const TemporalExpr::Node& node : expr->nodes) {
+      const auto* atom = std::get_if<TemporalExpr::Atom>(&node);
+      if (!atom) continue;
+      if (!atom->atom.entity) {
+        all = true;
+        continue;
+      }
+      auto found = by_id.find(*atom->atom.entity);
+      if (found != by_id.end())
+        for (size_t i : found->second) mentioned[i] = true;
+    }
+  std::vector<size_t> out;
+  for (size_t i = 0; i < count; ++i)
+    if (all || mentioned[i]) out.push_back(i);
+  return out;
+}
+
+void collect_literals(const PropertyFormula& formula, std::vector<int64_t>& out) {
+  for (const TemporalExpr* expr : formula_exprs(formula))
+    for (const TemporalExpr::Node& node : expr->nodes)
+      if (const auto* atom = std::get_if<TemporalExpr::Atom>(&node))
+        if (const auto* integer = std::get_if<TemporalRhs::Int>(&atom->atom.rhs.value)) out.push_back(integer->value);
+}
+
+}  // namespace
+
+TemporalColumns build_temporal_columns(const std::vector<TlaEntity>& entities, bool multi_instance) {
+  TemporalColumns columns;
+  std::unordered_map<std::string, const TemporalTerm*, TextHash, std::equal_to<>> single;
+  for (size_t i = 0; i < entities.size(); ++i) {
+    const TlaEntity& entity = entities[i];
+    for (const TlaVariable& variable : entity.variables) {
+      std::string_view column = variable.column;
+      if (column.starts_with("__cmp:")) column.remove_prefix(6);
+      TemporalTerm term{multi_instance ? fmt::format("{}[{}]", variable.name, entity.binder) : variable.name,
+                        variable.kind, i};
+      auto [it, inserted] = columns.by_key.emplace(fmt::format("{}.{}", entity.entity_id, column), std::move(term));
+      std::string bare(column);
+      if (++columns.column_count[bare] == 1 && inserted)
+        single[bare] = &it->second;
+      else
+        single.erase(bare);
+    }
+  }
+  for (const auto& [column, term] : single) columns.by_key.emplace(column, *term);
+  return columns;
+}
+
+Result<std::string> tla_temporal_formula(const TemporalExpr& expr, const TemporalColumns& columns,
+                                         std::vector<size_t>* used) {
+  // Children come before their parent and a left operand before the right
+  // one, so the first failing atom in node order is the leftmost.
+  std::vector<std::string> atoms(expr.nodes.size());
+  for (size_t i = 0; i < expr.nodes.size(); ++i) {
+    const auto* atom = std::get_if<TemporalExpr::Atom>(&expr.nodes[i]);
+    if (!atom) continue;
+    Result<std::string> text = atom_text(atom->atom, columns, used);
+    if (!text) return std::move(text).error();
+    atoms[i] = std::move(*text);
+  }
+  // Written with an explicit stack of pieces, so that no depth of nesting
+  // recurses or copies a subformula more than once.
+  struct Piece {
+    uint32_t node = 0;
+    std::string_view text;  // written as it stands when not empty
+  };
+  std::string out;
+  std::vector<Piece> stack{{expr.root(), {}}};
+  while (!stack.empty()) {
+    Piece piece = stack.back();
+    stack.pop_back();
+    if (!piece.text.empty()) {
+      out += piece.text;
+      continue;
+    }
+    const TemporalExpr::Node& node = expr.nodes[piece.node];
+    if (std::holds_alternative<TemporalExpr::Atom>(node)) {
+      out += atoms[piece.node];
+    } else if (const auto* negation = std::get_if<TemporalExpr::Not>(&node)) {
+      stack.push_back({0, ")"});
+      stack.push_back({negation->operand, {}});
+      out += "~(";
+    } else {
+      const bool conjunction = std::holds_alternative<TemporalExpr::And>(node);
+      const uint32_t left = conjunction ? std::get<TemporalExpr::And>(node).left : std::get<TemporalExpr::Or>(node).left;
+      const uint32_t right =
+          conjunction ? std::get<TemporalExpr::And>(node).right : std::get<TemporalExpr::Or>(node).right;
+      stack.push_back({0, ")"});
+      stack.push_back({right, {}});
+      stack.push_back({0, conjunction ? ") /\\ (" : ") \\/ ("});
+      stack.push_back({left, {}});
+      out += "(";
+    }
+  }
+  return out;
+}
+
+std::string tla_forall_instances(bool multi_instance, const TlaEntity& entity, const std::string& formula) {
+  if (!multi_instance) return formula;
+  return fmt::format("\\A {} \\in {}: ({})", entity.binder, entity.id_set, formula);
+}
+
+std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
+    const std::vector<TemporalProperty>& properties) {
+  std::vector<std::pair<std::string, std::string>> refs;
+  for (const TemporalProperty& property : properties)
+    for (const TemporalExpr* expr : formula_exprs(property.formula))
+      for (const TemporalExpr::Node& node : expr->nodes) {
+        const auto* atom = std::get_if<TemporalExpr::Atom>(&node);
+        if (!atom) continue;
+        if (atom->atom.entity) refs.emplace_back(*atom->atom.entity, atom->atom.column);
+        if (const auto* column = std::get_if<TemporalRhs::Column>(&atom->atom.rhs.value))
+          if (column->entity) refs.emplace_back(*column->entity, column->column);
+      }
+  return refs;
+}
+
+std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
+                                                 const TemporalColumns& columns,
+                                                 const std::vector<TlaEntity>& entities, bool multi_instance,
+                                                 TlaNameTable& names, std::vector<std::string>& warnings) {
+  std::vector<TlaProperty> out;
+  std::set<std::string, std::less<>> used_names;
+  EntitiesById by_id;
+  for (size_t i = 0; i < entities.size(); ++i) by_id[entities[i].entity_id].push_back(i);
+  for (const TemporalProperty& property : properties) {
+    const std::string name = sanitize_tla_ident(property.id);
+    if (!used_names.insert(name).second) {
+      push_tla_fatal(warnings, TlaFatal::DuplicateProperty,
+                     fmt::format("duplicate property id `{}` in TLA export; keeping first only", property.id));
+      continue;
+    }
+    std::vector<size_t> used;
+    std::vector<std::string> texts;
+    std::optional<Error> error;
+    for (const TemporalExpr* expr : formula_exprs(property.formula)) {
+      Result<std::string> text = tla_temporal_formula(*expr, columns, &used);
+      if (!text) {
+        error = std::move(text).error();
+        break;
+      }
+      texts.push_back(std::move(*text));
+    }
+    if (error) {
+      push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
+                     fmt::format("property {}: not exported: {}", property.id, error->message()));
+      continue;
+    }
+    std::string body;
+    if (std::holds_alternative<PropertyFormula::LeadsTo>(property.formula.formula))
+      body = fmt::format("({}) ~> ({})", texts[0], texts[1]);
+    else
+      body = texts[0];
+    std::string formula;
+    const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
+    const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
+    const std::vector<size_t> mentioned = multi_instance ? mentioned_entities(property.formula, by_id, entities.size())
+                                                         : std::vector<size_t>{};
+    if (!mentioned.empty()) {
+      // A term of an entity the quantifier leaves out would name an unbound
+      // instance: that happens when a column qualified on the right-hand
+      // side is the property's only mention of its entity.
+      auto unbound = std::find_if(used.begin(), used.end(), [&](size_t entity) {
+        return !std::binary_search(mentioned.begin(), mentioned.end(), entity);
+      });
+      if (unbound != used.end()) {
+        const TlaEntity& entity = entities[*unbound];
+        push_tla_fatal(warnings, TlaFatal::UnboundBinder,
+                       fmt::format("property {}: not exported: instance `{}` of {} is not bound; name {} in a "
+                                   "left-hand column of the property",
+                                   property.id, entity.binder, entity.entity_id, entity.entity_id));
+        continue;
+      }
+      std::vector<std::string> bindings;
+      for (size_t i : mentioned) bindings.push_back(fmt::format("{} \\in {}", entities[i].binder, entities[i].id_set));
+      const std::string quantifier = fmt::format("\\A {}", fmt::join(bindings, ", "));
+      if (always)
+        formula = fmt::format("[]({}: {})", quantifier, body);
+      else if (eventually)
+        formula = fmt::format("{}: <>({})", quantifier, body);
+      else
+        formula = fmt::format("{}: ({})", quantifier, body);
+    } else {
+      formula = always ? fmt::format("[]({})", body) : eventually ? fmt::format("<>({})", body) : body;
+    }
+    TlaProperty exported{names.claim(name), std::move(formula)};
+    std::vector<int64_t> literals;
+    collect_literals(property.formula, literals);
+    warn_out_of_range(warnings, exported.name, literals);
+    out.push_back(std::move(exported));
+  }
+  return out;
+}
+
+}  // namespace trovlet

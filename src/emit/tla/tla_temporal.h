@@ -1,0 +1,54 @@
+#pragma once
+// Temporal properties: `always`, `eventually` and `leads_to` over entity
+// columns as TLA+ properties, quantified over the entities they mention in
+// the multi-instance form.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/model/model.h"
+#include "emit/tla/tla_context.h"
+#include "emit/tla/tla_names.h"
+#include "support/error.h"
+
+namespace trovlet {
+
+struct TemporalTerm {
+  std::string text;
+  TlaVarKind kind = TlaVarKind::Status;
+  size_t entity = 0;  // position in the exported entities
+};
+
+// The state variables by "{entity}.{column}" and, for a column only one
+// exported variable has, by the bare column.
+struct TemporalColumns {
+  std::unordered_map<std::string, TemporalTerm, TextHash, std::equal_to<>> by_key;
+  // How many exported variables have each column, for the ambiguity report.
+  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> column_count;
+};
+
+TemporalColumns build_temporal_columns(const std::vector<TlaEntity>& entities, bool multi_instance);
+
+// The formula of one expression, or the first error left to right. `used`
+// receives the position of every entity a term belongs to.
+Result<std::string> tla_temporal_formula(const TemporalExpr& expr, const TemporalColumns& columns,
+                                         std::vector<size_t>* used = nullptr);
+
+// "\A {binder} \in {id_set}: ({formula})" in the multi-instance form, else
+// the formula itself.
+std::string tla_forall_instances(bool multi_instance, const TlaEntity& entity, const std::string& formula);
+
+// The (qualifier, column) pairs of the properties' qualified columns: per
+// atom the left side, then the right side.
+std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
+    const std::vector<TemporalProperty>& properties);
+
+// One TlaProperty per property that translates, in declaration order; a
+// duplicate name or an untranslatable property becomes a fatal warning.
+std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
+                                                 const TemporalColumns& columns,
+                                                 const std::vector<TlaEntity>& entities, bool multi_instance,
+                                                 TlaNameTable& names, std::vector<std::string>& warnings);
+
+}  // namespace trovlet
