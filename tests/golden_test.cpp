@@ -16,6 +16,15 @@
 // permissions, so under root the command then runs in a new user namespace
 // (`unshare --user`), where the bits hold; without one the case is skipped.
 //
+// A case may hold a file `env` of lines NAME=VALUE added to the command's
+// environment; in a value, $SOURCE stands for the source tree, $CASE for the
+// case's directory and $PATH for the test's own search path. A file `needs`
+// lists paths under the source tree the case cannot run without (an
+// external tool): when one is missing the case is skipped, or fails under
+// CI=true, where nothing may be skipped. A file `unchecked` lists path
+// prefixes of written files that are not compared (what an external tool
+// leaves behind under names of its own choosing).
+//
 // Every input `.trov` file that parses cleanly must also keep the formatter's
 // promises: formatting it twice gives the text of formatting it once, and the
 // formatted text holds the same declarations and comments.
@@ -44,7 +53,8 @@ namespace trovlet {
 namespace {
 
 const fs::path kCasesDir = fs::path(TROVLET_SOURCE_DIR) / "tests" / "cases";
-const char* const kExpectationFiles[] = {"cmd", "stdout", "stderr", "status", "readonly"};
+const char* const kExpectationFiles[] = {"cmd", "stdout", "stderr", "status", "readonly", "env", "needs",
+                                         "unchecked"};
 
 bool is_expectation(const fs::path& relative) {
   std::string first = relative.begin()->string();
@@ -197,6 +207,15 @@ TEST_P(GoldenCase, MatchesExpectations) {
     EXPECT_EQ(testing::format_roundtrip_failure(content), std::nullopt) << rel << " of " << GetParam();
   }
 
+  for (const std::string& need : lines_of(read_or_empty(case_dir / "needs"))) {
+    std::error_code missing;
+    if (fs::exists(fs::path(TROVLET_SOURCE_DIR) / need, missing)) continue;
+    fs::remove_all(work);
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << GetParam() << " needs " << need << ", which is missing";
+    GTEST_SKIP() << "skipped: " << GetParam() << " needs " << need << ", which is missing";
+  }
+
   ProcessRequest request;
   request.program = TROVLET_BIN;
   request.args = split_command(read_or_empty(case_dir / "cmd"));
@@ -214,6 +233,12 @@ TEST_P(GoldenCase, MatchesExpectations) {
   }
   request.cwd = work;
   request.env = {"TROVLET_TEST=1"};
+  const char* test_path = std::getenv("PATH");
+  for (const std::string& entry : lines_of(read_or_empty(case_dir / "env"))) {
+    std::string value = replace_all(entry, "$SOURCE", TROVLET_SOURCE_DIR);
+    value = replace_all(value, "$CASE", work.string());
+    request.env.push_back(replace_all(value, "$PATH", test_path ? test_path : ""));
+  }
   auto run = run_process(request);
   ASSERT_TRUE(run.ok()) << run.error().message();
   std::string status = std::to_string(run->status) + "\n";
@@ -226,7 +251,10 @@ TEST_P(GoldenCase, MatchesExpectations) {
 
   // Everything in the work tree that is not an unchanged input was written.
   std::map<std::string, std::string> written;
+  const std::vector<std::string> unchecked = lines_of(read_or_empty(case_dir / "unchecked"));
   for (auto& [rel, content] : read_tree(work)) {
+    if (std::any_of(unchecked.begin(), unchecked.end(), [&](const std::string& p) { return rel.starts_with(p); }))
+      continue;
     auto in = inputs.find(rel);
     if (in == inputs.end() || in->second != content) written[rel] = content;
   }

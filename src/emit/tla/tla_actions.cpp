@@ -129,24 +129,26 @@ std::vector<TlaAction> effect_actions(const TlaBuildContext& context, const TlaE
     std::vector<UpdatePair> pairs;
   };
   std::map<std::string, Group> groups;
-  auto group_of = [&](NodeId source) -> Group* {
+  // A group exists once one of its effects reaches a variable.
+  auto add = [&](NodeId source, const auto& effect) {
     std::string_view kind;
     if (source.kind == NodeKind::UseCase)
       kind = "usecase";
     else if (source.kind == NodeKind::Event)
       kind = "event";
     else
-      return nullptr;
+      return;
+    std::vector<UpdatePair> pairs;
+    effects.add(effect, pairs);
+    if (pairs.empty()) return;
     const std::string_view id = element_id(context.model, source);
     Group& group = groups[fmt::format("{}:{}", kind == "usecase" ? "uc" : "ev", id)];
     if (group.comment.empty()) group.comment = fmt::format("sets via {} {}", kind, id);
-    return &group;
+    group.pairs.push_back(std::move(pairs.front()));
   };
   const EntityStatements& statements = context.index.statements(entity.entity);
-  for (const SetEffect* effect : statements.set_effects)
-    if (Group* group = group_of(effect->actor)) effects.add(*effect, group->pairs);
-  for (const ComparisonEffect* effect : statements.comparison_effects)
-    if (Group* group = group_of(effect->actor)) effects.add(*effect, group->pairs);
+  for (const SetEffect* effect : statements.set_effects) add(effect->actor, *effect);
+  for (const ComparisonEffect* effect : statements.comparison_effects) add(effect->actor, *effect);
 
   std::vector<TlaAction> actions;
   const std::string stem = sanitize_tla_ident(entity.entity_id);

@@ -61,14 +61,17 @@ void record_cross_atoms(const Model& model, IntegerAxes& axes, const std::vector
 // entity has that one, its whole id in lower case; made unique.
 std::unordered_map<EntityKey, std::string> instance_binders(const Model& model,
                                                             const std::vector<EntityLifecycle>& lifecycles,
-                                                            TlaNameTable& names) {
+                                                            bool multi_instance, TlaNameTable& names) {
   std::unordered_map<EntityKey, std::string> binders;
   std::unordered_set<std::string> initials;
   for (const EntityLifecycle& lifecycle : lifecycles) {
     const std::string& id = model.entities.get(lifecycle.entity).id;
     std::string candidate = id.empty() ? "e" : std::string(1, ascii_lower(id.front()));
-    if (!initials.insert(candidate).second || names.taken(candidate)) candidate = sanitize_tla_ident(ascii_lowered(id));
-    binders.emplace(lifecycle.entity, names.claim_binder(candidate));
+    // The assignments of integer axes bind "v" inside an entity's quantifier.
+    if (!initials.insert(candidate).second || candidate == "v") candidate = sanitize_tla_ident(ascii_lowered(id));
+    // Only the multi-instance form binds them; there they must be unique and
+    // clear of every defined name.
+    binders.emplace(lifecycle.entity, multi_instance ? names.claim_binder(candidate) : candidate);
   }
   names.close_binders();
   return binders;
@@ -284,7 +287,7 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   TlaNameTable names;
   const TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, names, warnings};
 
-  const std::unordered_map<EntityKey, std::string> binders = instance_binders(model, lifecycles, names);
+  const std::unordered_map<EntityKey, std::string> binders = instance_binders(model, lifecycles, tla.multi_instance, names);
   for (const EntityLifecycle& lifecycle : lifecycles)
     if (std::optional<TlaEntity> entity = tla_entity_definitions(context, lifecycle, binders.at(lifecycle.entity)))
       tla.entities.push_back(std::move(*entity));

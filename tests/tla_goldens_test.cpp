@@ -1,0 +1,107 @@
+// Every TLA+ module the golden cases write is read by the real tools: SANY
+// parses and resolves it, and TLC model-checks it with its configuration
+// and finds no error. The test models are written to hold, so a module
+// that TLC rejects, or in which it finds a violation, is a fault of the
+// exporter. Cases whose `written/` files are left unchecked (a run that
+// TLC itself wrote into) hold a counterexample on purpose and are passed
+// over.
+//
+// The tools come from ../shared/tools/tla beside the source tree. Without
+// them the test is skipped, except under CI=true, where it fails.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <set>
+#include <vector>
+
+#include "cli/tlc_runner.h"
+#include "support/file_io.h"
+#include "support/process.h"
+#include "temp_dir.h"
+
+namespace trovlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = TROVLET_SOURCE_DIR;
+const fs::path kTools = kSource / ".." / "shared" / "tools" / "tla";
+
+// Every module under a `written/` tree of the cases, in path order.
+std::vector<fs::path> golden_modules() {
+  std::vector<fs::path> modules;
+  for (const char* area : {"export-tla", "verify"}) {
+    const fs::path root = kSource / "tests" / "cases" / area;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      const fs::path& path = it->path();
+      if (path.extension() != ".tla") continue;
+      const std::string text = path.generic_string();
+      if (text.find("/written/") == std::string::npos) continue;
+      const fs::path case_dir = text.substr(0, text.find("/written/"));
+      if (fs::exists(case_dir / "unchecked")) continue;
+      modules.push_back(path);
+    }
+  }
+  std::sort(modules.begin(), modules.end());
+  return modules;
+}
+
+bool tools_present() {
+  std::error_code ec;
+  return fs::exists(kTools / "tlc", ec) && fs::exists(kTools / "sany", ec);
+}
+
+class TlaGoldenModules : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    if (tools_present()) return;
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
+  }
+};
+
+TEST_F(TlaGoldenModules, SanyAcceptsEveryModule) {
+  const std::vector<fs::path> modules = golden_modules();
+  ASSERT_FALSE(modules.empty());
+  ProcessRequest request;
+  request.program = kTools / "sany";
+  for (const fs::path& module : modules) request.args.push_back(module.string());
+  // SANY leaves nothing behind, but runs where it cannot touch the sources.
+  request.cwd = dir_;
+  Result<ProcessOutput> run = run_process(request);
+  ASSERT_TRUE(run.ok()) << run.error().message();
+  EXPECT_EQ(run->status, 0) << run->out << run->err;
+}
+
+TEST_F(TlaGoldenModules, TlcFindsNoError) {
+  // Cases that share a model write equal files: each pair is checked once.
+  std::set<std::string> checked;
+  for (const fs::path& module : golden_modules()) {
+    // A copy of the pair, since TLC writes its state files beside them.
+    fs::remove_all(dir_ / "run");
+    fs::create_directories(dir_ / "run");
+    fs::path config = module;
+    config.replace_extension(".cfg");
+    Result<std::string> module_text = read_file(module), config_text = read_file(config);
+    ASSERT_TRUE(module_text.ok() && config_text.ok()) << module;
+    if (!checked.insert(*module_text + '\0' + *config_text).second) continue;
+    fs::copy_file(module, dir_ / "run" / module.filename());
+    fs::copy_file(config, dir_ / "run" / config.filename());
+    Result<TlcRun> run = run_tlc((kTools / "tlc").string(), dir_ / "run", config.filename().string(),
+                                 module.filename().string());
+    ASSERT_TRUE(run.ok()) << run.error().message();
+    EXPECT_EQ(classify_tlc_run(*run), TlcResult::Ok) << module << "\n" << run->output;
+  }
+}
+
+}  // namespace
+}  // namespace trovlet
