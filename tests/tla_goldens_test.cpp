@@ -96,8 +96,8 @@ TEST_F(TlaGoldenModules, TlcFindsNoError) {
     if (!checked.insert(*module_text + '\0' + *config_text).second) continue;
     fs::copy_file(module, dir_ / "run" / module.filename());
     fs::copy_file(config, dir_ / "run" / config.filename());
-    Result<TlcRun> run = run_tlc((kTools / "tlc").string(), dir_ / "run", config.filename().string(),
-                                 module.filename().string());
+    Result<TlcRun> run =
+        run_tlc((kTools / "tlc").string(), dir_ / "run", config.filename().string(), module.filename().string());
     ASSERT_TRUE(run.ok()) << run.error().message();
     EXPECT_EQ(classify_tlc_run(*run), TlcResult::Ok) << module << "\n" << run->output;
   }

@@ -187,7 +187,7 @@ constexpr ArgSpec kVerifyArgs[] = {
      .short_name = 'o',
      .value_type = ArgValueType::Path,
      .value_name = "OUT",
-     .help = "Directory to write generated TLA+/CFG (defaults to a temp dir)"},
+     .help = "Directory to write generated TLA+/CFG (defaults to a temp dir); both files are named after the TLA+ module"},
 };
 
 struct CommandRow {

@@ -126,8 +126,8 @@ class CrossDefinitions {
     if (!scope) return fail("cross_forbidden", scope.error());
     Result<std::string> condition = tla_condition_formula(constraint.condition, exported_, *scope, context_.model);
     if (!condition) return fail("cross_forbidden", condition.error());
-    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, links_, context_.model,
-                                                         context_.warnings);
+    std::optional<std::string> along =
+        tla_along_binding(constraint.along, *scope, links_, context_.model, context_.warnings);
     const std::string prefix = tla_forall_prefix(*scope);
     std::string body = along ? fmt::format("{}: ({}) => ~({})", prefix, *along, *condition)
                              : fmt::format("{}: ~({})", prefix, *condition);
@@ -143,8 +143,8 @@ class CrossDefinitions {
     if (!when) return fail("cross_invariant", when.error());
     Result<std::string> then = tla_condition_formula(constraint.then, exported_, *scope, context_.model);
     if (!then) return fail("cross_invariant", then.error());
-    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, links_, context_.model,
-                                                         context_.warnings);
+    std::optional<std::string> along =
+        tla_along_binding(constraint.along, *scope, links_, context_.model, context_.warnings);
     const std::string prefix = tla_forall_prefix(*scope);
     const std::string implication = fmt::format("({}) => ({})", *when, *then);
     std::string body = along ? fmt::format("{}: ({}) => ({})", prefix, *along, implication)
@@ -187,12 +187,11 @@ class CrossDefinitions {
     }
     const std::string& anchor_set = anchor->second->id_set;
     const std::string& related_set = related->second->id_set;
-    std::string body =
-        constraint.kind == QuantifierKind::None
-            ? fmt::format("\\A {} \\in {}: ({}) => (\\A {} \\in {}: ({}) => ~({}))", anchor_binder, anchor_set, *when,
-                          related_binder, related_set, link, *where)
-            : fmt::format("\\A {} \\in {}: ({}) => (\\E {} \\in {}: ({}) /\\ ({}))", anchor_binder, anchor_set, *when,
-                          related_binder, related_set, link, *where);
+    std::string body = constraint.kind == QuantifierKind::None
+                           ? fmt::format("\\A {} \\in {}: ({}) => (\\A {} \\in {}: ({}) => ~({}))", anchor_binder,
+                                         anchor_set, *when, related_binder, related_set, link, *where)
+                           : fmt::format("\\A {} \\in {}: ({}) => (\\E {} \\in {}: ({}) /\\ ({}))", anchor_binder,
+                                         anchor_set, *when, related_binder, related_set, link, *where);
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.where, literals);
@@ -287,7 +286,8 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   TlaNameTable names;
   const TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, names, warnings};
 
-  const std::unordered_map<EntityKey, std::string> binders = instance_binders(model, lifecycles, tla.multi_instance, names);
+  const std::unordered_map<EntityKey, std::string> binders =
+      instance_binders(model, lifecycles, tla.multi_instance, names);
   for (const EntityLifecycle& lifecycle : lifecycles)
     if (std::optional<TlaEntity> entity = tla_entity_definitions(context, lifecycle, binders.at(lifecycle.entity)))
       tla.entities.push_back(std::move(*entity));
@@ -305,8 +305,8 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   tla.needs_int_range = axes.has_integer || int_variables || axes.uses_clock;
 
   const TemporalColumns columns = build_temporal_columns(tla.entities, tla.multi_instance);
-  tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, tla.multi_instance,
-                                           names, warnings);
+  tla.properties =
+      tla_temporal_properties(model.temporal_properties, columns, tla.entities, tla.multi_instance, names, warnings);
   tla.needs_fairness = needs_fairness(model);
   for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));
   return tla;

@@ -105,8 +105,7 @@ Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison,
                                         const IntegerAxes& axes, EntityKey entity) {
   const std::string key = comparison_key_text(comparison);
   const TlaTerm* left = find_term(terms, comparison.column);
-  const bool direct =
-      axes.is_integer_comparison(entity, key) || (left && left->kind == TlaVarKind::Int);
+  const bool direct = axes.is_integer_comparison(entity, key) || (left && left->kind == TlaVarKind::Int);
   if (!direct) {
     const TlaTerm* proposition = find_term(terms, "__cmp:" + key);
     if (!proposition) return Error(fmt::format("comparison `{}` is not a TLA state axis", key));
@@ -238,13 +237,15 @@ void collect_int_literals(const std::vector<ConditionAtom>& atoms, std::vector<i
   for (const ConditionAtom& atom : atoms) {
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       if (const auto* integer = std::get_if<EffectValue::Int>(&value->value.value)) out.push_back(integer->value);
-    } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&std::get<ConditionAtom::Compare>(atom.atom).rhs.value)) {
+    } else if (const auto* integer =
+                   std::get_if<QualifiedRhs::Int>(&std::get<ConditionAtom::Compare>(atom.atom).rhs.value)) {
       out.push_back(integer->value);
     }
   }
 }
 
-void warn_out_of_range(std::vector<std::string>& warnings, std::string_view name, const std::vector<int64_t>& literals) {
+void warn_out_of_range(std::vector<std::string>& warnings, std::string_view name,
+                       const std::vector<int64_t>& literals) {
   std::vector<int64_t> outside;
   for (int64_t literal : literals)
     if (literal < 0 || literal > kTlaIntMax) outside.push_back(literal);

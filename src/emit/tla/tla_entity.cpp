@@ -133,10 +133,9 @@ void add_assign_actions(const TlaBuildContext& context, TlaEntity& entity) {
     TlaAction action;
     action.name = context.names.claim(sanitize_tla_ident("Assign_" + variable.name));
     action.comment = "nondet assign " + variable.column;
-    action.updates.push_back(
-        context.multi_instance
-            ? fmt::format("\\E v \\in IntRange: {0}' = [{0} EXCEPT ![{1}] = v]", variable.name, entity.binder)
-            : fmt::format("\\E v \\in IntRange: {}' = v", variable.name));
+    action.updates.push_back(context.multi_instance ? fmt::format("\\E v \\in IntRange: {0}' = [{0} EXCEPT ![{1}] = v]",
+                                                                  variable.name, entity.binder)
+                                                    : fmt::format("\\E v \\in IntRange: {}' = v", variable.name));
     for (const TlaVariable& other : entity.variables)
       if (&other != &variable) action.unchanged.push_back(other.name);
     if (context.multi_instance) action.binder = TlaBinder{entity.binder, entity.id_set};
@@ -160,9 +159,11 @@ class RuleDefinitions {
       add("Forbidden", "forbidden", n++, std::move(body), rule->condition);
     }
     n = 0;
-    for (const EntityRule* rule : statements.required) add("Required", "required", n++, conjunction(rule->condition), rule->condition);
+    for (const EntityRule* rule : statements.required)
+      add("Required", "required", n++, conjunction(rule->condition), rule->condition);
     n = 0;
-    for (const EntityRule* rule : statements.exclusive) add("Exclusive", "exclusive", n++, exclusive(*rule), rule->condition);
+    for (const EntityRule* rule : statements.exclusive)
+      add("Exclusive", "exclusive", n++, exclusive(*rule), rule->condition);
   }
 
  private:
@@ -171,12 +172,12 @@ class RuleDefinitions {
   }
 
   void invariant(const InvariantRule& rule, size_t n) {
-    Result<std::string> then = tla_condition_conjunction(rule.then_atoms, rule.then_comparisons, terms_,
-                                                         context_.axes, entity_.entity);
+    Result<std::string> then =
+        tla_condition_conjunction(rule.then_atoms, rule.then_comparisons, terms_, context_.axes, entity_.entity);
     Result<std::string> body = then;
     if (!rule.when_atoms.empty() || !rule.when_comparisons.empty()) {
-      Result<std::string> when = tla_condition_conjunction(rule.when_atoms, rule.when_comparisons, terms_,
-                                                           context_.axes, entity_.entity);
+      Result<std::string> when =
+          tla_condition_conjunction(rule.when_atoms, rule.when_comparisons, terms_, context_.axes, entity_.entity);
       if (!when)
         body = std::move(when).error();
       else if (then)
@@ -203,7 +204,8 @@ class RuleDefinitions {
     if (atoms.size() < 2) return Error("exclusive needs at least two conditions");
     std::vector<std::string> pairs;
     for (size_t i = 0; i < atoms.size(); ++i)
-      for (size_t j = i + 1; j < atoms.size(); ++j) pairs.push_back(fmt::format("~( ({}) /\\ ({}) )", atoms[i], atoms[j]));
+      for (size_t j = i + 1; j < atoms.size(); ++j)
+        pairs.push_back(fmt::format("~( ({}) /\\ ({}) )", atoms[i], atoms[j]));
     return fmt::format("{}", fmt::join(pairs, " /\\ "));
   }
 
@@ -259,9 +261,9 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
 
   EntityTerms terms;
   for (const TlaVariable& variable : entity.variables)
-    terms.emplace(variable.column,
-                  TlaTerm{context.multi_instance ? fmt::format("{}[{}]", variable.name, binder) : variable.name,
-                          variable.kind});
+    terms.emplace(
+        variable.column,
+        TlaTerm{context.multi_instance ? fmt::format("{}[{}]", variable.name, binder) : variable.name, variable.kind});
 
   entity.actions = tla_transition_actions(context, lifecycle, entity);
   add_assign_actions(context, entity);

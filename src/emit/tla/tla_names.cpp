@@ -13,25 +13,25 @@ namespace {
 
 // The words SANY reads as keywords, the TLA+ proof language's included.
 constexpr std::string_view kReservedWords[] = {
-    "ACTION",   "ASSUME",     "ASSUMPTION",  "AXIOM",    "BOOLEAN",  "BY",        "CASE",     "CHOOSE",
-    "CONSTANT", "CONSTANTS",  "COROLLARY",   "DEF",      "DEFINE",   "DEFS",      "DOMAIN",   "ELSE",
-    "ENABLED",  "EXCEPT",     "EXTENDS",     "FALSE",    "HAVE",     "HIDE",      "IF",       "IN",
-    "INSTANCE", "LAMBDA",     "LEMMA",       "LET",      "LOCAL",    "MODULE",    "NEW",      "OBVIOUS",
-    "OMITTED",  "ONLY",       "OTHER",       "PICK",     "PROOF",    "PROPOSITION", "PROVE",  "QED",
-    "RECURSIVE", "STATE",     "STRING",      "SUBSET",   "SUFFICES", "TAKE",      "TEMPORAL", "THEN",
-    "THEOREM",  "TRUE",       "UNCHANGED",   "UNION",    "USE",      "VARIABLE",  "VARIABLES", "WITH",
-    "WITNESS",
+    "ACTION",    "ASSUME",      "ASSUMPTION", "AXIOM",   "BOOLEAN",   "BY",        "CASE",     "CHOOSE",  "CONSTANT",
+    "CONSTANTS", "COROLLARY",   "DEF",        "DEFINE",  "DEFS",      "DOMAIN",    "ELSE",     "ENABLED", "EXCEPT",
+    "EXTENDS",   "FALSE",       "HAVE",       "HIDE",    "IF",        "IN",        "INSTANCE", "LAMBDA",  "LEMMA",
+    "LET",       "LOCAL",       "MODULE",     "NEW",     "OBVIOUS",   "OMITTED",   "ONLY",     "OTHER",   "PICK",
+    "PROOF",     "PROPOSITION", "PROVE",      "QED",     "RECURSIVE", "STATE",     "STRING",   "SUBSET",  "SUFFICES",
+    "TAKE",      "TEMPORAL",    "THEN",       "THEOREM", "TRUE",      "UNCHANGED", "UNION",    "USE",     "VARIABLE",
+    "VARIABLES", "WITH",        "WITNESS",
 };
 
-// Names the module layout defines or binds itself, the identifiers the
-// standard modules it extends define, and the keywords of the TLC
-// configuration, where property names are written.
-constexpr std::string_view kFixedNames[] = {
-    "Init",          "Next",           "Spec",       "Safety",     "TypeOK",      "vars",
-    "IntRange",      "InstanceCount",  "TickNow",    "now",        "Int",         "Nat",
-    "SPECIFICATION", "INVARIANT",      "INVARIANTS", "PROPERTY",   "PROPERTIES",  "INIT",
-    "NEXT",          "VIEW",           "SYMMETRY",   "CONSTRAINT", "CONSTRAINTS", "ACTION_CONSTRAINT",
-    "ACTION_CONSTRAINTS", "CHECK_DEADLOCK", "POSTCONDITION", "ALIAS",
+// The names the module layout defines or binds itself, and those the
+// standard modules it extends define.
+constexpr std::string_view kLayoutNames[] = {"Init",     "Next",          "Spec",    "Safety", "TypeOK", "vars",
+                                             "IntRange", "InstanceCount", "TickNow", "now",    "Int",    "Nat"};
+
+// The keywords of the TLC configuration, where property names are written.
+constexpr std::string_view kConfigKeywords[] = {
+    "SPECIFICATION", "INVARIANT",         "INVARIANTS",         "PROPERTY",       "PROPERTIES",    "INIT",
+    "NEXT",          "VIEW",              "SYMMETRY",           "CONSTRAINT",     "CONSTRAINTS",   "ALIAS",
+    "POSTCONDITION", "ACTION_CONSTRAINT", "ACTION_CONSTRAINTS", "CHECK_DEADLOCK",
 };
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -83,7 +83,8 @@ std::string tla_quoted(std::string_view text) {
 }
 
 TlaNameTable::TlaNameTable() {
-  for (std::string_view name : kFixedNames) taken_.emplace(name);
+  for (std::string_view name : kLayoutNames) taken_.emplace(name);
+  for (std::string_view name : kConfigKeywords) taken_.emplace(name);
 }
 
 std::string TlaNameTable::claim(std::string_view base) {

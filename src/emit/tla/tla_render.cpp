@@ -78,7 +78,8 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
 void write_init(std::string& out, const TlaModel& model) {
   std::vector<std::string> conjuncts;
   for (const TlaEntity& entity : model.entities)
-    for (const TlaInit& init : entity.init) conjuncts.push_back(fmt::format("  /\\ {} = {}", init.variable, init.value));
+    for (const TlaInit& init : entity.init)
+      conjuncts.push_back(fmt::format("  /\\ {} = {}", init.variable, init.value));
   // The initial owner function is any function.
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
   if (model.uses_clock) conjuncts.push_back("  /\\ now = 0");
@@ -213,7 +214,8 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
     for (const TlaAction& action : entity.actions) write_action(out, model, entity, action);
   write_clock(out, model);
   write_next(out, model);
-  line(out, model.needs_fairness ? "Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)" : "Spec == Init /\\ [][Next]_vars");
+  line(out,
+       model.needs_fairness ? "Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)" : "Spec == Init /\\ [][Next]_vars");
   out += '\n';
   write_safety(out, model);
   for (const TlaProperty& property : model.properties) line(out, property.name + " == " + property.formula);

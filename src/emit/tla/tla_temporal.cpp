@@ -16,8 +16,7 @@ Result<const TemporalTerm*> resolve_column(const TemporalColumns& columns, const
   if (qualifier) {
     std::string key = *qualifier + "." + column;
     auto found = columns.by_key.find(key);
-    if (found == columns.by_key.end())
-      return Error(fmt::format("unresolved column `{}` in temporal property", key));
+    if (found == columns.by_key.end()) return Error(fmt::format("unresolved column `{}` in temporal property", key));
     return &found->second;
   }
   auto found = columns.by_key.find(column);
@@ -154,7 +153,8 @@ Result<std::string> tla_temporal_formula(const TemporalExpr& expr, const Tempora
       out += "~(";
     } else {
       const bool conjunction = std::holds_alternative<TemporalExpr::And>(node);
-      const uint32_t left = conjunction ? std::get<TemporalExpr::And>(node).left : std::get<TemporalExpr::Or>(node).left;
+      const uint32_t left =
+          conjunction ? std::get<TemporalExpr::And>(node).left : std::get<TemporalExpr::Or>(node).left;
       const uint32_t right =
           conjunction ? std::get<TemporalExpr::And>(node).right : std::get<TemporalExpr::Or>(node).right;
       stack.push_back({0, ")"});
@@ -188,9 +188,9 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 }
 
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
-                                                 const TemporalColumns& columns,
-                                                 const std::vector<TlaEntity>& entities, bool multi_instance,
-                                                 TlaNameTable& names, std::vector<std::string>& warnings) {
+                                                 const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
+                                                 bool multi_instance, TlaNameTable& names,
+                                                 std::vector<std::string>& warnings) {
   std::vector<TlaProperty> out;
   std::set<std::string, std::less<>> used_names;
   EntitiesById by_id;
@@ -226,8 +226,8 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     std::string formula;
     const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
     const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
-    const std::vector<size_t> mentioned = multi_instance ? mentioned_entities(property.formula, by_id, entities.size())
-                                                         : std::vector<size_t>{};
+    const std::vector<size_t> mentioned =
+        multi_instance ? mentioned_entities(property.formula, by_id, entities.size()) : std::vector<size_t>{};
     if (!mentioned.empty()) {
       // A term of an entity the quantifier leaves out would name an unbound
       // instance: that happens when a column qualified on the right-hand

@@ -47,8 +47,8 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 // One TlaProperty per property that translates, in declaration order; a
 // duplicate name or an untranslatable property becomes a fatal warning.
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
-                                                 const TemporalColumns& columns,
-                                                 const std::vector<TlaEntity>& entities, bool multi_instance,
-                                                 TlaNameTable& names, std::vector<std::string>& warnings);
+                                                 const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
+                                                 bool multi_instance, TlaNameTable& names,
+                                                 std::vector<std::string>& warnings);
 
 }  // namespace trovlet
