@@ -86,13 +86,19 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
 // column's default, its first variant, or "pending" with a fatal warning.
 std::string initial_status(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                            const EntityRecord& record) {
+  const ColumnDef* status = find_column(record, lifecycle.column);
   if (!lifecycle.initial_states.empty()) {
     std::string_view id = context.model.states.get(lifecycle.initial_states.front()).id;
+    // A State stands for the variant its id names, ignoring case, with or
+    // without the entity's prefix; the status takes the variant's spelling.
+    if (status && status->column_type.kind == ColumnTypeKind::Enum)
+      for (const std::string& variant : status->column_type.variants)
+        if (equal_ignoring_ascii_case(id, variant) || equal_ignoring_ascii_case(id, record.id + "_" + variant))
+          return variant;
     const std::string prefix = record.id + "_";
     if (id.starts_with(prefix)) id.remove_prefix(prefix.size());
     return std::string(id);
   }
-  const ColumnDef* status = find_column(record, lifecycle.column);
   if (status && status->default_val) return *status->default_val;
   if (status && status->column_type.kind == ColumnTypeKind::Enum && !status->column_type.variants.empty())
     return status->column_type.variants.front();

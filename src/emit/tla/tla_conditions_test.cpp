@@ -1,0 +1,141 @@
+#include "emit/tla/tla_conditions.h"
+
+#include <gtest/gtest.h>
+
+#include "core/testing/statement_tables.h"
+
+namespace trovlet {
+namespace {
+
+EffectValue variant(std::string name) { return EffectValue{EffectValue::Variant{std::move(name)}}; }
+EffectValue integer(int64_t value) { return EffectValue{EffectValue::Int{value}}; }
+
+ComparisonProposition comparison(std::string column, CmpOp op, ComparisonRhs::Int rhs) {
+  return {std::move(column), op, ComparisonRhs{rhs}};
+}
+
+std::string error_of(const Result<std::string>& result) { return result.ok() ? "ok: " + *result : result.error().message(); }
+
+TEST(TlaConditions, ValueTexts) {
+  EXPECT_EQ(tla_string_literal(variant("pa\"id")), "\"pa\\\"id\"");
+  EXPECT_EQ(tla_string_literal(EffectValue{EffectValue::Bool{true}}), "TRUE");
+  EXPECT_EQ(tla_string_literal(integer(-12)), "-12");
+  EXPECT_EQ(tla_string_literal(EffectValue{EffectValue::Null{}}), "\"null\"");
+  EXPECT_EQ(tla_string_literal(EffectValue{EffectValue::Present{}}), "\"present\"");
+  const std::pair<CmpOp, const char*> operators[] = {{CmpOp::Lt, "<"},  {CmpOp::Gt, ">"}, {CmpOp::Le, "<="},
+                                                     {CmpOp::Ge, ">="}, {CmpOp::Eq, "="}, {CmpOp::Ne, "#"}};
+  for (auto [op, text] : operators) EXPECT_EQ(tla_operator(op), text);
+}
+
+TEST(TlaConditions, SingleEntityAtoms) {
+  const EntityKey order{1, 1};
+  EntityTerms terms{{"status", {"Order_status", TlaVarKind::Status}},
+                    {"amount", {"Order_amount", TlaVarKind::Int}},
+                    {"note", {"Order_note", TlaVarKind::Nullable}},
+                    {"__cmp:p==q", {"Order_prop_p__q", TlaVarKind::Proposition}}};
+  IntegerAxes axes;
+  axes.comparisons.emplace(order, "due<now");
+  terms.emplace("due", TlaTerm{"Order_due", TlaVarKind::Int});
+
+  EXPECT_EQ(error_of(tla_equality_atom("status", variant("paid"), terms)), "ok: Order_status = \"paid\"");
+  EXPECT_EQ(error_of(tla_equality_atom("phase", variant("x"), terms)), "column `phase` is not a TLA state axis");
+  EXPECT_EQ(error_of(tla_equality_atom("note", integer(3), terms)),
+            "column `note` has no TLA state axis for this comparison");
+
+  // Direct over an integer axis, whether listed as an integer comparison or not.
+  EXPECT_EQ(error_of(tla_comparison_atom({"due", CmpOp::Lt, ComparisonRhs{ComparisonRhs::Now{}}}, terms, axes, order)),
+            "ok: Order_due < now");
+  EXPECT_EQ(error_of(tla_comparison_atom(comparison("amount", CmpOp::Ne, {0}), terms, axes, order)),
+            "ok: Order_amount # 0");
+  EXPECT_EQ(error_of(tla_comparison_atom({"amount", CmpOp::Le, ComparisonRhs{ComparisonRhs::Column{"due"}}}, terms,
+                                         axes, order)),
+            "ok: Order_amount <= Order_due");
+  EXPECT_EQ(error_of(tla_comparison_atom({"amount", CmpOp::Le, ComparisonRhs{ComparisonRhs::Column{"cap"}}}, terms,
+                                         axes, order)),
+            "column `cap` is not a TLA state axis");
+  // Otherwise through its proposition.
+  EXPECT_EQ(error_of(tla_comparison_atom({"p", CmpOp::Eq, ComparisonRhs{ComparisonRhs::Column{"q"}}}, terms, axes,
+                                         order)),
+            "ok: Order_prop_p__q = TRUE");
+  EXPECT_EQ(error_of(tla_comparison_atom({"p", CmpOp::Ne, ComparisonRhs{ComparisonRhs::Column{"q"}}}, terms, axes,
+                                         order)),
+            "comparison `p!=q` is not a TLA state axis");
+
+  // Equality atoms first, whatever the order written; the first error wins.
+  EXPECT_EQ(error_of(tla_condition_conjunction({{"status", variant("paid")}}, {comparison("amount", CmpOp::Gt, {1})},
+                                               terms, axes, order)),
+            "ok: Order_status = \"paid\" /\\ Order_amount > 1");
+  EXPECT_EQ(error_of(tla_condition_conjunction({{"x", variant("a")}, {"y", variant("b")}}, {}, terms, axes, order)),
+            "column `x` is not a TLA state axis");
+  EXPECT_EQ(error_of(tla_condition_conjunction({}, {}, terms, axes, order)), "empty condition list");
+}
+
+TEST(TlaConditions, CrossEntityFormulas) {
+  testing::BuiltModel built = testing::build_text(
+      "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk }\nentity Memo \"M\" { id: Int @pk }\n");
+  const Model& model = built.build.model;
+  const EntityKey customer = model.entities.key_at(0), order = model.entities.key_at(1), memo = model.entities.key_at(2);
+  TlaEntity c{"Customer", "c", "Customer_Ids", {{"Customer_vip", "vip", "BOOLEAN", TlaVarKind::Bool}}, {}, {}, {},
+              customer};
+  TlaEntity o{"Order", "o", "Order_Ids", {{"Order_total", "total", "IntRange", TlaVarKind::Int}}, {}, {}, {}, order};
+  const ExportedEntities exported{{customer, &c}, {order, &o}};
+
+  // The scope follows declaration order, whatever the constraint's order.
+  Result<BinderScope> scope = tla_entity_lookup({order, customer, order}, exported, model);
+  ASSERT_TRUE(scope.ok());
+  EXPECT_EQ(tla_forall_prefix(*scope), "\\A c \\in Customer_Ids, o \\in Order_Ids");
+  EXPECT_EQ(tla_entity_lookup({order, memo}, exported, model).error().message(), "entity Memo missing from export");
+
+  auto value = [](EntityKey entity, std::string column, EffectValue v) {
+    return ConditionAtom{ConditionAtom::Value{entity, std::move(column), std::move(v)}};
+  };
+  auto compare = [](EntityKey entity, std::string column, CmpOp op, QualifiedRhs rhs) {
+    return ConditionAtom{ConditionAtom::Compare{entity, std::move(column), op, std::move(rhs)}};
+  };
+  EXPECT_EQ(error_of(tla_condition_formula(
+                {compare(order, "total", CmpOp::Gt, QualifiedRhs{QualifiedRhs::Int{3}}),
+                 value(customer, "vip", EffectValue{EffectValue::Bool{false}})},
+                exported, *scope, model)),
+            "ok: Order_total[o] > 3 /\\ Customer_vip[c] = FALSE");
+  EXPECT_EQ(error_of(tla_condition_formula({value(memo, "x", integer(1))}, exported, *scope, model)),
+            "no axis for Memo");
+  BinderScope only_order = *tla_entity_lookup({order}, exported, model);
+  EXPECT_EQ(error_of(tla_condition_formula({value(customer, "vip", integer(1))}, exported, only_order, model)),
+            "missing binder");
+  EXPECT_EQ(error_of(tla_condition_formula({value(order, "note", integer(1))}, exported, *scope, model)),
+            "column `note` is not a TLA state axis");
+  EXPECT_EQ(error_of(tla_condition_formula({compare(customer, "vip", CmpOp::Gt, QualifiedRhs{QualifiedRhs::Int{1}})},
+                                           exported, *scope, model)),
+            "column `vip` has no TLA state axis for this comparison");
+  EXPECT_EQ(error_of(tla_condition_formula({}, exported, *scope, model)), "empty condition list");
+}
+
+TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
+  testing::BuiltModel built = testing::build_text(
+      "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk }\nentity Memo \"M\" { id: Int @pk }\n");
+  const Model& model = built.build.model;
+  const EntityKey customer = model.entities.key_at(0), order = model.entities.key_at(1), memo = model.entities.key_at(2);
+  TlaEntity c, o, m;
+  c.binder = "c";
+  o.binder = "o";
+  m.binder = "m";
+  const BinderScope scope{{customer, {&c, "c"}}, {order, {&o, "o"}}, {memo, {&m, "m"}}};
+  const std::vector<TlaLink> links{{"Order", "Customer", "Order_owner", "Order_Ids", "Customer_Ids", order, customer}};
+  std::vector<std::string> warnings;
+  // The owner function applies to the many side, in either order written.
+  EXPECT_EQ(tla_along_binding(std::vector{order, customer}, scope, links, model, warnings), "Order_owner[o] = c");
+  EXPECT_EQ(tla_along_binding(std::vector{customer, order}, scope, links, model, warnings), "Order_owner[o] = c");
+  EXPECT_EQ(tla_along_binding(std::vector{order}, scope, links, model, warnings), std::nullopt);
+  EXPECT_EQ(tla_along_binding(std::nullopt, scope, links, model, warnings), std::nullopt);
+  BinderScope without_customer = scope;
+  without_customer.erase(customer);
+  EXPECT_EQ(tla_along_binding(std::vector{order, customer}, without_customer, links, model, warnings), std::nullopt);
+  EXPECT_TRUE(warnings.empty());
+  // A pair without a link ends the join, even after one with a link.
+  EXPECT_EQ(tla_along_binding(std::vector{customer, order, memo}, scope, links, model, warnings), std::nullopt);
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          ".along(Order, Memo): no relate N:1/1:N link; quantifying over instance product"});
+}
+
+}  // namespace
+}  // namespace trovlet

@@ -1,0 +1,307 @@
+// The TLA+ export of parsed models, case by case: the lines a module must
+// hold and the exact warnings. Whole modules are pinned by the golden cases
+// under tests/cases/export-tla, which TLC also checks.
+
+#include "emit/tla/tla_export.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/testing/statement_tables.h"
+
+namespace trovlet {
+namespace {
+
+TlaExport export_model(Model& model, bool data_axes = true) {
+  return emit_tla(TlaEmitter{data_axes}, model, EmitOptions{}, "M");
+}
+
+TlaExport export_texts(const testing::Files& files, bool data_axes = true) {
+  testing::BuiltModel built = testing::build_texts(files);
+  EXPECT_EQ(built.diagnostics.find("error"), std::string::npos) << built.diagnostics;
+  return export_model(built.build.model, data_axes);
+}
+
+TlaExport export_text(const std::string& text, bool data_axes = true) {
+  return export_texts({{"m.trov", text}}, data_axes);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+struct ExportCase {
+  const char* name;
+  std::string model;
+  std::vector<std::string> lines;     // each must be a line of the module
+  std::vector<std::string> warnings;  // exactly these, in this order
+};
+
+void expect_case(const ExportCase& c, const TlaExport& out) {
+  const std::vector<std::string> lines = lines_of(out.module);
+  for (const std::string& line : c.lines)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+        << c.name << ": no line\n" << line << "\nin\n" << out.module;
+  EXPECT_EQ(out.warnings, c.warnings) << c.name;
+}
+
+const std::string kOrder =
+    "entity Order \"O\" { id: Int @pk status: Enum(new, paid) done: Bool flag: Bool }\n"
+    "usecase Checkout \"C\"\nevent Pay \"P\"\n";
+
+TEST(TlaExport, EntityVariablesAndInitialValues) {
+  const ExportCase cases[] = {
+      {"every kind of axis, in order",
+       "entity Order \"O\" { id: Int @pk status: Enum(new, paid) archived: Bool @default(\"TRUE\") note: String @null "
+       "amount: Int priority: String level: String }\nevent Pay \"P\"\n"
+       "transitions(Order.status, Pay, new -> paid)\nforbidden(Order, amount > 0)\nforbidden(Order, priority == level)\n",
+       {"VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_prop_priority__level",
+        "  /\\ Order_status \\in {\"new\", \"paid\"}", "  /\\ Order_note \\in {\"null\", \"present\"}",
+        "  /\\ Order_status = \"new\"", "  /\\ Order_archived = TRUE", "  /\\ Order_note = \"null\"",
+        "  /\\ Order_amount = 0", "  /\\ Order_prop_priority__level = FALSE", "Assign_Order_amount ==",
+        "Forbidden_Order_0 == ~(Order_amount > 0)", "Forbidden_Order_1 == ~(Order_prop_priority__level = TRUE)"},
+       {}},
+      {"an initial state beats the default, and names the variant whatever its case",
+       "state ORDER_B \"B\"\nstate Order_a \"A\"\nentity Order \"O\" { status: Enum(a, b, c) @default(c) }\n"
+       "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\n",
+       {"  /\\ Order_status = \"b\""},
+       {}},
+      {"a default beats the first variant; a Bool default reads in any case; an Int default is read as a number",
+       "entity Order \"O\" { status: Enum(a, b) @default(b) on: Bool @default(\"True\") n: Int @default(\"+007\") }\n"
+       "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\nforbidden(Order, n > 3)\n",
+       {"  /\\ Order_status = \"b\"", "  /\\ Order_on = TRUE", "  /\\ Order_n = 7"},
+       {}},
+      {"a nullable column with a default starts present; a nullable Bool is a Bool",
+       "entity Order \"O\" { status: Enum(a, b) note: String @null @default(\"x\") on: Bool @null }\n"
+       "event Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
+       {"  /\\ Order_note = \"present\"", "  /\\ Order_on \\in BOOLEAN"},
+       {}},
+      {"an Int column no integer comparison names is no variable",
+       "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
+       {"VARIABLES Order_status"},
+       {}},
+      {"the same comparison in two rules is one proposition",
+       "entity Order \"O\" { status: Enum(a, b) p: String q: String }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, p == q)\nrequired(Order, p == q)\n",
+       {"VARIABLES Order_status, Order_prop_p__q"},
+       {}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+TEST(TlaExport, WithoutDataAxesOnlyTheStatus) {
+  TlaExport out = export_text(
+      "entity Order \"O\" { status: Enum(a, b) on: Bool n: Int @null }\nevent Go \"G\"\n"
+      "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 1)\n",
+      false);
+  const std::vector<std::string> lines = lines_of(out.module);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "VARIABLES Order_status"), lines.end()) << out.module;
+}
+
+TEST(TlaExport, Actions) {
+  const ExportCase cases[] = {
+      {"the raising use case's effects twice, the status effect skipped, the event's effects last; a repeated "
+       "transition gets the count of actions before it",
+       kOrder +
+           "raises(Checkout, Pay)\nraises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+           "transitions(Order.status, Pay, new -> paid)\nsets(Checkout, Order, done == true)\n"
+           "sets(Checkout, Order, status == paid)\nsets(Pay, Order, flag == false)\n",
+       {"\\* Pay: new -> paid", "Order_Pay_new_to_paid ==", "Order_Pay_new_to_paid_1 ==",
+        "  /\\ Order_status = \"new\"", "  /\\ Order_status' = \"paid\"", "  /\\ Order_done' = TRUE",
+        "  /\\ Order_flag' = FALSE"},
+       {}},
+      {"without transitions one action per event and use case, events first",
+       kOrder + "sets(Checkout, Order, done == true)\nsets(Pay, Order, status == paid)\n",
+       {"\\* sets via event Pay", "Order_ev_Pay ==", "\\* sets via usecase Checkout", "Order_uc_Checkout ==",
+        "Next ==", "  \\/ Order_ev_Pay", "  \\/ Order_uc_Checkout"},
+       {}},
+      {"an effect on a column without a variable is dropped each time a transition visits it",
+       "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y) }\nusecase U \"U\"\nevent Go \"G\"\n"
+       "event Back \"B\"\nraises(U, Go)\nraises(U, Back)\ntransitions(Order.status, Go, a -> b)\n"
+       "transitions(Order.status, Back, b -> a)\nsets(U, Order, phase == y)\n",
+       {"Order_Go_a_to_b ==", "Order_Back_b_to_a =="},
+       {"Order: sets effect on non-axis column phase not exported",
+        "Order: sets effect on non-axis column phase not exported"}},
+      {"nothing that moves: Next only stutters",
+       "entity Order \"O\" { status: Enum(a, b) }\nforbidden(Order, status == b)\n",
+       {"Next ==", "  UNCHANGED vars"},
+       {"[TLA_FATAL:stuttering_only] Order: lifecycle has no transitions; Next is stuttering only"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+TEST(TlaExport, RuleDefinitions) {
+  const ExportCase cases[] = {
+      {"exclusive: every pair of its atoms",
+       kOrder + "transitions(Order.status, Pay, new -> paid)\n"
+                "exclusive(Order, status == paid, done == true, flag == false)\n",
+       {"Exclusive_Order_0 == ~( (Order_status = \"paid\") /\\ (Order_done = TRUE) ) /\\ ~( (Order_status = "
+        "\"paid\") /\\ (Order_flag = FALSE) ) /\\ ~( (Order_done = TRUE) /\\ (Order_flag = FALSE) )"},
+       {}},
+      {"the counter counts a rule that is not exported",
+       "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y) on: Bool }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, phase == y)\nforbidden(Order, on == true)\n",
+       {"Forbidden_Order_1 == ~(Order_on = TRUE)"},
+       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `phase` is not a TLA state axis"}},
+      {"a value a variable cannot hold is no comparison TLC could evaluate",
+       "entity Order \"O\" { status: Enum(a, b) n: Int @null }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 2)\nrequired(Order, n == null)\n",
+       {"Forbidden_Order_0 == ~(Order_n > 2)"},
+       {"[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
+        "comparison"}},
+      {"a rule on an entity without state is skipped with a warning",
+       "entity Memo \"M\" { n: Int }\nforbidden(Memo, n > 1)\nrequired(Memo, n > 0)\n",
+       {},
+       {"forbidden on Memo skipped (no status lifecycle)", "required on Memo skipped (no status lifecycle)"}},
+      {"an integer beyond IntRange is named",
+       "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n"
+       "forbidden(Order, n > 9, n < 100)\n",
+       {},
+       {"Forbidden_Order_0: integer 9, 100 outside IntRange 0..5; the check may hold vacuously"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+TEST(TlaExport, ExclusiveNeedsTwoAtoms) {
+  testing::BuiltModel built = testing::build_text(kOrder + "transitions(Order.status, Pay, new -> paid)\n");
+  Model& model = built.build.model;
+  model.exclusive_rules.push_back(
+      EntityRule{EntityCondition{{ValueAtom{"done", EffectValue{EffectValue::Bool{true}}}}, {}}, model.entities.key_at(0)});
+  EXPECT_EQ(export_model(model).warnings,
+            std::vector<std::string>{
+                "[TLA_FATAL:constraint_unexported] Order: exclusive not exported: exclusive needs at least two "
+                "conditions"});
+}
+
+TEST(TlaExport, AfterAssertions) {
+  const std::string two_ways = kOrder +
+                               "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                               "transitions(Order.status, Pay, paid -> paid)\n";
+  const ExportCase cases[] = {
+      {"two transitions on the raised event, names in byte order; two atoms joined in byte order",
+       two_ways + "after(Checkout).assert(Order.status == paid, Order.done == false)\n",
+       {"AfterAssert_Checkout_0 == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => ((Order_done' = FALSE "
+        "/\\ Order_status' = \"paid\"))]_vars"},
+       {}},
+      {"an update to another value contradicts, exactly: 15 is not 5",
+       "entity Order \"O\" { status: Enum(a, b) n: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
+       "transitions(Order.status, Go, a -> b)\nsets(U, Order, n == 15)\nafter(U).assert(Order.n == 5)\n",
+       {},
+       {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_n` for action `Order_Go_a_to_b` "
+        "(wanted 5)",
+        "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
+      {"the index counts the after-assertion that does not map",
+       two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n"
+                  "after(Checkout).assert(Order.status == paid)\n",
+       {"AfterAssert_Checkout_1 == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => (Order_status' = "
+        "\"paid\")]_vars"},
+       {"[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
+      {"a comparison on an integer axis is primed; the other side is not",
+       "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",
+       {"AfterAssert_U_0 == [][(Order_Go_a_to_b) => (Order_n' >= Order_m)]_vars"},
+       {}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+TEST(TlaExport, TemporalProperties) {
+  const std::string two = kOrder +
+                          "entity Invoice \"I\" { status: Enum(open, paid) total: Int }\nevent Bill \"B\"\n"
+                          "transitions(Order.status, Pay, new -> paid)\ntransitions(Invoice.status, Bill, open -> paid)\n";
+  const ExportCase cases[] = {
+      {"always, eventually, leads_to; every operand in parentheses; a column only one entity has needs no qualifier",
+       two + "property A always(not (Order.status == paid and done == true))\n"
+             "property E eventually(Invoice.total > 2)\n"
+             "property L leads_to(Order.status == new, Order.status == paid)\n",
+       {"A == [](~((Order_status = \"paid\") /\\ (Order_done = TRUE)))", "E == <>(Invoice_total > 2)",
+        "L == (Order_status = \"new\") ~> (Order_status = \"paid\")"},
+       {}},
+      {"a column of two entities must be qualified; an unknown one is unresolved",
+       two + "property Amb always(status == paid)\nproperty Unk always(Order.total > 1)\n"
+             "property Ok always(Invoice.status == paid or Invoice.status == open)\n",
+       {"Ok == []((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\"))"},
+       {"[TLA_FATAL:property_unexported] property Amb: not exported: ambiguous column `status` in temporal property; "
+        "qualify with Entity.column",
+        "[TLA_FATAL:property_unexported] property Unk: not exported: unresolved column `Order.total` in temporal "
+        "property"}},
+      {"a literal beyond IntRange is named",
+       two + "property Big always(Invoice.total < 6)\n",
+       {"Big == [](Invoice_total < 6)"},
+       {"Big: integer 6 outside IntRange 0..5; the check may hold vacuously"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+TEST(TlaExport, MultiInstance) {
+  const std::string shop =
+      "entity Customer \"C\" { id: Int @pk status: Enum(new, vip) }\n"
+      "entity Order \"O\" { id: Int @pk status: Enum(open, paid) rush: Bool }\n"
+      "event Up \"U\"\nevent Pay \"P\"\ntransitions(Customer.status, Up, new -> vip)\n"
+      "transitions(Order.status, Pay, open -> paid)\n";
+  const ExportCase cases[] = {
+      {"an unqualified column quantifies over every entity; the binder prefix follows declaration order",
+       shop + "relate(Order, Customer, N:1)\nrelate(Order, Customer, 1:1)\n"
+              "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Customer, Order)\n"
+              "property P always(rush == false)\n",
+       {"VARIABLES Customer_status, Order_status, Order_rush, Order_owner",
+        "CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: (Order_owner[o] = c) => "
+        "~(Order_status[o] = \"paid\" /\\ Customer_status[c] = \"new\")",
+        "P == [](\\A c \\in Customer_Ids, o \\in Order_Ids: Order_rush[o] = FALSE)"},
+       {}},
+      {"an along pair without a link",
+       shop + "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Order, Customer)\n",
+       {"CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: ~(Order_status[o] = \"paid\" /\\ "
+        "Customer_status[c] = \"new\")"},
+       {".along(Order, Customer): no relate N:1/1:N link; quantifying over instance product"}},
+      {"a has-quantifier over the owner function",
+       shop + "relate(Customer, Order, 1:N)\nwhen(Customer, status == vip).has(Order, status == paid)\n",
+       {"Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
+        "(Order_owner[o] = c) /\\ (Order_status[o] = \"paid\"))"},
+       {}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// Entities of one id (from two modules) keep apart in every generated name,
+// and each one's actions leave the other's variables alone.
+TEST(TlaExport, EqualEntityIds) {
+  testing::BuiltModel built = testing::build_text(
+      "entity Order \"O\" { status: Enum(a, b) }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n"
+      "forbidden(Order, status == b)\n");
+  Model& model = built.build.model;
+  const EntityKey first = model.entities.key_at(0);
+  const EntityKey second = model.entities.add(model.entities.get(first));
+  StateTransition transition = model.state_transitions.front();
+  transition.entity = second;
+  model.state_transitions.push_back(transition);
+  EntityRule rule = model.forbidden_rules.front();
+  rule.entity = second;
+  model.forbidden_rules.push_back(rule);
+  const std::vector<std::string> lines = lines_of(export_model(model).module);
+  for (const char* line : {"VARIABLES Order_status, Order_status_2", "Order_Go_a_to_b ==", "Order_Go_a_to_b_2 ==",
+                           "Forbidden_Order_0 == ~(Order_status = \"b\")",
+                           "Forbidden_Order_0_2 == ~(Order_status_2 = \"b\")", "  /\\ UNCHANGED Order_status_2",
+                           "  /\\ UNCHANGED Order_status"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
+TEST(TlaExport, ConfigurationNamesEveryProperty) {
+  TlaExport out = export_text(kOrder +
+                              "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                              "after(Checkout).assert(Order.status == paid)\n"
+                              "property First always(done == true or done == false)\nproperty Second eventually(flag == true)\n");
+  EXPECT_EQ(out.cfg,
+            "SPECIFICATION Spec\nINVARIANT Safety\nCHECK_DEADLOCK FALSE\nPROPERTY First\nPROPERTY Second\n"
+            "PROPERTY AfterAssert_Checkout_0\n");
+  EXPECT_EQ(export_text("entity Note \"N\" { text: String }\n").cfg,
+            "SPECIFICATION Spec\nINVARIANT Safety\nCHECK_DEADLOCK FALSE\n");
+}
+
+}  // namespace
+}  // namespace trovlet
