@@ -1,8 +1,7 @@
-// Every TLA+ module the golden cases write is read by the real tools: SANY
-// parses and resolves it, and TLC model-checks it with its configuration
-// and finds no error. The test models are written to hold, so a module
-// that TLC rejects, or in which it finds a violation, is a fault of the
-// exporter. Cases whose `written/` files are left unchecked (a run that
+// Every TLA+ module the golden cases write holds: TLC model-checks it with
+// its configuration and finds no error. The consumer stage makes sure SANY
+// and TLC accept every module; the test models are also written to hold,
+// so a violation TLC finds in one is a fault of the exporter. Cases whose `written/` files are left unchecked (a run that
 // TLC itself wrote into) hold a counterexample on purpose and are passed
 // over.
 //
@@ -55,7 +54,7 @@ std::vector<fs::path> golden_modules() {
 
 bool tools_present() {
   std::error_code ec;
-  return fs::exists(kTools / "tlc", ec) && fs::exists(kTools / "sany", ec);
+  return fs::exists(kTools / "tlc", ec);
 }
 
 class TlaGoldenModules : public TempDirTest {
@@ -68,19 +67,6 @@ class TlaGoldenModules : public TempDirTest {
     GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
   }
 };
-
-TEST_F(TlaGoldenModules, SanyAcceptsEveryModule) {
-  const std::vector<fs::path> modules = golden_modules();
-  ASSERT_FALSE(modules.empty());
-  ProcessRequest request;
-  request.program = kTools / "sany";
-  for (const fs::path& module : modules) request.args.push_back(module.string());
-  // SANY leaves nothing behind, but runs where it cannot touch the sources.
-  request.cwd = dir_;
-  Result<ProcessOutput> run = run_process(request);
-  ASSERT_TRUE(run.ok()) << run.error().message();
-  EXPECT_EQ(run->status, 0) << run->out << run->err;
-}
 
 TEST_F(TlaGoldenModules, TlcFindsNoError) {
   // Cases that share a model write equal files: each pair is checked once.
