@@ -1,9 +1,8 @@
 // Every TLA+ module the golden cases write holds: TLC model-checks it with
 // its configuration and finds no error. The consumer stage makes sure SANY
 // and TLC accept every module; the test models are also written to hold,
-// so a violation TLC finds in one is a fault of the exporter. Cases whose `written/` files are left unchecked (a run that
-// TLC itself wrote into) hold a counterexample on purpose and are passed
-// over.
+// so a violation TLC finds in one is a fault of the exporter. Cases whose `written/` files are left unchecked (a run
+// that TLC itself wrote into) hold a counterexample on purpose and are passed over.
 //
 // The tools come from ../shared/tools/tla beside the source tree. Without
 // them the test is skipped, except under CI=true, where it fails.

@@ -23,8 +23,8 @@ TEST(TlcRunner, Classification) {
 
 TEST(TlcRunner, CounterexampleLines) {
   const std::pair<const char*, bool> cases[] = {
-      {"  State 2: <Next>", true}, {"/\\ x = 1", true},        {"Order_total = 3", true},
-      {"status = \"paid\"", true}, {"x = 1", false},            {"Statement", false},
+      {"  State 2: <Next>", true}, {"/\\ x = 1", true},      {"Order_total = 3", true},
+      {"status = \"paid\"", true}, {"x = 1", false},         {"Statement", false},
       {"States found", false},     {"Order_total=3", false},
   };
   for (auto [line, expected] : cases) EXPECT_EQ(is_counterexample_line(line), expected) << line;
@@ -44,8 +44,9 @@ TEST(TlcRunner, Summaries) {
   EXPECT_EQ(summarize_tlc_output(chatter), expected);
 
   // The headline prefers an invariant, then a property, then any error.
-  EXPECT_EQ(summarize_tlc_output("Error: boom\nProperty P\n"), "invariant/property: Property P\nTLC output (tail):\n"
-                                                                 "  Error: boom\n  Property P");
+  EXPECT_EQ(summarize_tlc_output("Error: boom\nProperty P\n"),
+            "invariant/property: Property P\nTLC output (tail):\n"
+            "  Error: boom\n  Property P");
   EXPECT_EQ(summarize_tlc_output("Error: boom"), "error: Error: boom\nTLC output (tail):\n  Error: boom");
   EXPECT_EQ(summarize_tlc_output(" \n\n"), "no counterexample details captured; inspect the generated .tla/.cfg");
 }

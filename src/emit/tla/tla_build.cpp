@@ -176,7 +176,7 @@ class CrossDefinitions {
     Result<std::string> where = tla_condition_formula(constraint.where, exported_, where_scope, context_.model);
     if (!where) return fail("quantifier", where.error());
     std::string link = "TRUE";
-    if (const TlaLink* found = find_relate_link(links_, constraint.from_entity, constraint.to_entity)) {
+    if (const TlaLink* found = links_.find(constraint.from_entity, constraint.to_entity)) {
       // The owner function applies to the many side's instance.
       link = found->member_key == constraint.to_entity
                  ? fmt::format("{}[{}] = {}", found->variable, related_binder, anchor_binder)
@@ -211,7 +211,7 @@ class CrossDefinitions {
   }
 
   const TlaBuildContext& context_;
-  const std::vector<TlaLink>& links_;
+  const LinkIndex links_;
   ExportedEntities exported_;
 };
 

@@ -195,22 +195,16 @@ std::string tla_forall_prefix(const BinderScope& scope) {
   return fmt::format("\\A {}", fmt::join(bindings, ", "));
 }
 
-const TlaLink* find_relate_link(const std::vector<TlaLink>& links, EntityKey a, EntityKey b) {
-  for (const TlaLink& link : links)
-    if ((link.member_key == a && link.owner_key == b) || (link.member_key == b && link.owner_key == a)) return &link;
-  return nullptr;
-}
-
 std::optional<std::string> tla_along_binding(const std::optional<std::vector<EntityKey>>& along,
-                                             const BinderScope& scope, const std::vector<TlaLink>& links,
-                                             const Model& model, std::vector<std::string>& warnings) {
+                                             const BinderScope& scope, const LinkIndex& links, const Model& model,
+                                             std::vector<std::string>& warnings) {
   if (!along || along->size() < 2) return std::nullopt;
   std::vector<std::string> joins;
   for (size_t i = 0; i + 1 < along->size(); ++i) {
     const EntityKey a = (*along)[i], b = (*along)[i + 1];
     auto bound_a = scope.find(a), bound_b = scope.find(b);
     if (bound_a == scope.end() || bound_b == scope.end()) return std::nullopt;
-    const TlaLink* link = find_relate_link(links, a, b);
+    const TlaLink* link = links.find(a, b);
     if (!link) {
       warnings.push_back(fmt::format(".along({}, {}): no relate N:1/1:N link; quantifying over instance product",
                                      model.entities.get(a).id, model.entities.get(b).id));

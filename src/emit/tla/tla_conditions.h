@@ -50,11 +50,8 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
 std::string tla_forall_prefix(const BinderScope& scope);
 // The `.along(...)` join through the owner functions, or none.
 std::optional<std::string> tla_along_binding(const std::optional<std::vector<EntityKey>>& along,
-                                             const BinderScope& scope, const std::vector<TlaLink>& links,
-                                             const Model& model, std::vector<std::string>& warnings);
-
-// The first link between the two entities, in either direction.
-const TlaLink* find_relate_link(const std::vector<TlaLink>& links, EntityKey a, EntityKey b);
+                                             const BinderScope& scope, const LinkIndex& links, const Model& model,
+                                             std::vector<std::string>& warnings);
 
 // The integer literals of a condition: a formula that compares an integer
 // axis with one outside IntRange may hold only because the axis never

@@ -14,7 +14,9 @@ ComparisonProposition comparison(std::string column, CmpOp op, ComparisonRhs::In
   return {std::move(column), op, ComparisonRhs{rhs}};
 }
 
-std::string error_of(const Result<std::string>& result) { return result.ok() ? "ok: " + *result : result.error().message(); }
+std::string error_of(const Result<std::string>& result) {
+  return result.ok() ? "ok: " + *result : result.error().message();
+}
 
 TEST(TlaConditions, ValueTexts) {
   EXPECT_EQ(tla_string_literal(variant("pa\"id")), "\"pa\\\"id\"");
@@ -54,12 +56,12 @@ TEST(TlaConditions, SingleEntityAtoms) {
                                          axes, order)),
             "column `cap` is not a TLA state axis");
   // Otherwise through its proposition.
-  EXPECT_EQ(error_of(tla_comparison_atom({"p", CmpOp::Eq, ComparisonRhs{ComparisonRhs::Column{"q"}}}, terms, axes,
-                                         order)),
-            "ok: Order_prop_p__q = TRUE");
-  EXPECT_EQ(error_of(tla_comparison_atom({"p", CmpOp::Ne, ComparisonRhs{ComparisonRhs::Column{"q"}}}, terms, axes,
-                                         order)),
-            "comparison `p!=q` is not a TLA state axis");
+  EXPECT_EQ(
+      error_of(tla_comparison_atom({"p", CmpOp::Eq, ComparisonRhs{ComparisonRhs::Column{"q"}}}, terms, axes, order)),
+      "ok: Order_prop_p__q = TRUE");
+  EXPECT_EQ(
+      error_of(tla_comparison_atom({"p", CmpOp::Ne, ComparisonRhs{ComparisonRhs::Column{"q"}}}, terms, axes, order)),
+      "comparison `p!=q` is not a TLA state axis");
 
   // Equality atoms first, whatever the order written; the first error wins.
   EXPECT_EQ(error_of(tla_condition_conjunction({{"status", variant("paid")}}, {comparison("amount", CmpOp::Gt, {1})},
@@ -74,9 +76,10 @@ TEST(TlaConditions, CrossEntityFormulas) {
   testing::BuiltModel built = testing::build_text(
       "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk }\nentity Memo \"M\" { id: Int @pk }\n");
   const Model& model = built.build.model;
-  const EntityKey customer = model.entities.key_at(0), order = model.entities.key_at(1), memo = model.entities.key_at(2);
-  TlaEntity c{"Customer", "c", "Customer_Ids", {{"Customer_vip", "vip", "BOOLEAN", TlaVarKind::Bool}}, {}, {}, {},
-              customer};
+  const EntityKey customer = model.entities.key_at(0), order = model.entities.key_at(1),
+                  memo = model.entities.key_at(2);
+  TlaEntity c{"Customer", "c", "Customer_Ids", {{"Customer_vip", "vip", "BOOLEAN", TlaVarKind::Bool}}, {},
+              {},         {},  customer};
   TlaEntity o{"Order", "o", "Order_Ids", {{"Order_total", "total", "IntRange", TlaVarKind::Int}}, {}, {}, {}, order};
   const ExportedEntities exported{{customer, &c}, {order, &o}};
 
@@ -92,10 +95,9 @@ TEST(TlaConditions, CrossEntityFormulas) {
   auto compare = [](EntityKey entity, std::string column, CmpOp op, QualifiedRhs rhs) {
     return ConditionAtom{ConditionAtom::Compare{entity, std::move(column), op, std::move(rhs)}};
   };
-  EXPECT_EQ(error_of(tla_condition_formula(
-                {compare(order, "total", CmpOp::Gt, QualifiedRhs{QualifiedRhs::Int{3}}),
-                 value(customer, "vip", EffectValue{EffectValue::Bool{false}})},
-                exported, *scope, model)),
+  EXPECT_EQ(error_of(tla_condition_formula({compare(order, "total", CmpOp::Gt, QualifiedRhs{QualifiedRhs::Int{3}}),
+                                            value(customer, "vip", EffectValue{EffectValue::Bool{false}})},
+                                           exported, *scope, model)),
             "ok: Order_total[o] > 3 /\\ Customer_vip[c] = FALSE");
   EXPECT_EQ(error_of(tla_condition_formula({value(memo, "x", integer(1))}, exported, *scope, model)),
             "no axis for Memo");
@@ -114,13 +116,16 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   testing::BuiltModel built = testing::build_text(
       "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk }\nentity Memo \"M\" { id: Int @pk }\n");
   const Model& model = built.build.model;
-  const EntityKey customer = model.entities.key_at(0), order = model.entities.key_at(1), memo = model.entities.key_at(2);
+  const EntityKey customer = model.entities.key_at(0), order = model.entities.key_at(1),
+                  memo = model.entities.key_at(2);
   TlaEntity c, o, m;
   c.binder = "c";
   o.binder = "o";
   m.binder = "m";
   const BinderScope scope{{customer, {&c, "c"}}, {order, {&o, "o"}}, {memo, {&m, "m"}}};
-  const std::vector<TlaLink> links{{"Order", "Customer", "Order_owner", "Order_Ids", "Customer_Ids", order, customer}};
+  const std::vector<TlaLink> link_list{
+      {"Order", "Customer", "Order_owner", "Order_Ids", "Customer_Ids", order, customer}};
+  const LinkIndex links(link_list);
   std::vector<std::string> warnings;
   // The owner function applies to the many side, in either order written.
   EXPECT_EQ(tla_along_binding(std::vector{order, customer}, scope, links, model, warnings), "Order_owner[o] = c");
@@ -133,8 +138,8 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   EXPECT_TRUE(warnings.empty());
   // A pair without a link ends the join, even after one with a link.
   EXPECT_EQ(tla_along_binding(std::vector{customer, order, memo}, scope, links, model, warnings), std::nullopt);
-  EXPECT_EQ(warnings, std::vector<std::string>{
-                          ".along(Order, Memo): no relate N:1/1:N link; quantifying over instance product"});
+  EXPECT_EQ(warnings,
+            std::vector<std::string>{".along(Order, Memo): no relate N:1/1:N link; quantifying over instance product"});
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ using EntityTerms = std::unordered_map<std::string, TlaTerm, TextHash, std::equa
 // The exported entities by key.
 using ExportedEntities = std::unordered_map<EntityKey, const TlaEntity*>;
 
+// The owner functions by the pair of entities they join, in either order:
+// the first link of each pair.
+class LinkIndex {
+ public:
+  explicit LinkIndex(const std::vector<TlaLink>& links);
+  const TlaLink* find(EntityKey a, EntityKey b) const;
+
+ private:
+  std::map<std::pair<EntityKey, EntityKey>, const TlaLink*> by_pair_;
+};
+
 // One entity of a cross-entity formula and the variable that names its
 // instance there (the entity's binder, or a second one where a quantifier
 // relates an entity to itself).

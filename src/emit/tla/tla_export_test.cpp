@@ -45,8 +45,9 @@ struct ExportCase {
 void expect_case(const ExportCase& c, const TlaExport& out) {
   const std::vector<std::string> lines = lines_of(out.module);
   for (const std::string& line : c.lines)
-    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-        << c.name << ": no line\n" << line << "\nin\n" << out.module;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.name << ": no line\n"
+                                                                        << line << "\nin\n"
+                                                                        << out.module;
   EXPECT_EQ(out.warnings, c.warnings) << c.name;
 }
 
@@ -59,7 +60,8 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
       {"every kind of axis, in order",
        "entity Order \"O\" { id: Int @pk status: Enum(new, paid) archived: Bool @default(\"TRUE\") note: String @null "
        "amount: Int priority: String level: String }\nevent Pay \"P\"\n"
-       "transitions(Order.status, Pay, new -> paid)\nforbidden(Order, amount > 0)\nforbidden(Order, priority == level)\n",
+       "transitions(Order.status, Pay, new -> paid)\nforbidden(Order, amount > 0)\nforbidden(Order, priority == "
+       "level)\n",
        {"VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_prop_priority__level",
         "  /\\ Order_status \\in {\"new\", \"paid\"}", "  /\\ Order_note \\in {\"null\", \"present\"}",
         "  /\\ Order_status = \"new\"", "  /\\ Order_archived = TRUE", "  /\\ Order_note = \"null\"",
@@ -107,18 +109,17 @@ TEST(TlaExport, Actions) {
   const ExportCase cases[] = {
       {"the raising use case's effects twice, the status effect skipped, the event's effects last; a repeated "
        "transition gets the count of actions before it",
-       kOrder +
-           "raises(Checkout, Pay)\nraises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
-           "transitions(Order.status, Pay, new -> paid)\nsets(Checkout, Order, done == true)\n"
-           "sets(Checkout, Order, status == paid)\nsets(Pay, Order, flag == false)\n",
-       {"\\* Pay: new -> paid", "Order_Pay_new_to_paid ==", "Order_Pay_new_to_paid_1 ==",
-        "  /\\ Order_status = \"new\"", "  /\\ Order_status' = \"paid\"", "  /\\ Order_done' = TRUE",
-        "  /\\ Order_flag' = FALSE"},
+       kOrder + "raises(Checkout, Pay)\nraises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                "transitions(Order.status, Pay, new -> paid)\nsets(Checkout, Order, done == true)\n"
+                "sets(Checkout, Order, status == paid)\nsets(Pay, Order, flag == false)\n",
+       {"\\* Pay: new -> paid",
+        "Order_Pay_new_to_paid ==", "Order_Pay_new_to_paid_1 ==", "  /\\ Order_status = \"new\"",
+        "  /\\ Order_status' = \"paid\"", "  /\\ Order_done' = TRUE", "  /\\ Order_flag' = FALSE"},
        {}},
       {"without transitions one action per event and use case, events first",
        kOrder + "sets(Checkout, Order, done == true)\nsets(Pay, Order, status == paid)\n",
-       {"\\* sets via event Pay", "Order_ev_Pay ==", "\\* sets via usecase Checkout", "Order_uc_Checkout ==",
-        "Next ==", "  \\/ Order_ev_Pay", "  \\/ Order_uc_Checkout"},
+       {"\\* sets via event Pay", "Order_ev_Pay ==", "\\* sets via usecase Checkout",
+        "Order_uc_Checkout ==", "Next ==", "  \\/ Order_ev_Pay", "  \\/ Order_uc_Checkout"},
        {}},
       {"an effect on a column without a variable is dropped each time a transition visits it",
        "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y) }\nusecase U \"U\"\nevent Go \"G\"\n"
@@ -170,8 +171,8 @@ TEST(TlaExport, RuleDefinitions) {
 TEST(TlaExport, ExclusiveNeedsTwoAtoms) {
   testing::BuiltModel built = testing::build_text(kOrder + "transitions(Order.status, Pay, new -> paid)\n");
   Model& model = built.build.model;
-  model.exclusive_rules.push_back(
-      EntityRule{EntityCondition{{ValueAtom{"done", EffectValue{EffectValue::Bool{true}}}}, {}}, model.entities.key_at(0)});
+  model.exclusive_rules.push_back(EntityRule{
+      EntityCondition{{ValueAtom{"done", EffectValue{EffectValue::Bool{true}}}}, {}}, model.entities.key_at(0)});
   EXPECT_EQ(export_model(model).warnings,
             std::vector<std::string>{
                 "[TLA_FATAL:constraint_unexported] Order: exclusive not exported: exclusive needs at least two "
@@ -211,9 +212,10 @@ TEST(TlaExport, AfterAssertions) {
 }
 
 TEST(TlaExport, TemporalProperties) {
-  const std::string two = kOrder +
-                          "entity Invoice \"I\" { status: Enum(open, paid) total: Int }\nevent Bill \"B\"\n"
-                          "transitions(Order.status, Pay, new -> paid)\ntransitions(Invoice.status, Bill, open -> paid)\n";
+  const std::string two =
+      kOrder +
+      "entity Invoice \"I\" { status: Enum(open, paid) total: Int }\nevent Bill \"B\"\n"
+      "transitions(Order.status, Pay, new -> paid)\ntransitions(Invoice.status, Bill, open -> paid)\n";
   const ExportCase cases[] = {
       {"always, eventually, leads_to; every operand in parentheses; a column only one entity has needs no qualifier",
        two + "property A always(not (Order.status == paid and done == true))\n"
@@ -284,18 +286,19 @@ TEST(TlaExport, EqualEntityIds) {
   rule.entity = second;
   model.forbidden_rules.push_back(rule);
   const std::vector<std::string> lines = lines_of(export_model(model).module);
-  for (const char* line : {"VARIABLES Order_status, Order_status_2", "Order_Go_a_to_b ==", "Order_Go_a_to_b_2 ==",
-                           "Forbidden_Order_0 == ~(Order_status = \"b\")",
+  for (const char* line : {"VARIABLES Order_status, Order_status_2",
+                           "Order_Go_a_to_b ==", "Order_Go_a_to_b_2 ==", "Forbidden_Order_0 == ~(Order_status = \"b\")",
                            "Forbidden_Order_0_2 == ~(Order_status_2 = \"b\")", "  /\\ UNCHANGED Order_status_2",
                            "  /\\ UNCHANGED Order_status"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 TEST(TlaExport, ConfigurationNamesEveryProperty) {
-  TlaExport out = export_text(kOrder +
-                              "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
-                              "after(Checkout).assert(Order.status == paid)\n"
-                              "property First always(done == true or done == false)\nproperty Second eventually(flag == true)\n");
+  TlaExport out =
+      export_text(kOrder +
+                  "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                  "after(Checkout).assert(Order.status == paid)\n"
+                  "property First always(done == true or done == false)\nproperty Second eventually(flag == true)\n");
   EXPECT_EQ(out.cfg,
             "SPECIFICATION Spec\nINVARIANT Safety\nCHECK_DEADLOCK FALSE\nPROPERTY First\nPROPERTY Second\n"
             "PROPERTY AfterAssert_Checkout_0\n");

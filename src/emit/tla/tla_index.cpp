@@ -1,11 +1,22 @@
 #include "emit/tla/tla_context.h"
 
+#include <algorithm>
+
 namespace trovlet {
 
 const EntityStatements& TlaIndex::statements(EntityKey entity) const {
   static const EntityStatements kNone;
   auto found = entities.find(entity);
   return found == entities.end() ? kNone : found->second;
+}
+
+LinkIndex::LinkIndex(const std::vector<TlaLink>& links) {
+  for (const TlaLink& link : links) by_pair_.emplace(std::minmax(link.member_key, link.owner_key), &link);
+}
+
+const TlaLink* LinkIndex::find(EntityKey a, EntityKey b) const {
+  auto found = by_pair_.find(std::minmax(a, b));
+  return found == by_pair_.end() ? nullptr : found->second;
 }
 
 TlaIndex build_tla_index(const Model& model) {

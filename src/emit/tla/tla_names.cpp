@@ -29,9 +29,10 @@ constexpr std::string_view kLayoutNames[] = {"Init",     "Next",          "Spec"
 
 // The keywords of the TLC configuration, where property names are written.
 constexpr std::string_view kConfigKeywords[] = {
-    "SPECIFICATION", "INVARIANT",         "INVARIANTS",         "PROPERTY",       "PROPERTIES",    "INIT",
-    "NEXT",          "VIEW",              "SYMMETRY",           "CONSTRAINT",     "CONSTRAINTS",   "ALIAS",
-    "POSTCONDITION", "ACTION_CONSTRAINT", "ACTION_CONSTRAINTS", "CHECK_DEADLOCK",
+    "SPECIFICATION",  "INVARIANT", "INVARIANTS",    "PROPERTY",          "PROPERTIES",
+    "INIT",           "NEXT",      "VIEW",          "SYMMETRY",          "CONSTRAINT",
+    "CONSTRAINTS",    "ALIAS",     "POSTCONDITION", "ACTION_CONSTRAINT", "ACTION_CONSTRAINTS",
+    "CHECK_DEADLOCK",
 };
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
