@@ -253,7 +253,8 @@ TEST_P(GoldenCase, MatchesExpectations) {
   std::map<std::string, std::string> written;
   const std::vector<std::string> unchecked = lines_of(read_or_empty(case_dir / "unchecked"));
   for (auto& [rel, content] : read_tree(work)) {
-    if (std::any_of(unchecked.begin(), unchecked.end(), [&](const std::string& p) { return rel.starts_with(p); }))
+    const std::string& path = rel;
+    if (std::any_of(unchecked.begin(), unchecked.end(), [&](const std::string& p) { return path.starts_with(p); }))
       continue;
     auto in = inputs.find(rel);
     if (in == inputs.end() || in->second != content) written[rel] = content;
