@@ -6,18 +6,11 @@
 #include "support/ascii_case.h"
 #include "support/process.h"
 #include "support/utf8.h"
+#include "support/white_space.h"
 
 namespace trovlet {
 
 namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -28,7 +21,7 @@ std::vector<std::string_view> trimmed_lines(std::string_view text) {
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    lines.push_back(trimmed(text.substr(start, end - start)));
+    lines.push_back(trim_white_space(text.substr(start, end - start)));
     start = end + 1;
   }
   return lines;
@@ -45,7 +38,7 @@ std::optional<std::string> find_tlc() {
     request.args = {candidate};
     Result<ProcessOutput> run = run_process(request);
     if (!run || run->status != 0) continue;
-    std::string path(trimmed(utf8_lossy(run->out)));
+    std::string path(trim_white_space(utf8_lossy(run->out)));
     if (!path.empty()) return path;
   }
   return std::nullopt;
@@ -80,7 +73,7 @@ bool tlc_reports_violation(std::string_view output) {
 }
 
 bool is_counterexample_line(std::string_view line) {
-  line = trimmed(line);
+  line = trim_white_space(line);
   if (line.starts_with("State ") || contains(line, "/\\")) return true;
   return contains(line, " = ") && (contains(line, "status") || contains(line, "Order_"));
 }

@@ -5,6 +5,7 @@
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_render.h"
 #include "support/utf8.h"
+#include "support/white_space.h"
 
 namespace trovlet {
 
@@ -15,30 +16,10 @@ namespace {
 constexpr std::string_view kStandardModules[] = {"Naturals", "Integers", "Sequences", "FiniteSets",
                                                  "TLC",      "TLCExt",   "Reals",     "Bags"};
 
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_unicode_space(std::string_view text) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t next = start;
-    if (!is_unicode_space(utf8_decode(text, next))) break;
-    start = next;
-  }
-  text.remove_prefix(start);
-  // Scan forward, remembering where the last non-blank character ends.
-  size_t end = 0;
-  for (size_t pos = 0; pos < text.size();)
-    if (!is_unicode_space(utf8_decode(text, pos))) end = pos;
-  return text.substr(0, end);
-}
-
 }  // namespace
 
 std::string tla_module_name(std::string_view requested) {
-  std::string_view name = is_valid_utf8(requested) ? trim_unicode_space(requested) : requested;
+  std::string_view name = is_valid_utf8(requested) ? trim_white_space(requested) : requested;
   if (name.size() >= 4 && (name.ends_with(".tla") || name.ends_with(".cfg"))) name.remove_suffix(4);
   if (name.empty()) return "TrovSpec";
   std::string module = sanitize_tla_ident(name);
