@@ -11,8 +11,18 @@ ExitStatus check_workspace(const LoadedWorkspace& workspace) {
   for (const Diagnostic& diagnostic : workspace.diagnostics) print_diagnostic(workspace, diagnostic);
   if (has_errors(workspace.diagnostics)) return ExitStatus::ProblemsFound;
   // Only the first line of a text gets the prefix; a hint line stays as it is.
-  for (const std::string& warning : collect_check_warnings(workspace.model))
-    print_stderr("warning: " + warning + "\n");
+  // Warnings go out in blocks: a large model has tens of thousands.
+  std::string block;
+  for (const std::string& warning : collect_check_warnings(workspace.model)) {
+    block += "warning: ";
+    block += warning;
+    block += '\n';
+    if (block.size() >= 64 * 1024) {
+      print_stderr(block);
+      block.clear();
+    }
+  }
+  if (!block.empty()) print_stderr(block);
   print_stdout("OK: no errors\n");
   return ExitStatus::Success;
 }

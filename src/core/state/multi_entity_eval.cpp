@@ -1,6 +1,7 @@
 #include "core/state/multi_entity_eval.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -23,11 +24,11 @@ struct Lookup {
 
 Lookup lookup_axis(const Model& model, const std::vector<CombinationEntry>& layout, EntityKey entity,
                    const std::string& column) {
-  const std::string text = fmt::format("{}.{}", model.entities.get(entity).id, column);
+  auto text = [&] { return fmt::format("{}.{}", model.entities.get(entity).id, column); };
   auto entry = std::find_if(layout.begin(), layout.end(), [&](const CombinationEntry& e) { return e.entity == entity; });
-  if (entry == layout.end()) return {0, 0, text + " is outside the evaluated entity combination"};
+  if (entry == layout.end()) return {0, 0, text() + " is outside the evaluated entity combination"};
   std::optional<size_t> axis = find_axis(*entry->result, column);
-  if (!axis) return {0, 0, text + " is not a state axis in the derived patterns"};
+  if (!axis) return {0, 0, text() + " is not a state axis in the derived patterns"};
   return {static_cast<size_t>(entry - layout.begin()), *axis, std::nullopt};
 }
 
@@ -183,17 +184,44 @@ class AlongLinks {
       via_usecases_;
 };
 
+// The texts of one constraint, made on first need: most constraints yield
+// no finding at all.
+struct ConstraintTexts {
+  std::string entities;
+  std::string label;
+  std::string first;   // the condition, or the invariant's when
+  std::string second;  // the invariant's then
+};
+
 // The walk of one constraint over the cross product of its pattern sets.
 struct ConstraintWalk {
-  std::string label;
+  ConstraintWalk(const Model& m, const std::vector<EntityKey>& e, const std::optional<std::vector<EntityKey>>& a,
+                 std::function<ConstraintTexts()> make)
+      : model(m), entities(e), along_list(a), make_texts(std::move(make)) {}
+
+  const Model& model;
+  const std::vector<EntityKey>& entities;
+  const std::optional<std::vector<EntityKey>>& along_list;
+  std::function<ConstraintTexts()> make_texts;
   std::vector<CombinationEntry> layout;
   std::vector<StateFinding> findings;
   size_t witnesses = 0;
   bool further_witness = false;
   bool unattributed = false;
   std::optional<std::string> first_error;
-  std::optional<std::string> product_warning;
   std::optional<AlongLinks> along;
+
+  const ConstraintTexts& texts() {
+    if (!texts_) texts_ = make_texts();
+    return *texts_;
+  }
+  const std::optional<std::string>& product_warning() {
+    if (!warning_) warning_ = global_product_warning(model, entities, along_list);
+    return *warning_;
+  }
+  void not_evaluated(std::string reason) {
+    findings.push_back(finding::multi_entity_not_evaluated(texts().entities, texts().label, std::move(reason)));
+  }
 
   // Visits every combination in lexicographic order of pattern positions,
   // the last entity fastest. `violates` gives true, false, or an error.
@@ -222,7 +250,7 @@ struct ConstraintWalk {
       return;
     }
     if (std::holds_alternative<EvalFalse>(outcome)) return;
-    const bool attributed = along ? along->linked(combination) : !product_warning;
+    const bool attributed = along ? along->linked(combination) : !product_warning();
     // Past the limit only the existence of one more witness is of interest.
     if (full) {
       further_witness = attributed;
@@ -234,19 +262,22 @@ struct ConstraintWalk {
     }
     std::vector<std::string> entries;
     for (const CombinationEntry& entry : combination) entries.push_back(witness_entry_text(*entry.result, entry.pattern));
-    findings.push_back(witness_finding(fmt::format("{}", fmt::join(entries, "; "))));
+    findings.push_back(witness_finding(texts(), fmt::format("{}", fmt::join(entries, "; "))));
     ++witnesses;
   }
 
-  void close(const std::string& entities_text) {
+  void close() {
     if (unattributed)
-      findings.push_back(finding::multi_entity_not_evaluated(entities_text, label, *product_warning));
+      not_evaluated(*product_warning());
     else if (further_witness)
-      findings.push_back(finding::multi_entity_not_evaluated(
-          entities_text, label, fmt::format("additional witness combinations omitted after {} diagnostics", kWitnessLimit)));
+      not_evaluated(fmt::format("additional witness combinations omitted after {} diagnostics", kWitnessLimit));
     else if (witnesses == 0 && first_error)
-      findings.push_back(finding::multi_entity_not_evaluated(entities_text, label, *first_error));
+      not_evaluated(*first_error);
   }
+
+ private:
+  std::optional<ConstraintTexts> texts_;
+  std::optional<std::optional<std::string>> warning_;
 };
 
 // Decides one constraint: `walk_it` runs the walk once the pattern sets
@@ -254,26 +285,22 @@ struct ConstraintWalk {
 template <class WalkIt>
 void evaluate_constraint(const Model& model, std::vector<StatePatternResult>& results, const ResultIndex& index,
                          const std::vector<EntityKey>& entities, const std::optional<std::vector<EntityKey>>& along,
-                         std::string label, WalkIt&& walk_it) {
+                         std::function<ConstraintTexts()> make_texts, WalkIt&& walk_it) {
   if (!entities.empty() && index.empty()) return;
-  ConstraintWalk walk{std::move(label), {}, {}, 0, false, false, {}, {}, {}};
+  ConstraintWalk walk(model, entities, along, std::move(make_texts));
   for (EntityKey entity : entities) {
     const std::optional<size_t> at = index.find(entity);
     if (!at) return;
     walk.layout.push_back(CombinationEntry{entity, &results[*at], 0});
   }
-  const std::string entities_text = entity_names_text(model, entities);
   if (std::optional<std::string> error = check_along_path(model, entities, along)) {
-    walk.findings.push_back(finding::multi_entity_not_evaluated(entities_text, walk.label, *error));
+    walk.not_evaluated(std::move(*error));
   } else if (const uint64_t product = product_size(walk.layout); product > kCrossProductCap) {
-    walk.findings.push_back(finding::multi_entity_not_evaluated(
-        entities_text, walk.label,
-        fmt::format("cross-product has {} combinations, above cap {}", product, kCrossProductCap)));
+    walk.not_evaluated(fmt::format("cross-product has {} combinations, above cap {}", product, kCrossProductCap));
   } else {
-    walk.product_warning = global_product_warning(model, entities, along);
     if (along) walk.along.emplace(model, *along, walk.layout);
-    walk_it(walk, entities_text);
-    walk.close(entities_text);
+    walk_it(walk);
+    walk.close();
   }
   for (const StateFinding& f : walk.findings) record_multi_entity_finding(entities, index, results, f);
 }
@@ -333,42 +360,46 @@ void record_multi_entity_finding(const std::vector<EntityKey>& entities, const R
 
 void evaluate_multi_entity_forbidden(const Model& model, std::vector<StatePatternResult>& results,
                                      const ResultIndex& index, const MultiEntityForbidden& rule) {
-  const std::string condition = condition_text(model, rule.condition);
-  evaluate_constraint(model, results, index, rule.entities, rule.along, fmt::format("forbidden({})", condition),
-                      [&](ConstraintWalk& walk, const std::string& entities_text) {
-                        const ConditionPlan plan = plan_condition(model, rule.condition, walk.layout);
-                        walk.walk([&](const auto& c) { return eval_condition(plan, c); },
-                                  [&](std::string witness) {
-                                    return finding::multi_entity_forbidden_reached(entities_text, condition,
-                                                                                   std::move(witness), std::nullopt);
-                                  });
-                      });
+  auto texts = [&] {
+    std::string condition = condition_text(model, rule.condition);
+    std::string label = fmt::format("forbidden({})", condition);
+    return ConstraintTexts{entity_names_text(model, rule.entities), std::move(label), std::move(condition), {}};
+  };
+  evaluate_constraint(model, results, index, rule.entities, rule.along, texts, [&](ConstraintWalk& walk) {
+    const ConditionPlan plan = plan_condition(model, rule.condition, walk.layout);
+    walk.walk([&](const auto& c) { return eval_condition(plan, c); },
+              [&](const ConstraintTexts& t, std::string witness) {
+                return finding::multi_entity_forbidden_reached(t.entities, t.first, std::move(witness), std::nullopt);
+              });
+  });
 }
 
 void evaluate_multi_entity_invariant(const Model& model, std::vector<StatePatternResult>& results,
                                      const ResultIndex& index, const MultiEntityInvariant& rule) {
-  const std::string when = condition_text(model, rule.when);
-  const std::string then = condition_text(model, rule.then);
-  evaluate_constraint(
-      model, results, index, rule.entities, rule.along,
-      fmt::format("multi_entity invariant when ({}) then ({})", when, then),
-      [&](ConstraintWalk& walk, const std::string& entities_text) {
-        const ConditionPlan when_plan = plan_condition(model, rule.when, walk.layout);
-        const ConditionPlan then_plan = plan_condition(model, rule.then, walk.layout);
-        walk.walk(
-            [&](const auto& c) -> EvalOutcome {
-              const EvalOutcome guard = eval_condition(when_plan, c);
-              if (!std::holds_alternative<EvalTrue>(guard)) return guard;
-              const EvalOutcome holds = eval_condition(then_plan, c);
-              if (std::holds_alternative<EvalTrue>(holds)) return EvalFalse{};
-              if (std::holds_alternative<EvalFalse>(holds)) return EvalTrue{};
-              return holds;
-            },
-            [&](std::string witness) {
-              return finding::multi_entity_invariant_violated(entities_text, when, then, std::move(witness),
-                                                              std::nullopt);
-            });
-      });
+  auto texts = [&] {
+    std::string when = condition_text(model, rule.when);
+    std::string then = condition_text(model, rule.then);
+    std::string label = fmt::format("multi_entity invariant when ({}) then ({})", when, then);
+    return ConstraintTexts{entity_names_text(model, rule.entities), std::move(label), std::move(when),
+                           std::move(then)};
+  };
+  evaluate_constraint(model, results, index, rule.entities, rule.along, texts, [&](ConstraintWalk& walk) {
+    const ConditionPlan when_plan = plan_condition(model, rule.when, walk.layout);
+    const ConditionPlan then_plan = plan_condition(model, rule.then, walk.layout);
+    walk.walk(
+        [&](const auto& c) -> EvalOutcome {
+          const EvalOutcome guard = eval_condition(when_plan, c);
+          if (!std::holds_alternative<EvalTrue>(guard)) return guard;
+          const EvalOutcome holds = eval_condition(then_plan, c);
+          if (std::holds_alternative<EvalTrue>(holds)) return EvalFalse{};
+          if (std::holds_alternative<EvalFalse>(holds)) return EvalTrue{};
+          return holds;
+        },
+        [&](const ConstraintTexts& t, std::string witness) {
+          return finding::multi_entity_invariant_violated(t.entities, t.first, t.second, std::move(witness),
+                                                          std::nullopt);
+        });
+  });
 }
 
 }  // namespace trovlet

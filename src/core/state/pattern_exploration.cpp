@@ -13,6 +13,7 @@ namespace trovlet {
 namespace {
 
 constexpr uint64_t kSaturated = UINT64_MAX;
+constexpr uint32_t kNoVia = UINT32_MAX;
 
 // Where a condition or an assignment touches one word of a pattern.
 struct WordMask {
@@ -38,8 +39,17 @@ bool applies(const CompiledStep& step, std::span<const uint64_t> words) {
   return true;
 }
 
-void apply_step(const CompiledStep& step, std::span<uint64_t> words) {
-  for (const WordMask& a : step.assign) words[a.word] = (words[a.word] & ~a.mask) | a.value;
+// Writes `from` with the step's assignments into `to`; true when that
+// changed a word.
+bool apply_step(const CompiledStep& step, std::span<const uint64_t> from, std::span<uint64_t> to) {
+  for (size_t w = 0; w < from.size(); ++w) to[w] = from[w];
+  bool changed = false;
+  for (const WordMask& a : step.assign) {
+    const uint64_t next = (from[a.word] & ~a.mask) | a.value;
+    changed |= next != from[a.word];
+    to[a.word] = next;
+  }
+  return changed;
 }
 
 // Adds one axis code to a list of word masks: for a guard, false when it
@@ -114,25 +124,36 @@ struct Exploration {
     via_of(pattern)[entry / 64] |= uint64_t{1} << (entry % 64);
   }
 
-  // Interns a values map; returns false when the budget refuses a new one.
-  bool intern(std::span<const uint64_t> words, bool is_initial, std::span<const uint64_t> via) {
-    const uint64_t hash = hash_pattern_words(words);
+  enum class Interned : uint8_t { Known, Added, Refused, OverBudget };
+
+  // Interns a values map reached with the via set `via` plus the entry
+  // `extra` (kNoVia for none). A known map gains the entries; a new one is
+  // added when `may_add` (the cap) and the budget allow it.
+  Interned intern(std::span<const uint64_t> words, bool is_initial, std::span<const uint64_t> via, uint32_t extra,
+                  bool may_add) {
+    return intern(words, hash_pattern_words(words), is_initial, via, extra, may_add);
+  }
+  Interned intern(std::span<const uint64_t> words, uint64_t hash, bool is_initial, std::span<const uint64_t> via,
+                  uint32_t extra, bool may_add) {
     auto lookup = [this](uint32_t p) { return words_of(p); };
     if (std::optional<uint32_t> known = interned.find(words, hash, lookup)) {
       std::span<uint64_t> target = via_of(*known);
       for (size_t w = 0; w < target.size(); ++w) target[w] |= via[w];
-      return true;
+      if (extra != kNoVia) set_via(*known, extra);
+      return Interned::Known;
     }
+    if (!may_add) return Interned::Refused;
     if (result.patterns.size() >= max_patterns) {
       outcome.over_budget = true;
-      return false;
+      return Interned::OverBudget;
     }
     const auto position = static_cast<uint32_t>(result.patterns.size());
     store().values.insert(store().values.end(), words.begin(), words.end());
     store().via.insert(store().via.end(), via.begin(), via.end());
     result.patterns.push_back(StatePattern{is_initial, false});
-    interned.insert(position, hash, lookup);
-    return true;
+    if (extra != kNoVia) set_via(position, extra);
+    interned.insert(position, hash, words, lookup);
+    return Interned::Added;
   }
 };
 
@@ -272,42 +293,48 @@ ExplorationOutcome explore_patterns(const StateContext& context, EntityKey entit
 
   Exploration run{result, compile_steps(steps, store, axis_at), {}, 0, 0, {}};
   run.bytes_per_pattern = 8 * (uint64_t{store.value_words} + store.via_words) + sizeof(StatePattern) +
-                          run.interned.bytes_per_entry();
+                          PatternInternSet::bytes_per_entry();
   run.max_patterns = std::min<uint64_t>(limits.memory_budget / run.bytes_per_pattern, UINT32_MAX - 1);
 
   std::vector<uint64_t> base(store.value_words, 0);
   for (size_t i = 0; i < base_codes.size(); ++i) put_axis_code(store.codes[i], base, base_codes[i]);
   std::vector<uint64_t> words(store.value_words);
-  std::vector<uint64_t> via(store.via_words);
 
   // Seeds: every creation step applied to the defaults, guards unread and
   // whatever the cap; without any, the defaults themselves.
+  const std::vector<uint64_t> no_via(store.via_words, 0);
   bool seeded = false;
   for (const CompiledStep& step : run.compiled) {
     if (step.kind != StepKind::Create) continue;
     seeded = true;
-    words = base;
-    apply_step(step, words);
-    std::fill(via.begin(), via.end(), 0);
-    if (!via.empty()) via[step.via / 64] |= uint64_t{1} << (step.via % 64);
-    if (!run.intern(words, true, via)) return run.outcome;
+    apply_step(step, base, words);
+    if (run.intern(words, true, no_via, step.via, true) == Exploration::Interned::OverBudget) return run.outcome;
   }
   if (!seeded) {
     result.diagnostics.push_back(finding::no_creation_path());
     run.outcome.no_creation_path = true;
-    std::fill(via.begin(), via.end(), 0);
-    if (!run.intern(base, true, via)) return run.outcome;
+    if (run.intern(base, true, no_via, kNoVia, true) == Exploration::Interned::OverBudget) return run.outcome;
   }
 
   // Breadth first: the pattern list is the queue, since every new pattern
-  // is appended once and taken in order.
+  // is appended once and taken in order. A pattern's successors are worked
+  // out first and their slots asked for, then interned in step order: the
+  // lookups, which miss the cache on large explorations, overlap.
   std::vector<uint64_t> current(store.value_words);
   std::vector<uint64_t> current_via(store.via_words);
+  std::vector<uint64_t> successors(run.compiled.size() * store.value_words);
+  struct Successor {
+    uint64_t hash;
+    uint32_t via;
+  };
+  std::vector<Successor> pending;
+  pending.reserve(run.compiled.size());
   for (size_t i = 0; i < result.patterns.size(); ++i) {
     std::span<const uint64_t> at = run.words_of(i);
     std::copy(at.begin(), at.end(), current.begin());
     std::span<const uint64_t> at_via = run.via_of(i);
     std::copy(at_via.begin(), at_via.end(), current_via.begin());
+    pending.clear();
     for (const CompiledStep& step : run.compiled) {
       if (step.kind == StepKind::Create || !applies(step, current)) continue;
       if (step.kind != StepKind::Update) {
@@ -319,17 +346,19 @@ ExplorationOutcome explore_patterns(const StateContext& context, EntityKey entit
         run.set_via(i, step.via);
         continue;
       }
-      words = current;
-      apply_step(step, words);
-      if (words == current) continue;
-      if (result.patterns.size() >= limits.cap &&
-          !run.interned.find(words, hash_pattern_words(words), [&](uint32_t p) { return run.words_of(p); })) {
-        result.truncated = true;
-        continue;
+      std::span<uint64_t> next(successors.data() + pending.size() * store.value_words, store.value_words);
+      if (!apply_step(step, current, next)) continue;
+      pending.push_back(Successor{hash_pattern_words(next), step.via});
+      run.interned.prefetch(pending.back().hash);
+    }
+    for (size_t k = 0; k < pending.size(); ++k) {
+      std::span<const uint64_t> next(successors.data() + k * store.value_words, store.value_words);
+      switch (run.intern(next, pending[k].hash, false, current_via, pending[k].via, result.patterns.size() < limits.cap)) {
+        case Exploration::Interned::Refused: result.truncated = true; break;
+        case Exploration::Interned::OverBudget: return run.outcome;
+        case Exploration::Interned::Known:
+        case Exploration::Interned::Added: break;
       }
-      via = current_via;
-      if (!via.empty()) via[step.via / 64] |= uint64_t{1} << (step.via % 64);
-      if (!run.intern(words, false, via)) return run.outcome;
     }
   }
   run.outcome.truncated = result.truncated;

@@ -118,9 +118,11 @@ TEST(PatternExploration, MemoryBudgetStopsWithAnError) {
   Result<std::vector<StatePatternResult>> within =
       analyze_state_patterns_within(built.build.model, {}, 1u << 20, 1 << 20);
   ASSERT_FALSE(within.ok());
-  EXPECT_EQ(within.error().message(),
-            "the state patterns of entity 'o' outgrow the memory budget of 1 MiB after 40329 patterns; lower "
-            "--max-patterns (now 1048576)");
+  // Where it stops depends on what a pattern costs; that it stops, and says so, does not.
+  const std::string& message = within.error().message();
+  EXPECT_TRUE(message.starts_with("the state patterns of entity 'o' outgrow the memory budget of 1 MiB after "))
+      << message;
+  EXPECT_TRUE(message.ends_with(" patterns; lower --max-patterns (now 1048576)")) << message;
   Result<std::vector<StatePatternResult>> enough =
       analyze_state_patterns_within(built.build.model, {}, 1u << 20, 64 << 20);
   ASSERT_TRUE(enough.ok());

@@ -1,8 +1,9 @@
 #pragma once
 // The intern set of an exploration: the positions of the patterns stored so
-// far, found by the hash of their value words, so that a candidate pattern
-// is compared only with the patterns of its own slot chain. Open
-// addressing over 32-bit positions: a few bytes per pattern.
+// far, found by the hash of their value words. Open addressing; each slot
+// keeps a pattern's first word beside its position, so that a lookup that
+// finds a known pattern of one word (up to 64 bits of codes, the usual
+// case) reads its slot only and never the pattern store.
 
 #include <cstdint>
 #include <optional>
@@ -19,42 +20,63 @@ class PatternInternSet {
   template <class WordsOf>
   std::optional<uint32_t> find(std::span<const uint64_t> words, uint64_t hash, WordsOf&& words_of) const {
     if (slots_.empty()) return std::nullopt;
+    const uint64_t first = words.empty() ? 0 : words[0];
     const size_t mask = slots_.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      const uint32_t slot = slots_[at];
-      if (slot == 0) return std::nullopt;
-      const std::span<const uint64_t> stored = words_of(slot - 1);
-      if (std::equal(stored.begin(), stored.end(), words.begin(), words.end())) return slot - 1;
+      const Slot& slot = slots_[at];
+      if (slot.position == 0) return std::nullopt;
+      if (slot.first != first || slot.tag != tag_of(hash)) continue;
+      if (words.size() <= 1 || same_rest(words, words_of(slot.position - 1))) return slot.position - 1;
     }
   }
 
   // Adds a position known to be absent.
   template <class WordsOf>
-  void insert(uint32_t position, uint64_t hash, WordsOf&& words_of) {
+  void insert(uint32_t position, uint64_t hash, std::span<const uint64_t> words, WordsOf&& words_of) {
     if ((count_ + 1) * 2 > slots_.size()) grow(words_of);
-    place(position, hash);
+    place(Slot{words.empty() ? 0 : words[0], position + 1, tag_of(hash)}, hash);
     ++count_;
   }
 
-  size_t bytes_per_entry() const { return 2 * sizeof(uint32_t); }
+  // Asks for the slot a lookup of `hash` starts at, ahead of the lookup.
+  void prefetch(uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
+
+  // What the set holds per pattern, at its fullest.
+  static constexpr size_t bytes_per_entry() { return 2 * sizeof(Slot); }
 
  private:
-  void place(uint32_t position, uint64_t hash) {
+  struct Slot {
+    uint64_t first = 0;
+    uint32_t position = 0;  // 0: empty; else a position + 1
+    uint32_t tag = 0;       // the hash's high half
+  };
+
+  static uint32_t tag_of(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
+  static bool same_rest(std::span<const uint64_t> a, std::span<const uint64_t> b) {
+    for (size_t i = 1; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+  void place(Slot slot, uint64_t hash) {
     const size_t mask = slots_.size() - 1;
     size_t at = hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = position + 1;
+    while (slots_[at].position != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
   }
 
   template <class WordsOf>
   void grow(WordsOf&& words_of) {
-    std::vector<uint32_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
-    for (uint32_t slot : old)
-      if (slot != 0) place(slot - 1, hash_pattern_words(words_of(slot - 1)));
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (const Slot& slot : old)
+      if (slot.position != 0) place(slot, hash_pattern_words(words_of(slot.position - 1)));
   }
 
-  std::vector<uint32_t> slots_;  // 0: empty; else a position + 1
+  std::vector<Slot> slots_;
   size_t count_ = 0;
 };
 

@@ -175,6 +175,7 @@ struct EntitySteps {
   }
 
   void add_trigger_guards(const std::vector<StateAxis>& axes) {
+    if (context.index.triggered_usecase_ids.empty()) return;  // no triggers in the model
     std::unordered_set<std::string_view> axis_columns;
     for (const StateAxis& axis : axes) axis_columns.insert(axis.column);
     std::unordered_map<EventKey, StepPair> targets;
