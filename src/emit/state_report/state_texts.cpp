@@ -1,7 +1,6 @@
 #include "emit/state_report/state_texts.h"
 
 #include <array>
-#include <limits>
 
 #include <fmt/args.h>
 #include <fmt/format.h>
@@ -125,17 +124,6 @@ std::string via_text(const StatePatternResult& result, size_t pattern) {
   const std::vector<std::string> texts = via_entry_texts(result, pattern);
   if (texts.empty()) return "-";
   return fmt::format("{}", fmt::join(texts, ", "));
-}
-
-uint64_t theoretical_bound(const std::vector<StateAxis>& axes) {
-  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-  uint64_t bound = 1;
-  for (const StateAxis& axis : axes) {
-    const uint64_t size = axis_domain_size(axis.domain);
-    if (size == 0) return 0;
-    bound = bound > kMax / size ? kMax : bound * size;
-  }
-  return bound;
 }
 
 std::vector<std::string> state_scope_buc_ids(const EmitOptions& options) {

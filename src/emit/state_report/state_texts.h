@@ -46,10 +46,6 @@ std::vector<std::string> via_entry_texts(const StatePatternResult& result, size_
 // The entries joined with ", ", or "-" when there is none.
 std::string via_text(const StatePatternResult& result, size_t pattern);
 
-// The product of the axes' domain sizes on 64 bits, saturating at the
-// largest value; 1 without axes.
-uint64_t theoretical_bound(const std::vector<StateAxis>& axes);
-
 // The BUC ids the analysis is scoped by: those of a BUC scope, none for any
 // other scope (every use case counts).
 std::vector<std::string> state_scope_buc_ids(const EmitOptions& options);

@@ -89,21 +89,6 @@ TEST(StatePatternTexts, CellsAndVia) {
   EXPECT_EQ(via_text(result, 2), "pay");
 }
 
-TEST(TheoreticalBound, ProductSaturatesAndEmptyEnumIsZero) {
-  EXPECT_EQ(theoretical_bound({}), 1u);
-  EXPECT_EQ(
-      theoretical_bound({enum_axis("s", {"a", "b", "c"}), bool_axis("f"), nullable_axis("n"), comparison_axis("x>1")}),
-      24u);
-  EXPECT_EQ(theoretical_bound({enum_axis("s", {}), bool_axis("f")}), 0u);
-  std::vector<StateAxis> bools;
-  for (int i = 0; i < 63; ++i) bools.push_back(bool_axis("b" + std::to_string(i)));
-  EXPECT_EQ(theoretical_bound(bools), 9223372036854775808u);
-  bools.push_back(bool_axis("last"));
-  EXPECT_EQ(theoretical_bound(bools), 18446744073709551615u);
-  bools.push_back(enum_axis("s", {"a", "b", "c"}));
-  EXPECT_EQ(theoretical_bound(bools), 18446744073709551615u);
-}
-
 TEST(StateScope, BucIdsOnlyFromABucScope) {
   EXPECT_EQ(state_scope_buc_ids(emit_options_for_bucs({"B1", "B2"})), (std::vector<std::string>{"B1", "B2"}));
   EXPECT_TRUE(state_scope_buc_ids(EmitOptions{}).empty());

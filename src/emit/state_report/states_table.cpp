@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/state/pattern_exploration.h"
 #include "emit/state_report/state_texts.h"
 #include "support/utf8.h"
 
@@ -124,7 +125,7 @@ void append_block(std::string& out, const StatePatternResult& result) {
   out += fmt::format("  axes: {}\n\n", fmt::join(labels, ", "));
   append_pattern_table(out, result);
   out += fmt::format("\n  reachable: {}{}/ bound: {}\n", result.patterns.size(),
-                     result.truncated ? " (truncated) " : " ", theoretical_bound(result.axes));
+                     result.truncated ? " (truncated) " : " ", pattern_bound(result.axes));
   if (!result.diagnostics.empty()) {
     out += "  diagnostics:\n";
     for (const StateFinding& finding : result.diagnostics) out += "    " + state_finding_text(finding) + "\n";
