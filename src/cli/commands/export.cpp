@@ -8,6 +8,7 @@
 #include "emit/emit_options.h"
 #include "emit/json_schema/json_schema.h"
 #include "emit/openapi/openapi.h"
+#include "emit/state_report/typescript_states.h"
 #include "support/check.h"
 
 namespace trovlet {
@@ -30,6 +31,9 @@ std::string dbml_text(const Model& model) {
   return std::move(dbml.text);
 }
 
+// The state types of `export` hold at most this many patterns per entity.
+constexpr uint64_t kExportStatePatternCap = 256;
+
 // One case per kind. The TLA+ kind writes two files and takes its own branch.
 // The documents and tables read the model alone; the state types and the
 // diagrams also take the options.
@@ -40,7 +44,7 @@ Artifact export_artifact(const Model& model, ExportKind kind, [[maybe_unused]] c
     case ExportKind::Dbml: return {dbml_text(model), "schema.dbml"};
     case ExportKind::JsonSchema: return {export_json_schema(model), "json-schema.json"};
     case ExportKind::TypeScriptStates:
-      return {not_implemented("export --kind type-script-states"), "entity-states.ts"};
+      return {export_typescript_states(model, options, kExportStatePatternCap), "entity-states.ts"};
     case ExportKind::MermaidEr: return {not_implemented("export --kind mermaid-er"), "er.mmd"};
     case ExportKind::PlantumlEr: return {not_implemented("export --kind plantuml-er"), "er.puml"};
     case ExportKind::Tla: break;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/state/analyze.h"
 #include "core/state/entity_lifecycle.h"
 
 namespace trovlet {
@@ -80,6 +81,11 @@ std::vector<TypeScriptStateInput> typescript_state_shapes(const Model& model,
     inputs.push_back({result.entity_id, std::move(*status_column), std::move(shapes), found->second});
   }
   return inputs;
+}
+
+std::vector<TypeScriptStateInput> typescript_states_input(const Model& model, const std::vector<std::string>& buc_ids,
+                                                          uint64_t pattern_cap) {
+  return typescript_state_shapes(model, analyze_state_patterns(model, buc_ids, pattern_cap));
 }
 
 }  // namespace trovlet

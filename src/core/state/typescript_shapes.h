@@ -48,4 +48,8 @@ struct TypeScriptStateInput {
 std::vector<TypeScriptStateInput> typescript_state_shapes(const Model& model,
                                                           const std::vector<StatePatternResult>& results);
 
+// The shapes of the analysis with these BUC ids and pattern cap.
+std::vector<TypeScriptStateInput> typescript_states_input(const Model& model, const std::vector<std::string>& buc_ids,
+                                                          uint64_t pattern_cap);
+
 }  // namespace trovlet
