@@ -15,17 +15,19 @@ Status CsvWriter::check_count(size_t count) {
   return Error(inner).context(fmt::format("CSV write error: {}", inner));
 }
 
-void CsvWriter::append_cell(std::string_view cell) {
+void CsvWriter::append_cell(std::string_view cell) { append_csv_field(out_, cell); }
+
+void append_csv_field(std::string& out, std::string_view cell) {
   if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out_ += cell;
+    out += cell;
     return;
   }
-  out_ += '"';
+  out += '"';
   for (char c : cell) {
-    if (c == '"') out_ += '"';
-    out_ += c;
+    if (c == '"') out += '"';
+    out += c;
   }
-  out_ += '"';
+  out += '"';
 }
 
 }  // namespace trovlet

@@ -65,6 +65,11 @@ std::string csv_list_cell(const Texts& texts) {
   return cell;
 }
 
+// Appends one cell: as it is, or between double quotes with every inner
+// quote doubled when it holds a comma, a double quote, a carriage return or
+// a line feed, so that no reader can split the record inside it.
+void append_csv_field(std::string& out, std::string_view cell);
+
 inline std::string_view csv_bool_cell(bool value) { return value ? "true" : "false"; }
 
 }  // namespace trovlet

@@ -1,13 +1,26 @@
+#include <algorithm>
+
 #include "cli/commands/commands.h"
+#include "cli/console.h"
+#include "cli/list_output/lint_output.h"
 #include "cli/workspace.h"
+#include "core/review/model_review.h"
 
 namespace trovlet {
 
+// The diagnostics of loading and building are not printed: the review takes
+// them into its findings, and an error among them makes the exit status 1
+// after the whole table is out.
 CommandResult run_lint(const cmd::Paths& inputs, ListFormat format) {
-  (void)format;
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
-  return not_implemented("lint");
+  const review::ReviewFindings findings = review::model_review(workspace->model, workspace->diagnostics);
+  const bool has_error = std::any_of(findings.begin(), findings.end(), [](const review::ReviewFinding& finding) {
+    return finding.severity == review::ReviewSeverity::Error;
+  });
+  print_stdout(render_audit_findings(findings, format));
+  keep_until_exit(std::move(workspace).value());
+  return has_error ? ExitStatus::ProblemsFound : ExitStatus::Success;
 }
 
 }  // namespace trovlet

@@ -1,14 +1,18 @@
 #include "cli/commands/commands.h"
+#include "cli/console.h"
+#include "cli/list_output/run_list.h"
 #include "cli/workspace.h"
 
 namespace trovlet {
 
 CommandResult run_list_command(const cmd::Paths& inputs, ListKind kind, ListFormat format) {
-  (void)kind;
-  (void)format;
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
-  return not_implemented("list");
+  Status clean = report_diagnostics(*workspace, workspace->diagnostics);
+  if (clean) print_stdout(run_list(workspace->model, kind, format));
+  keep_until_exit(std::move(workspace).value());
+  if (!clean) return std::move(clean).error();
+  return ExitStatus::Success;
 }
 
 }  // namespace trovlet
