@@ -17,6 +17,14 @@ Status CsvWriter::check_count(size_t count) {
 
 void CsvWriter::append_cell(std::string_view cell) { append_csv_field(out_, cell); }
 
+Result<std::string> csv_table_text(const TextTable& table) {
+  CsvWriter writer;
+  if (Status written = writer.write_record(table.headers); !written) return std::move(written).error();
+  for (const TextRow& row : table.rows)
+    if (Status written = writer.write_record(row); !written) return std::move(written).error();
+  return writer.finish();
+}
+
 void append_csv_field(std::string& out, std::string_view cell) {
   if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += cell;

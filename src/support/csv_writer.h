@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "support/error.h"
+#include "support/text_table.h"
 
 namespace trovlet {
 
@@ -55,20 +56,16 @@ class CsvWriter {
 // A list of texts as one cell: joined with "|", nothing escaped.
 template <class Texts>
 std::string csv_list_cell(const Texts& texts) {
-  std::string cell;
-  bool first = true;
-  for (const auto& text : texts) {
-    if (!first) cell += '|';
-    first = false;
-    cell += std::string_view(text);
-  }
-  return cell;
+  return joined_cell(texts);
 }
 
 // Appends one cell: as it is, or between double quotes with every inner
 // quote doubled when it holds a comma, a double quote, a carriage return or
 // a line feed, so that no reader can split the record inside it.
 void append_csv_field(std::string& out, std::string_view cell);
+
+// The table as CSV: the header record, then one record per row.
+Result<std::string> csv_table_text(const TextTable& table);
 
 inline std::string_view csv_bool_cell(bool value) { return value ? "true" : "false"; }
 

@@ -9,8 +9,6 @@
 #include "cli/args/value_enums.h"
 #include "cli/list_output/render.h"
 #include "core/access/business_inputs.h"
-#include "core/access/permission_audit.h"
-#include "core/access/permission_paths.h"
 
 namespace trovlet {
 
@@ -18,12 +16,8 @@ std::string list_permission_callables(const Model& model, ListFormat format);
 std::string list_actor_permission_audit(const Model& model, ListFormat format);
 std::string list_business_inputs(const Model& model, ListFormat format);
 
-// One row of 5, 9 and 7 cells per record.
-ListRows permission_callables_rows(const Model& model, const std::vector<access::PermissionCallables>& records);
-ListRows actor_permission_audit_rows(const Model& model, const std::vector<access::ActorPermissionAuditRow>& records);
+// actor, BUC (empty without one), use case, source (the API, else the use
+// case), entity, column, operation.
 ListRows business_input_rows(const Model& model, const std::vector<access::BusinessInputCandidate>& records);
-
-// The texts sorted bytewise, each once, joined by "|".
-std::string join_ids(std::vector<std::string> texts);
 
 }  // namespace trovlet

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "cli/list_output/adr_targets.h"
-#include "cli/list_output/cells.h"
 #include "cli/list_output/render.h"
 #include "core/query/order_by_id.h"
+#include "emit/csv_tables/shared_tables.h"
 
 namespace trovlet {
 
@@ -26,12 +26,7 @@ std::string render_id_label_list(const ListRows& rows, ListFormat format, std::s
 
 template <NodeKind K>
 std::string id_label_list(const Model& model, ListFormat format, std::string_view label) {
-  ListRows rows;
-  for (auto key : keys_by_id<K>(model)) {
-    const ElementRecord& record = arena_of<K>(model).get(key);
-    rows.push_back({record.id, record.label});
-  }
-  return render_id_label_list(rows, format, label);
+  return render_id_label_list(id_label_rows<K>(model), format, label);
 }
 
 // One row per element of kind K in id order, made by `row_of`.

@@ -3,21 +3,15 @@
 
 #include <array>
 
-#include "cli/list_output/cells.h"
 #include "cli/list_output/elements.h"
 #include "cli/list_output/render.h"
 #include "core/check/comparison.h"
 #include "core/query/order_by_id.h"
+#include "emit/csv_tables/shared_tables.h"
 
 namespace trovlet {
 
 namespace {
-
-constexpr std::array<std::string_view, 19> kEntityHeaders = {
-    "entity_id",    "entity_label", "column_name", "column_type",       "is_pk",          "is_unique",
-    "is_indexed",   "is_fk",        "fk_target",   "fk_optional",       "fk_on_delete",   "fk_on_update",
-    "is_nullable",  "default_val",  "check_constraints", "is_soft_delete", "is_history", "is_tenant_scope",
-    "derived_expr"};
 
 constexpr std::array<std::string_view, 7> kFieldHeaders = {"field_id", "field_label", "access",     "required",
                                                            "source",   "entity_id",   "column_name"};
@@ -33,32 +27,8 @@ std::string type_cell(const ColumnDef& column) { return std::string(column_type_
 }  // namespace
 
 std::string list_entities(const Model& model, ListFormat format) {
-  ListRows rows;
-  for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
-    const EntityRecord& entity = model.entities.get(key);
-    for (const ColumnDef& column : entity.columns) {
-      rows.push_back({entity.id,
-                      entity.label,
-                      column.name,
-                      type_cell(column),
-                      flag_cell(column.is_pk),
-                      flag_cell(column.is_unique),
-                      flag_cell(column.is_indexed),
-                      flag_cell(column.is_fk),
-                      optional_cell(column.fk_target),
-                      flag_cell(column.fk_optional),
-                      optional_cell(column.fk_on_delete),
-                      optional_cell(column.fk_on_update),
-                      flag_cell(column.is_nullable),
-                      optional_cell(column.default_val),
-                      joined_cell(column.check_constraints),
-                      flag_cell(column.is_soft_delete),
-                      flag_cell(column.is_history),
-                      flag_cell(column.is_tenant_scope),
-                      optional_cell(column.derived_expr)});
-    }
-  }
-  return render_rows(kEntityHeaders, rows, format, "entities");
+  const TextTable table = entity_column_table(model);
+  return render_rows(table.headers, table.rows, format, "entities");
 }
 
 std::string list_fields(const Model& model, ListFormat format) {
@@ -87,13 +57,7 @@ std::string list_fields(const Model& model, ListFormat format) {
 }
 
 std::string list_apis(const Model& model, ListFormat format) {
-  ListRows rows;
-  for (ApiKey key : keys_by_id<NodeKind::Api>(model)) {
-    const ApiRecord& api = model.apis.get(key);
-    rows.push_back({api.id, api.label, optional_cell(api.method), optional_cell(api.path),
-                    optional_cell(api.idempotency), optional_cell(api.mode), optional_cell(api.auth)});
-  }
-  return render_rows(kApiHeaders, rows, format, "APIs");
+  return render_rows(kApiHeaders, api_rows(model), format, "APIs");
 }
 
 std::string list_dtos(const Model& model, ListFormat format) {

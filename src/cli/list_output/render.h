@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "cli/args/value_enums.h"
+#include "support/text_table.h"
 
 namespace trovlet {
 
 // One cell per header, in column order.
-using ListRow = std::vector<std::string>;
-using ListRows = std::vector<ListRow>;
+using ListRow = TextRow;
+using ListRows = TextRows;
 
 // What sets one list's output apart from the plain layout.
 struct ListLayout {

@@ -6,14 +6,13 @@
 #include "core/check/comparison.h"
 #include "core/query/order_by_id.h"
 #include "emit/csv_tables/csv_tables.h"
+#include "emit/csv_tables/shared_tables.h"
 #include "support/check.h"
 #include "support/csv_writer.h"
 
 namespace trovlet {
 
 namespace {
-
-std::string_view optional_cell(const std::optional<std::string>& text) { return text ? std::string_view(*text) : ""; }
 
 // The five data relations as bits, written in the order C, R, U, D, W.
 struct CrudLetter {
@@ -80,69 +79,19 @@ Result<std::string> crud_matrix(const Model& model, std::string_view corner) {
 }  // namespace
 
 Result<std::string> csv_actors(const Model& model) {
-  CsvWriter writer;
-  if (Status written = writer.write_record({"id", "label"}); !written) return std::move(written).error();
-  for (ActorKey key : keys_by_id<NodeKind::Actor>(model)) {
-    const ElementRecord& actor = model.actors.get(key);
-    if (Status written = writer.write_record({actor.id, actor.label}); !written) return std::move(written).error();
-  }
-  return writer.finish();
+  static constexpr std::string_view kHeaders[] = {"id", "label"};
+  return csv_table_text({kHeaders, id_label_rows<NodeKind::Actor>(model)});
 }
 
-Result<std::string> csv_entity_columns(const Model& model) {
-  CsvWriter writer;
-  Status header = writer.write_record({"entity_id", "entity_label", "column_name", "column_type", "is_pk", "is_unique",
-                                       "is_indexed", "is_fk", "fk_target", "fk_optional", "fk_on_delete",
-                                       "fk_on_update", "is_nullable", "default_val", "check_constraints",
-                                       "is_soft_delete", "is_history", "is_tenant_scope", "derived_expr"});
-  if (!header) return std::move(header).error();
-  for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
-    const EntityRecord* entity = &model.entities.get(key);
-    for (const ColumnDef& column : entity->columns) {
-      const std::string checks = csv_list_cell(column.check_constraints);
-      Status written = writer.write_record({
-          entity->id,
-          entity->label,
-          column.name,
-          column_type_name(column.column_type.kind),
-          csv_bool_cell(column.is_pk),
-          csv_bool_cell(column.is_unique),
-          csv_bool_cell(column.is_indexed),
-          csv_bool_cell(column.is_fk),
-          optional_cell(column.fk_target),
-          csv_bool_cell(column.fk_optional),
-          optional_cell(column.fk_on_delete),
-          optional_cell(column.fk_on_update),
-          csv_bool_cell(column.is_nullable),
-          optional_cell(column.default_val),
-          checks,
-          csv_bool_cell(column.is_soft_delete),
-          csv_bool_cell(column.is_history),
-          csv_bool_cell(column.is_tenant_scope),
-          optional_cell(column.derived_expr),
-      });
-      if (!written) return std::move(written).error();
-    }
-  }
-  return writer.finish();
-}
+Result<std::string> csv_entity_columns(const Model& model) { return csv_table_text(entity_column_table(model)); }
 
 Result<std::string> csv_usecase_crud_matrix(const Model& model) {
   return crud_matrix<NodeKind::UseCase>(model, "UseCase");
 }
 
 Result<std::string> csv_apis(const Model& model) {
-  CsvWriter writer;
-  Status header = writer.write_record({"id", "label", "method", "path", "idempotency", "mode", "auth_scheme"});
-  if (!header) return std::move(header).error();
-  for (ApiKey key : keys_by_id<NodeKind::Api>(model)) {
-    const ApiRecord* api = &model.apis.get(key);
-    Status written = writer.write_record({api->id, api->label, optional_cell(api->method), optional_cell(api->path),
-                                          optional_cell(api->idempotency), optional_cell(api->mode),
-                                          optional_cell(api->auth)});
-    if (!written) return std::move(written).error();
-  }
-  return writer.finish();
+  static constexpr std::string_view kHeaders[] = {"id", "label", "method", "path", "idempotency", "mode", "auth_scheme"};
+  return csv_table_text({kHeaders, api_rows(model)});
 }
 
 Result<std::string> csv_api_crud_matrix(const Model& model) { return crud_matrix<NodeKind::Api>(model, "Api"); }

@@ -1,0 +1,54 @@
+#pragma once
+// The tables that both `csv` and `list` print, built once as text cells,
+// and the cell texts the access tables share.
+
+#include <string>
+#include <vector>
+
+#include "core/model/model.h"
+#include "core/query/order_by_id.h"
+#include "support/text_table.h"
+
+namespace trovlet {
+
+// One row per entity column (declared, then inferred foreign keys), the
+// entities in id order: 19 cells, every attribute of the column.
+TextTable entity_column_table(const Model& model);
+// One row per permission, in id order: its requirers and invocation paths.
+TextTable permission_callables_table(const Model& model);
+// One row per (actor, permission) held or required.
+TextTable actor_permission_audit_table(const Model& model);
+
+// (id, label) of every element of kind K, in id order.
+template <NodeKind K>
+TextRows id_label_rows(const Model& model) {
+  TextRows rows;
+  for (auto key : keys_by_id<K>(model)) {
+    const auto& record = arena_of<K>(model).get(key);
+    rows.push_back({record.id, record.label});
+  }
+  return rows;
+}
+
+// One row per API in id order: id, label, method, path, idempotency, mode
+// and auth, as written.
+TextRows api_rows(const Model& model);
+
+// The ids of the keys, in list order, joined by "|".
+template <NodeKind K>
+std::string id_list_cell(const Model& model, const std::vector<ElementKey<K>>& keys) {
+  std::string cell;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0) cell += '|';
+    cell += element_id(model, keys[i]);
+  }
+  return cell;
+}
+
+// "{use case id}->{api id}".
+std::string usecase_api_path(const Model& model, UseCaseKey usecase, ApiKey api);
+
+// The texts sorted bytewise, each once, joined by "|".
+std::string join_ids(std::vector<std::string> texts);
+
+}  // namespace trovlet
