@@ -6,7 +6,6 @@
 #include <string>
 
 #include "support/path_name.h"
-#include "support/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +78,7 @@ Result<std::vector<fs::path>> collect_input_files(const std::vector<fs::path>& i
       walk_directory(input, found);
     } else {
       if (!missing.empty()) missing += ", ";
-      missing += utf8_lossy(input.native());
+      missing += display_path(input);
     }
   }
   if (!missing.empty()) return Error("input path(s) not found: " + missing);

@@ -5,6 +5,7 @@
 #include "core/diagnostics/render.h"
 #include "core/load/load_sources.h"
 #include "support/heap_reserve.h"
+#include "support/out_of_memory.h"
 
 namespace trovlet {
 
@@ -40,6 +41,7 @@ Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>&
   reserve_heap_for_model(model_memory_estimate(sources->files));
   LoadedWorkspace workspace;
   workspace.sources = load_sources(sources->files, sources->include_roots);
+  MemoryStep step("building the model");
   ModelBuild built = build_model(workspace.sources);
   workspace.model = std::move(built.model);
   workspace.diagnostics = workspace.sources.diagnostics;

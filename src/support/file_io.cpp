@@ -12,6 +12,8 @@ namespace trovlet {
 
 namespace {
 
+constexpr const char* kNotRegularFile = "not a regular file";
+
 // Closes the descriptor when the scope ends, whatever path leaves it.
 struct FdGuard {
   int fd;
@@ -23,12 +25,18 @@ struct FdGuard {
 }  // namespace
 
 Result<std::string> read_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error::os(errno);
-  FdGuard guard{fd};
+  // Only regular files are read. A FIFO would block the open until a writer
+  // came, and a device such as /dev/zero never ends; neither is opened when
+  // its status says so, and the opened file's own status is checked again.
   struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return Error(kNotRegularFile);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENXIO ? Error(kNotRegularFile) : Error::os(errno);
+  FdGuard guard{fd};
   if (::fstat(fd, &st) != 0) return Error::os(errno);
   if (S_ISDIR(st.st_mode)) return Error::os(EISDIR);
+  if (!S_ISREG(st.st_mode)) return Error(kNotRegularFile);
   std::string data;
   if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];

@@ -11,7 +11,8 @@
 
 namespace trovlet {
 
-// The file's bytes; the error is the operating-system error.
+// The bytes of a regular file; the error is the operating-system error, or
+// "not a regular file" for a FIFO, socket or device, which is never waited on.
 Result<std::string> read_file(const std::filesystem::path& path);
 
 // The file's bytes when they are valid UTF-8 text; otherwise the error

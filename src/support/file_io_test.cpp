@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 
@@ -41,10 +42,30 @@ TEST_F(FileIoTest, FailedWriteLeavesNothing) {
   EXPECT_EQ(r.error().message(), "No such file or directory (os error 2)");
 }
 
-TEST_F(FileIoTest, ReadingMissingFileIsOsError) {
-  auto r = read_file(dir_ / "none");
-  ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message(), "No such file or directory (os error 2)");
+// Only regular files are read; nothing else may block or read forever.
+TEST_F(FileIoTest, ReadsOnlyRegularFiles) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.trov").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir_ / "zero.trov");
+  fs::create_symlink(dir_ / "fifo.trov", dir_ / "fifo-link.trov");
+  fs::create_directory(dir_ / "dir.trov");
+  ASSERT_TRUE(write_file_atomic(dir_ / "plain.trov", "text").ok());
+  struct Case {
+    const char* name;
+    const char* error;  // empty: read
+  };
+  const Case cases[] = {
+      {"fifo.trov", "not a regular file"},
+      {"fifo-link.trov", "not a regular file"},
+      {"zero.trov", "not a regular file"},
+      {"dir.trov", "Is a directory (os error 21)"},
+      {"none", "No such file or directory (os error 2)"},
+      {"plain.trov", ""},
+  };
+  for (const Case& c : cases) {
+    Result<std::string> r = read_file(dir_ / c.name);
+    EXPECT_EQ(r.ok() ? std::string() : r.error().message(), c.error) << c.name;
+  }
+  EXPECT_EQ(*read_file(dir_ / "plain.trov"), "text");
 }
 
 }  // namespace

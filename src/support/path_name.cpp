@@ -1,6 +1,10 @@
 #include "support/path_name.h"
 
+#include "support/utf8.h"
+
 namespace trovlet {
+
+std::string display_path(const std::filesystem::path& path) { return utf8_lossy(path.native()); }
 
 std::optional<std::string_view> path_file_name(std::string_view path) {
   size_t end = path.size();

@@ -1,10 +1,16 @@
 #pragma once
 // The names inside a path, read from its bytes.
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace trovlet {
+
+// A path as messages show it: its bytes as UTF-8, each invalid sequence as
+// U+FFFD.
+std::string display_path(const std::filesystem::path& path);
 
 // The last component of `path` when it is a name: trailing separators and
 // "." components are passed over; a root, ".", ".." or an empty path has none.

@@ -3,6 +3,7 @@
 
 #include "cli/args/cli.h"
 #include "cli/args/cli_definition.h"
+#include "cli/console.h"
 
 namespace trovlet {
 
@@ -28,9 +29,13 @@ Cli parse_cli(int argc, char** argv) {
   std::variant<Cli, ParseExit> outcome = parse_command_line(args);
   if (auto* cli = std::get_if<Cli>(&outcome)) return std::move(*cli);
   const ParseExit& exit = std::get<ParseExit>(outcome);
-  std::FILE* stream = exit.stream == OutputStream::Stdout ? stdout : stderr;
-  std::fwrite(exit.text.data(), 1, exit.text.size(), stream);
-  std::fflush(stream);
+  if (exit.stream == OutputStream::Stdout) {
+    std::fwrite(exit.text.data(), 1, exit.text.size(), stdout);
+    std::fflush(stdout);
+  } else {
+    print_stderr(exit.text);  // a usage error may quote any argument
+    std::fflush(stderr);
+  }
   std::exit(exit.status);
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/diagnostics/location.h"
+#include "support/path_name.h"
 
 namespace trovlet {
 
@@ -10,7 +11,7 @@ std::optional<std::string> format_location(const std::vector<SourceFile>& files,
   if (span.file >= files.size()) return std::nullopt;
   const SourceFile& file = files[span.file];
   LineColumn at = file.lines.locate(file.text(), span.start);
-  return fmt::format("{}:{}:{}", file.path.string(), at.line, at.column);
+  return fmt::format("{}:{}:{}", display_path(file.path), at.line, at.column);
 }
 
 std::string render_diagnostic(const std::vector<SourceFile>* files, Severity severity,

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "support/file_io.h"
+#include "support/out_of_memory.h"
+#include "support/path_name.h"
 
 namespace fs = std::filesystem;
 
@@ -78,10 +80,11 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     queue.pop_front();
     fs::path key = path_key(path);
     if (loaded.count(key)) continue;
+    MemoryStep step("loading " + display_path(key));
 
     Result<std::string> text = read_text_file(key);
     if (!text.ok()) {
-      out.diagnostics.push_back(Diagnostic{std::nullopt, diag::io_error(key.string(), text.error().message()),
+      out.diagnostics.push_back(Diagnostic{std::nullopt, diag::io_error(display_path(key), text.error().message()),
                                            Severity::Error});
       continue;
     }
@@ -90,7 +93,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     ParsedFile parsed = parse(*text);
     for (const ParseError& error : parsed.errors) {
       push_diagnostic(index, out.diagnostics, error.span.start, error.span.end,
-                      diag::syntax_error(key.string(), render_parse_error(error)));
+                      diag::syntax_error(display_path(key), render_parse_error(error)));
     }
     parsed.errors.clear();
 
@@ -127,7 +130,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
   for (const std::vector<uint32_t>& component : strongly_connected_components(out.import_graph)) {
     if (component.size() < 2) continue;
     std::vector<std::string> paths;
-    for (uint32_t node : component) paths.push_back(out.files[node].path.string());
+    for (uint32_t node : component) paths.push_back(display_path(out.files[node].path));
     const uint32_t first = component.front();
     // A member of a cycle imports something, so it has a first import.
     const Span first_import = imports[first].front().span;

@@ -1,0 +1,55 @@
+#include "support/terminal_text.h"
+
+#include <fmt/format.h>
+
+#include "support/utf8.h"
+
+namespace trovlet {
+
+namespace {
+
+bool is_kept_control(unsigned char c) { return c == '\t' || c == '\n'; }
+
+// The length of the control character at `pos` (1 for C0 and DEL, 2 for a
+// C1 control), or 0 when the character there is no control.
+size_t control_length(std::string_view text, size_t pos) {
+  auto c = static_cast<unsigned char>(text[pos]);
+  if ((c < 0x20 && !is_kept_control(c)) || c == 0x7F) return 1;
+  if (c == 0xC2 && pos + 1 < text.size()) {
+    auto next = static_cast<unsigned char>(text[pos + 1]);
+    if (next >= 0x80 && next <= 0x9F) return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string terminal_text(std::string_view raw) {
+  std::string valid;
+  if (!is_valid_utf8(raw)) {
+    valid = utf8_lossy(raw);
+    raw = valid;
+  }
+  std::string out;
+  out.reserve(raw.size());
+  size_t run = 0;
+  for (size_t pos = 0; pos < raw.size();) {
+    size_t length = control_length(raw, pos);
+    if (length == 0) {
+      ++pos;
+      continue;
+    }
+    out.append(raw.substr(run, pos - run));
+    size_t at = pos;
+    char32_t cp = utf8_decode(raw, at);
+    if (cp == 0) out += "\\0";
+    else if (cp == '\r') out += "\\r";
+    else out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(cp));
+    pos += length;
+    run = pos;
+  }
+  out.append(raw.substr(run));
+  return out;
+}
+
+}  // namespace trovlet
