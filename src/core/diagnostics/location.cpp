@@ -9,41 +9,58 @@ namespace trovlet {
 
 namespace {
 
-// Counts the characters from `from` up to the first one starting at or after `offset`.
-uint32_t columns_between(std::string_view text, size_t from, size_t offset) {
-  uint32_t column = 1;
-  size_t pos = from;
-  while (pos < text.size() && pos < offset) {
-    ++column;
-    size_t length = utf8_sequence_length(static_cast<unsigned char>(text[pos]));
-    pos += length <= text.size() - pos ? length : text.size() - pos;
-  }
-  return column;
+// Lines longer than this get checkpoints this far apart.
+constexpr size_t kCheckpointStride = 256;
+
+// The character walk: the position after the character at `pos`.
+size_t next_character(std::string_view text, size_t pos) {
+  size_t length = utf8_sequence_length(static_cast<unsigned char>(text[pos]));
+  return pos + std::min(length, text.size() - pos);
 }
 
 }  // namespace
 
-LineColumn line_column(std::string_view text, size_t offset) { return LineIndex(text).locate(text, offset); }
+LineColumn line_column(std::string_view text, size_t offset) { return LineIndex().locate(text, offset); }
 
-LineIndex::LineIndex(std::string_view text) {
+void LineIndex::build(std::string_view text) const {
+  built_ = true;
   line_starts_.push_back(0);
   for (const char* p = text.data(), *end = text.data() + text.size();
        (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr;) {
     ++p;
     line_starts_.push_back(static_cast<size_t>(p - text.data()));
   }
+  for (size_t line = 0; line < line_starts_.size(); ++line) {
+    const size_t start = line_starts_[line];
+    const size_t end = line + 1 < line_starts_.size() ? line_starts_[line + 1] : text.size();
+    if (end - start <= kCheckpointStride) continue;
+    uint32_t column = 1;
+    size_t next_mark = start + kCheckpointStride;
+    for (size_t pos = start; pos < end; pos = next_character(text, pos), ++column) {
+      if (pos < next_mark) continue;
+      checkpoints_.push_back({pos, column});
+      next_mark = pos + kCheckpointStride;
+    }
+  }
 }
 
 LineColumn LineIndex::locate(std::string_view text, size_t offset) const {
-  if (line_starts_.empty()) return LineIndex(text).locate(text, offset);
+  if (!built_) build(text);
   // Every newline before the offset has started a line.
-  size_t limit = std::min(offset, text.size());
-  auto it = std::upper_bound(line_starts_.begin(), line_starts_.end(), limit);
-  size_t line = static_cast<size_t>(it - line_starts_.begin());
-  LineColumn at;
-  at.line = static_cast<uint32_t>(line);
-  at.column = columns_between(text, line_starts_[line - 1], limit);
-  return at;
+  const size_t limit = std::min(offset, text.size());
+  auto line = std::upper_bound(line_starts_.begin(), line_starts_.end(), limit);
+  const size_t line_start = *(line - 1);
+  // Resume the walk at the last checkpoint of this line at or before the offset.
+  size_t pos = line_start;
+  uint32_t column = 1;
+  auto mark = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), limit,
+                               [](size_t at, const Checkpoint& c) { return at < c.offset; });
+  if (mark != checkpoints_.begin() && (mark - 1)->offset >= line_start) {
+    pos = (mark - 1)->offset;
+    column = (mark - 1)->column;
+  }
+  for (; pos < limit; pos = next_character(text, pos)) ++column;
+  return {static_cast<uint32_t>(line - line_starts_.begin()), column};
 }
 
 }  // namespace trovlet

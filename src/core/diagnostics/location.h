@@ -22,18 +22,27 @@ struct LineColumn {
 // not valid UTF-8 count one column each.
 LineColumn line_column(std::string_view text, size_t offset);
 
-// The offsets at which the lines of one text start, so that locating many
-// diagnostics in one file costs a search each instead of a walk from the top.
+// Locates many offsets of one text, each in time bounded by a constant
+// walk: where the lines start, and on long lines the column at every few
+// hundred bytes, so that n diagnostics on one long line cost O(text + n),
+// not n walks from the line's start. Built on the first query, since most
+// files of a run locate nothing.
 class LineIndex {
  public:
-  LineIndex() = default;
-  explicit LineIndex(std::string_view text);
-
-  // Same answer as line_column(text, offset) for the text it was built from.
+  // Same answer as line_column(text, offset); `text` is the same text on every call.
   LineColumn locate(std::string_view text, size_t offset) const;
 
  private:
-  std::vector<size_t> line_starts_;
+  struct Checkpoint {
+    size_t offset;    // where a character starts
+    uint32_t column;  // its column
+  };
+
+  void build(std::string_view text) const;
+
+  mutable bool built_ = false;
+  mutable std::vector<size_t> line_starts_;
+  mutable std::vector<Checkpoint> checkpoints_;  // ascending offsets
 };
 
 }  // namespace trovlet

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "support/utf8.h"
+
 namespace trovlet {
 namespace {
 
@@ -27,6 +32,39 @@ TEST(LineColumn, CountsCharactersAndLineFeeds) {
       {"ab\ncd\nef", 5, {2, 3}},
   };
   for (const Case& c : cases) EXPECT_EQ(line_column(c.text, c.offset), c.expected) << c.text << " @" << c.offset;
+}
+
+// The walk the location rule describes, from the top of the text.
+LineColumn walk_from_top(std::string_view text, size_t offset) {
+  LineColumn at;
+  for (size_t pos = 0; pos < text.size() && pos < offset;) {
+    if (text[pos] == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else {
+      ++at.column;
+    }
+    pos += std::min(utf8_sequence_length(static_cast<unsigned char>(text[pos])), text.size() - pos);
+  }
+  return at;
+}
+
+// Long lines are located from checkpoints; every offset, character starts
+// and the bytes inside characters alike, must get the walk's answer.
+TEST(LineIndex, LocatesEveryOffsetOfLongLinesAsTheWalk) {
+  std::string mixed;
+  for (int i = 0; i < 300; ++i) mixed += i % 7 == 0 ? "\xC3\xA9" : i % 11 == 0 ? "\xF0\x9F\x98\x80" : "ab";
+  const std::string texts[] = {
+      std::string(1000, 'x'),
+      mixed,
+      mixed + "\n" + std::string(700, 'y') + "\r\n" + mixed,
+      "short\n" + mixed + "\n",
+  };
+  for (const std::string& text : texts) {
+    LineIndex index;
+    for (size_t offset = 0; offset <= text.size() + 1; ++offset)
+      ASSERT_EQ(index.locate(text, offset), walk_from_top(text, offset)) << "offset " << offset;
+  }
 }
 
 }  // namespace

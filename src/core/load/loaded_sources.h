@@ -24,7 +24,7 @@ struct SourceFile {
   // source is the file's text.
   ParsedFile parsed;
   // Where the lines of the text start, for locating diagnostics.
-  LineIndex lines{parsed.source};
+  LineIndex lines{};
 
   std::string_view text() const { return parsed.source; }
 };
