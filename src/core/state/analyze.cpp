@@ -177,8 +177,8 @@ Result<std::vector<StatePatternResult>> analyze_state_patterns_within(const Mode
 
 std::vector<StatePatternResult> analyze_state_patterns(const Model& model, const std::vector<std::string>& buc_ids,
                                                        uint64_t max_patterns) {
-  // Without a budget only the 32-bit pattern positions bound an entity,
-  // and memory gives out long before: nothing fails here.
+  // Without a budget nothing is refused but by the cap (the 32-bit pattern
+  // positions count as one), so this form cannot fail.
   return std::move(analyze_state_patterns_within(model, buc_ids, max_patterns, UINT64_MAX)).value();
 }
 

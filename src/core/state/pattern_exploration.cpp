@@ -110,7 +110,9 @@ struct Exploration {
   std::vector<CompiledStep> compiled;
   PatternInternSet interned;
   uint64_t bytes_per_pattern = 0;
-  uint64_t max_patterns = 0;  // what the budget and the 32-bit positions allow
+  uint64_t budget_patterns = 0;  // what the memory budget allows
+  // Positions are 32-bit: past this an exploration stops as at the cap.
+  static constexpr uint64_t kPositionLimit = UINT32_MAX - 1;
   ExplorationOutcome outcome;
 
   PatternStore& store() { return result.store; }
@@ -142,8 +144,8 @@ struct Exploration {
       if (extra != kNoVia) set_via(*known, extra);
       return Interned::Known;
     }
-    if (!may_add) return Interned::Refused;
-    if (result.patterns.size() >= max_patterns) {
+    if (!may_add || result.patterns.size() >= kPositionLimit) return Interned::Refused;
+    if (result.patterns.size() >= budget_patterns) {
       outcome.over_budget = true;
       return Interned::OverBudget;
     }
@@ -294,7 +296,7 @@ ExplorationOutcome explore_patterns(const StateContext& context, EntityKey entit
   Exploration run{result, compile_steps(steps, store, axis_at), {}, 0, 0, {}};
   run.bytes_per_pattern = 8 * (uint64_t{store.value_words} + store.via_words) + sizeof(StatePattern) +
                           PatternInternSet::bytes_per_entry();
-  run.max_patterns = std::min<uint64_t>(limits.memory_budget / run.bytes_per_pattern, UINT32_MAX - 1);
+  run.budget_patterns = limits.memory_budget / run.bytes_per_pattern;
 
   std::vector<uint64_t> base(store.value_words, 0);
   for (size_t i = 0; i < base_codes.size(); ++i) put_axis_code(store.codes[i], base, base_codes[i]);
