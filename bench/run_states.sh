@@ -10,9 +10,13 @@ bin="$root/build/bench/bench/trovlet_state_bench"
 filter="${1:-.}"
 printf '%-38s %12s %12s %10s %10s\n' benchmark "time ms" patterns findings "peak MB"
 for name in $("$bin" --benchmark_list_tests --benchmark_filter="$filter"); do
-  "$bin" --benchmark_filter="^${name}\$" --benchmark_format=csv 2>/dev/null | awk -F, -v n="$name" '
-    { gsub(/"/, "") }
-    NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
-    $col["error_occurred"] == "true" { printf "%-38s %s\n", n, $col["error_message"]; next }
-    { printf "%-38s %12.1f %12d %10d %10.1f\n", n, $col["real_time"], $col["patterns"], $col["findings"], $col["peak_MB"] }'
+  "$bin" --benchmark_filter="^${name}\$" --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+for b in json.load(sys.stdin)["benchmarks"]:
+    name = b["name"]
+    if b.get("error_occurred"):
+        print("%-38s %s" % (name, b["error_message"]))
+        continue
+    ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+    print("%-38s %12.1f %12.0f %10.0f %10.1f" % (name, ms, b["patterns"], b["findings"], b["peak_MB"]))'
 done

@@ -1,5 +1,7 @@
 #include "cli/state_check_warnings.h"
 
+#include <functional>
+
 #include <fmt/args.h>
 #include <fmt/format.h>
 
@@ -38,7 +40,7 @@ std::string state_check_sentence(const StateFinding& finding) {
     args.push_back(finding.cap);
     args.push_back(finding.bound);
   }
-  for (const std::string& text : finding.texts) args.push_back(text);
+  for (const std::string& text : finding.texts) args.push_back(std::cref(text));
   std::string sentence = fmt::vformat(kSentences[static_cast<size_t>(finding.kind)], args);
   if (finding.hint) sentence += "; hint: " + *finding.hint;
   return sentence;
@@ -46,10 +48,13 @@ std::string state_check_sentence(const StateFinding& finding) {
 
 std::vector<std::string> collect_state_check_warnings(const Model& model) {
   std::vector<std::string> warnings;
-  for (const StatePatternResult& result : analyze_state_patterns(model, {}, kCheckPatternCap))
+  std::vector<StatePatternResult> results = analyze_state_patterns(model, {}, kCheckPatternCap);
+  for (StatePatternResult& result : results) {
     for (const StateFinding& finding : result.diagnostics)
-      warnings.push_back(
-          fmt::format("state derivation for entity '{}': {}", result.entity_id, state_check_sentence(finding)));
+      warnings.push_back("state derivation for entity '" + result.entity_id + "': " + state_check_sentence(finding));
+    // Each result goes once worded, so the warnings reuse its memory.
+    result = StatePatternResult{};
+  }
   return warnings;
 }
 

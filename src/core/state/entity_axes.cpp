@@ -58,33 +58,38 @@ std::vector<StateAxis> entity_axes(const StateContext& context, EntityKey entity
   const Model& model = context.model;
   const std::vector<uint32_t>& effects = positions_in(context.index.comparison_effects, entity);
 
-  // The comparisons in rule-table order, then those of the effects, each key once.
-  std::vector<std::pair<std::string, const ComparisonProposition*>> comparisons;
-  std::unordered_set<std::string> seen;
-  auto collect = [&](const ComparisonProposition& p) {
-    std::string key = comparison_key_text(p);
-    if (seen.insert(key).second) comparisons.emplace_back(std::move(key), &p);
+  // Every comparison the rules read, with its usage and key text, in
+  // rule-table order.
+  struct Used {
+    const ComparisonProposition* proposition;
+    int usage;
+    std::string key;
   };
-  for_each_rule_comparison(context, entity, [&](const Comparisons& list, int) {
-    for (const ComparisonProposition& p : list) collect(p);
+  std::vector<Used> used;
+  for_each_rule_comparison(context, entity, [&](const Comparisons& list, int usage) {
+    for (const ComparisonProposition& p : list) used.push_back(Used{&p, usage, comparison_key_text(p)});
   });
-  std::unordered_set<std::string> driven;
-  for (uint32_t p : effects) {
-    collect(model.comparison_effects[p].proposition);
-    driven.insert(comparison_key_text(model.comparison_effects[p].proposition));
-  }
+  std::vector<std::string> effect_keys;
+  effect_keys.reserve(effects.size());
+  for (uint32_t p : effects) effect_keys.push_back(comparison_key_text(model.comparison_effects[p].proposition));
+
+  // The axis keys: those of the rules, then those of the effects, each once.
+  std::vector<std::string_view> keys;
+  std::unordered_set<std::string_view> seen;
+  for (const Used& u : used)
+    if (seen.insert(u.key).second) keys.push_back(u.key);
+  for (const std::string& key : effect_keys)
+    if (seen.insert(key).second) keys.push_back(key);
 
   // A comparison no effect drives stays false: say what that does to each
   // usage, once per comparison text and usage.
+  const std::unordered_set<std::string_view> driven(effect_keys.begin(), effect_keys.end());
   std::unordered_set<std::string> reported;
-  for_each_rule_comparison(context, entity, [&](const Comparisons& list, int usage) {
-    for (const ComparisonProposition& p : list) {
-      std::string key = comparison_key_text(p);
-      if (driven.count(key) || !reported.insert(std::to_string(usage) + ":" + key).second) continue;
-      findings.push_back(
-          finding::undriven_comparison(comparison_text(p), kUsages[usage].usage, kUsages[usage].reason));
-    }
-  });
+  for (const Used& u : used) {
+    if (driven.count(u.key) || !reported.insert(u.key + char('0' + u.usage)).second) continue;
+    findings.push_back(
+        finding::undriven_comparison(comparison_text(*u.proposition), kUsages[u.usage].usage, kUsages[u.usage].reason));
+  }
 
   std::vector<StateAxis> axes;
   std::unordered_set<std::string_view> columns;
@@ -93,8 +98,9 @@ std::vector<StateAxis> entity_axes(const StateContext& context, EntityKey entity
     // A repeated column is an error of the model; its first declaration stands.
     if (domain && columns.insert(column.name).second) axes.push_back(StateAxis{column.name, std::move(*domain)});
   }
-  for (auto& [key, proposition] : comparisons)
-    axes.push_back(StateAxis{"__cmp:" + key, AxisDomain{AxisDomainKind::Comparison, {}, std::nullopt, key}});
+  for (std::string_view key : keys)
+    axes.push_back(StateAxis{"__cmp:" + std::string(key), AxisDomain{AxisDomainKind::Comparison, {}, std::nullopt,
+                                                                      std::string(key)}});
   return axes;
 }
 
