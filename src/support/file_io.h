@@ -1,7 +1,8 @@
 #pragma once
 // Reading and writing whole files. Writes are atomic: the new content goes
 // to a temporary file beside the target, which is then renamed over it, so a
-// failed write never leaves a truncated file where a good one stood.
+// failed or interrupted write never leaves a truncated file where a good one
+// stood.
 
 #include <filesystem>
 #include <string>
@@ -19,7 +20,11 @@ Result<std::string> read_file(const std::filesystem::path& path);
 // "stream did not contain valid UTF-8".
 Result<std::string> read_text_file(const std::filesystem::path& path);
 
-// Replaces the file's content atomically, keeping the mode of an existing file.
+// Replaces the file's content atomically. An existing file keeps what it
+// was: its mode, its owner and group where the user may set them, and its
+// hard links (a file of several links is rewritten in place, once the new
+// text is safely on disk). Refuses an existing file that is not regular or
+// that the user may not write. A symbolic link is written through.
 Status write_file_atomic(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace trovlet

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <filesystem>
 
+#include "support/temp_file.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -14,6 +20,7 @@ namespace trovlet {
 namespace {
 
 using FileIoTest = TempDirTest;
+using FileIoDeathTest = TempDirTest;
 
 TEST_F(FileIoTest, AtomicWriteKeepsModeAndLeavesNoTemporary) {
   fs::path file = dir_ / "a.trov";
@@ -66,6 +73,79 @@ TEST_F(FileIoTest, ReadsOnlyRegularFiles) {
     EXPECT_EQ(r.ok() ? std::string() : r.error().message(), c.error) << c.name;
   }
   EXPECT_EQ(*read_file(dir_ / "plain.trov"), "text");
+}
+
+size_t entries_in(const fs::path& dir) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// A file of several links is rewritten in place: every name sees the new
+// text, and no temporary file stays.
+TEST_F(FileIoTest, RewriteKeepsHardLinksTogether) {
+  fs::path a = dir_ / "a.trov";
+  ASSERT_TRUE(write_file_atomic(a, "old text").ok());
+  fs::create_hard_link(a, dir_ / "b.trov");
+  struct stat before {};
+  ::stat(a.c_str(), &before);
+  for (const char* text : {"new", "a longer new text than before"}) {
+    ASSERT_TRUE(write_file_atomic(dir_ / "b.trov", text).ok());
+    EXPECT_EQ(*read_file(a), text);
+    struct stat after {};
+    ::stat(a.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+  }
+  EXPECT_EQ(entries_in(dir_), 2u);
+}
+
+// Owner and group stay; only root may give a file to another user.
+TEST_F(FileIoTest, RewriteKeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file away";
+  fs::path file = dir_ / "a.trov";
+  ASSERT_TRUE(write_file_atomic(file, "old").ok());
+  ASSERT_EQ(::chown(file.c_str(), 4242, 4343), 0);
+  ::chmod(file.c_str(), 02640);
+  ASSERT_TRUE(write_file_atomic(file, "new").ok());
+  struct stat st {};
+  ::stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 02640u);
+}
+
+// What is no regular file is never replaced, and never waited on.
+TEST_F(FileIoTest, WriteRefusesSpecialFiles) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  Status written = write_file_atomic(dir_ / "fifo", "x");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message(), "not a regular file");
+  EXPECT_EQ(entries_in(dir_), 1u);
+}
+
+// A write stopped by a signal, or beyond the file-size limit, leaves the
+// original as it was and no temporary file. Each runs in a child process.
+TEST_F(FileIoDeathTest, StoppedWriteLeavesNoTemporary) {
+  const fs::path file = dir_ / "a.trov";
+  ASSERT_TRUE(write_file_atomic(file, "original").ok());
+  EXPECT_EXIT(
+      {
+        Result<TempFile> temp = TempFile::create_beside(file);
+        if (!temp) std::_Exit(3);
+        ::raise(SIGTERM);
+        std::_Exit(4);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EXIT(
+      {
+        struct rlimit limit {};
+        limit.rlim_cur = limit.rlim_max = 4;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Status written = write_file_atomic(file, "more than four bytes");
+        std::_Exit(!written.ok() && written.error().message() == "File too large (os error 27)" ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(*read_file(file), "original");
+  EXPECT_EQ(entries_in(dir_), 1u);
 }
 
 }  // namespace
