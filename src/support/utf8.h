@@ -8,6 +8,9 @@
 
 namespace trovlet {
 
+// The byte-order mark some editors write at the start of a UTF-8 file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool is_valid_utf8(std::string_view bytes);
 
 // Each invalid sequence becomes U+FFFD (maximal-subpart rule).

@@ -104,6 +104,11 @@ struct Scanner {
   // text at `pos` is neither; sets `step` when an unterminated block comment
   // turned into an error span.
   bool skip(std::optional<LexStep>& step) {
+    // Editors write a byte-order mark at the start of a file; it is no text.
+    if (pos == 0 && text.starts_with(kUtf8ByteOrderMark)) {
+      pos = kUtf8ByteOrderMark.size();
+      return true;
+    }
     char c = text[pos];
     if (class_of(c) == ByteClass::Space) {
       ++pos;

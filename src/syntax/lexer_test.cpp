@@ -93,6 +93,11 @@ TEST(Lexer, ErrorSpans) {
       {"/**", "!0..2 !2..3"},
       {"/* a**", "!0..6"},
       {"x /* never", "Ident(\"x\")@0..1 !2..10"},
+      // A byte-order mark is passed over at the start of the text only.
+      {"\xEF\xBB\xBF" "actor", "Actor@3..8"},
+      {"\xEF\xBB\xBF", ""},
+      {"a\xEF\xBB\xBF", "Ident(\"a\")@0..1 !1..4"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", "!3..6"},
   };
   for (const Case& c : cases) EXPECT_EQ(dump(c.text), c.tokens) << c.text;
 }

@@ -18,6 +18,12 @@ size_t next_character(std::string_view text, size_t pos) {
   return pos + std::min(length, text.size() - pos);
 }
 
+// Where the walk of the line starting at `line_start` begins: a byte-order
+// mark at the start of the text is no character of it.
+size_t first_character(std::string_view text, size_t line_start) {
+  return line_start == 0 && text.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : line_start;
+}
+
 }  // namespace
 
 LineColumn line_column(std::string_view text, size_t offset) { return LineIndex().locate(text, offset); }
@@ -31,7 +37,7 @@ void LineIndex::build(std::string_view text) const {
     line_starts_.push_back(static_cast<size_t>(p - text.data()));
   }
   for (size_t line = 0; line < line_starts_.size(); ++line) {
-    const size_t start = line_starts_[line];
+    const size_t start = first_character(text, line_starts_[line]);
     const size_t end = line + 1 < line_starts_.size() ? line_starts_[line + 1] : text.size();
     if (end - start <= kCheckpointStride) continue;
     uint32_t column = 1;
@@ -51,7 +57,7 @@ LineColumn LineIndex::locate(std::string_view text, size_t offset) const {
   auto line = std::upper_bound(line_starts_.begin(), line_starts_.end(), limit);
   const size_t line_start = *(line - 1);
   // Resume the walk at the last checkpoint of this line at or before the offset.
-  size_t pos = line_start;
+  size_t pos = first_character(text, line_start);
   uint32_t column = 1;
   auto mark = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), limit,
                                [](size_t at, const Checkpoint& c) { return at < c.offset; });

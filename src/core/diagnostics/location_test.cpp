@@ -30,6 +30,10 @@ TEST(LineColumn, CountsCharactersAndLineFeeds) {
       {"\n\n\n", 99, {4, 1}},
       {"ab\ncd\nef", 7, {3, 2}},
       {"ab\ncd\nef", 5, {2, 3}},
+      {"\xEF\xBB\xBF" "ab", 3, {1, 1}},  // a byte-order mark takes no column
+      {"\xEF\xBB\xBF" "ab", 4, {1, 2}},
+      {"\xEF\xBB\xBF" "ab", 0, {1, 1}},
+      {"\xEF\xBB\xBF\nab", 5, {2, 2}},
   };
   for (const Case& c : cases) EXPECT_EQ(line_column(c.text, c.offset), c.expected) << c.text << " @" << c.offset;
 }

@@ -1,5 +1,7 @@
 #include "syntax/format/format_source.h"
 
+#include "support/utf8.h"
+
 #include <algorithm>
 
 #include "syntax/format/format_declaration.h"
@@ -87,7 +89,12 @@ std::string_view comment_as_printed(std::string_view comment) {
   return comment;
 }
 
-std::string format_declarations(const ParsedFile& file) { return FilePrinter(file).print(); }
+std::string format_declarations(const ParsedFile& file) {
+  std::string out = FilePrinter(file).print();
+  // The lexer passes over a byte-order mark; the file keeps it.
+  if (file.source.starts_with(kUtf8ByteOrderMark)) out.insert(0, kUtf8ByteOrderMark);
+  return out;
+}
 
 FormatResult format_source(std::string_view text) {
   ParsedFile file = parse(text);

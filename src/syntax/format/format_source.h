@@ -19,7 +19,8 @@ namespace trovlet {
 std::string_view comment_as_printed(std::string_view comment);
 
 // The declarations separated by one empty line, the comments among them, and
-// one final line break; the empty text for a file with neither.
+// one final line break; the empty text for a file with neither. A
+// byte-order mark the source starts with stays in front.
 std::string format_declarations(const ParsedFile& file);
 
 // The formatted text, or every parse error of the text (nothing is printed

@@ -35,6 +35,10 @@ TEST(FormatSource, FileLayout) {
       {" \n\t\r\n", ""},
       {"module a\n\n\n\nactor b \"B\"", "module a\n\nactor b \"B\"\n"},
       {"module a actor b \"B\" performs(b, c)", "module a\n\nactor b \"B\"\n\nperforms(b, c)\n"},
+      // A byte-order mark stays in front.
+      {"\xEF\xBB\xBF  module a", "\xEF\xBB\xBFmodule a\n"},
+      {"\xEF\xBB\xBF// c\nmodule a", "\xEF\xBB\xBF// c\nmodule a\n"},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBF"},
   });
 }
 
