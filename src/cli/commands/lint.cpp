@@ -14,11 +14,11 @@ namespace trovlet {
 CommandResult run_lint(const cmd::Paths& inputs, ListFormat format) {
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
-  const review::ReviewFindings findings = review::model_review(workspace->model, workspace->diagnostics);
+  review::ReviewFindings findings = review::model_review(workspace->model, workspace->diagnostics);
   const bool has_error = std::any_of(findings.begin(), findings.end(), [](const review::ReviewFinding& finding) {
     return finding.severity == review::ReviewSeverity::Error;
   });
-  print_stdout(render_audit_findings(findings, format));
+  print_stdout(render_audit_findings(std::move(findings), format));
   keep_until_exit(std::move(workspace).value());
   return has_error ? ExitStatus::ProblemsFound : ExitStatus::Success;
 }

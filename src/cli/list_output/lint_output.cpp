@@ -11,19 +11,20 @@ constexpr std::array<std::string_view, 6> kLintHeaders = {"severity",   "rule", 
 
 }  // namespace
 
-ListRow lint_issue_row(const review::ReviewFinding& finding) {
+ListRow lint_issue_row(review::ReviewFinding finding) {
   return {std::string(review::review_severity_text(finding.severity)),
-          finding.rule,
-          finding.subject_kind,
-          finding.subject_id,
-          finding.message,
-          finding.hint};
+          std::move(finding.rule),
+          std::move(finding.subject_kind),
+          std::move(finding.subject_id),
+          std::move(finding.message),
+          std::move(finding.hint)};
 }
 
-std::string render_audit_findings(const review::ReviewFindings& findings, ListFormat format) {
+std::string render_audit_findings(review::ReviewFindings findings, ListFormat format) {
   ListRows rows;
   rows.reserve(findings.size());
-  for (const review::ReviewFinding& finding : findings) rows.push_back(lint_issue_row(finding));
+  for (review::ReviewFinding& finding : findings) rows.push_back(lint_issue_row(std::move(finding)));
+  findings = {};
   return render_rows(kLintHeaders, rows, format, "lint issues");
 }
 

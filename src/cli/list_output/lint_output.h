@@ -11,9 +11,10 @@
 namespace trovlet {
 
 // severity, rule, subject_kind, subject_id, message, hint.
-ListRow lint_issue_row(const review::ReviewFinding& finding);
+ListRow lint_issue_row(review::ReviewFinding finding);
 
 // The whole text; "No lint issues found.\n" as a table without findings.
-std::string render_audit_findings(const review::ReviewFindings& findings, ListFormat format);
+// The findings' texts are moved into the rows, not copied.
+std::string render_audit_findings(review::ReviewFindings findings, ListFormat format);
 
 }  // namespace trovlet

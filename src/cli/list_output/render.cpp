@@ -29,6 +29,12 @@ std::string render_table(std::span<const std::string_view> headers, const ListRo
       widths[column] = std::max(widths[column], cell_width(row[column]));
 
   std::string out;
+  // Every padded line is at least this long; most tables are ASCII.
+  if (layout.pad_last_cell) {
+    size_t line_size = 1;
+    for (size_t width : widths) line_size += width + kColumnGap.size();
+    out.reserve(line_size * (rows.size() + 2));
+  }
   for (size_t column = 0; column < headers.size(); ++column) {
     if (column > 0) out += kColumnGap;
     std::string upper(headers[column]);

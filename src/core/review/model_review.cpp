@@ -48,7 +48,7 @@ std::string stage_list(const std::array<StageReadiness, 6>& stages, bool ready) 
 
 }  // namespace
 
-uint32_t coverage_score(const ReviewFindings& rows) {
+uint32_t coverage_score(std::span<const ReviewFinding> rows) {
   uint64_t cost = 0;
   for (const ReviewFinding& row : rows) {
     cost += row_cost(row);
@@ -69,24 +69,23 @@ std::array<StageReadiness, 6> stage_readiness(const Model& model) {
 }
 
 ReviewFindings model_review(const Model& model, const Diagnostics& diagnostics) {
-  ReviewFindings findings;
-  for (const Diagnostic& diagnostic : diagnostics) findings.push_back(diagnostic_finding(diagnostic));
-  for (const Diagnostic& diagnostic : access::consistency_checks(model))
-    findings.push_back(diagnostic_finding(diagnostic));
-  for (ReviewFinding& row : lint_rules(model)) findings.push_back(std::move(row));
+  // The two summary rows go first but are computed from the rest: their
+  // places are kept free, so no row is moved twice.
+  ReviewFindings rows(2);
+  for (const Diagnostic& diagnostic : diagnostics) rows.push_back(diagnostic_finding(diagnostic));
+  for (const Diagnostic& diagnostic : access::consistency_checks(model)) rows.push_back(diagnostic_finding(diagnostic));
+  for (ReviewFinding& row : lint_rules(model)) rows.push_back(std::move(row));
 
+  const uint32_t score = coverage_score(std::span<const ReviewFinding>(rows).subspan(2));
   const std::array<StageReadiness, 6> stages = stage_readiness(model);
-  ReviewFindings rows;
-  rows.reserve(findings.size() + 2);
-  rows.push_back(new_finding(ReviewSeverity::Info, "coverage-score", "model", "",
-                             fmt::format("coverage score: {}/100 across {} model elements and {} findings",
-                                         coverage_score(findings), scored_element_count(model), findings.size()),
-                             "use warning rows as the review backlog; the score is a lightweight readiness signal"));
-  rows.push_back(new_finding(ReviewSeverity::Info, "stage-readiness", "model", "",
-                             fmt::format("ready stages: {}; missing stages: {}", stage_list(stages, true),
-                                         stage_list(stages, false)),
-                             "use missing stages to decide the next modeling refinement pass"));
-  for (ReviewFinding& row : findings) rows.push_back(std::move(row));
+  rows[0] = new_finding(ReviewSeverity::Info, "coverage-score", "model", "",
+                        fmt::format("coverage score: {}/100 across {} model elements and {} findings", score,
+                                    scored_element_count(model), rows.size() - 2),
+                        "use warning rows as the review backlog; the score is a lightweight readiness signal");
+  rows[1] = new_finding(ReviewSeverity::Info, "stage-readiness", "model", "",
+                        fmt::format("ready stages: {}; missing stages: {}", stage_list(stages, true),
+                                    stage_list(stages, false)),
+                        "use missing stages to decide the next modeling refinement pass");
   return rows;
 }
 

@@ -4,6 +4,8 @@
 // rows, headed by a coverage score and the stage readiness.
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/review/review_finding.h"
@@ -17,7 +19,7 @@ ReviewFindings model_review(const Model& model, const Diagnostics& diagnostics);
 
 // 100 less the cost of every row (info 0; a diagnostic warning 4; any other
 // warning 2; error 15), never below 0.
-uint32_t coverage_score(const ReviewFindings& rows);
+uint32_t coverage_score(std::span<const ReviewFinding> rows);
 
 // The modelling stages in their fixed order, and whether the model has
 // what each needs.

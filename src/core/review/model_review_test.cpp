@@ -26,7 +26,7 @@ TEST(ModelReview, EmptyModelHasOnlyTheSummaryRows) {
 
 TEST(ModelReview, ScoreCostsBySeverityAndRule) {
   EXPECT_EQ(coverage_score({}), 100u);
-  EXPECT_EQ(coverage_score({row(ReviewSeverity::Error, "semantic-error"),
+  EXPECT_EQ(coverage_score(ReviewFindings{row(ReviewSeverity::Error, "semantic-error"),
                             row(ReviewSeverity::Warning, "consistency-warning"),
                             row(ReviewSeverity::Warning, "semantic-warning"), row(ReviewSeverity::Warning, "orphan-node"),
                             row(ReviewSeverity::Warning, "naming-id"), row(ReviewSeverity::Warning, "custom-code"),
