@@ -137,6 +137,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
   while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
   }
   output.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  output.signaled = !WIFEXITED(st);
   return output;
 }
 

@@ -13,6 +13,7 @@ namespace trovlet {
 
 struct ProcessOutput {
   int status = 0;  // exit status; 128 + signal number when killed by a signal
+  bool signaled = false;  // ended by a signal rather than an exit
   std::string out;
   std::string err;
 };

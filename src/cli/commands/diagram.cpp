@@ -1,12 +1,89 @@
+#include <fmt/format.h>
+
 #include "cli/commands/commands.h"
+#include "cli/console.h"
+#include "cli/diagram_options.h"
+#include "cli/output_file.h"
+#include "cli/plantuml_renderer.h"
 #include "cli/workspace.h"
+#include "emit/plantuml/plantuml_diagrams.h"
+#include "support/utf8.h"
 
 namespace trovlet {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using DiagramEmitter = std::string (*)(const Model&, const EmitOptions&);
+
+// The emitters of a kind, PlantUML and Mermaid; null for one not built yet.
+struct DiagramEmitters {
+  DiagramEmitter plantuml = nullptr;
+  DiagramEmitter mermaid = nullptr;
+};
+
+DiagramEmitters emitters_of(DiagramKind kind) {
+  switch (kind) {
+    case DiagramKind::Trov: return {plantuml_layered_graph, nullptr};
+    case DiagramKind::BoundarylessGraph: return {plantuml_boundaryless_graph, nullptr};
+    case DiagramKind::State: return {plantuml_state, nullptr};
+    case DiagramKind::Er:
+    case DiagramKind::Sequence:
+    case DiagramKind::EventFlow:
+    case DiagramKind::Diff:
+    case DiagramKind::BusinessArea:
+    case DiagramKind::TechnicalArea:
+      break;
+  }
+  return {};
+}
+
+Result<std::string> diagram_text(const LoadedWorkspace& workspace, const cmd::Diagram& args,
+                                 const EmitOptions& options) {
+  const bool mermaid = args.format == DiagramFormat::Mermaid;
+  const DiagramEmitters emitters = emitters_of(args.kind);
+  const DiagramEmitter emitter = mermaid ? emitters.mermaid : emitters.plantuml;
+  if (!emitter)
+    return not_implemented(fmt::format("diagram --kind {}{}", value_name(args.kind), mermaid ? " --format mermaid" : ""));
+  return emitter(workspace.model, options);
+}
+
+Status write_diagram(const std::string& text, const cmd::Diagram& args) {
+  switch (args.format) {
+    case DiagramFormat::Puml: return write_output_file(with_extension(args.out, "puml"), text);
+    case DiagramFormat::Mermaid: return write_output_file(with_extension(args.out, "mmd"), text);
+    case DiagramFormat::Svg:
+    case DiagramFormat::Png: break;
+  }
+  const bool png = args.format == DiagramFormat::Png;
+  Result<PlantUmlRenderer> renderer = locate_plantuml(plantuml_search_from_environment());
+  if (!renderer) return std::move(renderer).error().context("failed to find plantuml.jar");
+  const fs::path path = with_extension(args.out, png ? "png" : "svg");
+  if (Status drawn = render_diagram_file(*renderer, text, path, png); !drawn)
+    return std::move(drawn).error().context("plantuml rendering failed");
+  print_stdout(fmt::format("wrote {}\n", utf8_lossy(path.native())));
+  return {};
+}
+
+Status draw_diagram(const LoadedWorkspace& workspace, const cmd::Diagram& args) {
+  if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return clean;
+  Result<EmitOptions> options = diagram_emit_options(workspace.model, args);
+  if (!options) return std::move(options).error();
+  Result<std::string> text = diagram_text(workspace, args, *options);
+  if (!text) return std::move(text).error();
+  return write_diagram(*text, args);
+}
+
+}  // namespace
 
 CommandResult run_diagram(const cmd::Diagram& args) {
   Result<LoadedWorkspace> workspace = load_workspace(args.inputs);
   if (!workspace) return std::move(workspace).error();
-  return not_implemented("diagram");
+  Status drawn = draw_diagram(*workspace, args);
+  keep_until_exit(std::move(workspace).value());
+  if (!drawn) return std::move(drawn).error();
+  return ExitStatus::Success;
 }
 
 }  // namespace trovlet

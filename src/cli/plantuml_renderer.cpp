@@ -1,0 +1,99 @@
+#include "cli/plantuml_renderer.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "support/file_io.h"
+#include "support/process.h"
+#include "support/utf8.h"
+
+namespace trovlet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Error plantuml_not_found(std::string_view msg) {
+  return Error(fmt::format("plantuml not found: {}\nHint: set PLANTUML_JAR=/path/to/plantuml.jar or JAVA_HOME", msg));
+}
+
+Error plantuml_process_failed(int code, std::string_view stderr_text) {
+  return Error(fmt::format("plantuml exited with status {}:\n{}", code, utf8_lossy(stderr_text)));
+}
+
+// The operating-system error stays as the cause.
+Error plantuml_io(Error os_error) {
+  std::string shown = fmt::format("plantuml process error: {}", os_error.message());
+  return std::move(os_error).context(std::move(shown));
+}
+
+std::optional<std::string> utf8_environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !is_valid_utf8(value)) return std::nullopt;
+  return std::string(value);
+}
+
+bool path_exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+fs::path locate_java(const PlantUmlSearch& search) {
+  if (search.java_home) {
+    fs::path java = fs::path(*search.java_home) / "bin" / "java";
+    if (path_exists(java)) return java;
+  }
+  // What `which java` prints, found without a child process.
+  if (std::optional<fs::path> on_path = find_on_path("java")) return *on_path;
+  return "java";
+}
+
+}  // namespace
+
+PlantUmlSearch plantuml_search_from_environment() {
+  return {utf8_environment("PLANTUML_JAR"),
+          utf8_environment("JAVA_HOME"),
+          {"/usr/local/lib/plantuml.jar", "/usr/share/plantuml/plantuml.jar",
+           "/opt/homebrew/opt/plantuml/libexec/plantuml.jar"}};
+}
+
+Result<PlantUmlRenderer> locate_plantuml(const PlantUmlSearch& search) {
+  std::optional<fs::path> jar;
+  if (search.plantuml_jar && path_exists(*search.plantuml_jar)) jar = *search.plantuml_jar;
+  for (const fs::path& place : search.jar_places) {
+    if (jar) break;
+    if (path_exists(place)) jar = place;
+  }
+  if (!jar) return plantuml_not_found("plantuml.jar not found. Set PLANTUML_JAR=/path/to/plantuml.jar");
+  return PlantUmlRenderer(locate_java(search), *jar);
+}
+
+Result<std::string> PlantUmlRenderer::render(std::string_view text, bool png) const {
+  ProcessRequest request;
+  request.program = java_;
+  // A bare name is started as the search path finds it.
+  if (!java_.has_parent_path()) {
+    std::optional<fs::path> found = find_on_path(java_.string());
+    if (!found) return plantuml_io(Error::os(ENOENT));
+    request.program = *found;
+  }
+  request.args = {"-jar", jar_.string(), png ? "-tpng" : "-tsvg", "-pipe", "-charset", "UTF-8"};
+  request.stdin_text = std::string(text);
+  Result<ProcessOutput> run = run_process(request);
+  if (!run) return plantuml_io(std::move(run).error());
+  if (run->signaled) return plantuml_process_failed(-1, run->err);
+  if (run->status != 0) return plantuml_process_failed(run->status, run->err);
+  return std::move(run->out);
+}
+
+Status render_diagram_file(const DiagramRenderer& renderer, std::string_view text, const fs::path& out, bool png) {
+  Result<std::string> image = renderer.render(text, png);
+  if (!image) return std::move(image).error();
+  Status written = write_file_atomic(out, *image);
+  if (!written) return plantuml_io(std::move(written).error());
+  return {};
+}
+
+}  // namespace trovlet

@@ -1,0 +1,37 @@
+#pragma once
+// The selection of the boundaryless graph: twelve node sections of one
+// kind each, the relations among in-scope elements (none touching an API,
+// no transitions or invokes), and the description notes.
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "emit/diagram/graph_view.h"
+
+namespace trovlet {
+
+// The twelve kinds that get node lines, in section order.
+extern const std::array<NodeKind, 12> kBoundarylessSectionKinds;
+// The thirteen kinds whose descriptions become notes: the section kinds and
+// ADRs, in collection order.
+extern const std::array<NodeKind, 13> kBoundarylessDescriptionKinds;
+
+struct BoundarylessSection {
+  NodeKind kind = NodeKind::Actor;
+  std::vector<GraphNode> nodes;  // in id order
+};
+
+struct BoundarylessGraph {
+  DiagramNames names;
+  // All twelve, empty ones included.
+  std::vector<BoundarylessSection> sections;
+  // In edge_debug_order; an end need not have a node line.
+  std::vector<GraphEdge> edges;
+  std::vector<GraphNote> notes;
+};
+
+BoundarylessGraph select_boundaryless_graph(const Model& model, const EmitOptions& options,
+                                            std::span<const std::string_view> reserved = {});
+
+}  // namespace trovlet

@@ -1,0 +1,44 @@
+#pragma once
+// The names elements go by in one diagram's text. An element goes by its id
+// as written, the name other tools and people know it by. Ids are unique
+// only per kind and module, though, and diagram syntaxes reserve some words:
+// an element whose id is reserved, or is already the name of another element
+// of the same diagram, goes by the kind-prefixed alias "{kind}__{id}" with
+// the id sanitised (and "_2", "_3", ... appended should that be taken too).
+// Names are handed out in the order they are first asked for, which is the
+// order the diagram declares its elements in, so the first keeps its id.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/model/model.h"
+
+namespace trovlet {
+
+// "{prefix}__{sanitised id}", the alias form of the diagrams that need
+// identifiers.
+std::string diagram_alias(std::string_view prefix, std::string_view id);
+
+class DiagramNames {
+ public:
+  explicit DiagramNames(const Model& model) : model_(&model) {}
+
+  // Keeps a name for something of the diagram's own (a participant that is
+  // no element, a keyword of the syntax).
+  void reserve(std::string_view name);
+  // The node's name; absent when the node names no live element.
+  std::optional<std::string_view> name_of(NodeId node);
+
+ private:
+  const Model* model_;
+  std::unordered_map<NodeId, std::string_view> names_;
+  std::unordered_set<std::string_view> taken_;
+  // Reserved words and aliases; a deque keeps the views into it valid.
+  std::deque<std::string> owned_;
+};
+
+}  // namespace trovlet

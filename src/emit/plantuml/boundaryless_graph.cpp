@@ -1,0 +1,30 @@
+#include <fmt/format.h>
+
+#include "emit/diagram/boundaryless_view.h"
+#include "emit/plantuml/plantuml_diagrams.h"
+#include "emit/plantuml/plantuml_text.h"
+
+namespace trovlet {
+
+std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& options) {
+  const BoundarylessGraph graph = select_boundaryless_graph(model, options);
+  TextWriter out;
+  plantuml_begin(out, true);
+  out.blank();
+  for (const BoundarylessSection& section : graph.sections) {
+    for (const GraphNode& node : section.nodes) plantuml_node_line(out, node);
+    out.blank();
+  }
+  for (const GraphEdge& edge : graph.edges) {
+    // Selected edges all have an arrow in this diagram.
+    const BoundarylessArrow arrow = boundaryless_arrow(edge.kind).value_or(BoundarylessArrow{});
+    std::string line = fmt::format("{} {} {}", edge.subject, plantuml_arrow(arrow.arrow), edge.object);
+    if (arrow.labelled) line += fmt::format(" : {}", edge_kind_label(edge.kind));
+    out.line(line);
+  }
+  plantuml_note(out, graph.notes);
+  plantuml_end(out);
+  return out.take();
+}
+
+}  // namespace trovlet
