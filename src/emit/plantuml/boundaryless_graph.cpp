@@ -8,11 +8,13 @@ namespace trovlet {
 
 std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& options) {
   const BoundarylessGraph graph = select_boundaryless_graph(model, options);
+  bool drew_nothing = graph.edges.empty() && graph.notes.empty();
   TextWriter out;
   plantuml_begin(out, true);
   out.blank();
   for (const BoundarylessSection& section : graph.sections) {
     for (const GraphNode& node : section.nodes) plantuml_node_line(out, node);
+    drew_nothing = drew_nothing && section.nodes.empty();
     out.blank();
   }
   for (const GraphEdge& edge : graph.edges) {
@@ -23,7 +25,7 @@ std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& o
     out.line(line);
   }
   plantuml_note(out, graph.notes);
-  plantuml_end(out);
+  plantuml_end(out, drew_nothing);
   return out.take();
 }
 

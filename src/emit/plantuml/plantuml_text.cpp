@@ -14,7 +14,10 @@ void plantuml_begin(TextWriter& out, bool themed) {
   out.line("!endif");
 }
 
-void plantuml_end(TextWriter& out) { out.line("@enduml"); }
+void plantuml_end(TextWriter& out, bool drew_nothing) {
+  if (drew_nothing) out.line("hide empty description");
+  out.line("@enduml");
+}
 
 std::string escape_plantuml_label(std::string_view text) {
   std::string out;

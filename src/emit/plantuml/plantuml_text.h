@@ -16,7 +16,10 @@ namespace trovlet {
 // theme directive is guarded by the PlantUML version: versions before
 // themes existed (Debian's 1.2020.2 among them) reject it as a syntax error.
 void plantuml_begin(TextWriter& out, bool themed);
-void plantuml_end(TextWriter& out);
+// "@enduml". A diagram that drew nothing first says "hide empty
+// description": PlantUML then draws an empty picture, where it would
+// otherwise reject the text ("Empty description") or draw its welcome page.
+void plantuml_end(TextWriter& out, bool drew_nothing = false);
 
 // Every double quote as a backslash and a double quote; nothing else changes.
 std::string escape_plantuml_label(std::string_view text);

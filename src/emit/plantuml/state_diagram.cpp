@@ -17,7 +17,7 @@ std::string plantuml_state(const Model& model, const EmitOptions& options) {
   for (const StateArrow& arrow : diagram.arrows)
     out.line(fmt::format("{} --> {} : {}", arrow.from, arrow.to,
                          plantuml_line_text(icon_label(NodeKind::Event, arrow.event_label))));
-  plantuml_end(out);
+  plantuml_end(out, !diagram.has_transitions);
   return out.take();
 }
 
