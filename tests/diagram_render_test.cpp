@@ -1,0 +1,85 @@
+// `diagram --format svg|png` end to end: the built trovlet runs the real
+// PlantUML, and its failures read as they should.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/file_io.h"
+#include "support/process.h"
+#include "temp_dir.h"
+
+namespace trovlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DiagramRender : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::ofstream(dir_ / "m.trov") << "actor cust \"Customer\"\nusecase place \"Place\"\nperforms(cust, place)\n";
+    fs::create_directories(dir_ / "img");
+  }
+
+  ProcessOutput diagram(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    ProcessRequest request;
+    request.program = TROVLET_BIN;
+    request.args = {"diagram"};
+    request.args.insert(request.args.end(), args.begin(), args.end());
+    request.args.push_back("m.trov");
+    request.cwd = dir_;
+    request.env = std::move(env);
+    Result<ProcessOutput> run = run_process(request);
+    EXPECT_TRUE(run.ok());
+    return run.ok() ? *run : ProcessOutput{};
+  }
+
+  bool has_plantuml() const { return fs::exists("/usr/share/plantuml/plantuml.jar"); }
+};
+
+TEST_F(DiagramRender, WritesSvgAndPngImagesOnly) {
+  if (!has_plantuml()) GTEST_SKIP() << "Debian's plantuml is not installed";
+  ProcessOutput svg = diagram({"--format", "svg", "--out", "img/x.puml"});
+  EXPECT_EQ(svg.err, "");
+  EXPECT_EQ(svg.out, "wrote img/x.svg\n");
+  EXPECT_EQ(svg.status, 0);
+  std::string image = read_file(dir_ / "img" / "x.svg").value();
+  EXPECT_NE(image.find("<svg"), std::string::npos);
+  EXPECT_NE(image.find("Customer"), std::string::npos);
+
+  for (const std::string kind : {"trov", "boundaryless-graph", "state"}) {
+    ProcessOutput png = diagram({"--format", "png", "--kind", kind, "-o", "img/" + kind});
+    EXPECT_EQ(png.err, "") << kind;
+    EXPECT_EQ(png.out, "wrote img/" + kind + ".png\n");
+    EXPECT_EQ(png.status, 0);
+    EXPECT_EQ(read_file(dir_ / "img" / (kind + ".png")).value().substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "img" / "x.puml"));
+  EXPECT_FALSE(fs::exists(dir_ / "out.puml"));
+}
+
+TEST_F(DiagramRender, MissingJavaFailsTheRendering) {
+  if (!has_plantuml()) GTEST_SKIP() << "Debian's plantuml is not installed";
+  ProcessOutput run = diagram({"--format", "svg"}, {"JAVA_HOME=" + (dir_ / "nojdk").string(), "PATH=" + dir_.string()});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Error: plantuml rendering failed\n\nCaused by:\n"
+            "    0: plantuml process error: No such file or directory (os error 2)\n"
+            "    1: No such file or directory (os error 2)\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "out.svg"));
+}
+
+TEST_F(DiagramRender, JarJavaCannotRunIsAFailedRunWithItsErrorOutput) {
+  std::ofstream(dir_ / "fake.jar") << "not a jar";
+  ProcessOutput run = diagram({"--format", "png", "-o", "img/x"}, {"PLANTUML_JAR=" + (dir_ / "fake.jar").string()});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("Error: plantuml rendering failed\n\nCaused by:\n    plantuml exited with status 1:\n", 0), 0u)
+      << run.err;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "img" / "x.png"));
+}
+
+}  // namespace
+}  // namespace trovlet
