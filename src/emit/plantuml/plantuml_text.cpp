@@ -32,12 +32,16 @@ std::string escape_plantuml_label(std::string_view text) {
 std::string plantuml_line_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r') {
       out += c;
+      continue;
     }
+    // PlantUML reads a carriage return as a line end too: CR LF, CR and LF
+    // each become one line break.
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += "\\n";
   }
   return out;
 }

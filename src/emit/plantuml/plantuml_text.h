@@ -24,8 +24,9 @@ void plantuml_end(TextWriter& out, bool drew_nothing = false);
 // Every double quote as a backslash and a double quote; nothing else changes.
 std::string escape_plantuml_label(std::string_view text);
 // A text that must stay on its line (a node's label, a message): each line
-// feed is written as the two characters "\n", which PlantUML shows as a
-// line break; a raw one would end the line and break the diagram.
+// break (LF, CR LF or a lone CR, all of which end a line for PlantUML) is
+// written as the two characters "\n", which PlantUML shows as a line break;
+// a raw one would end the line and break the diagram.
 std::string plantuml_line_text(std::string_view text);
 // "{prefix}__{sanitised id}".
 std::string plantuml_alias(std::string_view prefix, std::string_view id);

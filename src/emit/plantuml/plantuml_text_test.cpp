@@ -7,7 +7,7 @@ namespace {
 
 TEST(PlantUmlText, LabelEscapes) {
   EXPECT_EQ(escape_plantuml_label("say \"hi\"\n\\n"), "say \\\"hi\\\"\n\\n");
-  EXPECT_EQ(plantuml_line_text("Place\norder\r\n"), "Place\\norder\r\\n");
+  EXPECT_EQ(plantuml_line_text("Place\norder\r\nnow\rhere\n\n"), "Place\\norder\\nnow\\nhere\\n\\n");
   EXPECT_EQ(plantuml_alias("actor", "Sales Rep"), "actor__Sales_Rep");
   EXPECT_EQ(plantuml_alias("input", ""), "input__");
 }
