@@ -6,6 +6,10 @@
 #include "cli/output_file.h"
 #include "cli/plantuml_renderer.h"
 #include "cli/workspace.h"
+#include "core/access/api_checks.h"
+#include "core/access/event_flows.h"
+#include "core/access/system_boundaries.h"
+#include "core/access/transactions.h"
 #include "emit/plantuml/plantuml_diagrams.h"
 #include "support/utf8.h"
 
@@ -28,8 +32,8 @@ DiagramEmitters emitters_of(DiagramKind kind) {
     case DiagramKind::Trov: return {plantuml_layered_graph, nullptr};
     case DiagramKind::BoundarylessGraph: return {plantuml_boundaryless_graph, nullptr};
     case DiagramKind::State: return {plantuml_state, nullptr};
+    case DiagramKind::Sequence: return {plantuml_sequence, nullptr};
     case DiagramKind::Er:
-    case DiagramKind::Sequence:
     case DiagramKind::EventFlow:
     case DiagramKind::Diff:
     case DiagramKind::BusinessArea:
@@ -66,10 +70,31 @@ Status write_diagram(const std::string& text, const cmd::Diagram& args) {
   return {};
 }
 
+// The consistency warnings that concern the kind, over the whole model.
+Diagnostics diagram_warnings(const Model& model, DiagramKind kind) {
+  Diagnostics warnings;
+  auto append = [&](Diagnostics more) { warnings.insert(warnings.end(), more.begin(), more.end()); };
+  switch (kind) {
+    case DiagramKind::Sequence:
+      append(access::separate_write_diagnostics(model, access::transaction_boundaries(model)));
+      append(access::check_api_usage(model));
+      append(access::check_ownership(model));
+      break;
+    case DiagramKind::EventFlow:
+      append(access::check_event_usage(model));
+      break;
+    default:
+      break;
+  }
+  return warnings;
+}
+
 Status draw_diagram(const LoadedWorkspace& workspace, const cmd::Diagram& args) {
   if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return clean;
   Result<EmitOptions> options = diagram_emit_options(workspace.model, args);
   if (!options) return std::move(options).error();
+  for (const Diagnostic& warning : diagram_warnings(workspace.model, args.kind))
+    print_stderr(fmt::format("warning: {}\n", diagnostic_message(warning.kind)));
   Result<std::string> text = diagram_text(workspace, args, *options);
   if (!text) return std::move(text).error();
   return write_diagram(*text, args);

@@ -15,5 +15,7 @@ std::string plantuml_layered_graph(const Model& model, const EmitOptions& option
 std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& options);
 // Kind state: the transitions table.
 std::string plantuml_state(const Model& model, const EmitOptions& options);
+// Kind sequence: the use cases that read or write entities.
+std::string plantuml_sequence(const Model& model, const EmitOptions& options);
 
 }  // namespace trovlet
