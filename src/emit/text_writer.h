@@ -2,8 +2,12 @@
 // A line and indent writer shared by the text generators: every line is
 // written whole, indented by the current level, and ended with "\n".
 
+#include <fmt/format.h>
+
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace trovlet {
 
@@ -12,6 +16,13 @@ class TextWriter {
   explicit TextWriter(std::string indent_unit = "  ") : unit_(std::move(indent_unit)) {}
 
   void line(std::string_view text);  // one indented line
+  // One indented line formatted in place, without a text of its own.
+  template <class... Args>
+  void format_line(fmt::format_string<Args...> format, Args&&... args) {
+    for (int i = 0; i < level_; ++i) out_ += unit_;
+    fmt::format_to(std::back_inserter(out_), format, std::forward<Args>(args)...);
+    out_ += '\n';
+  }
   void blank();                      // an empty line, never indented
   void raw(std::string_view text);   // text as it stands
   void indent() { ++level_; }

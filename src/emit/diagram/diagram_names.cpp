@@ -17,7 +17,7 @@ void DiagramNames::reserve(std::string_view name) {
 }
 
 std::optional<std::string_view> DiagramNames::name_of(NodeId node) {
-  if (auto known = names_.find(node); known != names_.end()) return known->second;
+  if (const std::string_view* known = names_.find(node)) return *known;
   std::optional<std::string_view> id = node_id_text(*model_, node);
   if (!id) return std::nullopt;
   std::string_view name = *id;
@@ -28,7 +28,7 @@ std::optional<std::string_view> DiagramNames::name_of(NodeId node) {
     name = owned_.emplace_back(std::move(alias));
   }
   taken_.insert(name);
-  names_.emplace(node, name);
+  names_.set(node, name);
   return name;
 }
 

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "core/model/model.h"
+#include "emit/diagram/node_table.h"
 
 namespace trovlet {
 
@@ -25,7 +25,7 @@ std::string diagram_alias(std::string_view prefix, std::string_view id);
 
 class DiagramNames {
  public:
-  explicit DiagramNames(const Model& model) : model_(&model) {}
+  explicit DiagramNames(const Model& model) : model_(&model), names_(model) {}
 
   // Keeps a name for something of the diagram's own (a participant that is
   // no element, a keyword of the syntax).
@@ -35,7 +35,7 @@ class DiagramNames {
 
  private:
   const Model* model_;
-  std::unordered_map<NodeId, std::string_view> names_;
+  NodeTable<std::string_view> names_;
   std::unordered_set<std::string_view> taken_;
   // Reserved words and aliases; a deque keeps the views into it valid.
   std::deque<std::string> owned_;

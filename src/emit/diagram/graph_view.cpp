@@ -41,7 +41,7 @@ std::vector<NodeId> build_layered_graph_view(const Model& model, const ScopeSet&
   return view;
 }
 
-std::vector<const Predicate*> layered_graph_edges(const Model& model, const ElementSet& nodes,
+std::vector<const Predicate*> layered_graph_edges(const Model& model, const NodeSet& nodes,
                                                   const EmitOptions& options) {
   std::vector<const Predicate*> edges;
   if (nodes.empty()) return edges;
@@ -83,7 +83,7 @@ LayeredGraph select_layered_graph(const Model& model, const EmitOptions& options
   for (std::string_view word : reserved) graph.names.reserve(word);
   const ScopeSet scope = graph_scope_set(model, options);
   const std::vector<NodeId> view = build_layered_graph_view(model, scope, options);
-  ElementSet members;
+  NodeSet members(model);
   for (NodeId node : view) members.insert(node);
 
   for (NodeId node : view) {

@@ -14,6 +14,7 @@
 #include "core/query/buc_scope.h"
 #include "emit/diagram/diagram_names.h"
 #include "emit/diagram/diagram_style.h"
+#include "emit/diagram/node_table.h"
 #include "emit/emit_options.h"
 
 namespace trovlet {
@@ -37,7 +38,7 @@ void collect_scoped_nodes(std::vector<NodeId>& out, const std::vector<NodeId>& e
 std::vector<NodeId> build_layered_graph_view(const Model& model, const ScopeSet& scope, const EmitOptions& options);
 // The relations between members of the view that pass the edge-kind filter,
 // in edge_kind_debug_order; neither deduplicated nor merged.
-std::vector<const Predicate*> layered_graph_edges(const Model& model, const ElementSet& nodes,
+std::vector<const Predicate*> layered_graph_edges(const Model& model, const NodeSet& nodes,
                                                   const EmitOptions& options);
 // One kind's elements in registration order, those in scope only.
 std::vector<NodeId> scoped_elements(const Model& model, NodeKind kind, const ScopeSet& scope);

@@ -20,9 +20,11 @@ std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& o
   for (const GraphEdge& edge : graph.edges) {
     // Selected edges all have an arrow in this diagram.
     const BoundarylessArrow arrow = boundaryless_arrow(edge.kind).value_or(BoundarylessArrow{});
-    std::string line = fmt::format("{} {} {}", edge.subject, plantuml_arrow(arrow.arrow), edge.object);
-    if (arrow.labelled) line += fmt::format(" : {}", edge_kind_label(edge.kind));
-    out.line(line);
+    if (arrow.labelled) {
+      out.format_line("{} {} {} : {}", edge.subject, plantuml_arrow(arrow.arrow), edge.object, edge_kind_label(edge.kind));
+    } else {
+      out.format_line("{} {} {}", edge.subject, plantuml_arrow(arrow.arrow), edge.object);
+    }
   }
   plantuml_note(out, graph.notes);
   plantuml_end(out, drew_nothing);

@@ -12,7 +12,7 @@ std::string plantuml_layered_graph(const Model& model, const EmitOptions& option
   out.line("left to right direction");
   out.blank();
   for (DiagramLayer layer : kDiagramLayers) {
-    out.line(fmt::format("rectangle \"{}\" {{", diagram_layer_title(layer)));
+    out.format_line("rectangle \"{}\" {{", diagram_layer_title(layer));
     out.indent();
     for (const GraphNode& node : graph.layers[static_cast<size_t>(layer)]) plantuml_node_line(out, node);
     out.dedent();
@@ -20,8 +20,8 @@ std::string plantuml_layered_graph(const Model& model, const EmitOptions& option
     out.blank();
   }
   for (const GraphEdge& edge : graph.edges)
-    out.line(fmt::format("{} {} {} : {}", edge.subject, plantuml_arrow(layered_arrow(edge.kind)), edge.object,
-                         edge_kind_label(edge.kind)));
+    out.format_line("{} {} {} : {}", edge.subject, plantuml_arrow(layered_arrow(edge.kind)), edge.object,
+                         edge_kind_label(edge.kind));
   plantuml_note(out, graph.notes);
   plantuml_end(out);
   return out.take();

@@ -61,13 +61,13 @@ std::string_view plantuml_arrow(ArrowClass arrow) {
 }
 
 void plantuml_node_line(TextWriter& out, const GraphNode& node) {
-  out.line(fmt::format("{} \"{}\" as {}", node_kind_plantuml_shape(node.node.kind),
-                       plantuml_line_text(icon_label(node.node.kind, node.label)), node.name));
+  out.format_line("{} \"{}\" as {}", node_kind_plantuml_shape(node.node.kind),
+                       plantuml_line_text(icon_label(node.node.kind, node.label)), node.name);
 }
 
 void plantuml_note(TextWriter& out, const std::vector<GraphNote>& notes) {
   for (const GraphNote& note : notes) {
-    out.line(fmt::format("note right of {}", note.name));
+    out.format_line("note right of {}", note.name);
     out.line(escape_plantuml_label(note.text));
     out.line("end note");
   }

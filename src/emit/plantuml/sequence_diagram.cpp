@@ -11,7 +11,7 @@ namespace {
 
 void participant_lines(TextWriter& out, std::string_view keyword, const std::vector<SequenceParticipant>& list) {
   for (const SequenceParticipant& p : list)
-    out.line(fmt::format("{} \"{}\" as {}", keyword, plantuml_line_text(icon_label(p.node.kind, p.label)), p.name));
+    out.format_line("{} \"{}\" as {}", keyword, plantuml_line_text(icon_label(p.node.kind, p.label)), p.name);
 }
 
 void participant_boxes(TextWriter& out, const SequenceDiagram& diagram) {
@@ -28,8 +28,8 @@ void participant_boxes(TextWriter& out, const SequenceDiagram& diagram) {
   if (diagram.needs_system || !diagram.apis.empty() || !diagram.entities.empty()) {
     out.line("box \"System\" #F3E5F5");
     if (diagram.needs_system)
-      out.line(fmt::format("participant \"{} \u30B7\u30B9\u30C6\u30E0\" as {}", node_kind_icon(NodeKind::System),
-                           kSequenceSystem));
+      out.format_line("participant \"{} \u30B7\u30B9\u30C6\u30E0\" as {}", node_kind_icon(NodeKind::System),
+                           kSequenceSystem);
     participant_lines(out, "control", diagram.apis);
     participant_lines(out, "database", diagram.entities);
     out.line("end box");
@@ -37,12 +37,12 @@ void participant_boxes(TextWriter& out, const SequenceDiagram& diagram) {
 }
 
 void write_line(TextWriter& out, const SequenceWrite& write) {
-  out.line(fmt::format("{} -> {} : {}", write.writer, write.entity, write_op_word(write.op)));
+  out.format_line("{} -> {} : {}", write.writer, write.entity, write_op_word(write.op));
 }
 
 void transaction_block(TextWriter& out, const SequenceSection& section) {
   for (const SequenceGroup& group : section.groups) {
-    out.line(fmt::format("group {}", transaction_group_label(group.kind)));
+    out.format_line("group {}", transaction_group_label(group.kind));
     for (const SequenceWrite& write : group.writes) write_line(out, write);
     out.line("end");
   }
@@ -56,35 +56,35 @@ void section_lines(TextWriter& out, const SequenceSection& section) {
   const std::string title = plantuml_line_text(icon_label(NodeKind::UseCase, section.usecase_label));
   const std::string screen_text =
       section.screen ? plantuml_line_text(icon_label(NodeKind::Screen, section.screen->label)) : std::string();
-  out.line(fmt::format("== {} ==", title));
+  out.format_line("== {} ==", title);
   auto reads = [&] {
-    for (const auto& [reader, entity] : section.reads) out.line(fmt::format("{} -> {} : read", reader, entity));
+    for (const auto& [reader, entity] : section.reads) out.format_line("{} -> {} : read", reader, entity);
   };
   if (section.first_api) {
     const std::string_view api = *section.first_api;
     if (section.screen) {
-      out.line(fmt::format("{} -> {} : {}", section.actor, section.screen->name, title));
-      out.line(fmt::format("{} -> {} : {}", section.screen->name, api, title));
+      out.format_line("{} -> {} : {}", section.actor, section.screen->name, title);
+      out.format_line("{} -> {} : {}", section.screen->name, api, title);
     } else {
-      out.line(fmt::format("{} -> {} : {}", section.actor, api, title));
+      out.format_line("{} -> {} : {}", section.actor, api, title);
     }
-    out.line(fmt::format("activate {}", api));
+    out.format_line("activate {}", api);
     reads();
     transaction_block(out, section);
     if (section.screen) {
-      out.line(fmt::format("{} --> {} : {}", api, section.screen->name, screen_text));
-      out.line(fmt::format("{} --> {} : {}", section.screen->name, section.actor, screen_text));
+      out.format_line("{} --> {} : {}", api, section.screen->name, screen_text);
+      out.format_line("{} --> {} : {}", section.screen->name, section.actor, screen_text);
     } else {
-      out.line(fmt::format("{} --> {} : {}", api, section.actor, title));
+      out.format_line("{} --> {} : {}", api, section.actor, title);
     }
-    out.line(fmt::format("deactivate {}", api));
+    out.format_line("deactivate {}", api);
   } else {
-    out.line(fmt::format("{} -> {} : {}", section.actor, kSequenceSystem, title));
-    out.line(fmt::format("activate {}", kSequenceSystem));
+    out.format_line("{} -> {} : {}", section.actor, kSequenceSystem, title);
+    out.format_line("activate {}", kSequenceSystem);
     reads();
     transaction_block(out, section);
-    if (section.screen) out.line(fmt::format("{} --> {} : {}", kSequenceSystem, section.actor, screen_text));
-    out.line(fmt::format("deactivate {}", kSequenceSystem));
+    if (section.screen) out.format_line("{} --> {} : {}", kSequenceSystem, section.actor, screen_text);
+    out.format_line("deactivate {}", kSequenceSystem);
   }
   out.blank();
 }
