@@ -5,8 +5,18 @@
 
 namespace trovlet {
 
+namespace {
+
+// A rectangle's title is also its name: an element called "System" would be
+// the fourth layer itself, defined twice.
+const std::array<std::string_view, kDiagramLayers.size()> kLayerNames = {
+    diagram_layer_title(DiagramLayer::SystemValue), diagram_layer_title(DiagramLayer::ExternalEnvironment),
+    diagram_layer_title(DiagramLayer::SystemBoundary), diagram_layer_title(DiagramLayer::System)};
+
+}  // namespace
+
 std::string plantuml_layered_graph(const Model& model, const EmitOptions& options) {
-  const LayeredGraph graph = select_layered_graph(model, options);
+  const LayeredGraph graph = select_layered_graph(model, options, kLayerNames);
   TextWriter out;
   plantuml_begin(out, true);
   out.line("left to right direction");
