@@ -1,4 +1,5 @@
-# `make demo`: install what is missing, build, run trovlet on examples/.
+# `make demo`: install what is missing, build, run trovlet on examples/ and
+# write a diagram and an export of it into out/.
 # `make test`: build with AddressSanitizer and UBSan, run every test, then feed
 # every output to the program that reads it (tests/consumers).
 JOBS ?= $(shell nproc)
@@ -15,6 +16,11 @@ release: deps
 
 demo: release
 	./build/release/trovlet check examples/
+	@mkdir -p out
+	./build/release/trovlet diagram --kind trov --out out/model examples/
+	./build/release/trovlet diagram --kind trov --format svg --out out/model examples/
+	./build/release/trovlet export --kind openapi --out out/openapi.json examples/
+	@echo "demo: the layered diagram (out/model.puml, out/model.svg) and the OpenAPI document (out/openapi.json) are in out/"
 
 test: deps
 	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null
