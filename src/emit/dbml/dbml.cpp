@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -36,7 +37,32 @@ std::string replace_all(std::string_view text, char from, char to) {
   return out;
 }
 
-std::string type_word(const EntityRecord& entity, const ColumnDef& column) {
+using Entities = std::vector<EntityKey>;
+
+// The enum name of each Enum column: "{entity}_{column}", made unique with
+// "_2", "_3", ... where two columns would share one (entity a_b, column c and
+// entity a, column b_c), since DBML rejects a repeated enum name.
+class EnumNames {
+ public:
+  EnumNames(const Model& model, const Entities& entities) {
+    std::unordered_set<std::string> taken;
+    for (EntityKey key : entities) {
+      for (const ColumnDef& column : model.entities.get(key).columns) {
+        if (column.column_type.kind != ColumnTypeKind::Enum) continue;
+        const std::string base = model.entities.get(key).id + "_" + column.name;
+        std::string name = base;
+        for (int n = 2; !taken.insert(name).second; ++n) name = fmt::format("{}_{}", base, n);
+        names_.emplace(&column, quote_dbml_ident(name));
+      }
+    }
+  }
+  const std::string& of(const ColumnDef& column) const { return names_.at(&column); }
+
+ private:
+  std::unordered_map<const ColumnDef*, std::string> names_;
+};
+
+std::string type_word(const EnumNames& enum_names, const ColumnDef& column) {
   switch (column.column_type.kind) {
     case ColumnTypeKind::Int: return "int";
     case ColumnTypeKind::String: return "varchar";
@@ -45,21 +71,20 @@ std::string type_word(const EntityRecord& entity, const ColumnDef& column) {
     case ColumnTypeKind::Date: return "date";
     case ColumnTypeKind::Bool: return "boolean";
     case ColumnTypeKind::Decimal: return "decimal";
-    case ColumnTypeKind::Enum: return quote_dbml_ident(entity.id + "_" + column.name);
+    case ColumnTypeKind::Enum: return enum_names.of(column);
   }
   return "varchar";
 }
 
-using Entities = std::vector<EntityKey>;
 
 // The Enum blocks, one per Enum column, blank-line separated.
-std::string enum_section(const Model& model, const Entities& entities) {
+std::string enum_section(const Model& model, const Entities& entities, const EnumNames& enum_names) {
   std::vector<std::string> blocks;
   for (EntityKey key : entities) {
     const EntityRecord* entity = &model.entities.get(key);
     for (const ColumnDef& column : entity->columns) {
       if (column.column_type.kind != ColumnTypeKind::Enum) continue;
-      std::string block = fmt::format("Enum {} {{\n", quote_dbml_ident(entity->id + "_" + column.name));
+      std::string block = fmt::format("Enum {} {{\n", enum_names.of(column));
       for (const std::string& value : column.column_type.variants) block += fmt::format("  {}\n", quote_dbml_ident(value));
       block += "}";
       blocks.push_back(std::move(block));
@@ -106,7 +131,7 @@ std::vector<std::string> index_lines(const EntityRecord& entity) {
   return lines;
 }
 
-std::string table_block(const EntityRecord& entity) {
+std::string table_block(const EntityRecord& entity, const EnumNames& enum_names) {
   std::string note = entity.label;
   if (entity.description) {
     std::string_view description = trim_white_space(*entity.description);
@@ -119,7 +144,7 @@ std::string table_block(const EntityRecord& entity) {
   for (const ColumnDef& column : entity.columns) {
     std::vector<std::string> column_settings_list = column_settings(entity, column);
     std::string suffix = column_settings_list.empty() ? "" : " [" + join(column_settings_list, ", ") + "]";
-    block += fmt::format("  {} {}{}\n", quote_dbml_ident(column.name), type_word(entity, column), suffix);
+    block += fmt::format("  {} {}{}\n", quote_dbml_ident(column.name), type_word(enum_names, column), suffix);
   }
   std::vector<std::string> indexes = index_lines(entity);
   if (!indexes.empty()) {
@@ -211,22 +236,36 @@ std::string dbml_index_line(const std::vector<std::string>& columns, std::option
 }
 
 DbmlExport export_dbml(const Model& model) {
-  const Entities entities = keys_by_id<NodeKind::Entity>(model);
   DbmlExport result;
-  std::string& out = result.text;
-  out = enum_section(model, entities);
-  bool first_table = true;
-  for (EntityKey key : entities) {
-    const EntityRecord* entity = &model.entities.get(key);
-    if (entity->columns.empty()) {
+  // The entities that become tables. DBML has no column-less table and no
+  // two tables of one name, so those entities are left out and named.
+  Entities entities;
+  std::unordered_set<std::string_view> written_ids;
+  for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
+    const EntityRecord& entity = model.entities.get(key);
+    if (entity.columns.empty()) {
       result.warnings.push_back(fmt::format(
           "dbml export: entity '{}' has no columns and is left out (a DBML table needs at least one column)",
-          entity->id));
+          entity.id));
       continue;
     }
+    if (!written_ids.insert(entity.id).second) {
+      result.warnings.push_back(fmt::format(
+          "dbml export: entity '{}' is declared in more than one module; only the first is written (DBML table "
+          "names are unique)",
+          entity.id));
+      continue;
+    }
+    entities.push_back(key);
+  }
+  const EnumNames enum_names(model, entities);
+  std::string& out = result.text;
+  out = enum_section(model, entities, enum_names);
+  bool first_table = true;
+  for (EntityKey key : entities) {
     if (!first_table) out += '\n';
     first_table = false;
-    out += table_block(*entity);
+    out += table_block(model.entities.get(key), enum_names);
   }
   std::vector<std::string> refs = ref_lines(model, entities);
   if (!refs.empty()) {

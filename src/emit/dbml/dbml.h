@@ -1,8 +1,9 @@
 #pragma once
 // The DBML schema of the model's entities: an Enum block per Enum column, a
 // Table block per entity that has columns, a Ref line per foreign key whose
-// target resolves. DBML has no column-less table, so an entity without
-// columns is left out and named in the returned warnings.
+// target resolves. DBML has no column-less table and no two tables of one
+// name, so an entity without columns, or one whose id an earlier entity of
+// another module already took, is left out and named in the returned warnings.
 
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ namespace trovlet {
 
 struct DbmlExport {
   std::string text;
-  // "entity '{}' has no columns; DBML has no empty table, so it is left out"
+  // One text per entity left out: no columns, or an id already written.
   std::vector<std::string> warnings;
 };
 
