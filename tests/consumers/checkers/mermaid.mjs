@@ -1,6 +1,7 @@
 // Mermaid diagrams: mermaid's own parse, headless. Mermaid expects a browser;
 // jsdom supplies the window and document that it and DOMPurify (which cleans
 // labels while parsing) look for when they load, so they are set up first.
+// A sequence diagram's box asks `new Option()` whether its colour is one.
 
 import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
@@ -9,7 +10,7 @@ const { JSDOM } = await importPackage('jsdom');
 const { window } = new JSDOM('<!DOCTYPE html><html><body></body></html>', { pretendToBeVisual: true });
 globalThis.window = window;
 globalThis.document = window.document;
-for (const name of ['Element', 'HTMLElement', 'SVGElement', 'Node', 'DOMParser', 'MutationObserver']) {
+for (const name of ['Element', 'HTMLElement', 'SVGElement', 'Node', 'DOMParser', 'MutationObserver', 'Option']) {
   if (!(name in globalThis)) globalThis[name] = window[name];
 }
 
