@@ -24,9 +24,9 @@ bool in_scope(const ScopeSet& scope, NodeId node) { return !scope || scope->cont
 }  // namespace
 
 BoundarylessGraph select_boundaryless_graph(const Model& model, const EmitOptions& options,
-                                            std::span<const std::string_view> reserved) {
+                                            const ReservedWords& reserved) {
   BoundarylessGraph graph{DiagramNames(model), {}, {}, {}};
-  for (std::string_view word : reserved) graph.names.reserve(word);
+  graph.names.reserve(reserved);
   const ScopeSet scope = graph_scope_set(model, options);
   const NodeKindMask kinds = node_kind_mask(options);
   const EdgeKindMask edge_kinds = edge_kind_mask(options);

@@ -32,6 +32,6 @@ struct BoundarylessGraph {
 };
 
 BoundarylessGraph select_boundaryless_graph(const Model& model, const EmitOptions& options,
-                                            std::span<const std::string_view> reserved = {});
+                                            const ReservedWords& reserved = {});
 
 }  // namespace trovlet

@@ -1,6 +1,9 @@
 #include "emit/diagram/diagram_names.h"
 
+#include <algorithm>
+
 #include "emit/diagram/element_text.h"
+#include "support/ascii_case.h"
 
 namespace trovlet {
 
@@ -16,15 +19,32 @@ void DiagramNames::reserve(std::string_view name) {
   taken_.insert(owned_.emplace_back(name));
 }
 
+void DiagramNames::reserve(const ReservedWords& reserved) {
+  for (std::string_view word : reserved.words) {
+    if (!reserved.ignore_case) {
+      reserve(word);
+      continue;
+    }
+    taken_any_case_.insert(ascii_lowered(word));
+    longest_any_case_ = std::max(longest_any_case_, word.size());
+  }
+}
+
+bool DiagramNames::taken(std::string_view name) const {
+  if (taken_.count(name)) return true;
+  // Most names are longer than every word: no lower-case copy for them.
+  return name.size() <= longest_any_case_ && taken_any_case_.count(ascii_lowered(name));
+}
+
 std::optional<std::string_view> DiagramNames::name_of(NodeId node) {
   if (const std::string_view* known = names_.find(node)) return *known;
   std::optional<std::string_view> id = node_id_text(*model_, node);
   if (!id) return std::nullopt;
   std::string_view name = *id;
-  if (taken_.count(name)) {
+  if (taken(name)) {
     const std::string base = diagram_alias(sanitize_diagram_id(node_kind_cli_name(node.kind)), *id);
     std::string alias = base;
-    for (size_t n = 2; taken_.count(alias); ++n) alias = base + "_" + std::to_string(n);
+    for (size_t n = 2; taken(alias); ++n) alias = base + "_" + std::to_string(n);
     name = owned_.emplace_back(std::move(alias));
   }
   taken_.insert(name);

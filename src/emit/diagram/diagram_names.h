@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -23,6 +24,13 @@ namespace trovlet {
 // identifiers.
 std::string diagram_alias(std::string_view prefix, std::string_view id);
 
+// Words of a printer's syntax that no element may go by.
+struct ReservedWords {
+  std::span<const std::string_view> words;
+  // The syntax reads the words in any letter case (End, END as end).
+  bool ignore_case = false;
+};
+
 class DiagramNames {
  public:
   explicit DiagramNames(const Model& model) : model_(&model), names_(model) {}
@@ -30,13 +38,19 @@ class DiagramNames {
   // Keeps a name for something of the diagram's own (a participant that is
   // no element, a keyword of the syntax).
   void reserve(std::string_view name);
+  void reserve(const ReservedWords& reserved);
   // The node's name; absent when the node names no live element.
   std::optional<std::string_view> name_of(NodeId node);
 
  private:
   const Model* model_;
+  bool taken(std::string_view name) const;
+
   NodeTable<std::string_view> names_;
   std::unordered_set<std::string_view> taken_;
+  // Reserved words of any letter case, in lower case.
+  std::unordered_set<std::string> taken_any_case_;
+  size_t longest_any_case_ = 0;
   // Reserved words and aliases; a deque keeps the views into it valid.
   std::deque<std::string> owned_;
 };

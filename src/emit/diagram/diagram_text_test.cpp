@@ -138,6 +138,24 @@ TEST(DiagramNames, EachElementGetsOneNameAndCollisionsGetAliases) {
   EXPECT_EQ(names.name_of(entity), "entity__order");  // asked again: the same name
   EXPECT_EQ(names.name_of(ActorKey{5, 1}), std::nullopt);
   EXPECT_EQ(diagram_alias("input", ""), "input__");
+}
+
+TEST(DiagramNames, ReservedWordsExactOrInAnyCase) {
+  Model model;
+  const ActorKey end = model.actors.add(element("end"));
+  const ActorKey End = model.actors.add(element("End"));
+  const StateKey note = model.states.add(element("NOTE"));
+  const StateKey notes = model.states.add(element("notes"));
+  const std::string_view flowchart[] = {"end"};
+  const std::string_view state[] = {"note"};
+
+  DiagramNames names(model);
+  names.reserve(ReservedWords{flowchart, false});
+  names.reserve(ReservedWords{state, true});
+  EXPECT_EQ(names.name_of(end), "actor__end");
+  EXPECT_EQ(names.name_of(End), "End");
+  EXPECT_EQ(names.name_of(note), "state__NOTE");
+  EXPECT_EQ(names.name_of(notes), "notes");
   EXPECT_EQ(diagram_alias("actor", "Sales Rep"), "actor__Sales_Rep");
 }
 

@@ -78,9 +78,9 @@ std::vector<GraphNote> description_notes(const Model& model, DiagramNames& names
 }
 
 LayeredGraph select_layered_graph(const Model& model, const EmitOptions& options,
-                                  std::span<const std::string_view> reserved) {
+                                  const ReservedWords& reserved) {
   LayeredGraph graph{DiagramNames(model), {}, {}, {}};
-  for (std::string_view word : reserved) graph.names.reserve(word);
+  graph.names.reserve(reserved);
   const ScopeSet scope = graph_scope_set(model, options);
   const std::vector<NodeId> view = build_layered_graph_view(model, scope, options);
   NodeSet members(model);

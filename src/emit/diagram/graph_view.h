@@ -73,7 +73,7 @@ struct LayeredGraph {
 
 // `reserved` lists words of the printer's syntax that no element may go by.
 LayeredGraph select_layered_graph(const Model& model, const EmitOptions& options,
-                                  std::span<const std::string_view> reserved = {});
+                                  const ReservedWords& reserved = {});
 
 // Notes for the nodes with a non-blank description, in list order.
 std::vector<GraphNote> description_notes(const Model& model, DiagramNames& names, const std::vector<NodeId>& nodes);

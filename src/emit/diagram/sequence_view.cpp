@@ -149,7 +149,7 @@ std::string_view transaction_group_label(access::TxGroupKind kind) {
 }
 
 SequenceDiagram select_sequence_diagram(const Model& model, const EmitOptions& options,
-                                        std::span<const std::string_view> reserved) {
+                                        const ReservedWords& reserved) {
   SequenceDiagram diagram{DiagramNames(model), {}, {}, {}, {}, false, {}};
   const UseCaseSet scope = sequence_scope(model, options.scope);
   const SequenceRelations relations = sequence_relations(model);
@@ -212,7 +212,7 @@ SequenceDiagram select_sequence_diagram(const Model& model, const EmitOptions& o
 
   // Names, in the order of the declarations; System is kept whenever a line
   // may name it.
-  for (std::string_view word : reserved) diagram.names.reserve(word);
+  diagram.names.reserve(reserved);
   if (diagram.needs_system || system_named) diagram.names.reserve(kSequenceSystem);
   auto participants = [&](const std::vector<NodeId>& nodes, std::vector<SequenceParticipant>& out) {
     for (NodeId node : nodes) {

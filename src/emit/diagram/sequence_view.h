@@ -69,7 +69,7 @@ struct SequenceDiagram {
 };
 
 SequenceDiagram select_sequence_diagram(const Model& model, const EmitOptions& options,
-                                        std::span<const std::string_view> reserved = {});
+                                        const ReservedWords& reserved = {});
 
 // "create", "update" or "delete".
 std::string_view write_op_word(access::WriteOp op);

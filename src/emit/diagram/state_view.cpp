@@ -43,9 +43,9 @@ std::vector<ResolvedTransition> collect_state_transitions(const Model& model, co
 }
 
 StateDiagram select_state_diagram(const Model& model, const EmitOptions& options,
-                                  std::span<const std::string_view> reserved) {
+                                  const ReservedWords& reserved) {
   StateDiagram diagram{DiagramNames(model), false, {}, {}, {}};
-  for (std::string_view word : reserved) diagram.names.reserve(word);
+  diagram.names.reserve(reserved);
   std::vector<ResolvedTransition> kept =
       collect_state_transitions(model, build_state_index(model), graph_scope_set(model, options));
   if (kept.empty()) return diagram;

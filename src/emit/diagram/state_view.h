@@ -52,6 +52,6 @@ struct StateDiagram {
 };
 
 StateDiagram select_state_diagram(const Model& model, const EmitOptions& options,
-                                  std::span<const std::string_view> reserved = {});
+                                  const ReservedWords& reserved = {});
 
 }  // namespace trovlet

@@ -16,7 +16,7 @@ const std::array<std::string_view, kDiagramLayers.size()> kLayerNames = {
 }  // namespace
 
 std::string plantuml_layered_graph(const Model& model, const EmitOptions& options) {
-  const LayeredGraph graph = select_layered_graph(model, options, kLayerNames);
+  const LayeredGraph graph = select_layered_graph(model, options, ReservedWords{kLayerNames});
   TextWriter out;
   plantuml_begin(out, true);
   out.line("left to right direction");
