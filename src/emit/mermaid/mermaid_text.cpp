@@ -79,7 +79,7 @@ std::string mermaid_sequence_text(std::string_view text) {
   return out;
 }
 
-MermaidKeywords mermaid_keywords(MermaidSyntax syntax) {
+ReservedWords mermaid_keywords(MermaidSyntax syntax) {
   switch (syntax) {
     case MermaidSyntax::Flowchart: return {kFlowchartKeywords, false};
     case MermaidSyntax::StateDiagram: return {kStateKeywords, true};

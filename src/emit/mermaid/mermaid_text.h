@@ -4,9 +4,10 @@
 // element may go by.
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "emit/diagram/diagram_names.h"
 
 namespace trovlet {
 
@@ -35,11 +36,6 @@ enum class MermaidSyntax : uint8_t { Flowchart, StateDiagram, SequenceDiagram, E
 // The keywords of the syntax that its parser refuses where a diagram names
 // an element: a node, state, participant or entity of that id would break
 // the text.
-struct MermaidKeywords {
-  std::span<const std::string_view> words;
-  // The syntax reads its keywords in any letter case (End, END as end).
-  bool ignore_case = false;
-};
-MermaidKeywords mermaid_keywords(MermaidSyntax syntax);
+ReservedWords mermaid_keywords(MermaidSyntax syntax);
 
 }  // namespace trovlet

@@ -38,7 +38,7 @@ TEST(MermaidText, LabelForms) {
 
 TEST(MermaidText, KeywordsPerSyntax) {
   auto has = [](MermaidSyntax syntax, std::string_view word) {
-    const MermaidKeywords keywords = mermaid_keywords(syntax);
+    const ReservedWords keywords = mermaid_keywords(syntax);
     return std::find(keywords.words.begin(), keywords.words.end(), word) != keywords.words.end();
   };
   for (std::string_view word : {"end", "graph", "flowchart", "subgraph", "style", "class", "classDef", "linkStyle",
