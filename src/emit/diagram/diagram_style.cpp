@@ -11,10 +11,12 @@ struct NodeStyle {
   std::string_view icon;
   LayerColumn layer;
   std::string_view plantuml_shape;
+  MermaidShape mermaid_shape;
 };
 
 constexpr NodeStyle kNodeStyles[] = {
-#define NODE_STYLE(variant, icon, layer, shape) {NodeKind::variant, icon, LayerColumn::layer, shape},
+#define NODE_STYLE(variant, icon, layer, shape, mermaid_open, mermaid_close) \
+  {NodeKind::variant, icon, LayerColumn::layer, shape, {mermaid_open, mermaid_close}},
 #include "emit/diagram/node_kind_style.def"
 };
 static_assert(std::size(kNodeStyles) == kNodeKindCount);
@@ -33,11 +35,14 @@ struct EdgeStyle {
   ArrowColumn layered;
   ArrowColumn boundaryless;
   bool boundaryless_labelled;
+  ArrowColumn mermaid_boundaryless;
+  bool mermaid_boundaryless_labelled;
 };
 
 constexpr EdgeStyle kEdgeStyles[] = {
-#define EDGE_STYLE(variant, layered, boundaryless, labelled) \
-  {EdgeKind::variant, ArrowColumn::layered, ArrowColumn::boundaryless, labelled},
+#define EDGE_STYLE(variant, layered, boundaryless, labelled, mermaid_boundaryless, mermaid_labelled) \
+  {EdgeKind::variant, ArrowColumn::layered, ArrowColumn::boundaryless, labelled, \
+   ArrowColumn::mermaid_boundaryless, mermaid_labelled},
 #include "emit/diagram/edge_kind_style.def"
 };
 static_assert(std::size(kEdgeStyles) == kEdgeKindCount);
@@ -105,12 +110,20 @@ std::optional<DiagramLayer> node_kind_layer(NodeKind kind) {
 
 std::string_view node_kind_plantuml_shape(NodeKind kind) { return kNodeStyles[node_kind_index(kind)].plantuml_shape; }
 
+MermaidShape node_kind_mermaid_shape(NodeKind kind) { return kNodeStyles[node_kind_index(kind)].mermaid_shape; }
+
 ArrowClass layered_arrow(EdgeKind kind) { return arrow_of(kEdgeStyles[edge_kind_index(kind)].layered); }
 
 std::optional<BoundarylessArrow> boundaryless_arrow(EdgeKind kind) {
   const EdgeStyle& style = kEdgeStyles[edge_kind_index(kind)];
   if (style.boundaryless == ArrowColumn::None) return std::nullopt;
   return BoundarylessArrow{arrow_of(style.boundaryless), style.boundaryless_labelled};
+}
+
+std::optional<BoundarylessArrow> mermaid_boundaryless_arrow(EdgeKind kind) {
+  const EdgeStyle& style = kEdgeStyles[edge_kind_index(kind)];
+  if (style.mermaid_boundaryless == ArrowColumn::None) return std::nullopt;
+  return BoundarylessArrow{arrow_of(style.mermaid_boundaryless), style.mermaid_boundaryless_labelled};
 }
 
 }  // namespace trovlet

@@ -31,6 +31,14 @@ std::optional<DiagramLayer> node_kind_layer(NodeKind kind);
 // The element keyword of the kind's PlantUML node line, as in "database".
 std::string_view node_kind_plantuml_shape(NodeKind kind);
 
+// The brackets around a Mermaid flowchart node's quoted label, as "([" and
+// "])" for a stadium.
+struct MermaidShape {
+  std::string_view open;
+  std::string_view close;
+};
+MermaidShape node_kind_mermaid_shape(NodeKind kind);
+
 enum class ArrowClass : uint8_t { Solid, Line, Dotted };
 
 struct BoundarylessArrow {
@@ -43,5 +51,7 @@ ArrowClass layered_arrow(EdgeKind kind);
 // The arrow of the kind in the boundaryless graph; none for the kinds it
 // never draws (transitions, invokes).
 std::optional<BoundarylessArrow> boundaryless_arrow(EdgeKind kind);
+// The same in the Mermaid boundaryless graph.
+std::optional<BoundarylessArrow> mermaid_boundaryless_arrow(EdgeKind kind);
 
 }  // namespace trovlet
