@@ -40,6 +40,27 @@ std::string replaced(std::string_view text, Replacement replacement) {
   return out;
 }
 
+// Line breaks as "<br/>", ";" as its entity, and "#" too when asked.
+std::string line_text(std::string_view text, bool escape_hash) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ';') {
+      out += "#59;";
+    } else if (c == '#' && escape_hash) {
+      out += "#35;";
+    } else if (c == '\n' || c == '\r') {
+      // CR LF is one break.
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "<br/>";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string mermaid_quote_escaped(std::string_view text) {
@@ -61,23 +82,9 @@ std::string mermaid_description_text(std::string_view text) {
   });
 }
 
-std::string mermaid_sequence_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ';') {
-      out += "#59;";
-    } else if (c == '\n' || c == '\r') {
-      // CR LF is one break.
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += "<br/>";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string mermaid_line_text(std::string_view text) { return line_text(text, false); }
+
+std::string mermaid_sequence_text(std::string_view text) { return line_text(text, true); }
 
 ReservedWords mermaid_keywords(MermaidSyntax syntax) {
   switch (syntax) {

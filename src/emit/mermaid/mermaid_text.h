@@ -25,9 +25,14 @@ std::string mermaid_quoted_label(std::string_view text);
 // "<br/>".
 std::string mermaid_description_text(std::string_view text);
 
-// A text of the sequence diagram (participant names, messages, notes). Its
-// statements end at a line break or a ";", so ";" becomes "#59;" (its
-// entity) and each line break (LF, CR LF or a lone CR) "<br/>".
+// A label that runs unquoted to the end of its line (a state transition's
+// event): a ";" there ends the statement and a line break the line, so ";"
+// becomes "#59;" (its entity) and each line break (LF, CR LF or a lone CR)
+// "<br/>".
+std::string mermaid_line_text(std::string_view text);
+
+// A text of the sequence diagram (participant names, messages, notes): as
+// mermaid_line_text, and "#", which there begins a comment, as "#35;".
 std::string mermaid_sequence_text(std::string_view text);
 
 // The Mermaid syntaxes the diagrams are written in.
