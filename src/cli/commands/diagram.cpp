@@ -10,6 +10,7 @@
 #include "core/access/event_flows.h"
 #include "core/access/system_boundaries.h"
 #include "core/access/transactions.h"
+#include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/plantuml/plantuml_diagrams.h"
 #include "support/utf8.h"
 
@@ -29,9 +30,9 @@ struct DiagramEmitters {
 
 DiagramEmitters emitters_of(DiagramKind kind) {
   switch (kind) {
-    case DiagramKind::Trov: return {plantuml_layered_graph, nullptr};
-    case DiagramKind::BoundarylessGraph: return {plantuml_boundaryless_graph, nullptr};
-    case DiagramKind::State: return {plantuml_state, nullptr};
+    case DiagramKind::Trov: return {plantuml_layered_graph, mermaid_layered_graph};
+    case DiagramKind::BoundarylessGraph: return {plantuml_boundaryless_graph, mermaid_boundaryless_graph};
+    case DiagramKind::State: return {plantuml_state, mermaid_state};
     case DiagramKind::Sequence: return {plantuml_sequence, nullptr};
     case DiagramKind::Er:
     case DiagramKind::EventFlow:

@@ -1,0 +1,35 @@
+#include "emit/diagram/boundaryless_view.h"
+#include "emit/mermaid/mermaid_diagrams.h"
+#include "emit/mermaid/mermaid_flowchart.h"
+#include "emit/mermaid/mermaid_text.h"
+
+namespace trovlet {
+
+std::string mermaid_boundaryless_graph(const Model& model, const EmitOptions& options) {
+  const BoundarylessGraph graph =
+      select_boundaryless_graph(model, options, mermaid_keywords(MermaidSyntax::Flowchart));
+  std::vector<std::string_view> names;
+  TextWriter out;
+  out.line("graph TD");
+  out.indent();
+  for (const BoundarylessSection& section : graph.sections) {
+    for (const GraphNode& node : section.nodes) {
+      mermaid_node_line(out, node, node.node.kind == NodeKind::State ? "  " : "");
+      names.push_back(node.name);
+    }
+  }
+  for (const GraphEdge& edge : graph.edges) {
+    // Selected edges all have an arrow in this diagram.
+    const BoundarylessArrow arrow = mermaid_boundaryless_arrow(edge.kind).value_or(BoundarylessArrow{});
+    mermaid_edge_line(out, edge.subject, arrow.arrow,
+                      arrow.labelled ? std::optional(edge_kind_label(edge.kind)) : std::nullopt, edge.object);
+    // An end without a node line (a requirement, say) is a node all the same.
+    names.push_back(edge.subject);
+    names.push_back(edge.object);
+  }
+  for (const GraphNote& note : graph.notes) names.push_back(note.name);
+  mermaid_description_nodes(out, graph.notes, names);
+  return out.take();
+}
+
+}  // namespace trovlet

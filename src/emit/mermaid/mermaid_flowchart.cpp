@@ -1,0 +1,50 @@
+#include "emit/mermaid/mermaid_flowchart.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <unordered_set>
+
+#include "emit/mermaid/mermaid_text.h"
+
+namespace trovlet {
+
+std::string_view mermaid_arrow(ArrowClass arrow) {
+  switch (arrow) {
+    case ArrowClass::Solid: return "-->";
+    case ArrowClass::Line: return "---";
+    case ArrowClass::Dotted: return "-.->";
+  }
+  return "-->";
+}
+
+void mermaid_node_line(TextWriter& out, const GraphNode& node, std::string_view tail) {
+  const MermaidShape shape = node_kind_mermaid_shape(node.node.kind);
+  out.line(fmt::format("{}{}\"{}\"{}{}", node.name, shape.open,
+                       mermaid_quote_escaped(icon_label(node.node.kind, node.label)), shape.close, tail));
+}
+
+void mermaid_edge_line(TextWriter& out, std::string_view subject, ArrowClass arrow,
+                       std::optional<std::string_view> label, std::string_view object) {
+  if (label)
+    out.line(fmt::format("{} {}|{}| {}", subject, mermaid_arrow(arrow), *label, object));
+  else
+    out.line(fmt::format("{} {} {}", subject, mermaid_arrow(arrow), object));
+}
+
+void mermaid_description_nodes(TextWriter& out, const std::vector<GraphNote>& notes,
+                               const std::vector<std::string_view>& names) {
+  if (notes.empty()) return;
+  std::unordered_set<std::string> taken;
+  for (std::string_view name : names) taken.emplace(name);
+  for (const GraphNote& note : notes) {
+    const std::string base = fmt::format("{}_description", note.name);
+    std::string side = base;
+    for (size_t n = 2; taken.count(side); ++n) side = fmt::format("{}_{}", base, n);
+    out.line(fmt::format("{}[\"{}\"]", side, mermaid_description_text(note.text)));
+    out.line(fmt::format("{} -. description .- {}", side, note.name));
+    taken.insert(std::move(side));
+  }
+}
+
+}  // namespace trovlet

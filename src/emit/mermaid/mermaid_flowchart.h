@@ -1,0 +1,33 @@
+#pragma once
+// The pieces of the Mermaid flowcharts (the layered and the boundaryless
+// graph): node lines in their kind's shape, arrows, and the description
+// side nodes.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "emit/diagram/graph_view.h"
+#include "emit/text_writer.h"
+
+namespace trovlet {
+
+// "-->", "---" or "-.->".
+std::string_view mermaid_arrow(ArrowClass arrow);
+
+// `{name}{open}"{icon label}"{close}{tail}`: the node in its kind's shape,
+// its label's quotes escaped.
+void mermaid_node_line(TextWriter& out, const GraphNode& node, std::string_view tail = {});
+
+// `{subject} {arrow}|{label}| {object}`, or without the label.
+void mermaid_edge_line(TextWriter& out, std::string_view subject, ArrowClass arrow,
+                       std::optional<std::string_view> label, std::string_view object);
+
+// A box "{name}_description" per note, holding the description, and a
+// dotted "description" link from it to the element. `names` are the
+// diagram's names of elements: a side node whose name is one of them, or of
+// an earlier side node, takes the first free "_2", "_3", ... after it.
+void mermaid_description_nodes(TextWriter& out, const std::vector<GraphNote>& notes,
+                               const std::vector<std::string_view>& names);
+
+}  // namespace trovlet
