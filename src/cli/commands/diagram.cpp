@@ -33,7 +33,7 @@ DiagramEmitters emitters_of(DiagramKind kind) {
     case DiagramKind::Trov: return {plantuml_layered_graph, mermaid_layered_graph};
     case DiagramKind::BoundarylessGraph: return {plantuml_boundaryless_graph, mermaid_boundaryless_graph};
     case DiagramKind::State: return {plantuml_state, mermaid_state};
-    case DiagramKind::Sequence: return {plantuml_sequence, nullptr};
+    case DiagramKind::Sequence: return {plantuml_sequence, mermaid_sequence};
     case DiagramKind::Er:
     case DiagramKind::EventFlow:
     case DiagramKind::Diff:

@@ -16,5 +16,7 @@ std::string mermaid_layered_graph(const Model& model, const EmitOptions& options
 std::string mermaid_boundaryless_graph(const Model& model, const EmitOptions& options);
 // Kind state: the transitions table.
 std::string mermaid_state(const Model& model, const EmitOptions& options);
+// Kind sequence: the use cases that read or write entities.
+std::string mermaid_sequence(const Model& model, const EmitOptions& options);
 
 }  // namespace trovlet
