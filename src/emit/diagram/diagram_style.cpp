@@ -15,8 +15,8 @@ struct NodeStyle {
 };
 
 constexpr NodeStyle kNodeStyles[] = {
-#define NODE_STYLE(variant, icon, layer, shape, mermaid_open, mermaid_close) \
-  {NodeKind::variant, icon, LayerColumn::layer, shape, {mermaid_open, mermaid_close}},
+#define NODE_STYLE(variant, icon, layer, shape, mermaid_shape) \
+  {NodeKind::variant, icon, LayerColumn::layer, shape, MermaidShape::mermaid_shape},
 #include "emit/diagram/node_kind_style.def"
 };
 static_assert(std::size(kNodeStyles) == kNodeKindCount);

@@ -31,12 +31,8 @@ std::optional<DiagramLayer> node_kind_layer(NodeKind kind);
 // The element keyword of the kind's PlantUML node line, as in "database".
 std::string_view node_kind_plantuml_shape(NodeKind kind);
 
-// The brackets around a Mermaid flowchart node's quoted label, as "([" and
-// "])" for a stadium.
-struct MermaidShape {
-  std::string_view open;
-  std::string_view close;
-};
+// The shapes of Mermaid flowchart nodes.
+enum class MermaidShape : uint8_t { Stadium, Parallelogram, Box, Subroutine, Rhombus, Cylinder, RoundedBox };
 MermaidShape node_kind_mermaid_shape(NodeKind kind);
 
 enum class ArrowClass : uint8_t { Solid, Line, Dotted };

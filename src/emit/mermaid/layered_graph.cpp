@@ -1,5 +1,3 @@
-#include <fmt/format.h>
-
 #include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/mermaid/mermaid_flowchart.h"
 #include "emit/mermaid/mermaid_text.h"
@@ -32,7 +30,7 @@ std::string mermaid_layered_graph(const Model& model, const EmitOptions& options
   out.indent();
   for (DiagramLayer layer : kDiagramLayers) {
     const size_t index = static_cast<size_t>(layer);
-    out.line(fmt::format("subgraph {}[{}]", kLayerIds[index], diagram_layer_title(layer)));
+    out.format_line("subgraph {}[{}]", kLayerIds[index], diagram_layer_title(layer));
     out.indent();
     out.line("direction TB");
     for (const GraphNode& node : graph.layers[index]) {

@@ -18,18 +18,45 @@ std::string_view mermaid_arrow(ArrowClass arrow) {
   return "-->";
 }
 
+namespace {
+
+struct Brackets {
+  std::string_view open;
+  std::string_view close;
+};
+
+Brackets brackets_of(MermaidShape shape) {
+  switch (shape) {
+    case MermaidShape::Stadium: return {"([", "])"};
+    case MermaidShape::Parallelogram: return {"[/", "/]"};
+    case MermaidShape::Box: return {"[", "]"};
+    case MermaidShape::Subroutine: return {"[[", "]]"};
+    case MermaidShape::Rhombus: return {"{", "}"};
+    case MermaidShape::Cylinder: return {"[(", ")]"};
+    case MermaidShape::RoundedBox: return {"(", ")"};
+  }
+  return {"[", "]"};
+}
+
+}  // namespace
+
+void mermaid_shaped_node(TextWriter& out, std::string_view name, MermaidShape shape, std::string_view text,
+                         std::string_view tail) {
+  const Brackets brackets = brackets_of(shape);
+  out.format_line("{}{}\"{}\"{}{}", name, brackets.open, mermaid_quote_escaped(text), brackets.close, tail);
+}
+
 void mermaid_node_line(TextWriter& out, const GraphNode& node, std::string_view tail) {
-  const MermaidShape shape = node_kind_mermaid_shape(node.node.kind);
-  out.line(fmt::format("{}{}\"{}\"{}{}", node.name, shape.open,
-                       mermaid_quote_escaped(icon_label(node.node.kind, node.label)), shape.close, tail));
+  mermaid_shaped_node(out, node.name, node_kind_mermaid_shape(node.node.kind), icon_label(node.node.kind, node.label),
+                      tail);
 }
 
 void mermaid_edge_line(TextWriter& out, std::string_view subject, ArrowClass arrow,
                        std::optional<std::string_view> label, std::string_view object) {
   if (label)
-    out.line(fmt::format("{} {}|{}| {}", subject, mermaid_arrow(arrow), *label, object));
+    out.format_line("{} {}|{}| {}", subject, mermaid_arrow(arrow), *label, object);
   else
-    out.line(fmt::format("{} {} {}", subject, mermaid_arrow(arrow), object));
+    out.format_line("{} {} {}", subject, mermaid_arrow(arrow), object);
 }
 
 void mermaid_description_nodes(TextWriter& out, const std::vector<GraphNote>& notes,
@@ -41,8 +68,8 @@ void mermaid_description_nodes(TextWriter& out, const std::vector<GraphNote>& no
     const std::string base = fmt::format("{}_description", note.name);
     std::string side = base;
     for (size_t n = 2; taken.count(side); ++n) side = fmt::format("{}_{}", base, n);
-    out.line(fmt::format("{}[\"{}\"]", side, mermaid_description_text(note.text)));
-    out.line(fmt::format("{} -. description .- {}", side, note.name));
+    out.format_line("{}[\"{}\"]", side, mermaid_description_text(note.text));
+    out.format_line("{} -. description .- {}", side, note.name);
     taken.insert(std::move(side));
   }
 }

@@ -15,8 +15,11 @@ namespace trovlet {
 // "-->", "---" or "-.->".
 std::string_view mermaid_arrow(ArrowClass arrow);
 
-// `{name}{open}"{icon label}"{close}{tail}`: the node in its kind's shape,
-// its label's quotes escaped.
+// `{name}{open}"{text}"{close}{tail}` with the shape's brackets, as `(["`
+// and `"])` for a stadium, and the text's quotes escaped.
+void mermaid_shaped_node(TextWriter& out, std::string_view name, MermaidShape shape, std::string_view text,
+                         std::string_view tail = {});
+// The node in its kind's shape, shown with its icon label.
 void mermaid_node_line(TextWriter& out, const GraphNode& node, std::string_view tail = {});
 
 // `{subject} {arrow}|{label}| {object}`, or without the label.

@@ -1,5 +1,3 @@
-#include <fmt/format.h>
-
 #include "emit/diagram/state_view.h"
 #include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/mermaid/mermaid_text.h"
@@ -12,13 +10,13 @@ std::string mermaid_state(const Model& model, const EmitOptions& options) {
   TextWriter out;
   out.line("stateDiagram-v2");
   out.indent();
-  for (std::string_view state : diagram.initial) out.line(fmt::format("[*] --> {}", state));
+  for (std::string_view state : diagram.initial) out.format_line("[*] --> {}", state);
   for (const StateNode& state : diagram.states)
-    out.line(fmt::format("state \"{}\" as {}", mermaid_quote_escaped(icon_label(NodeKind::State, state.label)),
-                         state.name));
+    out.format_line("state \"{}\" as {}", mermaid_quote_escaped(icon_label(NodeKind::State, state.label)),
+                    state.name);
   for (const StateArrow& arrow : diagram.arrows)
-    out.line(fmt::format("{} --> {} : {}", arrow.from, arrow.to,
-                         mermaid_line_text(icon_label(NodeKind::Event, arrow.event_label))));
+    out.format_line("{} --> {} : {}", arrow.from, arrow.to,
+                    mermaid_line_text(icon_label(NodeKind::Event, arrow.event_label)));
   return out.take();
 }
 
