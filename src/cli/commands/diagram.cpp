@@ -10,6 +10,7 @@
 #include "core/access/event_flows.h"
 #include "core/access/system_boundaries.h"
 #include "core/access/transactions.h"
+#include "emit/mermaid/diff_diagram.h"
 #include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/plantuml/plantuml_diagrams.h"
 #include "support/utf8.h"
@@ -34,18 +35,36 @@ DiagramEmitters emitters_of(DiagramKind kind) {
     case DiagramKind::BoundarylessGraph: return {plantuml_boundaryless_graph, mermaid_boundaryless_graph};
     case DiagramKind::State: return {plantuml_state, mermaid_state};
     case DiagramKind::Sequence: return {plantuml_sequence, mermaid_sequence};
-    case DiagramKind::Er:
-    case DiagramKind::EventFlow:
-    case DiagramKind::Diff:
-    case DiagramKind::BusinessArea:
-    case DiagramKind::TechnicalArea:
+    case DiagramKind::Er: return {plantuml_er, nullptr};
+    case DiagramKind::EventFlow: return {plantuml_event_flow, nullptr};
+    case DiagramKind::BusinessArea: return {plantuml_business_area, nullptr};
+    case DiagramKind::TechnicalArea: return {plantuml_technical_area, nullptr};
+    case DiagramKind::Diff:  // compares two models: diff_text
       break;
   }
   return {};
 }
 
+// The baseline is a model of its own, loaded and refused like the current
+// one; both sides are drawn under the same options.
+Result<std::string> diff_text(const LoadedWorkspace& workspace, const cmd::Diagram& args,
+                              const EmitOptions& options) {
+  Result<LoadedWorkspace> base = load_workspace(args.diff_base);
+  if (!base) return std::move(base).error();
+  const Status clean = report_diagnostics(*base, base->diagnostics);
+  std::string text;
+  if (clean) {
+    text = args.format == DiagramFormat::Mermaid ? render_diff_mermaid(base->model, workspace.model, options)
+                                                 : render_diff_plantuml(base->model, workspace.model, options);
+  }
+  keep_until_exit(std::move(base).value());
+  if (!clean) return clean.error();
+  return text;
+}
+
 Result<std::string> diagram_text(const LoadedWorkspace& workspace, const cmd::Diagram& args,
                                  const EmitOptions& options) {
+  if (args.kind == DiagramKind::Diff) return diff_text(workspace, args, options);
   const bool mermaid = args.format == DiagramFormat::Mermaid;
   const DiagramEmitters emitters = emitters_of(args.kind);
   const DiagramEmitter emitter = mermaid ? emitters.mermaid : emitters.plantuml;

@@ -8,6 +8,7 @@
 #include "emit/emit_options.h"
 #include "emit/json_schema/json_schema.h"
 #include "emit/openapi/openapi.h"
+#include "emit/plantuml/plantuml_diagrams.h"
 #include "emit/state_report/typescript_states.h"
 #include "support/check.h"
 
@@ -37,7 +38,7 @@ constexpr uint64_t kExportStatePatternCap = 256;
 // One case per kind. The TLA+ kind writes two files and takes its own branch.
 // The documents and tables read the model alone; the state types and the
 // diagrams also take the options.
-Artifact export_artifact(const Model& model, ExportKind kind, [[maybe_unused]] const EmitOptions& options) {
+Artifact export_artifact(const Model& model, ExportKind kind, const EmitOptions& options) {
   switch (kind) {
     case ExportKind::Openapi: return {export_openapi(model), "openapi.json"};
     case ExportKind::Asyncapi: return {export_asyncapi(model), "asyncapi.json"};
@@ -46,7 +47,7 @@ Artifact export_artifact(const Model& model, ExportKind kind, [[maybe_unused]] c
     case ExportKind::TypeScriptStates:
       return {export_typescript_states(model, options, kExportStatePatternCap), "entity-states.ts"};
     case ExportKind::MermaidEr: return {not_implemented("export --kind mermaid-er"), "er.mmd"};
-    case ExportKind::PlantumlEr: return {not_implemented("export --kind plantuml-er"), "er.puml"};
+    case ExportKind::PlantumlEr: return {plantuml_er(model, options), "er.puml"};
     case ExportKind::Tla: break;
   }
   check_failed(__FILE__, __LINE__, "kind != ExportKind::Tla", "the TLA+ export has its own branch");

@@ -17,5 +17,15 @@ std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& o
 std::string plantuml_state(const Model& model, const EmitOptions& options);
 // Kind sequence: the use cases that read or write entities.
 std::string plantuml_sequence(const Model& model, const EmitOptions& options);
+// Kind er, and export --kind plantuml-er: entities, columns, relate links.
+std::string plantuml_er(const Model& model, const EmitOptions& options);
+// Kind event-flow: what raises and what each event triggers and drives.
+std::string plantuml_event_flow(const Model& model, const EmitOptions& options);
+// Kind business-area: actor to input column to use case.
+std::string plantuml_business_area(const Model& model, const EmitOptions& options);
+// Kind technical-area: a package per system with its APIs and entities.
+std::string plantuml_technical_area(const Model& model, const EmitOptions& options);
+// Kind diff: the baseline against the current model, both under `options`.
+std::string render_diff_plantuml(const Model& base, const Model& current, const EmitOptions& options);
 
 }  // namespace trovlet

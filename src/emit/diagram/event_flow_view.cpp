@@ -1,0 +1,140 @@
+#include "emit/diagram/event_flow_view.h"
+
+#include <unordered_set>
+
+#include "emit/diagram/element_text.h"
+#include "emit/diagram/orderings.h"
+
+namespace trovlet {
+
+namespace {
+
+std::string transition_key(EventKey event, std::string_view from, std::string_view to) {
+  // Names are identifiers, so a NUL cannot occur inside one.
+  std::string key = std::to_string(event.index);
+  key += '\0';
+  key += from;
+  key += '\0';
+  key += to;
+  return key;
+}
+
+bool in_scope(const ScopeSet& scope, NodeId node) { return !scope || scope->contains(node); }
+
+// The lines of one emission and the aliases already declared.
+class FlowLines {
+ public:
+  explicit FlowLines(const Model& model) : model_(model) {}
+
+  // The node's alias, declaring it first when it is new; none for a key that
+  // names no live element.
+  std::optional<std::string> node(NodeId node, std::string_view prefix) {
+    std::optional<std::string_view> id = node_id_text(model_, node);
+    std::optional<std::string_view> label = node_label_text(model_, node);
+    if (!id || !label) return std::nullopt;
+    std::string alias(prefix);
+    alias += *id;
+    if (declared_.insert(alias).second)
+      lines_.push_back({EventFlowLineKind::Node, node.kind, alias, {}, *label});
+    return alias;
+  }
+
+  void arrow(EventFlowLineKind kind, std::string from, std::string to, std::string_view label = {}) {
+    lines_.push_back({kind, NodeKind::Event, std::move(from), std::move(to), label});
+  }
+
+  std::vector<EventFlowLine> take() { return std::move(lines_); }
+
+ private:
+  const Model& model_;
+  std::unordered_set<std::string> declared_;
+  std::vector<EventFlowLine> lines_;
+};
+
+template <NodeKind K>
+std::vector<ElementKey<K>> sorted_by_id(const Model& model, std::vector<ElementKey<K>> keys) {
+  stable_sort_by_text_key(keys, [&](ElementKey<K> key, std::string& out) {
+    out += node_id_text(model, key).value_or(std::string_view());
+  });
+  return keys;
+}
+
+}  // namespace
+
+FirstTransitions::FirstTransitions(const Model& model) {
+  for (const StateTransition& t : model.state_transitions)
+    first_.try_emplace(transition_key(t.event, t.from, t.to), &t);
+}
+
+const StateTransition* FirstTransitions::find(EventKey event, std::string_view from, std::string_view to) const {
+  auto found = first_.find(transition_key(event, from, to));
+  return found == first_.end() ? nullptr : found->second;
+}
+
+std::optional<std::pair<StateKey, StateKey>> resolve_transition_states(const Model& model,
+                                                                       const FirstTransitions& records,
+                                                                       const StateIndex& states, EventKey event,
+                                                                       std::string_view from, std::string_view to) {
+  const StateTransition* record = records.find(event, from, to);
+  if (!record) return std::nullopt;
+  std::optional<StateKey> from_state = lookup_transition_state(model, states, record->entity, from);
+  std::optional<StateKey> to_state = lookup_transition_state(model, states, record->entity, to);
+  if (!from_state || !to_state) return std::nullopt;
+  return std::pair{*from_state, *to_state};
+}
+
+std::vector<std::pair<StateKey, StateKey>> resolve_flow_transitions(const Model& model,
+                                                                    const FirstTransitions& records,
+                                                                    const StateIndex& states,
+                                                                    const access::EventFlow& flow) {
+  std::vector<std::pair<StateKey, StateKey>> resolved;
+  for (const auto& [from, to] : flow.transitions)
+    if (auto pair = resolve_transition_states(model, records, states, flow.event, from, to)) resolved.push_back(*pair);
+  return resolved;
+}
+
+EventFlowDiagram select_event_flow(const Model& model, const EmitOptions& options) {
+  const ScopeSet scope = graph_scope_set(model, options);
+  const FirstTransitions records(model);
+  const StateIndex states = build_state_index(model);
+  FlowLines lines(model);
+
+  for (const access::EventFlow& flow : access::event_flows(model)) {
+    if (!in_scope(scope, flow.event)) continue;
+    std::optional<std::string> event = lines.node(flow.event, "ev__");
+    if (!event) continue;
+    const std::string_view event_label = *node_label_text(model, flow.event);
+
+    for (UseCaseKey usecase : sorted_by_id(model, flow.raised_by_usecases)) {
+      if (!in_scope(scope, usecase)) continue;
+      if (std::optional<std::string> alias = lines.node(usecase, "uc__"))
+        lines.arrow(EventFlowLineKind::Raises, std::move(*alias), *event);
+    }
+    for (UseCaseKey usecase : sorted_by_id(model, flow.triggers_usecases)) {
+      if (!in_scope(scope, usecase)) continue;
+      if (std::optional<std::string> alias = lines.node(usecase, "uc__"))
+        lines.arrow(EventFlowLineKind::Triggers, *event, std::move(*alias));
+    }
+    for (BucKey buc : sorted_by_id(model, flow.triggers_bucs)) {
+      if (!in_scope(scope, buc)) continue;
+      if (std::optional<std::string> alias = lines.node(buc, "buc__"))
+        lines.arrow(EventFlowLineKind::Triggers, *event, std::move(*alias));
+    }
+
+    std::vector<std::pair<StateKey, StateKey>> transitions = resolve_flow_transitions(model, records, states, flow);
+    // By the from-state's id alone: pairs leaving one state keep their order.
+    stable_sort_by_text_key(transitions, [&](const std::pair<StateKey, StateKey>& t, std::string& out) {
+      out += state_id_or_empty(model, t.first);
+    });
+    for (const auto& [from, to] : transitions) {
+      std::optional<std::string> from_alias = lines.node(from, "st__");
+      if (!from_alias) continue;
+      std::optional<std::string> to_alias = lines.node(to, "st__");
+      if (!to_alias) continue;
+      lines.arrow(EventFlowLineKind::Transition, std::move(*from_alias), std::move(*to_alias), event_label);
+    }
+  }
+  return EventFlowDiagram{lines.take()};
+}
+
+}  // namespace trovlet

@@ -1,0 +1,66 @@
+#pragma once
+// The selection of the event-flow diagram: per event (in event id order) the
+// use cases that raise it, the use cases and BUCs it triggers, and the state
+// transitions it drives. A node is declared the first time an arrow needs
+// it, so the selection is one list of lines in drawing order: declarations
+// and arrows interleaved, as both printers write them.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/access/event_flows.h"
+#include "emit/diagram/state_view.h"
+
+namespace trovlet {
+
+// The first record of the transitions table for each (event, from, to).
+class FirstTransitions {
+ public:
+  explicit FirstTransitions(const Model& model);
+  const StateTransition* find(EventKey event, std::string_view from, std::string_view to) const;
+
+ private:
+  std::unordered_map<std::string, const StateTransition*> first_;
+};
+
+// The states of one transition of the event: the first table record of the
+// event with those names gives the entity, and "{entity id}_{name}" the
+// states; none when the record, its entity or a state is missing.
+std::optional<std::pair<StateKey, StateKey>> resolve_transition_states(const Model& model,
+                                                                       const FirstTransitions& records,
+                                                                       const StateIndex& states, EventKey event,
+                                                                       std::string_view from, std::string_view to);
+// The flow's transitions that resolve, in the flow's order.
+std::vector<std::pair<StateKey, StateKey>> resolve_flow_transitions(const Model& model,
+                                                                    const FirstTransitions& records,
+                                                                    const StateIndex& states,
+                                                                    const access::EventFlow& flow);
+
+enum class EventFlowLineKind : uint8_t {
+  Node,        // declares `node_kind` as `alias`, shown with its icon and `label`
+  Raises,      // use case `alias` to event `target`
+  Triggers,    // event `alias` to use case or BUC `target`
+  Transition,  // state `alias` to state `target`, shown with the event's icon and `label`
+};
+
+struct EventFlowLine {
+  EventFlowLineKind kind = EventFlowLineKind::Node;
+  NodeKind node_kind = NodeKind::Event;
+  std::string alias;
+  std::string target;
+  std::string_view label;
+};
+
+struct EventFlowDiagram {
+  std::vector<EventFlowLine> lines;
+};
+
+// Aliases are "ev__", "uc__", "buc__" and "st__" before the id as written.
+// A BUC scope leaves out events, use cases and BUCs it does not hold, never
+// states; other scopes leave out nothing.
+EventFlowDiagram select_event_flow(const Model& model, const EmitOptions& options);
+
+}  // namespace trovlet

@@ -1,0 +1,35 @@
+#include <fmt/format.h>
+
+#include "emit/diagram/graph_diff.h"
+#include "emit/plantuml/plantuml_diagrams.h"
+#include "emit/plantuml/plantuml_text.h"
+
+namespace trovlet {
+
+std::string render_diff_plantuml(const Model& base, const Model& current, const EmitOptions& options) {
+  const GraphDiff diff = compute_graph_diff(base, current, options);
+  TextWriter out;
+  out.line("@startuml");
+  out.line("skinparam shadowing false");
+  out.line("skinparam defaultTextAlignment center");
+  for (const DiffNodeEntry& node : diff.nodes) {
+    // The line break between id and label, and any in the label, as the
+    // two characters "\n": a raw one would end the quoted name mid-line.
+    const std::string text = plantuml_line_text(escape_plantuml_label(diff_node_display_text(node)));
+    out.line(fmt::format("rectangle \"{}\" as {} {}", text, diff_node_alias("N_", node.kind, node.id),
+                         diff_status_style(node.status).plantuml_colour));
+  }
+  if (diff.nodes.empty() && diff.edges.empty())
+    out.line("rectangle \"No model graph differences\" as no_changes #F8FAFC");
+  for (const DiffEdgeEntry& edge : diff.edges)
+    out.line(fmt::format("{} ..> {} : {} {}", diff_node_alias("N_", edge.key.source_kind, edge.key.source_id),
+                         diff_node_alias("N_", edge.key.target_kind, edge.key.target_id),
+                         diff_status_style(edge.status).marker, edge.key.label));
+  out.line("legend right");
+  out.line("|<#dcfce7> added |<#fee2e2> removed |<#fef3c7> changed label |");
+  out.line("endlegend");
+  out.line("@enduml");
+  return out.take();
+}
+
+}  // namespace trovlet

@@ -1,0 +1,34 @@
+#include <fmt/format.h>
+
+#include "emit/diagram/technical_area_view.h"
+#include "emit/plantuml/plantuml_diagrams.h"
+#include "emit/plantuml/plantuml_text.h"
+
+namespace trovlet {
+
+std::string plantuml_technical_area(const Model& model, const EmitOptions& options) {
+  const TechnicalAreaDiagram diagram = select_technical_area(model, options);
+  TextWriter out;
+  plantuml_begin(out, true);
+  out.line("left to right direction");
+  out.blank();
+  auto shown = [](std::string_view text) { return plantuml_line_text(escape_plantuml_label(text)); };
+  for (const TechnicalAreaSystem& system : diagram.systems) {
+    out.line(fmt::format("package \"{}\" {{", shown(system.label)));
+    out.indent();
+    for (const TechnicalAreaNode& api : system.apis)
+      out.line(fmt::format("control \"{}\" as {}", shown(api.text), api.alias));
+    for (const TechnicalAreaNode& entity : system.entities)
+      out.line(fmt::format("database \"{}\" as {}", shown(entity.text), entity.alias));
+    out.dedent();
+    out.line("}");
+    out.blank();
+    for (const TechnicalAreaEdge& edge : system.edges)
+      out.line(fmt::format("{} ..> {} : {}", system.apis[edge.api].alias, system.entities[edge.entity].alias,
+                           edge_kind_label(edge.kind)));
+  }
+  plantuml_end(out);
+  return out.take();
+}
+
+}  // namespace trovlet
