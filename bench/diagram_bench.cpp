@@ -77,6 +77,16 @@ void BM_BoundarylessGraph(benchmark::State& state) {
 }
 void BM_StateDiagram(benchmark::State& state) { run_emitter(state, trovlet::plantuml_state, {}); }
 void BM_SequenceDiagram(benchmark::State& state) { run_emitter(state, trovlet::plantuml_sequence, {}); }
+void BM_ErDiagram(benchmark::State& state) { run_emitter(state, trovlet::plantuml_er, {}); }
+void BM_EventFlowDiagram(benchmark::State& state) { run_emitter(state, trovlet::plantuml_event_flow, {}); }
+void BM_BusinessAreaDiagram(benchmark::State& state) { run_emitter(state, trovlet::plantuml_business_area, {}); }
+void BM_TechnicalAreaDiagram(benchmark::State& state) { run_emitter(state, trovlet::plantuml_technical_area, {}); }
+// The model against itself: both graphs built and compared in full.
+void BM_DiffDiagram(benchmark::State& state) {
+  run_emitter(state, [](const Model& model, const EmitOptions& options) {
+    return trovlet::render_diff_plantuml(model, model, options);
+  }, {});
+}
 
 #define SIZES DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
 BENCHMARK(BM_LayeredGraph)->SIZES;
@@ -84,6 +94,11 @@ BENCHMARK(BM_LayeredGraphBucScope)->SIZES;
 BENCHMARK(BM_BoundarylessGraph)->SIZES;
 BENCHMARK(BM_StateDiagram)->SIZES;
 BENCHMARK(BM_SequenceDiagram)->SIZES;
+BENCHMARK(BM_ErDiagram)->SIZES;
+BENCHMARK(BM_EventFlowDiagram)->SIZES;
+BENCHMARK(BM_BusinessAreaDiagram)->SIZES;
+BENCHMARK(BM_TechnicalAreaDiagram)->SIZES;
+BENCHMARK(BM_DiffDiagram)->SIZES;
 
 }  // namespace
 

@@ -6,10 +6,8 @@
 // from different files in any order. Both diff printers draw the result as
 // it stands.
 
-#include <compare>
-#include <map>
+#include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,29 +17,36 @@
 
 namespace trovlet {
 
-// (kind name, id), as in ("domain-object", "Order"); ordered bytewise, kind
-// name first.
-struct DiffNodeKey {
-  std::string kind;
-  std::string id;
-  friend auto operator<=>(const DiffNodeKey&, const DiffNodeKey&) = default;
-};
-
-// The ends' keys around the relation's label, as in "1:N"; ordered field by
-// field.
+// A node's key is its kind name and id, as in ("domain-object", "Order"),
+// ordered bytewise, kind name first. An edge's key is its ends' keys around
+// the relation's label, as in "1:N", ordered field by field.
 struct DiffEdgeKey {
   std::string source_kind;
   std::string source_id;
   std::string label;
   std::string target_kind;
   std::string target_id;
-  friend auto operator<=>(const DiffEdgeKey&, const DiffEdgeKey&) = default;
+  friend bool operator==(const DiffEdgeKey&, const DiffEdgeKey&) = default;
 };
 
-// One model as texts: each key once.
+// One model as texts, viewing the model's: each key once.
+struct DiffGraphNode {
+  std::string_view kind;
+  std::string_view id;
+  std::string_view label;
+};
+struct DiffGraphEdge {
+  // Positions of the ends in the graph's nodes.
+  uint32_t source = 0;
+  std::string_view label;
+  uint32_t target = 0;
+};
 struct DiffGraph {
-  std::map<DiffNodeKey, std::string> nodes;  // to the label
-  std::set<DiffEdgeKey> edges;
+  // By key.
+  std::vector<DiffGraphNode> nodes;
+  // By source, label, target: the DiffEdgeKey order, since the node
+  // positions follow the key order.
+  std::vector<DiffGraphEdge> edges;
 };
 
 // Added: only in the current model; Removed: only in the baseline; Changed:
@@ -72,7 +77,7 @@ struct DiffEdgeEntry {
 };
 
 struct GraphDiff {
-  std::vector<DiffNodeEntry> nodes;  // by DiffNodeKey
+  std::vector<DiffNodeEntry> nodes;  // by key
   std::vector<DiffEdgeEntry> edges;  // in diff_edge_order
 };
 

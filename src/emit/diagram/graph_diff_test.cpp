@@ -101,7 +101,7 @@ TEST(GraphDiff, SharedIdInOneModelIsOneNodeWithTheLaterLabel) {
   const BuiltModel model = built({{"a.trov", "module a\nactor x \"First\"\n"}, {"b.trov", "module b\nactor x \"Second\"\n"}});
   const DiffGraph graph = build_diff_graph(model.build.model, EmitOptions{});
   ASSERT_EQ(graph.nodes.size(), 1u);
-  EXPECT_EQ(graph.nodes.begin()->second, "Second");
+  EXPECT_EQ(graph.nodes[0].label, "Second");
 }
 
 TEST(GraphDiff, EdgesSortByKeyTextThenAddedBeforeRemoved) {
