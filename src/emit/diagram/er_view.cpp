@@ -19,10 +19,9 @@ std::vector<const Predicate*> collect_relate_predicates(const std::vector<Predic
   return relates;
 }
 
-ErDiagram select_er_diagram(const Model& model, const EmitOptions& options,
-                            std::span<const std::string_view> reserved) {
+ErDiagram select_er_diagram(const Model& model, const EmitOptions& options, const ReservedWords& reserved) {
   ErDiagram diagram{DiagramNames(model), {}, {}};
-  for (std::string_view word : reserved) diagram.names.reserve(word);
+  diagram.names.reserve(reserved);
   const ScopeSet scope = graph_scope_set(model, options);
 
   std::vector<NodeId> entities = scoped_elements(model, NodeKind::Entity, scope);

@@ -4,7 +4,6 @@
 // edge_debug_order. The node-kind and edge-kind filters and descriptions
 // play no part in it.
 
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +37,6 @@ struct ErDiagram {
 };
 
 // `reserved` lists words of the printer's syntax that no entity may go by.
-ErDiagram select_er_diagram(const Model& model, const EmitOptions& options,
-                            std::span<const std::string_view> reserved = {});
+ErDiagram select_er_diagram(const Model& model, const EmitOptions& options, const ReservedWords& reserved = {});
 
 }  // namespace trovlet

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "emit/diagram/graph_diff.h"
+#include "emit/mermaid/mermaid_text.h"
 #include "emit/text_writer.h"
 
 namespace trovlet {
@@ -11,16 +14,8 @@ namespace {
 
 // Quotes as "#quot;", line feeds as "<br/>", backslashes as spaces.
 std::string mermaid_diff_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "#quot;"; break;
-      case '\n': out += "<br/>"; break;
-      case '\\': out += ' '; break;
-      default: out += c; break;
-    }
-  }
+  std::string out = mermaid_description_text(text);
+  std::replace(out.begin(), out.end(), '\\', ' ');
   return out;
 }
 
