@@ -9,6 +9,11 @@ namespace trovlet {
 
 namespace {
 
+// A relation line that begins with one of these words (in any letter case)
+// is read as that command and the relation silently vanishes: an entity so
+// called goes by its alias.
+constexpr std::string_view kErCommandWords[] = {"remove", "restore"};
+
 // The crow's-foot ends of each cardinality, subject end first.
 std::string_view plantuml_er_link(EdgeKind kind) {
   switch (kind) {
@@ -24,7 +29,7 @@ std::string_view plantuml_er_link(EdgeKind kind) {
 }  // namespace
 
 std::string plantuml_er(const Model& model, const EmitOptions& options) {
-  const ErDiagram diagram = select_er_diagram(model, options);
+  const ErDiagram diagram = select_er_diagram(model, options, ReservedWords{kErCommandWords, true});
   TextWriter out;
   plantuml_begin(out, true);
   out.blank();
