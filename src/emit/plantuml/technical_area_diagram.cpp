@@ -14,7 +14,9 @@ std::string plantuml_technical_area(const Model& model, const EmitOptions& optio
   out.blank();
   auto shown = [](std::string_view text) { return plantuml_line_text(escape_plantuml_label(text)); };
   for (const TechnicalAreaSystem& system : diagram.systems) {
-    out.line(fmt::format("package \"{}\" {{", shown(system.label)));
+    // Named by its alias: PlantUML would merge two packages of one title
+    // into one box, two systems drawn as one.
+    out.line(fmt::format("package \"{}\" as {} {{", shown(system.label), system.alias));
     out.indent();
     for (const TechnicalAreaNode& api : system.apis)
       out.line(fmt::format("control \"{}\" as {}", shown(api.text), api.alias));
