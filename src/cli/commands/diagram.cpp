@@ -35,10 +35,10 @@ DiagramEmitters emitters_of(DiagramKind kind) {
     case DiagramKind::BoundarylessGraph: return {plantuml_boundaryless_graph, mermaid_boundaryless_graph};
     case DiagramKind::State: return {plantuml_state, mermaid_state};
     case DiagramKind::Sequence: return {plantuml_sequence, mermaid_sequence};
-    case DiagramKind::Er: return {plantuml_er, nullptr};
-    case DiagramKind::EventFlow: return {plantuml_event_flow, nullptr};
-    case DiagramKind::BusinessArea: return {plantuml_business_area, nullptr};
-    case DiagramKind::TechnicalArea: return {plantuml_technical_area, nullptr};
+    case DiagramKind::Er: return {plantuml_er, mermaid_er};
+    case DiagramKind::EventFlow: return {plantuml_event_flow, mermaid_event_flow};
+    case DiagramKind::BusinessArea: return {plantuml_business_area, mermaid_business_area};
+    case DiagramKind::TechnicalArea: return {plantuml_technical_area, mermaid_technical_area};
     case DiagramKind::Diff:  // compares two models: diff_text
       break;
   }

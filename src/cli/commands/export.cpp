@@ -7,6 +7,7 @@
 #include "emit/dbml/dbml.h"
 #include "emit/emit_options.h"
 #include "emit/json_schema/json_schema.h"
+#include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/openapi/openapi.h"
 #include "emit/plantuml/plantuml_diagrams.h"
 #include "emit/state_report/typescript_states.h"
@@ -46,7 +47,7 @@ Artifact export_artifact(const Model& model, ExportKind kind, const EmitOptions&
     case ExportKind::JsonSchema: return {export_json_schema(model), "json-schema.json"};
     case ExportKind::TypeScriptStates:
       return {export_typescript_states(model, options, kExportStatePatternCap), "entity-states.ts"};
-    case ExportKind::MermaidEr: return {not_implemented("export --kind mermaid-er"), "er.mmd"};
+    case ExportKind::MermaidEr: return {mermaid_er(model, options), "er.mmd"};
     case ExportKind::PlantumlEr: return {plantuml_er(model, options), "er.puml"};
     case ExportKind::Tla: break;
   }

@@ -19,6 +19,17 @@ std::vector<const Predicate*> collect_relate_predicates(const std::vector<Predic
   return relates;
 }
 
+std::string_view er_crows_foot(EdgeKind kind) {
+  switch (kind) {
+    case EdgeKind::RelateOneToOne: return "||--||";
+    case EdgeKind::RelateOneToMany: return "||--o{";
+    case EdgeKind::RelateManyToOne: return "}o--||";
+    case EdgeKind::RelateManyToMany: return "}o--o{";
+    default: break;
+  }
+  return "||--||";
+}
+
 ErDiagram select_er_diagram(const Model& model, const EmitOptions& options, const ReservedWords& reserved) {
   ErDiagram diagram{DiagramNames(model), {}, {}};
   diagram.names.reserve(reserved);

@@ -17,6 +17,10 @@ std::vector<const ColumnDef*> collect_pk_columns(const std::vector<ColumnDef>& c
 // The predicates of the four relate kinds, in model order.
 std::vector<const Predicate*> collect_relate_predicates(const std::vector<Predicate>& predicates);
 
+// The crow's-foot ends of a relate kind, subject end first, as "||--o{":
+// PlantUML and Mermaid draw them alike.
+std::string_view er_crows_foot(EdgeKind kind);
+
 struct ErEntity {
   std::string_view name;
   std::string_view label;

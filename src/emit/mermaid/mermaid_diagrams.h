@@ -18,5 +18,15 @@ std::string mermaid_boundaryless_graph(const Model& model, const EmitOptions& op
 std::string mermaid_state(const Model& model, const EmitOptions& options);
 // Kind sequence: the use cases that read or write entities.
 std::string mermaid_sequence(const Model& model, const EmitOptions& options);
+// Kind er, and the mermaid-er export: entities with their columns and the
+// relate relations between them.
+std::string mermaid_er(const Model& model, const EmitOptions& options);
+// Kind event-flow: events, the use cases raising them, what they trigger
+// and the transitions they drive.
+std::string mermaid_event_flow(const Model& model, const EmitOptions& options);
+// Kind business-area: business actor to input to use case.
+std::string mermaid_business_area(const Model& model, const EmitOptions& options);
+// Kind technical-area: a subgraph per system with its APIs and entities.
+std::string mermaid_technical_area(const Model& model, const EmitOptions& options);
 
 }  // namespace trovlet

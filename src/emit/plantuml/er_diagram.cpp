@@ -14,18 +14,6 @@ namespace {
 // called goes by its alias.
 constexpr std::string_view kErCommandWords[] = {"remove", "restore"};
 
-// The crow's-foot ends of each cardinality, subject end first.
-std::string_view plantuml_er_link(EdgeKind kind) {
-  switch (kind) {
-    case EdgeKind::RelateOneToOne: return "||--||";
-    case EdgeKind::RelateOneToMany: return "||--o{";
-    case EdgeKind::RelateManyToOne: return "}o--||";
-    case EdgeKind::RelateManyToMany: return "}o--o{";
-    default: break;
-  }
-  return "||--||";
-}
-
 }  // namespace
 
 std::string plantuml_er(const Model& model, const EmitOptions& options) {
@@ -53,7 +41,7 @@ std::string plantuml_er(const Model& model, const EmitOptions& options) {
   }
   out.blank();
   for (const ErRelation& relation : diagram.relations)
-    out.line(fmt::format("{} {} {} : \"\"", relation.subject, plantuml_er_link(relation.kind), relation.object));
+    out.line(fmt::format("{} {} {} : \"\"", relation.subject, er_crows_foot(relation.kind), relation.object));
   // An ER text without entities is "Empty description" to PlantUML.
   plantuml_end(out, diagram.entities.empty() && diagram.relations.empty());
   return out.take();
