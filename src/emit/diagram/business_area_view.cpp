@@ -40,6 +40,7 @@ BusinessAreaDiagram select_business_area(const Model& model, const EmitOptions& 
   std::unordered_set<std::string> declared;
   // An arrow's whole line, as both printers write it, is its identity.
   std::unordered_set<std::string> drawn;
+  DistinctAliases aliases;
   auto declare = [&](BusinessAreaLineKind kind, const std::string& alias, std::string text) {
     if (declared.insert(alias).second) diagram.lines.push_back({kind, alias, {}, std::move(text)});
   };
@@ -55,10 +56,15 @@ BusinessAreaDiagram select_business_area(const Model& model, const EmitOptions& 
     const auto& entity = model.entities.get(candidate->entity);
     const std::string_view operation = access::input_operation_text(candidate->operation);
 
-    const std::string actor_alias = diagram_alias("actor", actor.id);
+    // Actors, use cases and entities sharing an id across modules stay apart.
+    const std::string actor_key = DistinctAliases::key_of(candidate->actor);
+    const std::string usecase_key = DistinctAliases::key_of(candidate->usecase);
+    const std::string actor_alias = aliases.alias(actor_key, diagram_alias("actor", actor.id));
     const std::string input_alias =
-        diagram_alias("input", fmt::format("{}_{}_{}_{}", actor.id, usecase.id, entity.id, candidate->column));
-    const std::string usecase_alias = diagram_alias("usecase", usecase.id);
+        aliases.alias(actor_key + usecase_key + DistinctAliases::key_of(candidate->entity) + candidate->column,
+                      diagram_alias("input", fmt::format("{}_{}_{}_{}", actor.id, usecase.id, entity.id,
+                                                         candidate->column)));
+    const std::string usecase_alias = aliases.alias(usecase_key, diagram_alias("usecase", usecase.id));
     declare(BusinessAreaLineKind::Actor, actor_alias, "Business Actor " + actor.label);
     declare(BusinessAreaLineKind::Input, input_alias, fmt::format("{}.{}, {}", entity.id, candidate->column, operation));
     declare(BusinessAreaLineKind::UseCase, usecase_alias, "UseCase " + usecase.label);

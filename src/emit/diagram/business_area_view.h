@@ -43,7 +43,8 @@ struct BusinessAreaDiagram {
 };
 
 // Aliases "actor__", "input__" and "usecase__" before the sanitised actor
-// id, "{actor}_{usecase}_{entity}_{column}" and use-case id.
+// id, "{actor}_{usecase}_{entity}_{column}" and use-case id; a second
+// element with the same alias text takes "_2" after it.
 BusinessAreaDiagram select_business_area(const Model& model, const EmitOptions& options);
 
 }  // namespace trovlet

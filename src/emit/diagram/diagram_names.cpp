@@ -14,6 +14,24 @@ std::string diagram_alias(std::string_view prefix, std::string_view id) {
   return alias;
 }
 
+const std::string& DistinctAliases::alias(std::string key, std::string base) {
+  auto [found, added] = by_key_.try_emplace(std::move(key));
+  if (!added) return found->second;
+  std::string alias = base;
+  for (size_t n = 2; taken_.count(alias); ++n) alias = base + "_" + std::to_string(n);
+  taken_.insert(alias);
+  found->second = std::move(alias);
+  return found->second;
+}
+
+std::string DistinctAliases::key_of(NodeId node) {
+  std::string key = std::to_string(static_cast<unsigned>(node.kind));
+  key += ':';
+  key += std::to_string(node.index);
+  key += ';';
+  return key;
+}
+
 void DiagramNames::reserve(std::string_view name) {
   if (taken_.count(name)) return;
   taken_.insert(owned_.emplace_back(name));

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/model/model.h"
@@ -29,6 +30,23 @@ struct ReservedWords {
   std::span<const std::string_view> words;
   // The syntax reads the words in any letter case (End, END as end).
   bool ignore_case = false;
+};
+
+// Aliases that stay apart in diagrams whose aliases are made from ids
+// (prefixed, so never a keyword) and so meet only when two elements share
+// an id: the first thing to ask for a base alias gets it, every other thing
+// asking for the same base the first free "{base}_2", "{base}_3", ...
+class DistinctAliases {
+ public:
+  // The alias of the thing `key` identifies, made from `base` the first time
+  // it is asked for.
+  const std::string& alias(std::string key, std::string base);
+  // A key for an element of the model, for `alias` and for composite keys.
+  static std::string key_of(NodeId node);
+
+ private:
+  std::unordered_map<std::string, std::string> by_key_;
+  std::unordered_set<std::string> taken_;
 };
 
 class DiagramNames {

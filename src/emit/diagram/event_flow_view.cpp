@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "emit/diagram/diagram_names.h"
 #include "emit/diagram/element_text.h"
 #include "emit/diagram/orderings.h"
 
@@ -32,10 +33,11 @@ class FlowLines {
     std::optional<std::string_view> id = node_id_text(model_, node);
     std::optional<std::string_view> label = node_label_text(model_, node);
     if (!id || !label) return std::nullopt;
-    std::string alias(prefix);
-    alias += *id;
-    if (declared_.insert(alias).second)
-      lines_.push_back({EventFlowLineKind::Node, node.kind, alias, {}, *label});
+    std::string key = DistinctAliases::key_of(node);
+    const bool fresh = declared_.insert(key).second;
+    // Elements of one kind sharing an id across modules stay two nodes.
+    const std::string& alias = aliases_.alias(std::move(key), std::string(prefix) + std::string(*id));
+    if (fresh) lines_.push_back({EventFlowLineKind::Node, node.kind, alias, {}, *label});
     return alias;
   }
 
@@ -47,7 +49,9 @@ class FlowLines {
 
  private:
   const Model& model_;
+  // The nodes declared, by key.
   std::unordered_set<std::string> declared_;
+  DistinctAliases aliases_;
   std::vector<EventFlowLine> lines_;
 };
 

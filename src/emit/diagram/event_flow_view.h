@@ -58,7 +58,8 @@ struct EventFlowDiagram {
   std::vector<EventFlowLine> lines;
 };
 
-// Aliases are "ev__", "uc__", "buc__" and "st__" before the id as written.
+// Aliases are "ev__", "uc__", "buc__" and "st__" before the id as written;
+// a second element of one kind with that id takes "_2" after it.
 // A BUC scope leaves out events, use cases and BUCs it does not hold, never
 // states; other scopes leave out nothing.
 EventFlowDiagram select_event_flow(const Model& model, const EmitOptions& options);

@@ -18,17 +18,19 @@ std::vector<ElementKey<K>> scoped_keys(const std::vector<ElementKey<K>>& keys, c
   return kept;
 }
 
+// Systems, APIs and entities sharing an id across modules stay apart.
 template <NodeKind K>
-TechnicalAreaNode area_node(const Model& model, std::string_view prefix, std::string_view shown,
-                            std::string_view system_id, ElementKey<K> key) {
+TechnicalAreaNode area_node(const Model& model, DistinctAliases& aliases, std::string_view prefix,
+                            std::string_view shown, SystemKey system, ElementKey<K> key) {
   const auto& record = arena_of<K>(model).get(key);
-  std::string inner(system_id);
+  std::string inner(model.systems.get(system).id);
   inner += '_';
   inner += record.id;
   std::string text(shown);
   text += ' ';
   text += record.label;
-  return {diagram_alias(prefix, inner), std::move(text)};
+  return {aliases.alias(DistinctAliases::key_of(system) + DistinctAliases::key_of(key), diagram_alias(prefix, inner)),
+          std::move(text)};
 }
 
 }  // namespace
@@ -54,6 +56,7 @@ TechnicalAreaDiagram select_technical_area(const Model& model, const EmitOptions
   std::unordered_map<ApiKey, std::vector<Placement>> placements;
   // Per system, each drawn entity's position.
   std::vector<std::unordered_map<EntityKey, size_t>> entity_positions;
+  DistinctAliases aliases;
 
   for (const access::SystemBoundary& boundary : access::system_boundaries(model)) {
     const std::vector<ApiKey> apis = scoped_api_keys(boundary.apis, scope);
@@ -62,16 +65,16 @@ TechnicalAreaDiagram select_technical_area(const Model& model, const EmitOptions
     const auto& system = model.systems.get(boundary.system);
     const size_t index = diagram.systems.size();
     TechnicalAreaSystem& area = diagram.systems.emplace_back();
-    area.alias = diagram_alias("system", system.id);
+    area.alias = aliases.alias(DistinctAliases::key_of(boundary.system), diagram_alias("system", system.id));
     area.label = system.label;
     for (ApiKey api : apis) {
       placements[api].push_back({index, area.apis.size()});
-      area.apis.push_back(area_node(model, "api", "API", system.id, api));
+      area.apis.push_back(area_node(model, aliases, "api", "API", boundary.system, api));
     }
     std::unordered_map<EntityKey, size_t>& positions = entity_positions.emplace_back();
     for (EntityKey entity : entities) {
       positions.emplace(entity, area.entities.size());
-      area.entities.push_back(area_node(model, "entity", "Entity", system.id, entity));
+      area.entities.push_back(area_node(model, aliases, "entity", "Entity", boundary.system, entity));
     }
   }
 

@@ -33,7 +33,8 @@ struct TechnicalAreaEdge {
 };
 
 struct TechnicalAreaSystem {
-  // "system__" before the sanitised system id.
+  // "system__" before the sanitised system id. Here as for the APIs and
+  // entities, a second one with the same alias text takes "_2" after it.
   std::string alias;
   std::string_view label;
   std::vector<TechnicalAreaNode> apis;

@@ -1,10 +1,9 @@
-#include <cctype>
-
 #include "core/check/comparison.h"
 #include "emit/diagram/er_view.h"
 #include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/mermaid/mermaid_text.h"
 #include "emit/text_writer.h"
+#include "support/ascii_case.h"
 
 namespace trovlet {
 
@@ -13,11 +12,8 @@ namespace {
 // The ER syntax reads "PK", "FK" and "UK", in any letter case, as key
 // marks wherever a column name stands: such a column goes by its alias.
 std::string column_name(std::string_view name) {
-  auto is_key_mark = [&](std::string_view mark) {
-    return name.size() == 2 && std::tolower(static_cast<unsigned char>(name[0])) == mark[0] &&
-           std::tolower(static_cast<unsigned char>(name[1])) == mark[1];
-  };
-  if (is_key_mark("pk") || is_key_mark("fk") || is_key_mark("uk")) return diagram_alias("column", name);
+  const std::string lowered = ascii_lowered(name);
+  if (lowered == "pk" || lowered == "fk" || lowered == "uk") return diagram_alias("column", name);
   return std::string(name);
 }
 
