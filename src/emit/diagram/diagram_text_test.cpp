@@ -159,5 +159,17 @@ TEST(DiagramNames, ReservedWordsExactOrInAnyCase) {
   EXPECT_EQ(diagram_alias("actor", "Sales Rep"), "actor__Sales_Rep");
 }
 
+// One alias per thing however often asked; a second thing with the same base
+// gets the first free number, which a later base may itself collide with.
+TEST(DistinctAliases, SameKeySameAliasSharedBaseNumbered) {
+  DistinctAliases aliases;
+  EXPECT_EQ(aliases.alias("a", "uc__order"), "uc__order");
+  EXPECT_EQ(aliases.alias("b", "uc__order"), "uc__order_2");
+  EXPECT_EQ(aliases.alias("a", "ignored"), "uc__order");
+  EXPECT_EQ(aliases.alias("c", "uc__order_2"), "uc__order_2_2");
+  EXPECT_EQ(aliases.alias("d", "uc__order"), "uc__order_3");
+  EXPECT_NE(DistinctAliases::key_of(NodeId(ActorKey{1, 0})), DistinctAliases::key_of(NodeId(UseCaseKey{1, 0})));
+}
+
 }  // namespace
 }  // namespace trovlet
