@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "support/check.h"
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -91,9 +92,9 @@ struct Scanner {
 
   bool next_is(size_t offset, char c) const { return pos + offset < text.size() && text[pos + offset] == c; }
 
-  LexStep token(TokenKind kind, size_t start, size_t end, std::string_view value = {}) {
+  LexStep token(TokenKind kind, size_t start, size_t end) {
     pos = end;
-    return {LexStepKind::Token, {kind, value, {start, end}}, {}};
+    return {LexStepKind::Token, {kind, static_cast<uint32_t>(start), static_cast<uint32_t>(end)}, {}};
   }
   LexStep error(size_t start, size_t end) {
     pos = end;
@@ -158,17 +159,17 @@ struct Scanner {
         while (end < text.size() && is_word_char(text[end])) ++end;
         std::string_view word = text.substr(start, end - start);
         if (auto kind = keyword_kind(word)) return token(*kind, start, end);
-        return token(TokenKind::Ident, start, end, word);
+        return token(TokenKind::Ident, start, end);
       }
       case ByteClass::Digit: {
         size_t end = pos + 1;
         while (end < text.size() && class_of(text[end]) == ByteClass::Digit) ++end;
-        return token(TokenKind::IntLit, start, end, text.substr(start, end - start));
+        return token(TokenKind::IntLit, start, end);
       }
       case ByteClass::Quote: {
         size_t close = text.find('"', pos + 1);
         if (close == std::string_view::npos) return error(start, text.size());
-        return token(TokenKind::StringLit, start, close + 1, text.substr(start + 1, close - start - 1));
+        return token(TokenKind::StringLit, start, close + 1);
       }
       case ByteClass::At:
         if (auto kind = annotation_at(text, pos)) return token(*kind, start, start + token_kind_text(*kind).size());
@@ -218,7 +219,10 @@ LexStep lex_next_token(std::string_view text, size_t& pos, std::vector<Span>& co
 }
 
 LexOutput lex_source(std::string_view text) {
+  TROVLET_CHECK(text.size() <= kMaxSourceSize, "source text too large for 32-bit offsets");
   LexOutput out;
+  // Models run at about five bytes per token; a denser text grows the vector.
+  out.tokens.reserve(text.size() / 4 + 16);
   size_t pos = 0;
   while (true) {
     LexStep step = lex_next_token(text, pos, out.comments);

@@ -32,6 +32,7 @@ struct LexStep {
 // reads one token or error span; `pos` ends after what was read.
 LexStep lex_next_token(std::string_view text, size_t& pos, std::vector<Span>& comments);
 
+// `text` holds at most kMaxSourceSize bytes.
 LexOutput lex_source(std::string_view text);
 
 }  // namespace trovlet

@@ -14,9 +14,9 @@ std::string dump(std::string_view text) {
   std::vector<std::string> items;
   size_t t = 0, e = 0;
   while (t < out.tokens.size() || e < out.errors.size()) {
-    if (e == out.errors.size() || (t < out.tokens.size() && out.tokens[t].span.start < out.errors[e].start)) {
+    if (e == out.errors.size() || (t < out.tokens.size() && out.tokens[t].start < out.errors[e].start)) {
       const SpannedToken& tok = out.tokens[t++];
-      items.push_back(fmt::format("{}@{}", token_debug(tok.token()), span_debug(tok.span)));
+      items.push_back(fmt::format("{}@{}", token_debug(tok.token(text)), span_debug(tok.span())));
     } else {
       items.push_back("!" + span_debug(out.errors[e++]));
     }

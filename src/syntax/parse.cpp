@@ -9,12 +9,19 @@
 namespace trovlet {
 
 ParsedFile parse(std::string_view text) {
-  LexOutput lexed = lex_source(text);
   ParsedFile file;
   file.source = std::string(text);
+  if (text.size() > kMaxSourceSize) {
+    ParseError error;
+    error.reason = ParseErrorReason::Custom;
+    error.message = "source text larger than 4 GiB";
+    file.errors.push_back(std::move(error));
+    return file;
+  }
+  LexOutput lexed = lex_source(text);
   file.comments = std::move(lexed.comments);
 
-  ParseContext ctx(lexed.tokens, text.size());
+  ParseContext ctx(lexed.tokens, text);
   DeclarationsResult result = parse_declarations(ctx);
   if (result.declarations) file.declarations = std::move(*result.declarations);
   file.errors = std::move(result.errors);

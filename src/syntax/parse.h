@@ -22,7 +22,8 @@ struct ParsedFile {
   std::vector<Span> comments;
 };
 
-// Never fails: every problem in the text becomes a ParseError.
+// Never fails: every problem in the text becomes a ParseError. A text larger
+// than kMaxSourceSize is not read: its one error says so, at 0..0.
 ParsedFile parse(std::string_view text);
 
 }  // namespace trovlet

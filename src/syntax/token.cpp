@@ -102,6 +102,15 @@ NodeKind element_keyword_node_kind(TokenKind kind) {
   return static_cast<NodeKind>(token_kind_index(kind) - kFirstElementKeyword);
 }
 
+std::string_view SpannedToken::text(std::string_view source) const {
+  switch (kind) {
+    case TokenKind::Ident:
+    case TokenKind::IntLit: return source.substr(start, end - start);
+    case TokenKind::StringLit: return source.substr(start + 1, end - start - 2);
+    default: return {};
+  }
+}
+
 std::string token_display(const Token& token) {
   switch (token.kind) {
     case TokenKind::Ident:

@@ -34,17 +34,25 @@ struct Token {
   friend bool operator==(const Token&, const Token&) = default;
 };
 
-// A token as the lexer reads it, with the span it was read from: the lexer's
-// output, the parser's input. Its text is a view of the source text, which
-// must outlive it.
+// A token as the lexer reads it: its kind and the byte range of the source
+// text it was read from; the lexer's output, the parser's input. Twelve
+// bytes, since a file holds about one token per five bytes of text (and one
+// per byte at worst): offsets are 32-bit, and parse() takes no larger text.
 struct SpannedToken {
   TokenKind kind = TokenKind::Ident;
-  std::string_view text;  // as Token::text: empty but for Ident, StringLit and IntLit
-  Span span;
+  uint32_t start = 0;
+  uint32_t end = 0;
 
+  Span span() const { return {start, end}; }
+  // As Token::text, a view of the source text the token was read from:
+  // empty but for Ident, StringLit (without its quotes) and IntLit.
+  std::string_view text(std::string_view source) const;
   // The token with a copy of its text.
-  Token token() const { return {kind, std::string(text)}; }
+  Token token(std::string_view source) const { return {kind, std::string(text(source))}; }
 };
+
+// The largest source text whose offsets fit a SpannedToken.
+inline constexpr size_t kMaxSourceSize = UINT32_MAX;
 
 inline size_t token_kind_index(TokenKind kind) { return static_cast<size_t>(kind); }
 

@@ -21,10 +21,10 @@ std::string error_text(const ParseContext& ctx, const Failure& failure) {
 template <class Rule, class Show>
 std::string run_rule(std::string_view text, Rule&& rule, Show&& show) {
   LexOutput lexed = lex_source(text);
-  ParseContext ctx(lexed.tokens, text.size());
+  ParseContext ctx(lexed.tokens, text);
   auto value = rule(ctx);
   if (!value) return "fail: " + error_text(ctx, *ctx.furthest());
-  size_t rest = ctx.pos() < lexed.tokens.size() ? lexed.tokens[ctx.pos()].span.start : text.size();
+  size_t rest = ctx.pos() < lexed.tokens.size() ? lexed.tokens[ctx.pos()].start : text.size();
   std::string pending = ctx.furthest() ? error_text(ctx, *ctx.furthest()) : "none";
   return fmt::format("{} | rest `{}` | pending: {}", show(*value), text.substr(rest), pending);
 }
@@ -144,8 +144,9 @@ TEST(ColumnGrammar, ColumnLines) {
 }
 
 TEST(ColumnGrammar, EmptyEnumRanksAtTheTokenAfterItsParenthesis) {
-  LexOutput lexed = lex_source("x: Enum() }");
-  ParseContext ctx(lexed.tokens, 11);
+  const std::string_view text = "x: Enum() }";
+  LexOutput lexed = lex_source(text);
+  ParseContext ctx(lexed.tokens, text);
   EXPECT_FALSE(parse_column_line(ctx));
   ASSERT_TRUE(ctx.furthest());
   EXPECT_EQ(ctx.furthest()->at, 5u);  // the `}`
@@ -158,8 +159,9 @@ TEST(ColumnGrammar, EmptyEnumRanksAtTheTokenAfterItsParenthesis) {
 }
 
 TEST(ColumnGrammar, LineSpanRunsFromTheNameToItsLastToken) {
-  LexOutput lexed = lex_source("  id: Int @pk(a)  }");
-  ParseContext ctx(lexed.tokens, 19);
+  const std::string_view text = "  id: Int @pk(a)  }";
+  LexOutput lexed = lex_source(text);
+  ParseContext ctx(lexed.tokens, text);
   std::optional<ColumnDecl> line = parse_column_line(ctx);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->span, (Span{2, 16}));

@@ -6,12 +6,12 @@
 namespace trovlet {
 
 Span ParseContext::span_at(size_t index) const {
-  return index < tokens_.size() ? tokens_[index].span : end_of_input_span(text_length_);
+  return index < tokens_.size() ? tokens_[index].span() : end_of_input_span(source_.size());
 }
 
 Span ParseContext::span_from(size_t first) const {
   TROVLET_CHECK(pos_ > first && pos_ <= tokens_.size(), "span_from needs a consumed token");
-  return {tokens_[first].span.start, tokens_[pos_ - 1].span.end};
+  return {tokens_[first].start, tokens_[pos_ - 1].end};
 }
 
 Failure* ParseContext::failure_at_cursor() {
@@ -54,7 +54,7 @@ ParseError ParseContext::to_parse_error(const Failure& failure) const {
   error.reason = failure.custom ? ParseErrorReason::Custom : ParseErrorReason::Unexpected;
   error.message = std::string(failure.message);
   error.expected = failure.expected.items();
-  if (!failure.custom && failure.at < tokens_.size()) error.found = tokens_[failure.at].token();
+  if (!failure.custom && failure.at < tokens_.size()) error.found = tokens_[failure.at].token(source_);
   return error;
 }
 

@@ -23,10 +23,18 @@
 
 namespace trovlet {
 
+// A token of the stream with its text, as class terminals look at it.
+struct TokenView {
+  TokenKind kind = TokenKind::Ident;
+  std::string_view text;  // as SpannedToken::text
+  Span span;
+};
+
 class ParseContext {
  public:
-  ParseContext(const std::vector<SpannedToken>& tokens, size_t text_length)
-      : tokens_(tokens), text_length_(text_length) {}
+  // `tokens` as lex_source read them from `source`.
+  ParseContext(const std::vector<SpannedToken>& tokens, std::string_view source)
+      : tokens_(tokens), source_(source) {}
 
   // --- Cursor.
   size_t pos() const { return pos_; }
@@ -66,16 +74,25 @@ class ParseContext {
   // Whether `match(expected)` would succeed, without consuming or failing.
   bool peek_matches(ExpectedToken expected) const {
     if (expected.form == ExpectedToken::Form::End) return at_end();
-    return !at_end() && expected.matches(tokens_[pos_].kind, tokens_[pos_].text);
+    if (at_end()) return false;
+    const SpannedToken& token = tokens_[pos_];
+    if (expected.form == ExpectedToken::Form::Fixed) return token.kind == expected.kind;
+    return expected.matches(token.kind, token.text(source_));
   }
 
   // --- Class terminals: the token at the cursor when `accepts` it, consumed;
   // otherwise a failure there with an empty expected set.
   template <class Accepts>
-  const SpannedToken* take_if(Accepts&& accepts) {
-    if (!at_end() && accepts(tokens_[pos_])) return &tokens_[pos_++];
+  std::optional<TokenView> take_if(Accepts&& accepts) {
+    if (!at_end()) {
+      TokenView token = view(pos_);
+      if (accepts(token)) {
+        ++pos_;
+        return token;
+      }
+    }
     fail();
-    return nullptr;
+    return std::nullopt;
   }
 
   // --- Failures at the cursor, or a custom message ranked at token `at`.
@@ -147,8 +164,13 @@ class ParseContext {
   // moved up to the cursor as needed); null when it lies further on.
   Failure* failure_at_cursor();
 
+  TokenView view(size_t index) const {
+    const SpannedToken& token = tokens_[index];
+    return {token.kind, token.text(source_), token.span()};
+  }
+
   const std::vector<SpannedToken>& tokens_;
-  size_t text_length_;
+  std::string_view source_;
   size_t pos_ = 0;
   std::optional<Failure> furthest_;
 };

@@ -4,24 +4,24 @@ namespace trovlet {
 
 namespace {
 
-bool is_kind(const SpannedToken& token, TokenKind kind) { return token.kind == kind; }
+bool is_kind(const TokenView& token, TokenKind kind) { return token.kind == kind; }
 
 }  // namespace
 
 std::optional<std::string_view> select_ident(ParseContext& ctx) {
-  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return is_kind(t, TokenKind::Ident); });
+  std::optional<TokenView> token = ctx.take_if([](const TokenView& t) { return is_kind(t, TokenKind::Ident); });
   if (!token) return std::nullopt;
   return token->text;
 }
 
 std::optional<std::string_view> select_string(ParseContext& ctx) {
-  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return is_kind(t, TokenKind::StringLit); });
+  std::optional<TokenView> token = ctx.take_if([](const TokenView& t) { return is_kind(t, TokenKind::StringLit); });
   if (!token) return std::nullopt;
   return token->text;
 }
 
 std::optional<std::string_view> select_int_text(ParseContext& ctx) {
-  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return is_kind(t, TokenKind::IntLit); });
+  std::optional<TokenView> token = ctx.take_if([](const TokenView& t) { return is_kind(t, TokenKind::IntLit); });
   if (!token) return std::nullopt;
   return token->text;
 }
@@ -33,13 +33,13 @@ std::optional<Operand> select_int_operand(ParseContext& ctx) {
 }
 
 std::optional<NodeKind> select_element_kind(ParseContext& ctx) {
-  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return is_element_keyword(t.kind); });
+  std::optional<TokenView> token = ctx.take_if([](const TokenView& t) { return is_element_keyword(t.kind); });
   if (!token) return std::nullopt;
   return element_keyword_node_kind(token->kind);
 }
 
 std::optional<std::string_view> name_or_keyword(ParseContext& ctx) {
-  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) {
+  std::optional<TokenView> token = ctx.take_if([](const TokenView& t) {
     return t.kind == TokenKind::Ident || t.kind == TokenKind::Property || is_element_keyword(t.kind);
   });
   if (!token) return std::nullopt;
@@ -59,13 +59,13 @@ std::optional<CmpOp> select_cmp_op(ParseContext& ctx) {
       default: return std::nullopt;
     }
   };
-  const SpannedToken* token = ctx.take_if([&](const SpannedToken& t) { return op_of(t.kind).has_value(); });
+  std::optional<TokenView> token = ctx.take_if([&](const TokenView& t) { return op_of(t.kind).has_value(); });
   if (!token) return std::nullopt;
   return op_of(token->kind);
 }
 
 std::optional<std::string_view> select_cardinality_side(ParseContext& ctx) {
-  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) {
+  std::optional<TokenView> token = ctx.take_if([](const TokenView& t) {
     return (t.kind == TokenKind::IntLit && t.text == "1") ||
            (t.kind == TokenKind::Ident && (t.text == "N" || t.text == "M"));
   });
@@ -74,7 +74,7 @@ std::optional<std::string_view> select_cardinality_side(ParseContext& ctx) {
 }
 
 std::optional<ColumnType> select_column_type(ParseContext& ctx) {
-  const SpannedToken* token = ctx.take_if([](const SpannedToken& t) { return t.kind >= TokenKind::TInt && t.kind < TokenKind::TEnum; });
+  std::optional<TokenView> token = ctx.take_if([](const TokenView& t) { return t.kind >= TokenKind::TInt && t.kind < TokenKind::TEnum; });
   if (!token) return std::nullopt;
   return ColumnType{static_cast<ColumnTypeKind>(token_kind_index(token->kind) - token_kind_index(TokenKind::TInt)), {}};
 }
