@@ -90,7 +90,7 @@ TEST_F(FormatModes, CheckAgreesWithWrite) {
     Result<std::string> text = read_file(file);
     ASSERT_TRUE(text.ok()) << file;
     // fmt reads only valid UTF-8, and formats only what parses cleanly.
-    if (!is_valid_utf8(*text) || !parse(*text).errors.empty()) continue;
+    if (!is_valid_utf8(*text) || parse(*text).has_errors()) continue;
     std::string name = "s" + std::to_string(before.size()) + ".trov";
     ASSERT_TRUE(write_file_atomic(dir_ / name, *text).ok());
     before[name] = *text;

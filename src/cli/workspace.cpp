@@ -35,16 +35,24 @@ size_t model_memory_estimate(const std::vector<std::filesystem::path>& files) {
 
 }  // namespace
 
-Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>& inputs) {
+Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>& inputs,
+                                       LoaderDiagnostics loader_diagnostics) {
   Result<WorkspaceSources> sources = discover_sources(inputs);
   if (!sources) return std::move(sources).error();
   reserve_heap_for_model(model_memory_estimate(sources->files));
   LoadedWorkspace workspace;
-  workspace.sources = load_sources(sources->files, sources->include_roots);
+  LoaderDiagnosticSink print;
+  if (loader_diagnostics == LoaderDiagnostics::Print) {
+    print = [&workspace](const LoadedSources& loaded, Diagnostic diagnostic) {
+      print_stderr(render_diagnostic(loaded.files, diagnostic) + "\n");
+      if (diagnostic.severity == Severity::Error) workspace.printed_errors = true;
+    };
+  }
+  workspace.sources = load_sources(sources->files, sources->include_roots, print);
   MemoryStep step("building the model");
   ModelBuild built = build_model(workspace.sources);
   workspace.model = std::move(built.model);
-  workspace.diagnostics = workspace.sources.diagnostics;
+  workspace.diagnostics = std::move(workspace.sources.diagnostics);
   workspace.diagnostics.insert(workspace.diagnostics.end(), std::make_move_iterator(built.diagnostics.begin()),
                                std::make_move_iterator(built.diagnostics.end()));
   return workspace;

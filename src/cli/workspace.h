@@ -2,6 +2,7 @@
 // Workspace loading: every command but fmt turns its input paths into a
 // loaded model through load_workspace.
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -26,6 +27,17 @@ struct LoadedWorkspace {
   LoadedSources sources;
   Model model;
   Diagnostics diagnostics;
+  // With LoaderDiagnostics::Print: whether one of the printed ones was an error.
+  bool printed_errors = false;
+};
+
+// Where load_workspace puts the loader's diagnostics.
+enum class LoaderDiagnostics : uint8_t {
+  Keep,   // first in `diagnostics`
+  // Printed on standard error as soon as each is complete and kept nowhere,
+  // so that a flood of syntax errors costs no memory; `diagnostics` then
+  // holds only the model build's.
+  Print,
 };
 
 // collect_input_files and include_roots; fails when discovery fails or finds
@@ -34,7 +46,8 @@ Result<WorkspaceSources> discover_sources(const std::vector<std::filesystem::pat
 
 // Discovers, loads, parses and builds the model. Only discovery fails;
 // problems inside the sources become diagnostics.
-Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>& inputs);
+Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>& inputs,
+                                       LoaderDiagnostics loader_diagnostics = LoaderDiagnostics::Keep);
 
 // Keeps a workspace until the process ends instead of freeing it: a command
 // about to end hands its workspace over, since taking a large model apart

@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  if (!trovlet::parse(text).errors.empty()) return -1;
+  if (trovlet::parse(text).has_errors()) return -1;
   if (auto failure = trovlet::testing::format_roundtrip_failure(text)) {
     std::fprintf(stderr, "%s\n", failure->c_str());
     std::abort();

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   trovlet::ParsedFile file = trovlet::parse(text);
-  for (const trovlet::ParseError& error : file.errors) {
+  for (const trovlet::ParseError& error : file.errors()) {
     (void)trovlet::render_parse_error(error);
     (void)trovlet::parse_error_debug(error);
   }

@@ -9,7 +9,7 @@ namespace {
 
 ExitStatus check_workspace(const LoadedWorkspace& workspace) {
   for (const Diagnostic& diagnostic : workspace.diagnostics) print_diagnostic(workspace, diagnostic);
-  if (has_errors(workspace.diagnostics)) return ExitStatus::ProblemsFound;
+  if (workspace.printed_errors || has_errors(workspace.diagnostics)) return ExitStatus::ProblemsFound;
   // Only the first line of a text gets the prefix; a hint line stays as it is.
   // Warnings go out in blocks: a large model has tens of thousands.
   std::string block;
@@ -30,7 +30,7 @@ ExitStatus check_workspace(const LoadedWorkspace& workspace) {
 }  // namespace
 
 CommandResult run_check(const cmd::Paths& inputs) {
-  Result<LoadedWorkspace> workspace = load_workspace(inputs);
+  Result<LoadedWorkspace> workspace = load_workspace(inputs, LoaderDiagnostics::Print);
   if (!workspace) return std::move(workspace).error();
   const ExitStatus status = check_workspace(*workspace);
   keep_until_exit(std::move(workspace).value());

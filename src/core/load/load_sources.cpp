@@ -66,8 +66,13 @@ std::optional<fs::path> find_module_file(const std::vector<std::string>& segment
   return std::nullopt;
 }
 
-LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vector<fs::path>& include_roots) {
+LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vector<fs::path>& include_roots,
+                           const LoaderDiagnosticSink& sink) {
   LoadedSources out;
+  auto report = [&](Diagnostic diagnostic) {
+    if (sink) sink(out, std::move(diagnostic));
+    else out.diagnostics.push_back(std::move(diagnostic));
+  };
   std::deque<fs::path> queue(inputs.begin(), inputs.end());
   std::set<fs::path> queued;
   for (const fs::path& input : inputs)
@@ -80,36 +85,39 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     queue.pop_front();
     fs::path key = path_key(path);
     if (loaded.count(key)) continue;
-    MemoryStep step("loading " + display_path(key));
+    const std::string shown = display_path(key);
+    MemoryStep step("loading " + shown);
 
     Result<std::string> text = read_text_file(key);
     if (!text.ok()) {
-      out.diagnostics.push_back(Diagnostic{std::nullopt, diag::io_error(display_path(key), text.error().message()),
-                                           Severity::Error});
+      report(Diagnostic{std::nullopt, diag::io_error(shown, text.error().message()), Severity::Error});
       continue;
     }
 
     const auto index = static_cast<uint32_t>(out.files.size());
-    ParsedFile parsed = parse(*text);
-    for (const ParseError& error : parsed.errors) {
-      push_diagnostic(index, out.diagnostics, error.span.start, error.span.end,
-                      diag::syntax_error(display_path(key), render_parse_error(error)));
-    }
-    parsed.errors.clear();
-
     out.file_nodes.push_back(out.import_graph.add_node());
     loaded.emplace(key, index);
-    out.files.push_back(SourceFile{key, std::move(parsed)});
+    out.files.push_back(SourceFile{key, parse(*text)});
+    text = std::string();
+    // Worded one at a time: a flood of errors costs only its compact form.
+    ParsedFile& parsed = out.files.back().parsed;
+    for (size_t i = 0; i < parsed.error_count(); ++i) {
+      ParseError error = parsed.error(i);
+      report(Diagnostic{SourceSpan{error.span.start, error.span.end, index},
+                        diag::syntax_error(shown, render_parse_error(error)), Severity::Error});
+    }
+    parsed.clear_errors();
 
     std::vector<ImportSite>& sites = imports.emplace_back();
-    for (const Declaration& declaration : out.files.back().parsed.declarations) {
+    for (const Declaration& declaration : parsed.declarations) {
       const auto* import = std::get_if<ImportDecl>(&declaration.value);
       if (!import) continue;
       std::optional<fs::path> found = find_module_file(import->path, include_roots);
       sites.push_back(ImportSite{import->span, found});
       if (!found) {
-        push_diagnostic(index, out.diagnostics, import->span.start, import->span.end,
-                        diag::io_error(joined(import->path, "/") + ".trov", "module file not found in include paths"));
+        report(Diagnostic{SourceSpan{import->span.start, import->span.end, index},
+                          diag::io_error(joined(import->path, "/") + ".trov", "module file not found in include paths"),
+                          Severity::Error});
         continue;
       }
       if (queued.insert(path_key(*found)).second) queue.push_back(*found);
@@ -134,7 +142,8 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     const uint32_t first = component.front();
     // A member of a cycle imports something, so it has a first import.
     const Span first_import = imports[first].front().span;
-    push_warning(first, out.diagnostics, first_import.start, first_import.end, diag::circular_import(paths));
+    report(Diagnostic{SourceSpan{first_import.start, first_import.end, first}, diag::circular_import(paths),
+                      Severity::Warning});
   }
   return out;
 }

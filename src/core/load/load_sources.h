@@ -4,6 +4,7 @@
 // files, syntax errors, missing modules and import cycles are diagnostics.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +13,16 @@
 
 namespace trovlet {
 
-// `inputs` in discovery order, `include_roots` in search order.
+// Receives each of the loader's diagnostics, in order, as soon as it is
+// complete. The file it is located in is already among `sources.files`.
+using LoaderDiagnosticSink = std::function<void(const LoadedSources& sources, Diagnostic diagnostic)>;
+
+// `inputs` in discovery order, `include_roots` in search order. The
+// diagnostics go to `sink` when there is one (then `diagnostics` stays
+// empty), else to the result's `diagnostics`.
 LoadedSources load_sources(const std::vector<std::filesystem::path>& inputs,
-                           const std::vector<std::filesystem::path>& include_roots);
+                           const std::vector<std::filesystem::path>& include_roots,
+                           const LoaderDiagnosticSink& sink = nullptr);
 
 // The file of a module: segments a, b give a/b.trov joined onto each root in
 // turn; the first that exists (links followed) is the result. A segment that

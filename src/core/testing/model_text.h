@@ -18,10 +18,10 @@ inline LoadedSources sources_of(const std::vector<std::pair<std::string, std::st
   for (const auto& [path, text] : files) {
     ParsedFile parsed = parse(text);
     const auto index = static_cast<uint32_t>(sources.files.size());
-    for (const ParseError& error : parsed.errors)
+    for (const ParseError& error : parsed.errors())
       push_diagnostic(index, sources.diagnostics, error.span.start, error.span.end,
                       diag::syntax_error(path, render_parse_error(error)));
-    parsed.errors.clear();
+    parsed.clear_errors();
     sources.files.push_back(SourceFile{path, std::move(parsed)});
   }
   return sources;

@@ -98,7 +98,7 @@ std::string format_declarations(const ParsedFile& file) {
 
 FormatResult format_source(std::string_view text) {
   ParsedFile file = parse(text);
-  if (!file.errors.empty()) return std::move(file.errors);
+  if (file.has_errors()) return file.errors();
   return format_declarations(file);
 }
 

@@ -12,7 +12,7 @@ namespace trovlet {
 namespace {
 
 std::string error_text(const ParseContext& ctx, const Failure& failure) {
-  ParseError error = ctx.to_parse_error(failure);
+  ParseError error = word_grammar_error(ctx.to_grammar_error(failure), ctx.source());
   return fmt::format("{} @{}", render_parse_error(error), span_debug(error.span));
 }
 
@@ -153,7 +153,7 @@ TEST(ColumnGrammar, EmptyEnumRanksAtTheTokenAfterItsParenthesis) {
   // A failure at the `}` itself merges with it; the message stays.
   ctx.rewind(5);
   EXPECT_FALSE(ctx.match(TokenKind::Comma));
-  ParseError error = ctx.to_parse_error(*ctx.furthest());
+  ParseError error = word_grammar_error(ctx.to_grammar_error(*ctx.furthest()), ctx.source());
   EXPECT_EQ(render_parse_error(error), "Enum() requires at least one variant");
   EXPECT_EQ(error.span, (Span{3, 9}));
 }

@@ -33,7 +33,7 @@ void ParseContext::fail(const ExpectedSet& expected) {
   if (Failure* failure = failure_at_cursor()) failure->expected.add(expected);
 }
 
-void ParseContext::fail_custom(Span span, size_t at, std::string_view message) {
+void ParseContext::fail_custom(Span span, size_t at, const char* message) {
   Failure failure;
   failure.at = at;
   failure.custom = true;
@@ -48,13 +48,15 @@ std::optional<Failure> ParseContext::take_furthest() {
   return taken;
 }
 
-ParseError ParseContext::to_parse_error(const Failure& failure) const {
-  ParseError error;
+GrammarError ParseContext::to_grammar_error(const Failure& failure) const {
+  GrammarError error;
   error.span = failure.custom ? failure.custom_span : span_at(failure.at);
-  error.reason = failure.custom ? ParseErrorReason::Custom : ParseErrorReason::Unexpected;
-  error.message = std::string(failure.message);
-  error.expected = failure.expected.items();
-  if (!failure.custom && failure.at < tokens_.size()) error.found = tokens_[failure.at].token(source_);
+  error.expected = failure.expected;
+  if (failure.custom) error.message = failure.message;
+  if (!failure.custom && failure.at < tokens_.size()) {
+    error.found = true;
+    error.found_kind = tokens_[failure.at].kind;
+  }
   return error;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "syntax/grammar/failure.h"
+#include "syntax/parse.h"
 #include "syntax/parse_error.h"
 #include "syntax/token.h"
 
@@ -35,6 +36,8 @@ class ParseContext {
   // `tokens` as lex_source read them from `source`.
   ParseContext(const std::vector<SpannedToken>& tokens, std::string_view source)
       : tokens_(tokens), source_(source) {}
+
+  std::string_view source() const { return source_; }
 
   // --- Cursor.
   size_t pos() const { return pos_; }
@@ -98,7 +101,7 @@ class ParseContext {
   // --- Failures at the cursor, or a custom message ranked at token `at`.
   void fail(std::initializer_list<ExpectedToken> expected = {});
   void fail(const ExpectedSet& expected);
-  void fail_custom(Span span, size_t at, std::string_view message);
+  void fail_custom(Span span, size_t at, const char* message);
 
   // --- Combinators.
   // An optional part: on failure the cursor goes back; the failure stays pending.
@@ -157,7 +160,8 @@ class ParseContext {
   std::optional<Failure> take_furthest();
   void merge(std::optional<Failure> failure) { merge_failure(furthest_, std::move(failure)); }
 
-  ParseError to_parse_error(const Failure& failure) const;
+  // The failure as the parse error it reports, at its token.
+  GrammarError to_grammar_error(const Failure& failure) const;
 
  private:
   // The furthest failure when a failure at the cursor joins it (created or

@@ -27,7 +27,7 @@ Outcome outcome_of(std::string_view text) {
   ParsedFile file = parse(text);
   Outcome outcome;
   for (const Declaration& d : file.declarations) outcome.declarations.push_back(decl_text(d));
-  for (const ParseError& e : file.errors)
+  for (const ParseError& e : file.errors())
     outcome.errors.push_back(fmt::format("{} @{}", render_parse_error(e), span_debug(e.span)));
   return outcome;
 }

@@ -12,7 +12,7 @@ using testing::ParseCase;
 // The expression of `property p always(<text>)`, as expr_debug prints it.
 std::string tree_of(const std::string& text) {
   ParsedFile file = parse("property p always(" + text + ")");
-  if (!file.errors.empty() || file.declarations.size() != 1) return "<error>";
+  if (file.has_errors() || file.declarations.size() != 1) return "<error>";
   const auto& formula = file.declarations[0].property()->formula;
   return expr_debug(std::get<TemporalFormula::Always>(formula.value).expr);
 }
@@ -119,7 +119,7 @@ TEST(ExprGrammar, DeepNesting) {
   for (int i = 0; i < kDepth; ++i) negations += "not (";
   negations += "a == 1" + std::string(kDepth, ')');
   ParsedFile file = parse("property p eventually(" + negations + ")");
-  ASSERT_TRUE(file.errors.empty());
+  ASSERT_FALSE(file.has_errors());
   const Expr& deep =
       std::get<TemporalFormula::Eventually>(file.declarations[0].property()->formula.value).expr;
   std::string printed = expr_debug(deep);
@@ -132,7 +132,7 @@ TEST(ExprGrammar, DeepNesting) {
   std::string chain = "a == 1";
   for (int i = 1; i < kTerms; ++i) chain += i % 2 ? " and a == 1" : " /\\ a == 1";
   file = parse("property p leads_to(" + chain + ", " + nested + ")");
-  ASSERT_TRUE(file.errors.empty());
+  ASSERT_FALSE(file.has_errors());
   const auto& leads = std::get<TemporalFormula::LeadsTo>(file.declarations[0].property()->formula.value);
   EXPECT_EQ(expr_debug(leads.premise).size(), (kTerms - 1) * 7 + kTerms * 6);
   EXPECT_EQ(expr_debug(leads.consequence), "a == 1");
@@ -142,8 +142,8 @@ TEST(ExprGrammar, DeepNestingErrors) {
   constexpr int kDepth = 10000;
   std::string open = "property p always(" + std::string(kDepth, '(') + "a == 1";
   ParsedFile file = parse(open);
-  ASSERT_EQ(file.errors.size(), 1u);
-  EXPECT_EQ(render_parse_error(file.errors[0]), "unexpected end of input; expected `)`, `/\\`, `\\/`, `and`, `or`");
+  ASSERT_EQ(file.error_count(), 1u);
+  EXPECT_EQ(render_parse_error(file.error(0)), "unexpected end of input; expected `)`, `/\\`, `\\/`, `and`, `or`");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ struct Failure {
   ExpectedSet expected;
   bool custom = false;  // a message of its own
   Span custom_span;
-  std::string_view message;  // must outlive the parse; the grammar passes literals
+  const char* message = "";  // a literal of the grammar
 };
 
 // The furthest-error rule: the failure at the later token wins; at the same
@@ -87,8 +87,9 @@ inline void merge_failure(std::optional<Failure>& into, std::optional<Failure>&&
     return;
   }
   const bool other_wins =
-      other->custom && (!into->custom || std::tie(other->custom_span.start, other->custom_span.end, other->message) <
-                                             std::tie(into->custom_span.start, into->custom_span.end, into->message));
+      other->custom &&
+      (!into->custom || std::make_tuple(other->custom_span.start, other->custom_span.end, std::string_view(other->message)) <
+                            std::make_tuple(into->custom_span.start, into->custom_span.end, std::string_view(into->message)));
   if (other_wins) std::swap(*into, *other);
   into->expected.add(other->expected);
 }

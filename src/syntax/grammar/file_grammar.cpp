@@ -30,7 +30,7 @@ std::optional<Declaration> parse_declaration(ParseContext& ctx) {
 // token until one parses (the set-aside failure is reported; the retries'
 // failures are dropped) or the input ends (recovery fails with the set-aside
 // failure). No token stops the skipping.
-std::optional<Declaration> recover_declaration(ParseContext& ctx, std::vector<ParseError>& reported) {
+std::optional<Declaration> recover_declaration(ParseContext& ctx, std::vector<GrammarError>& reported) {
   const size_t start = ctx.pos();
   std::optional<Declaration> decl = parse_declaration(ctx);
   if (decl) return decl;
@@ -39,7 +39,7 @@ std::optional<Declaration> recover_declaration(ParseContext& ctx, std::vector<Pa
     ctx.rewind(cursor);
     decl = parse_declaration(ctx);
     if (decl) {
-      reported.push_back(ctx.to_parse_error(*set_aside));
+      reported.push_back(ctx.to_grammar_error(*set_aside));
       return decl;
     }
     ctx.take_furthest();
@@ -69,7 +69,7 @@ DeclarationsResult parse_declarations(ParseContext& ctx) {
     ctx.rewind(start);
     ctx.match_end();
     merge_failure(pending, ctx.take_furthest());
-    result.errors.push_back(ctx.to_parse_error(*pending));
+    result.errors.push_back(ctx.to_grammar_error(*pending));
     return result;
   }
   result.declarations = std::move(declarations);

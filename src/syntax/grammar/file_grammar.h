@@ -16,12 +16,12 @@ namespace trovlet {
 std::optional<Declaration> parse_declaration(ParseContext& ctx);
 
 // One declaration with recovery; an error it recovered from goes to `reported`.
-std::optional<Declaration> recover_declaration(ParseContext& ctx, std::vector<ParseError>& reported);
+std::optional<Declaration> recover_declaration(ParseContext& ctx, std::vector<GrammarError>& reported);
 
 struct DeclarationsResult {
   // None when the file fails as a whole (an unrecoverable last stretch).
   std::optional<std::vector<Declaration>> declarations;
-  std::vector<ParseError> errors;  // recoveries in source order, then the final error
+  std::vector<GrammarError> errors;  // recoveries in source order, then the final error
 };
 
 // Declarations until the end of input.

@@ -29,16 +29,16 @@ std::optional<std::string> format_roundtrip_failure(std::string_view text) {
   ParsedFile original = parse(text);
   FormatResult first = format_source(text);
   const auto* formatted = std::get_if<std::string>(&first);
-  if (!original.errors.empty()) {
+  if (original.has_errors()) {
     if (formatted) return "a text with parse errors was formatted";
     return std::nullopt;
   }
   if (!formatted) return "a text without parse errors was not formatted";
 
   ParsedFile reparsed = parse(*formatted);
-  if (!reparsed.errors.empty())
+  if (reparsed.has_errors())
     return fmt::format("the formatted text does not parse: {}\n--- formatted:\n{}",
-                       render_parse_error(reparsed.errors.front()), *formatted);
+                       render_parse_error(reparsed.error(0)), *formatted);
   std::string before = declarations_fingerprint(original.declarations);
   std::string after = declarations_fingerprint(reparsed.declarations);
   if (before != after)

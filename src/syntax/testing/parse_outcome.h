@@ -24,7 +24,7 @@ inline ParseOutcome parse_outcome(std::string_view text) {
   ParsedFile file = parse(text);
   std::vector<std::string> decls, errors;
   for (const Declaration& d : file.declarations) decls.push_back(declaration_outline(d));
-  for (const ParseError& e : file.errors)
+  for (const ParseError& e : file.errors())
     errors.push_back(fmt::format("{} @{}", render_parse_error(e), span_debug(e.span)));
   return {fmt::format("{}", fmt::join(decls, " | ")), fmt::format("{}", fmt::join(errors, " | "))};
 }
