@@ -1,5 +1,6 @@
 #include "syntax/grammar/expr_grammar.h"
 
+#include <deque>
 #include <span>
 
 #include "syntax/grammar/terminals.h"
@@ -34,26 +35,23 @@ enum class Stage : uint8_t {
   Inner,         // atom: the parenthesised expression came back
 };
 
+// Not and atom are rules with alternatives: as first_of does, each sets the
+// outer pending failure aside and keeps the failures of the alternatives it
+// gave up. Those failures are parked on a stack of their own, and only when
+// there is one.
+enum Parked : uint8_t { kOuter = 1, kGivenUp = 2 };
+
+// One rule invocation. Twelve bytes: a nesting level holds four (or, and,
+// not, atom), so deep nesting costs about 60 bytes a level with its token.
 struct Frame {
   explicit Frame(Rule r) : rule(r) {}
 
   Rule rule;
   Stage stage = Stage::Enter;
-  size_t start = 0;  // where the rule began (not, atom) or the current iteration (or, and)
-  std::optional<Expr> first;  // or/and: the first operand
-  std::vector<Expr> rest;     // or/and: the operands after the first
+  uint8_t parked = 0;      // not, atom: which of their failures are parked
+  uint32_t start = 0;      // token where the rule began (not, atom) or the current iteration began (or, and)
+  uint32_t operands = 0;   // or, and: where their operands begin on the operand stack
 };
-
-// Not and atom are rules with alternatives: as first_of does, each sets the
-// outer pending failure aside and keeps the failures of the alternatives it
-// gave up. Kept apart from the frames, on a stack of their own, since or and
-// and frames need none.
-struct SetAside {
-  std::optional<Failure> outer;
-  std::optional<Failure> given_up;
-};
-
-bool has_alternatives(Rule rule) { return rule == Rule::Not || rule == Rule::Atom; }
 
 // What a frame does next: enter a sub-rule, or return (a value or failure).
 struct Step {
@@ -66,16 +64,15 @@ class ExprMachine {
   explicit ExprMachine(ParseContext& ctx) : ctx_(ctx) {}
 
   std::optional<Expr> run() {
-    push(Rule::Or);
+    frames_.emplace_back(Rule::Or);
     std::optional<Expr> returned;
     while (true) {
       Step step = advance(frames_.back(), returned);
       returned.reset();
       if (step.call) {
-        push(*step.call);
+        frames_.emplace_back(*step.call);
         continue;
       }
-      if (has_alternatives(frames_.back().rule)) set_asides_.pop_back();
       frames_.pop_back();
       if (frames_.empty()) return std::move(step.value);
       returned = std::move(step.value);
@@ -87,10 +84,7 @@ class ExprMachine {
   static Step done(Expr&& value) { return {std::nullopt, std::move(value)}; }
   static Step fail() { return {}; }
 
-  void push(Rule rule) {
-    frames_.emplace_back(rule);
-    if (has_alternatives(rule)) set_asides_.emplace_back();
-  }
+  uint32_t cursor() const { return static_cast<uint32_t>(ctx_.pos()); }
 
   // `returned` is what the sub-rule just handed back, if anything; the frame
   // takes the value out of it.
@@ -98,18 +92,21 @@ class ExprMachine {
     switch (f.rule) {
       case Rule::Or: return chain(f, returned, Rule::And, TokenKind::Or, TokenKind::TlaOr);
       case Rule::And: return chain(f, returned, Rule::Not, TokenKind::And, TokenKind::TlaAnd);
-      case Rule::Not: return negation(f, set_asides_.back(), returned);
-      case Rule::Atom: return atom(f, set_asides_.back(), returned);
+      case Rule::Not: return negation(f, returned);
+      case Rule::Atom: return atom(f, returned);
     }
     return fail();
   }
 
   Step chain(Frame& f, std::optional<Expr>& returned, Rule operand, TokenKind word, TokenKind symbol) {
     switch (f.stage) {
-      case Stage::Enter: f.stage = Stage::FirstOperand; return call(operand);
+      case Stage::Enter:
+        f.stage = Stage::FirstOperand;
+        f.operands = static_cast<uint32_t>(operands_.size());
+        return call(operand);
       case Stage::FirstOperand:
         if (!returned) return fail();
-        f.first = std::move(returned);
+        operands_.push_back(std::move(*returned));
         break;
       default:
         // A failed iteration is given back; its failure stays pending.
@@ -117,10 +114,10 @@ class ExprMachine {
           ctx_.rewind(f.start);
           return done(fold(f));
         }
-        f.rest.push_back(std::move(*returned));
+        operands_.push_back(std::move(*returned));
         break;
     }
-    f.start = ctx_.pos();
+    f.start = cursor();
     if (!ctx_.match_any({ExpectedToken::of(word), ExpectedToken::of(symbol)})) {
       ctx_.rewind(f.start);
       return done(fold(f));
@@ -129,66 +126,109 @@ class ExprMachine {
     return call(operand);
   }
 
-  static Expr fold(Frame& f) {
-    return fold_left(std::move(*f.first), f.rest, f.rule == Rule::Or ? Expr::make_or : Expr::make_and);
+  // The frame's operands, taken off the operand stack and folded left.
+  Expr fold(const Frame& f) {
+    auto first = operands_.begin() + f.operands;
+    Expr acc = fold_left(std::move(*first), std::span<Expr>(first + 1, operands_.end()),
+                         f.rule == Rule::Or ? Expr::make_or : Expr::make_and);
+    operands_.erase(first, operands_.end());
+    return acc;
   }
 
-  Step negation(Frame& f, SetAside& s, std::optional<Expr>& returned) {
+  Step negation(Frame& f, std::optional<Expr>& returned) {
     switch (f.stage) {
       case Stage::Enter:
-        f.start = ctx_.pos();
-        s.outer = ctx_.take_furthest();
+        f.start = cursor();
+        park(f, kOuter);
         if (ctx_.match_any({ExpectedToken::of(TokenKind::Not), ExpectedToken::of(TokenKind::TlaNot)})) {
           f.stage = Stage::PrefixedAtom;
           return call(Rule::Atom);
         }
-        return plain_atom(f, s);
+        return plain_atom(f);
       case Stage::PrefixedAtom:
-        if (!returned) return plain_atom(f, s);
-        ctx_.merge(std::move(s.outer));
+        if (!returned) return plain_atom(f);
+        restore(f, kOuter);
         return done(Expr::make_not(std::move(*returned)));
       default:
-        if (!returned) ctx_.merge(std::move(s.given_up));
-        ctx_.merge(std::move(s.outer));
+        if (returned) unpark(f, kGivenUp);
+        else restore(f, kGivenUp);
+        restore(f, kOuter);
         return returned ? done(std::move(*returned)) : fail();
     }
   }
 
-  Step plain_atom(Frame& f, SetAside& s) {
-    s.given_up = ctx_.take_furthest();
+  Step plain_atom(Frame& f) {
+    park(f, kGivenUp);
     ctx_.rewind(f.start);
     f.stage = Stage::PlainAtom;
     return call(Rule::Atom);
   }
 
-  Step atom(Frame& f, SetAside& s, std::optional<Expr>& returned) {
+  Step atom(Frame& f, std::optional<Expr>& returned) {
     if (f.stage == Stage::Enter) {
-      f.start = ctx_.pos();
-      s.outer = ctx_.take_furthest();
+      f.start = cursor();
+      park(f, kOuter);
       if (std::optional<Compare> compare = parse_comparison(ctx_)) {
-        ctx_.merge(std::move(s.outer));
+        restore(f, kOuter);
         return done(Expr::make_compare(std::move(*compare)));
       }
-      s.given_up = ctx_.take_furthest();
+      park(f, kGivenUp);
       ctx_.rewind(f.start);
-      if (!ctx_.match(TokenKind::LParen)) return atom_failed(s);
+      if (!ctx_.match(TokenKind::LParen)) return atom_failed(f);
+      drop_beaten_failures(f);
       f.stage = Stage::Inner;
       return call(Rule::Or);
     }
-    if (!returned || !ctx_.match(TokenKind::RParen)) return atom_failed(s);
-    ctx_.merge(std::move(s.outer));
+    if (!returned || !ctx_.match(TokenKind::RParen)) return atom_failed(f);
+    unpark(f, kGivenUp);
+    restore(f, kOuter);
     return done(std::move(*returned));
   }
 
-  Step atom_failed(SetAside& s) {
-    ctx_.merge(std::move(s.given_up));
-    ctx_.merge(std::move(s.outer));
+  Step atom_failed(Frame& f) {
+    restore(f, kGivenUp);
+    restore(f, kOuter);
     return fail();
   }
 
+  // Past the "(" of a parenthesised atom, every failure this atom and a
+  // plain "not" around it can still meet lies beyond the parenthesis, so
+  // their given-up failures at it would lose to it anyway, and on success
+  // they are dropped. Dropping them now keeps deep nesting from holding two
+  // failures a level.
+  void drop_beaten_failures(Frame& atom_frame) {
+    const uint32_t paren = atom_frame.start;
+    if ((atom_frame.parked & kGivenUp) && parked_.back().at <= paren) unpark(atom_frame, kGivenUp);
+    if (atom_frame.parked != 0 || frames_.size() < 2) return;
+    Frame& outer = frames_[frames_.size() - 2];
+    if (outer.rule == Rule::Not && outer.stage == Stage::PlainAtom && (outer.parked & kGivenUp) &&
+        parked_.back().at <= paren)
+      unpark(outer, kGivenUp);
+  }
+
+  // Sets the furthest failure aside for the frame, if there is one.
+  void park(Frame& f, Parked which) {
+    std::optional<Failure> failure = ctx_.take_furthest();
+    if (!failure) return;
+    parked_.push_back(std::move(*failure));
+    f.parked |= which;
+  }
+  // The frame's parked failure, taken off the stack; a frame's failures are
+  // on top of the stack while it runs, the given-up one above the outer one.
+  std::optional<Failure> unpark(Frame& f, Parked which) {
+    if (!(f.parked & which)) return std::nullopt;
+    f.parked &= static_cast<uint8_t>(~which);
+    Failure failure = std::move(parked_.back());
+    parked_.pop_back();
+    return failure;
+  }
+  void restore(Frame& f, Parked which) { ctx_.merge(unpark(f, which)); }
+
   ParseContext& ctx_;
-  std::vector<Frame> frames_;
-  std::vector<SetAside> set_asides_;
+  // A deque grows by blocks: no copying and no doubled capacity at depth.
+  std::deque<Frame> frames_;
+  std::vector<Expr> operands_;
+  std::vector<Failure> parked_;
 };
 
 }  // namespace
