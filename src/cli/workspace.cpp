@@ -53,8 +53,12 @@ Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>&
   ModelBuild built = build_model(workspace.sources);
   workspace.model = std::move(built.model);
   workspace.diagnostics = std::move(workspace.sources.diagnostics);
-  workspace.diagnostics.insert(workspace.diagnostics.end(), std::make_move_iterator(built.diagnostics.begin()),
-                               std::make_move_iterator(built.diagnostics.end()));
+  if (workspace.diagnostics.empty()) {
+    workspace.diagnostics = std::move(built.diagnostics);
+  } else {
+    workspace.diagnostics.insert(workspace.diagnostics.end(), std::make_move_iterator(built.diagnostics.begin()),
+                                 std::make_move_iterator(built.diagnostics.end()));
+  }
   return workspace;
 }
 

@@ -95,9 +95,10 @@ ModelBuild build_model(const LoadedSources& sources) {
   for (const ModuleScopeProblem& problem : scope.problems) diagnostics.push_back(module_scope_diagnostic(problem));
   const std::vector<ModelItem> items = model_items(sources, scope.scope, diagnostics);
   ModelBuild built = build_model_tables(items, std::move(scope.scope));
-  diagnostics.insert(diagnostics.end(), std::make_move_iterator(built.diagnostics.begin()),
-                     std::make_move_iterator(built.diagnostics.end()));
-  built.diagnostics = std::move(diagnostics);
+  // The module scope's few go in front of the tables' many, which stay where
+  // they are rather than being copied after them.
+  built.diagnostics.insert(built.diagnostics.begin(), std::make_move_iterator(diagnostics.begin()),
+                           std::make_move_iterator(diagnostics.end()));
   return built;
 }
 
