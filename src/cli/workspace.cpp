@@ -21,6 +21,13 @@ Result<WorkspaceSources> discover_sources(const std::vector<std::filesystem::pat
 
 namespace {
 
+constexpr size_t kPrintBlockSize = 64 * 1024;
+
+void append_diagnostic_line(std::string& block, const std::vector<SourceFile>& files, const Diagnostic& diagnostic) {
+  block += render_diagnostic(files, diagnostic);
+  block += '\n';
+}
+
 // A built model takes about 25 to 30 bytes of memory per byte of source.
 size_t model_memory_estimate(const std::vector<std::filesystem::path>& files) {
   constexpr size_t kBytesPerSourceByte = 40;
@@ -42,13 +49,21 @@ Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>&
   reserve_heap_for_model(model_memory_estimate(sources->files));
   LoadedWorkspace workspace;
   LoaderDiagnosticSink print;
+  // Printed in blocks: standard error is unbuffered, and a flood of syntax
+  // errors would be one write each. Nothing else prints while loading.
+  std::string block;
   if (loader_diagnostics == LoaderDiagnostics::Print) {
-    print = [&workspace](const LoadedSources& loaded, Diagnostic diagnostic) {
-      print_stderr(render_diagnostic(loaded.files, diagnostic) + "\n");
+    print = [&workspace, &block](const LoadedSources& loaded, Diagnostic diagnostic) {
+      append_diagnostic_line(block, loaded.files, diagnostic);
+      if (block.size() >= kPrintBlockSize) {
+        print_stderr(block);
+        block.clear();
+      }
       if (diagnostic.severity == Severity::Error) workspace.printed_errors = true;
     };
   }
   workspace.sources = load_sources(sources->files, sources->include_roots, print);
+  if (!block.empty()) print_stderr(block);
   MemoryStep step("building the model");
   ModelBuild built = build_model(workspace.sources);
   workspace.model = std::move(built.model);
@@ -71,8 +86,19 @@ void print_diagnostic(const LoadedWorkspace& workspace, const Diagnostic& diagno
   print_stderr(render_diagnostic(workspace.sources.files, diagnostic) + "\n");
 }
 
+void print_diagnostics(const LoadedWorkspace& workspace, const Diagnostics& diagnostics) {
+  std::string block;
+  for (const Diagnostic& diagnostic : diagnostics) {
+    append_diagnostic_line(block, workspace.sources.files, diagnostic);
+    if (block.size() < kPrintBlockSize) continue;
+    print_stderr(block);
+    block.clear();
+  }
+  if (!block.empty()) print_stderr(block);
+}
+
 Status report_diagnostics(const LoadedWorkspace& workspace, const Diagnostics& diagnostics) {
-  for (const Diagnostic& diagnostic : diagnostics) print_diagnostic(workspace, diagnostic);
+  print_diagnostics(workspace, diagnostics);
   if (has_errors(diagnostics)) return Error("model has errors; refusing to continue");
   return {};
 }

@@ -58,6 +58,8 @@ void keep_until_exit(LoadedWorkspace workspace);
 
 // Writes one diagnostic line (two with a hint) on standard error.
 void print_diagnostic(const LoadedWorkspace& workspace, const Diagnostic& diagnostic);
+// print_diagnostic for each, in order, written in blocks.
+void print_diagnostics(const LoadedWorkspace& workspace, const Diagnostics& diagnostics);
 
 // Prints every diagnostic in order; then fails with "model has errors;
 // refusing to continue" when any of them is an error.

@@ -1,5 +1,7 @@
 #include "support/terminal_text.h"
 
+#include <array>
+
 #include <fmt/format.h>
 
 #include "support/utf8.h"
@@ -8,14 +10,23 @@ namespace trovlet {
 
 namespace {
 
-bool is_kept_control(unsigned char c) { return c == '\t' || c == '\n'; }
+// The bytes that may begin a control character: C0 but tab and line feed,
+// DEL, and the lead byte of the C1 controls.
+constexpr std::array<bool, 256> kMayBeginControl = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = c != '\t' && c != '\n';
+  table[0x7F] = true;
+  table[0xC2] = true;
+  return table;
+}();
 
 // The length of the control character at `pos` (1 for C0 and DEL, 2 for a
 // C1 control), or 0 when the character there is no control.
 size_t control_length(std::string_view text, size_t pos) {
   auto c = static_cast<unsigned char>(text[pos]);
-  if ((c < 0x20 && !is_kept_control(c)) || c == 0x7F) return 1;
-  if (c == 0xC2 && pos + 1 < text.size()) {
+  if (!kMayBeginControl[c]) return 0;
+  if (c != 0xC2) return 1;
+  if (pos + 1 < text.size()) {
     auto next = static_cast<unsigned char>(text[pos + 1]);
     if (next >= 0x80 && next <= 0x9F) return 2;
   }

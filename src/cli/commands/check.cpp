@@ -8,7 +8,7 @@ namespace trovlet {
 namespace {
 
 ExitStatus check_workspace(const LoadedWorkspace& workspace) {
-  for (const Diagnostic& diagnostic : workspace.diagnostics) print_diagnostic(workspace, diagnostic);
+  print_diagnostics(workspace, workspace.diagnostics);
   if (workspace.printed_errors || has_errors(workspace.diagnostics)) return ExitStatus::ProblemsFound;
   // Only the first line of a text gets the prefix; a hint line stays as it is.
   // Warnings go out in blocks: a large model has tens of thousands.

@@ -65,8 +65,15 @@ LineColumn LineIndex::locate(std::string_view text, size_t offset) const {
     pos = (mark - 1)->offset;
     column = (mark - 1)->column;
   }
+  const auto line_number = static_cast<size_t>(line - line_starts_.begin());
+  if (last_line_ == line_number && last_.offset > pos && last_.offset <= limit) {
+    pos = last_.offset;
+    column = last_.column;
+  }
   for (; pos < limit; pos = next_character(text, pos)) ++column;
-  return {static_cast<uint32_t>(line - line_starts_.begin()), column};
+  last_ = {pos, column};
+  last_line_ = line_number;
+  return {static_cast<uint32_t>(line_number), column};
 }
 
 }  // namespace trovlet

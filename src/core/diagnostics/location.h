@@ -25,8 +25,9 @@ LineColumn line_column(std::string_view text, size_t offset);
 // Locates many offsets of one text, each in time bounded by a constant
 // walk: where the lines start, and on long lines the column at every few
 // hundred bytes, so that n diagnostics on one long line cost O(text + n),
-// not n walks from the line's start. Built on the first query, since most
-// files of a run locate nothing.
+// not n walks from the line's start. Offsets asked in ascending order, as
+// diagnostics mostly come, resume the walk where the last one ended. Built
+// on the first query, since most files of a run locate nothing.
 class LineIndex {
  public:
   // Same answer as line_column(text, offset); `text` is the same text on every call.
@@ -41,6 +42,8 @@ class LineIndex {
   void build(std::string_view text) const;
 
   mutable bool built_ = false;
+  mutable Checkpoint last_{0, 1};  // where the last walk ended
+  mutable size_t last_line_ = 0;   // and on which line (0: none yet)
   mutable std::vector<size_t> line_starts_;
   mutable std::vector<Checkpoint> checkpoints_;  // ascending offsets
 };

@@ -66,8 +66,15 @@ TEST(LineIndex, LocatesEveryOffsetOfLongLinesAsTheWalk) {
   };
   for (const std::string& text : texts) {
     LineIndex index;
+    // Ascending, as diagnostics mostly come (each walk resumes the last),
+    // then descending and strided (each from a checkpoint).
     for (size_t offset = 0; offset <= text.size() + 1; ++offset)
       ASSERT_EQ(index.locate(text, offset), walk_from_top(text, offset)) << "offset " << offset;
+    for (size_t offset = text.size() + 1; offset-- > 0;)
+      ASSERT_EQ(index.locate(text, offset), walk_from_top(text, offset)) << "offset " << offset;
+    for (size_t offset = 0; offset <= text.size(); offset += 37)
+      ASSERT_EQ(index.locate(text, (offset * 7919) % (text.size() + 1)),
+                walk_from_top(text, (offset * 7919) % (text.size() + 1)));
   }
 }
 
