@@ -129,12 +129,17 @@ inline void write_group(std::string& out, int m, int g) {
 
 }  // namespace detail
 
+// How module m is named: "gen.mod_m" for a model whose files all lie in one
+// folder gen/ (found through that folder's parent), or "mod_m" for one
+// spread over many folders (found by searching every folder).
+enum class ModuleNaming { InGenFolder, ByFileName };
+
 // The text of module `m` of a model with `groups` groups per module. Module
-// m declares module gen.mod_m and imports the first entity and API of
-// module m-1.
-inline std::string generated_module(int m, int groups) {
-  std::string out = fmt::format("// Generated benchmark module {}.\nmodule gen.mod_{}\n\n", m, m);
-  if (m > 0) out += fmt::format("import gen.mod_{0}.{{Ent_{0}_0, Api_{0}_0}}\n\n", m - 1);
+// m declares its module and imports the first entity and API of module m-1.
+inline std::string generated_module(int m, int groups, ModuleNaming naming = ModuleNaming::InGenFolder) {
+  const char* prefix = naming == ModuleNaming::InGenFolder ? "gen." : "";
+  std::string out = fmt::format("// Generated benchmark module {}.\nmodule {}mod_{}\n\n", m, prefix, m);
+  if (m > 0) out += fmt::format("import {1}mod_{0}.{{Ent_{0}_0, Api_{0}_0}}\n\n", m - 1, prefix);
   for (int g = 0; g < groups; ++g) detail::write_group(out, m, g);
   if (m > 0)
     out += fmt::format(

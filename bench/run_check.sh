@@ -1,23 +1,57 @@
 #!/usr/bin/env bash
-# Runs `trovlet check` on generated models of three sizes and reports wall
-# time and peak memory per megabyte of source.
-#   bench/run_check.sh [command...]   (default command: check)
+# Runs `trovlet check` on generated models of 1x, 4x and 16x size, in two
+# shapes: every module in one folder, and modules spread over many folders
+# (50 files each, 64 folders at 16x) importing one another by name. Reports
+# the best of three runs: wall time, MB/s, the growth of time from each size
+# to the next (4x input should cost about 4x time), and peak memory per
+# megabyte of source.
+#   bench/run_check.sh [--baseline <trovlet>] [command...]   (default: check)
+# With --baseline, that binary runs on the same models, its line below ours.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+baseline=""
+if [[ "${1:-}" == "--baseline" ]]; then
+  baseline="$(realpath "$2")"
+  shift 2
+fi
 make -C "$root" bench >/dev/null
 bin="$root/build/bench"; gen="$bin/bench/trovlet_genmodel"
 cmd=("${@:-check}")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-printf '%-10s %10s %10s %12s %12s %10s\n' size "src MB" "time s" "s per MB" "peak MB" "MB per MB"
-for size in "8 25" "16 50" "32 100"; do  # 1x, 4x, 16x the source
-  set -- $size
-  out="$work/m_$1_$2"
-  "$gen" "$out" "$1" "$2"
-  mb=$(du -sb "$out" | awk '{printf "%.2f", $1/1048576}')
-  /usr/bin/time -f '%e %M' -o "$work/time" "$bin/trovlet" "${cmd[@]}" "$out" >/dev/null 2>"$work/err" || true
-  read -r secs kb < "$work/time"
-  awk -v n="$1x$2" -v mb="$mb" -v s="$secs" -v kb="$kb" \
-    'BEGIN { printf "%-10s %10.2f %10.3f %12.4f %12.1f %10.2f\n", n, mb, s, s/mb, kb/1024, kb/1024/mb }'
+
+# Best of three: "seconds peak-KB".
+measure() {
+  local best="" line
+  for _ in 1 2 3; do
+    /usr/bin/time -f '%e %M' -o "$work/time" "$1" "${cmd[@]}" "$2" >/dev/null 2>"$work/err" || true
+    line=$(tail -1 "$work/time")
+    if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$line"; fi
+  done
+  echo "$best"
+}
+
+printf '%-13s %-5s %-7s %8s %8s %8s %8s %9s %9s\n' shape size binary "src MB" "time s" "MB/s" growth "peak MB" "MB per MB"
+for shape in one-folder many-folders; do
+  declare -A last=()
+  for size in 1 4 16; do
+    out="$work/${shape}_$size"
+    if [[ "$shape" == one-folder ]]; then
+      case $size in 1) "$gen" "$out" 8 25 ;; 4) "$gen" "$out" 16 50 ;; 16) "$gen" "$out" 32 100 ;; esac
+    else
+      "$gen" "$out" $((200 * size)) 1 50
+    fi
+    mb=$(du -sb "$out" | awk '{printf "%.2f", $1/1048576}')
+    for who in ours ${baseline:+before}; do
+      exe="$bin/trovlet"; [[ "$who" == before ]] && exe="$baseline"
+      read -r secs kb < <(measure "$exe" "$out")
+      growth="-"; [[ -n "${last[$who]:-}" ]] && growth=$(awk -v a="$secs" -v b="${last[$who]}" 'BEGIN { printf "%.2f", a / b }')
+      last[$who]="$secs"
+      awk -v sh="$shape" -v n="${size}x" -v w="$who" -v mb="$mb" -v s="$secs" -v g="$growth" -v kb="$kb" \
+        'BEGIN { printf "%-13s %-5s %-7s %8.2f %8.3f %8.1f %8s %9.1f %9.2f\n", sh, n, w, mb, s, mb / s, g, kb / 1024, kb / 1024 / mb }'
+    done
+    rm -rf "$out"
+  done
+  unset last
 done
