@@ -1,8 +1,8 @@
 #include "core/load/load_sources.h"
 
 #include <deque>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "support/file_io.h"
@@ -22,16 +22,6 @@ std::optional<fs::path> canonical_path(const fs::path& path) {
   return canonical;
 }
 
-// The canonical path, or the path itself when it cannot be canonicalised.
-fs::path path_key(const fs::path& path) { return canonical_path(path).value_or(path); }
-
-// Module paths are identifiers, so this never rejects what the parser makes;
-// it keeps any other text from stepping outside the include roots.
-bool is_plain_component(const std::string& segment) {
-  return !segment.empty() && segment != "." && segment != ".." && segment.find('/') == std::string::npos &&
-         segment.find('\0') == std::string::npos;
-}
-
 std::string joined(const std::vector<std::string>& segments, std::string_view separator) {
   std::string out;
   for (size_t i = 0; i < segments.size(); ++i) {
@@ -44,27 +34,10 @@ std::string joined(const std::vector<std::string>& segments, std::string_view se
 // One import declaration of a loaded file and the module file found for it.
 struct ImportSite {
   Span span;
-  std::optional<fs::path> found;
+  const FoundModule* found = nullptr;
 };
 
 }  // namespace
-
-std::optional<fs::path> find_module_file(const std::vector<std::string>& segments,
-                                         const std::vector<fs::path>& include_roots) {
-  if (segments.empty()) return std::nullopt;
-  fs::path relative;
-  for (const std::string& segment : segments) {
-    if (!is_plain_component(segment)) return std::nullopt;
-    relative /= segment;
-  }
-  relative += ".trov";
-  for (const fs::path& root : include_roots) {
-    fs::path candidate = root / relative;
-    std::error_code ec;
-    if (fs::exists(candidate, ec)) return candidate;
-  }
-  return std::nullopt;
-}
 
 LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vector<fs::path>& include_roots,
                            const LoaderDiagnosticSink& sink) {
@@ -73,18 +46,26 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     if (sink) sink(out, std::move(diagnostic));
     else out.diagnostics.push_back(std::move(diagnostic));
   };
-  std::deque<fs::path> queue(inputs.begin(), inputs.end());
-  std::set<fs::path> queued;
-  for (const fs::path& input : inputs)
-    if (auto canonical = canonical_path(input)) queued.insert(*canonical);
-  std::map<fs::path, uint32_t> loaded;
+  // Files by the path that names them (canonical where it can be), each
+  // canonicalised once: inputs here, module files by the finder.
+  std::deque<fs::path> queue;
+  std::unordered_set<std::string> queued;
+  for (const fs::path& input : inputs) {
+    if (auto canonical = canonical_path(input)) {
+      queued.insert(canonical->native());
+      queue.push_back(std::move(*canonical));
+    } else {
+      queue.push_back(input);
+    }
+  }
+  std::unordered_map<std::string, uint32_t> loaded;
   std::vector<std::vector<ImportSite>> imports;  // per file index
+  ModuleFinder finder(include_roots);
 
   while (!queue.empty()) {
-    fs::path path = std::move(queue.front());
+    fs::path key = std::move(queue.front());
     queue.pop_front();
-    fs::path key = path_key(path);
-    if (loaded.count(key)) continue;
+    if (loaded.count(key.native())) continue;
     const std::string shown = display_path(key);
     MemoryStep step("loading " + shown);
 
@@ -96,9 +77,8 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
 
     const auto index = static_cast<uint32_t>(out.files.size());
     out.file_nodes.push_back(out.import_graph.add_node());
-    loaded.emplace(key, index);
-    out.files.push_back(SourceFile{key, parse(*text)});
-    text = std::string();
+    loaded.emplace(key.native(), index);
+    out.files.push_back(SourceFile{std::move(key), parse_owned(std::move(text).value())});
     // Worded one at a time: a flood of errors costs only its compact form.
     ParsedFile& parsed = out.files.back().parsed;
     for (size_t i = 0; i < parsed.error_count(); ++i) {
@@ -112,7 +92,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     for (const Declaration& declaration : parsed.declarations) {
       const auto* import = std::get_if<ImportDecl>(&declaration.value);
       if (!import) continue;
-      std::optional<fs::path> found = find_module_file(import->path, include_roots);
+      const FoundModule* found = finder.find(import->path);
       sites.push_back(ImportSite{import->span, found});
       if (!found) {
         report(Diagnostic{SourceSpan{import->span.start, import->span.end, index},
@@ -120,7 +100,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
                           Severity::Error});
         continue;
       }
-      if (queued.insert(path_key(*found)).second) queue.push_back(*found);
+      if (queued.insert(found->key.native()).second) queue.push_back(found->key);
     }
   }
 
@@ -128,9 +108,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
   for (uint32_t file = 0; file < imports.size(); ++file) {
     for (const ImportSite& site : imports[file]) {
       if (!site.found) continue;
-      auto canonical = canonical_path(*site.found);
-      if (!canonical) continue;
-      auto target = loaded.find(*canonical);
+      auto target = loaded.find(site.found->key.native());
       if (target != loaded.end()) out.import_graph.add_edge(out.file_nodes[file], out.file_nodes[target->second]);
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/load/loaded_sources.h"
+#include "core/load/module_finder.h"
 
 namespace trovlet {
 
@@ -23,11 +24,5 @@ using LoaderDiagnosticSink = std::function<void(const LoadedSources& sources, Di
 LoadedSources load_sources(const std::vector<std::filesystem::path>& inputs,
                            const std::vector<std::filesystem::path>& include_roots,
                            const LoaderDiagnosticSink& sink = nullptr);
-
-// The file of a module: segments a, b give a/b.trov joined onto each root in
-// turn; the first that exists (links followed) is the result. A segment that
-// is not a plain path component finds nothing.
-std::optional<std::filesystem::path> find_module_file(const std::vector<std::string>& segments,
-                                                      const std::vector<std::filesystem::path>& include_roots);
 
 }  // namespace trovlet
