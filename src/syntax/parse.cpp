@@ -47,9 +47,12 @@ void ParsedFile::clear_errors() {
   lexer_errors = {};
 }
 
-ParsedFile parse(std::string_view text) {
+ParsedFile parse(std::string_view text) { return parse_owned(std::string(text)); }
+
+ParsedFile parse_owned(std::string source) {
   ParsedFile file;
-  file.source = std::string(text);
+  file.source = std::move(source);
+  const std::string_view text = file.source;
   if (text.size() > kMaxSourceSize) {
     GrammarError error;
     error.message = "source text larger than 4 GiB";

@@ -53,5 +53,7 @@ struct ParsedFile {
 // Never fails: every problem in the text becomes a parse error. A text larger
 // than kMaxSourceSize is not read: its one error says so, at 0..0.
 ParsedFile parse(std::string_view text);
+// parse, keeping `source` itself as the file's text instead of a copy.
+ParsedFile parse_owned(std::string source);
 
 }  // namespace trovlet
