@@ -26,12 +26,17 @@ void reserve_heap_for_model(size_t bytes) {
 #if defined(__GLIBC__) && TROVLET_OWN_HEAP
   constexpr size_t kHugePage = size_t{2} << 20;
   constexpr size_t kMinimum = size_t{64} << 20;  // below this the faults cost little
-  constexpr size_t kMaximum = size_t{1} << 30;   // mallopt takes an int
+  // Measured on generated models: a reserve of about 110 MB (a 3 MB model)
+  // checks about 15% faster; one of 500 MB (13 MB) checks 20 to 40% slower
+  // than none, the kernel zeroing and compacting huge pages for longer than
+  // the faults they save. Larger models get the first part only.
+  constexpr size_t kMaximum = size_t{128} << 20;
+  constexpr size_t kKeepFreed = size_t{1} << 30;  // mallopt takes an int
   if (bytes < kMinimum) return;
   if (bytes > kMaximum) bytes = kMaximum;
   // Keep large blocks and freed tops in the heap so the reserve stays in use.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMaximum));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeepFreed));
   mallopt(M_TOP_PAD, static_cast<int>(bytes));
   // One allocation larger than what is left at the top makes malloc grow the
   // heap by `bytes` at once; the new range is then marked for huge pages.
