@@ -5,8 +5,11 @@
 # the best of three runs: wall time, MB/s, the growth of time from each size
 # to the next (4x input should cost about 4x time), and peak memory per
 # megabyte of source.
+# Then the stages of check timed apart (bench/stage_split.cpp): discovery,
+# loading (read, lex, parse, imports), the model build and the warnings.
 #   bench/run_check.sh [--baseline <trovlet>] [command...]   (default: check)
-# With --baseline, that binary runs on the same models, its line below ours.
+# With --baseline, that binary runs on the same models, its line below ours;
+# a trovlet_stages in bench/ beside it gives its stage split too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
@@ -15,7 +18,7 @@ if [[ "${1:-}" == "--baseline" ]]; then
   baseline="$(realpath "$2")"
   shift 2
 fi
-make -C "$root" bench >/dev/null
+make -C "$root" bench JOBS="${JOBS:-2}" >/dev/null
 bin="$root/build/bench"; gen="$bin/bench/trovlet_genmodel"
 cmd=("${@:-check}")
 work="$(mktemp -d)"
@@ -33,6 +36,7 @@ measure() {
 }
 
 printf '%-13s %-5s %-7s %8s %8s %8s %8s %9s %9s\n' shape size binary "src MB" "time s" "MB/s" growth "peak MB" "MB per MB"
+declare -A split=()
 for shape in one-folder many-folders; do
   declare -A last=()
   for size in 1 4 16; do
@@ -44,8 +48,10 @@ for shape in one-folder many-folders; do
     fi
     mb=$(du -sb "$out" | awk '{printf "%.2f", $1/1048576}')
     for who in ours ${baseline:+before}; do
-      exe="$bin/trovlet"; [[ "$who" == before ]] && exe="$baseline"
+      exe="$bin/trovlet"; stages="$bin/bench/trovlet_stages"
+      [[ "$who" == before ]] && exe="$baseline" && stages="$(dirname "$baseline")/bench/trovlet_stages"
       read -r secs kb < <(measure "$exe" "$out")
+      [[ -x "$stages" ]] && split["$shape $size $who"]="$("$stages" "$out")"
       growth="-"; [[ -n "${last[$who]:-}" ]] && growth=$(awk -v a="$secs" -v b="${last[$who]}" 'BEGIN { printf "%.2f", a / b }')
       last[$who]="$secs"
       awk -v sh="$shape" -v n="${size}x" -v w="$who" -v mb="$mb" -v s="$secs" -v g="$growth" -v kb="$kb" \
@@ -55,3 +61,7 @@ for shape in one-folder many-folders; do
   done
   unset last
 done
+
+echo
+echo "stages of check, seconds (best of three in one process):"
+for key in "${!split[@]}"; do printf '%-13s %-3s %-7s %s\n' $key "${split[$key]}"; done | sort -k1,1 -k2,2n -k3,3r
