@@ -59,6 +59,9 @@ TEST_F(MemoryBound, ErrorsAndNestingCostLittle) {
       {"nested parentheses", "property p always(", "(", Run::Parse, 128},
       {"nested negations", "property p always(", "not (", Run::Parse, 128},
       {"nested negations, checked", "property p always(", "~(", Run::Check, 128},
+      // Not hostile, but the clause groups once cost 1.2 KB a declaration.
+      {"requirements of one clause", "", "requirement R \"R\" priority \"high\"\n", Run::Parse, 1024},
+      {"fields of one clause", "", "field F \"F\" required true\n", Run::Parse, 1024},
   };
   constexpr size_t kUnits = 20000;
   for (const Shape& shape : shapes) {

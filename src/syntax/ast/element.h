@@ -124,14 +124,36 @@ struct ColumnDecl {
   Span span;  // from the name to the line's last token
 };
 
-// The clause groups after the description clause.
+// The clause groups after the description clause, each made on first need:
+// a group is large, and a declaration mostly writes one group or none.
+struct ElementClauseGroups {
+  std::optional<Box<RequirementClauses>> requirement;
+  std::optional<Box<AdrClauses>> adr;
+  std::optional<Box<ApiClauses>> api;
+  std::optional<Box<NfrClauses>> nfr;
+  std::optional<Box<FieldClauses>> field;
+  std::optional<Box<UseCaseClauses>> usecase;
+};
+
+// The clause groups of a declaration, for reading: a group that was not
+// written reads as empty. Valid while the declaration is.
 struct ElementClauses {
-  RequirementClauses requirement;
-  AdrClauses adr;
-  ApiClauses api;
-  NfrClauses nfr;
-  FieldClauses field;
-  UseCaseClauses usecase;
+  const RequirementClauses& requirement;
+  const AdrClauses& adr;
+  const ApiClauses& api;
+  const NfrClauses& nfr;
+  const FieldClauses& field;
+  const UseCaseClauses& usecase;
+};
+
+// The clause groups of a declaration, for writing, every one made.
+struct ElementClausesToFill {
+  RequirementClauses& requirement;
+  AdrClauses& adr;
+  ApiClauses& api;
+  NfrClauses& nfr;
+  FieldClauses& field;
+  UseCaseClauses& usecase;
 };
 
 struct ElementDecl {
@@ -139,16 +161,24 @@ struct ElementDecl {
   std::string name;
   std::string label;  // possibly empty
   OptText description;
-  // None while no clause of a group is written: the groups are large and
-  // most declarations write none. Read them through clauses_of.
-  std::optional<Box<ElementClauses>> clauses;
+  // None while no clause of a group is written: most declarations write
+  // none. Read them through clauses_of.
+  std::optional<Box<ElementClauseGroups>> clauses;
   std::vector<ColumnDecl> columns;  // empty without a block
   Span span;                        // from the element keyword to the last token consumed
 };
 
 // The declaration's clause groups; all empty when it writes none.
-const ElementClauses& clauses_of(const ElementDecl& decl);
-// The clause groups to write a clause into, made on first need.
-ElementClauses& clauses_to_fill(ElementDecl& decl);
+ElementClauses clauses_of(const ElementDecl& decl);
+// The clause groups to write clauses into, all made.
+ElementClausesToFill clauses_to_fill(ElementDecl& decl);
+// One clause group to write a clause into, made on first need.
+template <class Group>
+Group& clause_group_to_fill(ElementDecl& decl, std::optional<Box<Group>> ElementClauseGroups::*group) {
+  if (!decl.clauses) decl.clauses.emplace(ElementClauseGroups{});
+  std::optional<Box<Group>>& held = (**decl.clauses).*group;
+  if (!held) held.emplace(Group{});
+  return **held;
+}
 
 }  // namespace trovlet

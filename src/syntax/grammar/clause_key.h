@@ -50,18 +50,40 @@ std::span<const ClauseKeyInfo> clause_keys_of(ClauseSection section);
 // the description, its clause groups for the others. The tables name a
 // clause's member relative to it.
 template <ClauseSection S>
-const auto& clause_holder(const ElementDecl& decl) {
+decltype(auto) clause_holder(const ElementDecl& decl) {
   if constexpr (S == ClauseSection::Description)
-    return decl;
+    return (decl);
   else
     return clauses_of(decl);
 }
+
+// For writing: the declaration for the description, else the section's one
+// group, made on first need, under its member name.
 template <ClauseSection S>
-auto& clause_holder_to_fill(ElementDecl& decl) {
-  if constexpr (S == ClauseSection::Description)
-    return decl;
-  else
-    return clauses_to_fill(decl);
+decltype(auto) clause_holder_to_fill(ElementDecl& decl) {
+  using G = ElementClauseGroups;
+  if constexpr (S == ClauseSection::Description) {
+    return (decl);
+  } else if constexpr (S == ClauseSection::Requirement) {
+    struct Holder { RequirementClauses& requirement; };
+    return Holder{clause_group_to_fill(decl, &G::requirement)};
+  } else if constexpr (S == ClauseSection::Adr) {
+    struct Holder { AdrClauses& adr; };
+    return Holder{clause_group_to_fill(decl, &G::adr)};
+  } else if constexpr (S == ClauseSection::Api) {
+    struct Holder { ApiClauses& api; };
+    return Holder{clause_group_to_fill(decl, &G::api)};
+  } else if constexpr (S == ClauseSection::Nfr) {
+    struct Holder { NfrClauses& nfr; };
+    return Holder{clause_group_to_fill(decl, &G::nfr)};
+  } else if constexpr (S == ClauseSection::Field) {
+    struct Holder { FieldClauses& field; };
+    return Holder{clause_group_to_fill(decl, &G::field)};
+  } else {
+    static_assert(S == ClauseSection::UseCase);
+    struct Holder { UseCaseClauses& usecase; };
+    return Holder{clause_group_to_fill(decl, &G::usecase)};
+  }
 }
 
 // A clause's value: a text, or the boolean of `required`.
