@@ -2,7 +2,7 @@
 # Runs `trovlet check` on generated models of 1x, 4x and 16x size, in two
 # shapes: every module in one folder, and modules spread over many folders
 # (50 files each, 64 folders at 16x) importing one another by name. Reports
-# the best of three runs: wall time, MB/s, the growth of time from each size
+# the best of five runs: wall time, MB/s, the growth of time from each size
 # to the next (4x input should cost about 4x time), and peak memory per
 # megabyte of source.
 # Then the stages of check timed apart (bench/stage_split.cpp): discovery,
@@ -24,12 +24,15 @@ cmd=("${@:-check}")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Best of three: "seconds peak-KB".
+# Best of RUNS (default five): "seconds peak-KB", the wall time to the
+# millisecond (time's own is to the hundredth, too coarse for the 1x models).
 measure() {
-  local best="" line
-  for _ in 1 2 3; do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$1" "${cmd[@]}" "$2" >/dev/null 2>"$work/err" || true
-    line=$(tail -1 "$work/time")
+  local best="" line start end
+  for _ in $(seq "${RUNS:-5}"); do
+    start=$(date +%s%N)
+    /usr/bin/time -f '%M' -o "$work/time" "$1" "${cmd[@]}" "$2" >/dev/null 2>"$work/err" || true
+    end=$(date +%s%N)
+    line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $(tail -1 "$work/time")"
     if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$line"; fi
   done
   echo "$best"
