@@ -1,11 +1,8 @@
 #include "core/build/build_model.h"
 
-#include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 
 #include "core/access/api_checks.h"
@@ -19,33 +16,17 @@ namespace trovlet {
 
 namespace {
 
-// Kind, id and the module of the declaring file: a repeat is dropped. Views
-// of the declarations and the module scope, which outlive the check.
-struct DuplicateKey {
-  NodeKind kind;
-  std::string_view id;
-  std::optional<std::string_view> module;
-
-  friend bool operator==(const DuplicateKey&, const DuplicateKey&) = default;
-};
-
-struct DuplicateKeyHash {
-  size_t operator()(const DuplicateKey& key) const {
-    const size_t id = std::hash<std::string_view>{}(key.id);
-    const size_t module = key.module ? std::hash<std::string_view>{}(*key.module) : 0;
-    return (id * 31 + module) * 31 + static_cast<size_t>(key.kind);
-  }
-};
-
 // The declarations that make the model, in file and source order: no module
-// or import, and no repeated element.
-std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleScope& scope, Diagnostics& diagnostics) {
+// or import, and no repeated element. An element repeats one of the same
+// kind, id and module of the declaring file; the check interns the ids into
+// `names`, which the model's tables go on to use.
+std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleScope& scope, const SharedNames& names,
+                                   Diagnostics& diagnostics) {
   std::vector<ModelItem> items;
-  // Only looked up, so hash order shows nowhere.
-  std::unordered_set<DuplicateKey, DuplicateKeyHash> seen;
+  NameEntries seen(names);
   for (uint32_t file = 0; file < sources.files.size(); ++file) {
-    std::optional<std::string_view> module;
-    if (const std::optional<std::string>& declared = file_module_of(scope, file)) module = *declared;
+    uint32_t module = kNoNameId;
+    if (const std::optional<std::string>& declared = file_module_of(scope, file)) module = names->intern(*declared);
     for (const Declaration& declaration : sources.files[file].parsed.declarations) {
       switch (declaration.kind()) {
         case DeclarationKind::Module:
@@ -54,7 +35,9 @@ std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleSco
         case DeclarationKind::Property: break;
         case DeclarationKind::Element: {
           const auto& element = *declaration.element();
-          if (!seen.insert(DuplicateKey{element.kind, element.name, module}).second) {
+          NodeId kind_only;
+          kind_only.kind = element.kind;
+          if (seen.insert(names->intern(element.name), kind_only, module)) {
             push_diagnostic(file, diagnostics, element.span.start, element.span.end,
                             diag::duplicate_definition(element.name));
             continue;
@@ -72,17 +55,13 @@ std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleSco
 // rehashing or moving what they hold: registration adds each element to the
 // name index and the span table, and a statement adds at most one relation.
 void reserve_model_tables(Model& model, const std::vector<ModelItem>& items) {
-  std::array<size_t, kNodeKindCount> per_kind{};
+  size_t elements = 0;
   size_t statements = 0;
   for (const ModelItem& item : items) {
-    if (const ElementDecl* element = item.declaration->element()) ++per_kind[static_cast<size_t>(element->kind)];
+    if (item.declaration->element()) ++elements;
     if (item.declaration->kind() == DeclarationKind::Statement) ++statements;
   }
-  size_t elements = 0;
-  for (size_t kind = 0; kind < kNodeKindCount; ++kind) {
-    model.span_table.by_kind[kind].reserve(per_kind[kind]);
-    elements += per_kind[kind];
-  }
+  model.span_table.reserve(elements);
   model.name_index.entries.reserve(elements);
   model.predicates.reserve(statements);
 }
@@ -93,8 +72,9 @@ ModelBuild build_model(const LoadedSources& sources) {
   ModuleScopeBuild scope = build_module_scope(sources.files);
   Diagnostics diagnostics;
   for (const ModuleScopeProblem& problem : scope.problems) diagnostics.push_back(module_scope_diagnostic(problem));
-  const std::vector<ModelItem> items = model_items(sources, scope.scope, diagnostics);
-  ModelBuild built = build_model_tables(items, std::move(scope.scope));
+  auto names = std::make_shared<NameTable>();
+  const std::vector<ModelItem> items = model_items(sources, scope.scope, names, diagnostics);
+  ModelBuild built = build_model_tables(items, std::move(scope.scope), std::move(names));
   // The module scope's few go in front of the tables' many, which stay where
   // they are rather than being copied after them.
   built.diagnostics.insert(built.diagnostics.begin(), std::make_move_iterator(diagnostics.begin()),
@@ -102,8 +82,12 @@ ModelBuild build_model(const LoadedSources& sources) {
   return built;
 }
 
-ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope scope) {
+ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope scope, SharedNames names) {
   ModelBuild out;
+  if (names) {
+    out.model.name_index.entries = NameEntries(names);
+    out.model.span_table = SpanTable(std::move(names));
+  }
   out.model.module_scope = std::move(scope);
   // Every element is registered before any statement is looked at, so a
   // statement may name an element declared further down or in a later file.

@@ -29,6 +29,8 @@ struct ModelItem {
 ModelBuild build_model(const LoadedSources& sources);
 
 // The passes over the item list; takes the module scope over into the model.
-ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope scope);
+// The model's name index and span table key by `names` when given (the ids
+// the duplicate check interned), else by a table of their own.
+ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope scope, SharedNames names = nullptr);
 
 }  // namespace trovlet

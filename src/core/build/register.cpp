@@ -234,11 +234,13 @@ void check_duplicate_columns(const ElementDecl& declaration, std::string_view ki
 void register_declaration(Model& model, const ElementDecl& declaration, uint32_t file, Diagnostics& diagnostics) {
   report_misplaced_clauses(declaration, file, diagnostics);
   const NodeId node = add_record(model, declaration, file, diagnostics);
-  const bool duplicate =
-      name_index_insert(model.name_index, declaration.name, node, file_module_of(model.module_scope, file));
+  // The id is interned once for both tables.
+  NameTable& names = *model.name_index.entries.names();
+  const uint32_t name = names.intern(declaration.name);
+  const std::optional<std::string>& module = file_module_of(model.module_scope, file);
+  const bool duplicate = model.name_index.entries.insert(name, node, module ? names.intern(*module) : kNoNameId);
   TROVLET_CHECK(!duplicate, "a duplicate declaration reached registration");
-  set_span(model.span_table, declaration.kind, declaration.name,
-           SourceSpan{declaration.span.start, declaration.span.end, file});
+  model.span_table.set(declaration.kind, name, SourceSpan{declaration.span.start, declaration.span.end, file});
 }
 
 }  // namespace trovlet

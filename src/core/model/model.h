@@ -59,7 +59,8 @@ struct Model {
   std::vector<TemporalProperty> temporal_properties;
   NameIndex name_index;
   ModuleScope module_scope;
-  SpanTable span_table;
+  // Keyed by the name index's interned ids.
+  SpanTable span_table{name_index.entries.names()};
   // Derived from predicates once they are final (index_relations).
   RelationIndex relations;
 };

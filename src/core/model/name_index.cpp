@@ -2,24 +2,52 @@
 
 #include <utility>
 
+#include "support/check.h"
+
 namespace trovlet {
 
-namespace {
+NameEntries::NameEntries(SharedNames names) : names_(std::move(names)) {}
 
-const std::vector<NameCandidate>* candidates_of(const NameIndex& index, std::string_view id) {
-  auto it = index.entries.find(id);
-  return it == index.entries.end() ? nullptr : &it->second;
+NameCandidateList NameEntries::at_name(uint32_t name) const {
+  return NameCandidateList(candidates_, name < first_.size() ? first_[name] : kNoNameId);
 }
 
-bool in_module(const NameCandidate& c, std::string_view module) { return c.module && *c.module == module; }
+NameCandidateList NameEntries::at(std::string_view id) const {
+  const std::optional<uint32_t> name = names_->find(id);
+  return at_name(name ? *name : kNoNameId);
+}
+
+bool NameEntries::insert(uint32_t name, NodeId node, uint32_t module) {
+  for (const NameCandidate& c : at_name(name))
+    if (c.node.kind == node.kind && c.module == module) return true;
+  TROVLET_CHECK(candidates_.size() < kNoNameId, "too many names to index");
+  const auto position = static_cast<uint32_t>(candidates_.size());
+  candidates_.push_back(NameCandidate{node, module, kNoNameId});
+  if (name >= first_.size()) {
+    first_.resize(name + 1, kNoNameId);
+    last_.resize(name + 1, kNoNameId);
+  }
+  if (first_[name] == kNoNameId)
+    first_[name] = position;
+  else
+    candidates_[last_[name]].next = position;
+  last_[name] = position;
+  return false;
+}
+
+void NameEntries::reserve(size_t candidates) {
+  candidates_.reserve(candidates);
+  first_.reserve(candidates);
+  last_.reserve(candidates);
+}
+
+namespace {
 
 // The node of the only candidate that `keep` accepts.
 template <class Keep>
 std::optional<NodeId> only_candidate(const NameIndex& index, std::string_view id, Keep keep) {
-  const auto* list = candidates_of(index, id);
-  if (!list) return std::nullopt;
   std::optional<NodeId> found;
-  for (const NameCandidate& c : *list) {
+  for (const NameCandidate& c : index.entries.at(id)) {
     if (!keep(c)) continue;
     if (found) return std::nullopt;
     found = c.node;
@@ -29,27 +57,27 @@ std::optional<NodeId> only_candidate(const NameIndex& index, std::string_view id
 
 }  // namespace
 
-bool name_index_insert(NameIndex& index, std::string_view id, NodeId node, std::optional<std::string> module) {
-  auto it = index.entries.find(id);
-  if (it == index.entries.end()) it = index.entries.emplace(std::string(id), std::vector<NameCandidate>{}).first;
-  std::vector<NameCandidate>& list = it->second;
-  for (const NameCandidate& c : list)
-    if (c.node.kind == node.kind && c.module == module) return true;
-  list.push_back(NameCandidate{std::move(module), node});
-  return false;
+bool name_index_insert(NameIndex& index, std::string_view id, NodeId node, std::optional<std::string_view> module) {
+  NameTable& names = *index.entries.names();
+  const uint32_t name = names.intern(id);
+  return index.entries.insert(name, node, module ? names.intern(*module) : kNoNameId);
 }
 
 NameLookup lookup_name(const NameIndex& index, std::string_view id) {
-  const auto* list = candidates_of(index, id);
-  if (!list || list->empty()) return NameAbsent{};
-  if (list->size() == 1) return NameOne{list->front().node};
+  const NameCandidateList list = index.entries.at(id);
+  auto it = list.begin();
+  if (it == list.end()) return NameAbsent{};
+  if (std::next(it) == list.end()) return NameOne{it->node};
   NameMany many;
-  for (const NameCandidate& c : *list) many.kind_words.push_back(node_kind_word(c.node.kind));
+  for (const NameCandidate& c : list) many.kind_words.push_back(node_kind_word(c.node.kind));
   return many;
 }
 
 std::optional<NodeId> lookup_name_filtered(const NameIndex& index, std::string_view id, std::string_view module) {
-  return only_candidate(index, id, [&](const NameCandidate& c) { return in_module(c, module); });
+  // A module path never interned is no candidate's module.
+  const std::optional<uint32_t> wanted = index.entries.names()->find(module);
+  if (!wanted) return std::nullopt;
+  return only_candidate(index, id, [&](const NameCandidate& c) { return c.module == *wanted; });
 }
 
 std::optional<NodeId> lookup_name_filtered_by_kind(const NameIndex& index, NodeKind kind, std::string_view id) {
@@ -57,19 +85,17 @@ std::optional<NodeId> lookup_name_filtered_by_kind(const NameIndex& index, NodeK
 }
 
 std::optional<NodeId> first_name_candidate(const NameIndex& index, NodeKind kind, std::string_view id) {
-  const auto* list = candidates_of(index, id);
-  if (!list) return std::nullopt;
-  for (const NameCandidate& c : *list)
+  for (const NameCandidate& c : index.entries.at(id))
     if (c.node.kind == kind) return c.node;
   return std::nullopt;
 }
 
 std::optional<NodeId> find_name_candidate(const NameIndex& index, NodeKind kind, std::string_view id,
                                           std::string_view module) {
-  const auto* list = candidates_of(index, id);
-  if (!list) return std::nullopt;
-  for (const NameCandidate& c : *list)
-    if (c.node.kind == kind && in_module(c, module)) return c.node;
+  const std::optional<uint32_t> wanted = index.entries.names()->find(module);
+  if (!wanted) return std::nullopt;
+  for (const NameCandidate& c : index.entries.at(id))
+    if (c.node.kind == kind && c.module == *wanted) return c.node;
   return std::nullopt;
 }
 

@@ -1,23 +1,35 @@
 #pragma once
 // SpanTable: where each registered element was declared, by its kind and id.
 
-#include <array>
-#include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/diagnostics/diagnostic.h"
-#include "support/text_hash.h"
+#include "support/flat_table.h"
+#include "support/name_table.h"
 #include "syntax/node_kind.h"
 
 namespace trovlet {
 
-// One table per kind, by element id. Only looked up, never walked, so hash
-// order shows nowhere.
-struct SpanTable {
-  std::array<std::unordered_map<std::string, SourceSpan, TextHash, std::equal_to<>>, kNodeKindCount> by_kind;
+// Keyed by kind and interned id; the model's table shares the name index's
+// names, so an id is stored once.
+class SpanTable {
+ public:
+  SpanTable() : SpanTable(std::make_shared<NameTable>()) {}
+  explicit SpanTable(SharedNames names);
+
+  // Records (or replaces) the span of the element named `name`.
+  void set(NodeKind kind, uint32_t name, SourceSpan span);
+  std::optional<SourceSpan> find(NodeKind kind, std::string_view id) const;
+
+  void reserve(size_t elements);
+  const SharedNames& names() const { return names_; }
+
+ private:
+  SharedNames names_;
+  FlatTable positions_;  // kind and name id -> position in spans_
+  std::vector<SourceSpan> spans_;
 };
 
 // Records (or replaces) the span of an element.

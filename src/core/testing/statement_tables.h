@@ -47,9 +47,9 @@ inline Arg argument_of(const std::string& text) {
 inline std::string node_text(const Model& model, NodeId node) {
   const std::string_view id = element_id(model, node);
   std::string out = fmt::format("{}:{}", node_kind_word(node.kind), id);
-  auto it = model.name_index.entries.find(std::string(id));
-  if (it == model.name_index.entries.end()) return out + "#unindexed";
-  const auto same_kind = std::count_if(it->second.begin(), it->second.end(),
+  const NameCandidateList candidates = model.name_index.entries.at(id);
+  if (candidates.empty()) return out + "#unindexed";
+  const auto same_kind = std::count_if(candidates.begin(), candidates.end(),
                                        [&](const NameCandidate& c) { return c.node.kind == node.kind; });
   if (same_kind > 1) out += fmt::format("#{}", node.index);
   return out;
