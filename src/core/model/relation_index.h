@@ -3,9 +3,9 @@
 // object, so that the questions the analyses ask per element cost the
 // element's own relations instead of a walk over every predicate.
 
+#include <array>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "core/model/node_id.h"
@@ -14,11 +14,20 @@ namespace trovlet {
 
 struct Model;
 
-// Only looked up, never walked, so hash order shows nowhere.
+// Predicate positions grouped by node, in one flat vector per side: a
+// node's positions are positions[starts[slot] .. starts[slot + 1]), where a
+// node's slot is its kind's first slot plus its arena index. Every key an
+// arena hands out has the one version, so kind and index name the node.
+struct RelationSide {
+  std::vector<uint32_t> starts;     // one per slot, and one past the last
+  std::vector<uint32_t> positions;  // ascending within each node (predicate order)
+};
+
 struct RelationIndex {
-  // Positions in Model::predicates, each list ascending (predicate order).
-  std::unordered_map<NodeId, std::vector<uint32_t>> by_subject;
-  std::unordered_map<NodeId, std::vector<uint32_t>> by_object;
+  // The first slot of each kind; the last entry is the number of slots.
+  std::array<uint32_t, kNodeKindCount + 1> kind_slots{};
+  RelationSide by_subject;
+  RelationSide by_object;
   // The number of predicates indexed; a mismatch means the index is stale.
   size_t indexed = 0;
 };
