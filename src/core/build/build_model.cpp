@@ -72,7 +72,7 @@ ModelBuild build_model(const LoadedSources& sources) {
   ModuleScopeBuild scope = build_module_scope(sources.files);
   Diagnostics diagnostics;
   for (const ModuleScopeProblem& problem : scope.problems) diagnostics.push_back(module_scope_diagnostic(problem));
-  auto names = std::make_shared<NameTable>();
+  SharedNames names = scope.scope.names;
   const std::vector<ModelItem> items = model_items(sources, scope.scope, names, diagnostics);
   ModelBuild built = build_model_tables(items, std::move(scope.scope), std::move(names));
   // The module scope's few go in front of the tables' many, which stay where

@@ -26,14 +26,10 @@ class FileScopeBuilder {
 
   // Binds `local` to (name, module). A local name already bound to another
   // element is a problem; the new binding replaces the old one either way.
-  void bind(const std::string& local, const std::string& name, const std::optional<std::string>& module,
+  void bind(std::string_view local, std::string_view name, std::optional<std::string_view> module,
             SourceSpan location) {
-    Binding binding{name, module};
-    // try_emplace leaves `binding` as it is when the name is bound already.
-    auto [it, inserted] = scope_.bindings.try_emplace(local, std::move(binding));
-    if (inserted) return;
-    if (!(it->second == binding)) problem(ModuleScopeProblemKind::NameBoundTwice, local, location);
-    it->second = std::move(binding);
+    if (scope_.bindings.bind(local, Binding{name, module}))
+      problem(ModuleScopeProblemKind::NameBoundTwice, std::string(local), location);
   }
 
   void set_alias(const std::string& alias, const std::string& module, SourceSpan location) {
@@ -119,6 +115,7 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
   for (uint32_t file = 0; file < file_count; ++file) {
     const ParsedFile& parsed = files[file].parsed;
     FileScope& file_scope = scope.file_scopes[file];
+    file_scope.bindings = NameBindings(scope.names);
     bool has_imports = false;
     FileScopeBuilder builder(file, file_scope, out.problems);
     for (const Declaration& d : parsed.declarations) {

@@ -3,32 +3,80 @@
 // declares, and per file the names its imports bring into view.
 
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "support/text_hash.h"
+#include "support/flat_table.h"
+#include "support/name_table.h"
 
 namespace trovlet {
 
 // What a local name stands for: an element id and the module that declares
-// it (none for a file's own names when the file declares no module).
+// it (none for a file's own names when the file declares no module). The
+// texts are views: of the scope's name table for a bound name, of the
+// caller's text for a name a file without imports resolves to itself.
 struct Binding {
-  std::string name;
-  std::optional<std::string> module;
+  std::string_view name;
+  std::optional<std::string_view> module;
 
   friend bool operator==(const Binding&, const Binding&) = default;
 };
 
+// Local name (an element id, or the alias of an imported name) -> binding,
+// every text interned; the entries are found through a flat table keyed by
+// the local name's id. Only looked up, never walked by callers, so hash order
+// shows nowhere.
+class NameBindings {
+ public:
+  NameBindings() : NameBindings(std::make_shared<NameTable>()) {}
+  explicit NameBindings(SharedNames names);
+  // For building a table by hand: each pair binds as bind() does.
+  NameBindings(std::initializer_list<std::pair<std::string_view, Binding>> entries);
+
+  // Binds `local`, replacing any earlier binding; returns true when the
+  // earlier binding stood for another element.
+  bool bind(std::string_view local, const Binding& binding);
+  std::optional<Binding> find(std::string_view local) const;
+  size_t size() const { return entries_.size(); }
+
+  // `bindings[local] = binding` binds as bind() does.
+  class Slot {
+   public:
+    Slot(NameBindings& table, std::string_view local) : table_(table), local_(local) {}
+    void operator=(const Binding& binding) { table_.bind(local_, binding); }
+
+   private:
+    NameBindings& table_;
+    std::string_view local_;
+  };
+  Slot operator[](std::string_view local) { return Slot(*this, local); }
+
+  // The same local names bound to the same texts, whatever the tables' ids.
+  friend bool operator==(const NameBindings& a, const NameBindings& b);
+
+ private:
+  struct Entry {
+    uint32_t local;
+    uint32_t name;
+    uint32_t module;  // kNoModule for none
+  };
+  static constexpr uint32_t kNoModule = UINT32_MAX;
+
+  Binding binding_of(const Entry& entry) const;
+
+  SharedNames names_;
+  FlatTable positions_;  // local name id -> position in entries_
+  std::vector<Entry> entries_;
+};
+
 struct FileScope {
-  // Local name (an element id, or the alias of an imported name) -> binding.
-  // Only looked up, never walked, so hash order shows nowhere.
-  std::unordered_map<std::string, Binding, TextHash, std::equal_to<>> bindings;
+  NameBindings bindings;
   // Module alias -> module path text.
   std::map<std::string, std::string> aliases;
   // A file without imports resolves names against the whole model; its
@@ -39,6 +87,9 @@ struct FileScope {
 // Module path texts are the segments joined by "."; all comparisons are
 // exact. Per-file tables are indexed by file index, one entry per loaded file.
 struct ModuleScope {
+  // The texts of bound names and module paths; the model's name index and
+  // span table share it, so each id is interned once per run.
+  SharedNames names = std::make_shared<NameTable>();
   std::vector<FileScope> file_scopes;
   // Module path -> the first file (in load order) that declares it.
   std::map<std::string, uint32_t> modules;

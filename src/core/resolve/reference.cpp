@@ -31,7 +31,7 @@ std::optional<Wanted> reduce(const ModuleScope& scope, const QRef& ref, uint32_t
     case 1: {
       std::optional<Binding> binding = resolve_simple_name(scope, file, parts[0]);
       if (!binding) return undefined(parts[0]);
-      std::string display = binding->name;
+      std::string display(binding->name);
       return Wanted{std::move(*binding), std::move(display)};
     }
     case 2: {
@@ -49,7 +49,7 @@ std::optional<Wanted> reduce(const ModuleScope& scope, const QRef& ref, uint32_t
 
 std::optional<NodeId> look_up(const NameIndex& index, const std::optional<NodeKind>& qualifier,
                               const Binding& binding) {
-  const std::optional<std::string>& module = binding.module;
+  const std::optional<std::string_view>& module = binding.module;
   if (qualifier) {
     if (module) return find_name_candidate(index, *qualifier, binding.name, *module);
     return lookup_name_filtered_by_kind(index, *qualifier, binding.name);
@@ -64,17 +64,15 @@ std::optional<NodeId> look_up(const NameIndex& index, const std::optional<NodeKi
 
 std::optional<Binding> resolve_simple_name(const ModuleScope& scope, uint32_t file, std::string_view name) {
   const FileScope& fs = file_scope_of(scope, file);
-  if (fs.no_imports) return Binding{std::string(name), std::nullopt};
-  auto it = fs.bindings.find(name);
-  if (it == fs.bindings.end()) return std::nullopt;
-  return it->second;
+  if (fs.no_imports) return Binding{name, std::nullopt};
+  return fs.bindings.find(name);
 }
 
 std::variant<Binding, QualifiedMiss> resolve_qualified(const ModuleScope& scope, uint32_t file,
                                                         std::string_view qualifier, std::string_view name) {
   using Reason = QualifiedMiss::Reason;
   const FileScope& fs = file_scope_of(scope, file);
-  if (fs.no_imports) return Binding{std::string(name), std::nullopt};
+  if (fs.no_imports) return Binding{name, std::nullopt};
   auto alias = fs.aliases.find(std::string(qualifier));
   if (alias == fs.aliases.end()) return QualifiedMiss{Reason::NoSuchAlias, std::string(qualifier)};
   const std::string& module = alias->second;
@@ -82,7 +80,7 @@ std::variant<Binding, QualifiedMiss> resolve_qualified(const ModuleScope& scope,
   if (declaring == scope.modules.end()) return QualifiedMiss{Reason::NoSuchModule, module};
   if (!file_names_of(scope, declaring->second).count(std::string(name)))
     return QualifiedMiss{Reason::NameNotInModule, module};
-  return Binding{std::string(name), module};
+  return Binding{name, module};
 }
 
 std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t file, Diagnostics& diagnostics) {
@@ -90,7 +88,7 @@ std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t
   if (!wanted) return std::nullopt;
   if (std::optional<NodeId> hit = look_up(model.name_index, ref.kind_qualifier, wanted->binding)) return hit;
 
-  const std::string& name = wanted->binding.name;
+  const std::string_view name = wanted->binding.name;
   const NameLookup any = lookup_name(model.name_index, name);
   if (const auto* many = std::get_if<NameMany>(&any)) {
     push_diagnostic(file, diagnostics, ref.span.start, ref.span.end,
