@@ -26,11 +26,13 @@ class FileScopeBuilder {
 
   // Binds `local` to (name, module). A local name already bound to another
   // element is a problem; the new binding replaces the old one either way.
-  void bind(std::string_view local, std::string_view name, std::optional<std::string_view> module,
-            SourceSpan location) {
-    if (scope_.bindings.bind(local, Binding{name, module}))
+  // Names are interned by the caller, a module once for all its names.
+  void bind(std::string_view local, uint32_t local_id, uint32_t name, uint32_t module, SourceSpan location) {
+    if (scope_.bindings.bind_ids(local_id, name, module))
       problem(ModuleScopeProblemKind::NameBoundTwice, std::string(local), location);
   }
+
+  NameTable& names() { return *scope_.bindings.names(); }
 
   void set_alias(const std::string& alias, const std::string& module, SourceSpan location) {
     auto [it, inserted] = scope_.aliases.try_emplace(alias, module);
@@ -70,8 +72,13 @@ void bind_imports(const ModuleScope& scope, const ImportDecl& import, FileScopeB
     return;
   }
   const std::set<std::string>& names = file_names_of(scope, declaring->second);
+  NameTable& ids = builder.names();
+  const uint32_t module_id = ids.intern(module);
   if (std::holds_alternative<ImportTarget::Whole>(import.target.value)) {
-    for (const std::string& name : names) builder.bind(name, name, module, at);
+    for (const std::string& name : names) {
+      const uint32_t id = ids.intern(name);
+      builder.bind(name, id, id, module_id, at);
+    }
   } else if (const auto* alias = std::get_if<ImportTarget::Alias>(&import.target.value)) {
     builder.set_alias(alias->name, module, at);
   } else {
@@ -81,7 +88,8 @@ void bind_imports(const ModuleScope& scope, const ImportDecl& import, FileScopeB
         builder.problem(ModuleScopeProblemKind::NameNotInModule, entry.name, entry_at, module);
         continue;
       }
-      builder.bind(entry.alias.value_or(entry.name), entry.name, module, entry_at);
+      const std::string_view local = entry.alias ? std::string_view(*entry.alias) : std::string_view(entry.name);
+      builder.bind(local, ids.intern(local), ids.intern(entry.name), module_id, entry_at);
     }
   }
 }
@@ -129,9 +137,11 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     // Own names are bound last, so they win over anything imported.
     const std::unordered_map<std::string_view, Span> first = first_declarations(parsed);
     const std::optional<std::string>& own_module = scope.file_modules[file];
+    const uint32_t own_module_id = own_module ? scope.names->intern(*own_module) : NameBindings::kNoModule;
     for (const std::string& name : scope.file_names[file]) {
       auto at = first.find(name);
-      builder.bind(name, name, own_module, span_in(file, at == first.end() ? Span{} : at->second));
+      const uint32_t id = scope.names->intern(name);
+      builder.bind(name, id, id, own_module_id, span_in(file, at == first.end() ? Span{} : at->second));
     }
     file_scope.no_imports = false;
   }

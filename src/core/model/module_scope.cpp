@@ -11,9 +11,13 @@ NameBindings::NameBindings(std::initializer_list<std::pair<std::string_view, Bin
 }
 
 bool NameBindings::bind(std::string_view local, const Binding& binding) {
+  return bind_ids(names_->intern(local), names_->intern(binding.name),
+                  binding.module ? names_->intern(*binding.module) : kNoModule);
+}
+
+bool NameBindings::bind_ids(uint32_t local, uint32_t name, uint32_t module) {
   TROVLET_CHECK(entries_.size() < UINT32_MAX, "too many bindings");
-  const Entry entry{names_->intern(local), names_->intern(binding.name),
-                    binding.module ? names_->intern(*binding.module) : kNoModule};
+  const Entry entry{local, name, module};
   auto [position, inserted] = positions_.insert(entry.local, static_cast<uint32_t>(entries_.size()));
   if (inserted) {
     entries_.push_back(entry);

@@ -42,8 +42,12 @@ class NameBindings {
   // Binds `local`, replacing any earlier binding; returns true when the
   // earlier binding stood for another element.
   bool bind(std::string_view local, const Binding& binding);
+  // The same with ids of names(); kNoModule for a binding without module.
+  bool bind_ids(uint32_t local, uint32_t name, uint32_t module);
   std::optional<Binding> find(std::string_view local) const;
   size_t size() const { return entries_.size(); }
+  const SharedNames& names() const { return names_; }
+  static constexpr uint32_t kNoModule = UINT32_MAX;
 
   // `bindings[local] = binding` binds as bind() does.
   class Slot {
@@ -66,8 +70,6 @@ class NameBindings {
     uint32_t name;
     uint32_t module;  // kNoModule for none
   };
-  static constexpr uint32_t kNoModule = UINT32_MAX;
-
   Binding binding_of(const Entry& entry) const;
 
   SharedNames names_;
