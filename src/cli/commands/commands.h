@@ -33,7 +33,4 @@ CommandResult run_states(const cmd::Paths& inputs, StatesFormat format, const cm
                          const std::optional<std::string>& entity);
 CommandResult run_verify_command(const cmd::Paths& inputs, const std::optional<std::filesystem::path>& out);
 
-// "`{command}` is not implemented yet", for commands whose subsystems are not built.
-Error not_implemented(std::string_view command);
-
 }  // namespace trovlet

@@ -13,6 +13,7 @@
 #include "emit/mermaid/diff_diagram.h"
 #include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/plantuml/plantuml_diagrams.h"
+#include "support/check.h"
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -23,26 +24,22 @@ namespace fs = std::filesystem;
 
 using DiagramEmitter = std::string (*)(const Model&, const EmitOptions&);
 
-// The emitters of a kind, PlantUML and Mermaid; null for one not built yet.
-struct DiagramEmitters {
-  DiagramEmitter plantuml = nullptr;
-  DiagramEmitter mermaid = nullptr;
-};
-
-DiagramEmitters emitters_of(DiagramKind kind) {
+// The printer of a kind in the chosen text format. The diff compares two
+// models and is drawn by diff_text instead.
+DiagramEmitter emitter_of(DiagramKind kind, bool mermaid) {
   switch (kind) {
-    case DiagramKind::Trov: return {plantuml_layered_graph, mermaid_layered_graph};
-    case DiagramKind::BoundarylessGraph: return {plantuml_boundaryless_graph, mermaid_boundaryless_graph};
-    case DiagramKind::State: return {plantuml_state, mermaid_state};
-    case DiagramKind::Sequence: return {plantuml_sequence, mermaid_sequence};
-    case DiagramKind::Er: return {plantuml_er, mermaid_er};
-    case DiagramKind::EventFlow: return {plantuml_event_flow, mermaid_event_flow};
-    case DiagramKind::BusinessArea: return {plantuml_business_area, mermaid_business_area};
-    case DiagramKind::TechnicalArea: return {plantuml_technical_area, mermaid_technical_area};
-    case DiagramKind::Diff:  // compares two models: diff_text
-      break;
+    case DiagramKind::Trov: return mermaid ? mermaid_layered_graph : plantuml_layered_graph;
+    case DiagramKind::BoundarylessGraph: return mermaid ? mermaid_boundaryless_graph : plantuml_boundaryless_graph;
+    case DiagramKind::State: return mermaid ? mermaid_state : plantuml_state;
+    case DiagramKind::Sequence: return mermaid ? mermaid_sequence : plantuml_sequence;
+    case DiagramKind::Er: return mermaid ? mermaid_er : plantuml_er;
+    case DiagramKind::EventFlow: return mermaid ? mermaid_event_flow : plantuml_event_flow;
+    case DiagramKind::BusinessArea: return mermaid ? mermaid_business_area : plantuml_business_area;
+    case DiagramKind::TechnicalArea: return mermaid ? mermaid_technical_area : plantuml_technical_area;
+    case DiagramKind::Diff: break;
   }
-  return {};
+  TROVLET_CHECK(false, "the diff has no single-model printer");
+  return nullptr;
 }
 
 // The baseline is a model of its own, loaded and refused like the current
@@ -65,12 +62,7 @@ Result<std::string> diff_text(const LoadedWorkspace& workspace, const cmd::Diagr
 Result<std::string> diagram_text(const LoadedWorkspace& workspace, const cmd::Diagram& args,
                                  const EmitOptions& options) {
   if (args.kind == DiagramKind::Diff) return diff_text(workspace, args, options);
-  const bool mermaid = args.format == DiagramFormat::Mermaid;
-  const DiagramEmitters emitters = emitters_of(args.kind);
-  const DiagramEmitter emitter = mermaid ? emitters.mermaid : emitters.plantuml;
-  if (!emitter)
-    return not_implemented(fmt::format("diagram --kind {}{}", value_name(args.kind), mermaid ? " --format mermaid" : ""));
-  return emitter(workspace.model, options);
+  return emitter_of(args.kind, args.format == DiagramFormat::Mermaid)(workspace.model, options);
 }
 
 Status write_diagram(const std::string& text, const cmd::Diagram& args) {

@@ -13,7 +13,7 @@ std::string plantuml_business_area(const Model& model, const EmitOptions& option
   out.line("left to right direction");
   out.blank();
   auto node = [&](std::string_view shape, const BusinessAreaLine& line) {
-    out.line(fmt::format("{} \"{}\" as {}", shape, plantuml_line_text(escape_plantuml_label(line.text)), line.alias));
+    out.line(fmt::format("{} \"{}\" as {}", shape, plantuml_quoted_line_text(line.text), line.alias));
   };
   for (const BusinessAreaLine& line : diagram.lines) {
     switch (line.kind) {

@@ -15,7 +15,7 @@ std::string render_diff_plantuml(const Model& base, const Model& current, const 
   for (const DiffNodeEntry& node : diff.nodes) {
     // The line break between id and label, and any in the label, as the
     // two characters "\n": a raw one would end the quoted name mid-line.
-    const std::string text = plantuml_line_text(escape_plantuml_label(diff_node_display_text(node)));
+    const std::string text = plantuml_quoted_line_text(diff_node_display_text(node));
     out.line(fmt::format("rectangle \"{}\" as {} {}", text, diff_node_alias("N_", node.kind, node.id),
                          diff_status_style(node.status).plantuml_colour));
   }

@@ -46,6 +46,8 @@ std::string plantuml_line_text(std::string_view text) {
   return out;
 }
 
+std::string plantuml_quoted_line_text(std::string_view text) { return plantuml_line_text(escape_plantuml_label(text)); }
+
 std::string plantuml_alias(std::string_view prefix, std::string_view id) { return diagram_alias(prefix, id); }
 
 std::string_view plantuml_arrow(ArrowClass arrow) {

@@ -28,6 +28,8 @@ std::string escape_plantuml_label(std::string_view text);
 // written as the two characters "\n", which PlantUML shows as a line break;
 // a raw one would end the line and break the diagram.
 std::string plantuml_line_text(std::string_view text);
+// A text written between double quotes on one line: both of the above.
+std::string plantuml_quoted_line_text(std::string_view text);
 // "{prefix}__{sanitised id}".
 std::string plantuml_alias(std::string_view prefix, std::string_view id);
 

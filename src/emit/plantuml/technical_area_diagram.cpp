@@ -12,16 +12,15 @@ std::string plantuml_technical_area(const Model& model, const EmitOptions& optio
   plantuml_begin(out, true);
   out.line("left to right direction");
   out.blank();
-  auto shown = [](std::string_view text) { return plantuml_line_text(escape_plantuml_label(text)); };
-  for (const TechnicalAreaSystem& system : diagram.systems) {
+    for (const TechnicalAreaSystem& system : diagram.systems) {
     // Named by its alias: PlantUML would merge two packages of one title
     // into one box, two systems drawn as one.
-    out.line(fmt::format("package \"{}\" as {} {{", shown(system.label), system.alias));
+    out.line(fmt::format("package \"{}\" as {} {{", plantuml_quoted_line_text(system.label), system.alias));
     out.indent();
     for (const TechnicalAreaNode& api : system.apis)
-      out.line(fmt::format("control \"{}\" as {}", shown(api.text), api.alias));
+      out.line(fmt::format("control \"{}\" as {}", plantuml_quoted_line_text(api.text), api.alias));
     for (const TechnicalAreaNode& entity : system.entities)
-      out.line(fmt::format("database \"{}\" as {}", shown(entity.text), entity.alias));
+      out.line(fmt::format("database \"{}\" as {}", plantuml_quoted_line_text(entity.text), entity.alias));
     out.dedent();
     out.line("}");
     out.blank();

@@ -1,5 +1,5 @@
 // OpenAPI 3.0.3 documents: Redocly's lint engine (@redocly/openapi-core), with
-// only rules that hold what the OpenAPI specification requires: the structure
+// only rules that hold what OpenAPI 3.0.3 requires: the structure
 // of every object, resolvable $refs, declared path parameters, unique
 // operation ids and parameters, distinct paths, valid component names, and
 // schemas whose enum, nullable and required members agree with their types.
