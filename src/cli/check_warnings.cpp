@@ -1,14 +1,26 @@
 #include "cli/check_warnings.h"
 
+#include <system_error>
+#include <thread>
+
 #include "cli/state_check_warnings.h"
 #include "core/access/consistency_checks.h"
 
 namespace trovlet {
 
-// The consistency warnings first, then the state-pattern findings.
+// The consistency warnings first, then the state-pattern findings. Both
+// only read the model, so the consistency checks run on a thread of their
+// own beside the state analysis.
 std::vector<std::string> collect_check_warnings(const Model& model) {
-  std::vector<std::string> texts = access::consistency_warning_texts(model);
+  std::vector<std::string> texts;
+  std::thread consistency;
+  try {
+    consistency = std::thread([&] { texts = access::consistency_warning_texts(model); });
+  } catch (const std::system_error&) {
+    texts = access::consistency_warning_texts(model);  // no thread to be had: one after the other
+  }
   std::vector<std::string> state = collect_state_check_warnings(model);
+  if (consistency.joinable()) consistency.join();
   texts.insert(texts.end(), std::make_move_iterator(state.begin()), std::make_move_iterator(state.end()));
   return texts;
 }

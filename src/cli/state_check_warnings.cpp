@@ -6,10 +6,13 @@
 #include <fmt/format.h>
 
 #include "core/state/analyze.h"
+#include "core/state/parallel_for.h"
 
 namespace trovlet {
 
 namespace {
+
+constexpr size_t kResultsPerBlock = 32;
 
 // One sentence per finding kind, in kind order; "{}" takes the next text
 // field (the two counts of the cap finding).
@@ -47,14 +50,20 @@ std::string state_check_sentence(const StateFinding& finding) {
 }
 
 std::vector<std::string> collect_state_check_warnings(const Model& model) {
-  std::vector<std::string> warnings;
   std::vector<StatePatternResult> results = analyze_state_patterns(model, {}, kCheckPatternCap);
-  for (StatePatternResult& result : results) {
-    for (const StateFinding& finding : result.diagnostics)
-      warnings.push_back("state derivation for entity '" + result.entity_id + "': " + state_check_sentence(finding));
+  // Each result's warnings have their places known in advance, so the
+  // results are worded on several threads straight into them.
+  std::vector<size_t> first(results.size() + 1, 0);
+  for (size_t i = 0; i < results.size(); ++i) first[i + 1] = first[i] + results[i].diagnostics.size();
+  std::vector<std::string> warnings(first.back());
+  parallel_for(results.size(), kResultsPerBlock, [&](size_t i) {
+    StatePatternResult& result = results[i];
+    const std::string prefix = "state derivation for entity '" + result.entity_id + "': ";
+    for (size_t f = 0; f < result.diagnostics.size(); ++f)
+      warnings[first[i] + f] = prefix + state_check_sentence(result.diagnostics[f]);
     // Each result goes once worded, so the warnings reuse its memory.
     result = StatePatternResult{};
-  }
+  });
   return warnings;
 }
 

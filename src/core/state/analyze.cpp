@@ -1,6 +1,8 @@
 #include "core/state/analyze.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "core/state/derive_entity.h"
 #include "core/state/multi_entity_eval.h"
 #include "core/state/multi_entity_texts.h"
+#include "core/state/parallel_for.h"
 #include "support/memory_info.h"
 
 namespace trovlet {
@@ -18,6 +21,12 @@ namespace trovlet {
 namespace {
 
 using EffectKey = std::pair<uint32_t, std::string_view>;  // entity index, column
+
+// Up to this cap an entity's patterns take little memory, so several
+// entities may be explored at once; entities go to the threads in blocks.
+constexpr uint64_t kParallelPatternCap = 4096;
+constexpr size_t kEntitiesPerBlock = 16;
+constexpr size_t kRulesPerBlock = 16;
 
 // The value each (entity, column) holds right after the use case: its own
 // set effects and those of the events it raises, the last one in statement
@@ -57,8 +66,8 @@ std::map<EffectKey, AbstractValue> immediate_effects(const StateContext& context
   return effects;
 }
 
-void check_after_assertion(const StateContext& context, std::vector<StatePatternResult>& results,
-                           const ResultIndex& index, const AfterAssertion& assertion) {
+// The finding of one after-assertion, if it has one.
+std::optional<StateFinding> check_after_assertion(const StateContext& context, const AfterAssertion& assertion) {
   const Model& model = context.model;
   const std::string& usecase = model.usecases.get(assertion.usecase).id;
   const std::string expected = condition_text(model, assertion.condition);
@@ -69,22 +78,18 @@ void check_after_assertion(const StateContext& context, std::vector<StatePattern
       const std::string reason = fmt::format(
           "{} requires comparison evaluation; after(...) currently checks immediate equality effects only",
           comparison_atom_text(model, *compare));
-      return record_multi_entity_finding(assertion.entities, index, results,
-                                         finding::temporal_assertion_not_evaluated(usecase, expected, reason));
+      return finding::temporal_assertion_not_evaluated(usecase, expected, reason);
     }
     const auto& value = std::get<ConditionAtom::Value>(atom.atom);
     const std::string column = fmt::format("{}.{}", model.entities.get(value.entity).id, value.column);
     auto it = effects.find(EffectKey{value.entity.index, value.column});
     if (it == effects.end())
-      return record_multi_entity_finding(
-          assertion.entities, index, results,
-          finding::temporal_assertion_violated(usecase, expected, column + " has no immediate effect"));
+      return finding::temporal_assertion_violated(usecase, expected, column + " has no immediate effect");
     if (it->second != abstract_value_of(value.value))
-      return record_multi_entity_finding(
-          assertion.entities, index, results,
-          finding::temporal_assertion_violated(usecase, expected,
-                                               column + "=" + abstract_value_plain_text(it->second)));
+      return finding::temporal_assertion_violated(usecase, expected,
+                                                  column + "=" + abstract_value_plain_text(it->second));
   }
+  return std::nullopt;
 }
 
 // The scan of an entity's patterns for one that meets a condition: it stops
@@ -107,15 +112,16 @@ Scan scan_patterns(const Model& model, const StatePatternResult& result, EntityK
   return Scan{};
 }
 
-void check_quantifier(const Model& model, std::vector<StatePatternResult>& results, const ResultIndex& index,
-                      const QuantifiedConstraint& rule) {
+// The finding of one to-many quantifier, if it has one.
+std::optional<StateFinding> check_quantifier(const Model& model, const std::vector<StatePatternResult>& results,
+                                             const ResultIndex& index, const QuantifiedConstraint& rule) {
   const std::optional<size_t> from = index.find(rule.from_entity);
   const std::optional<size_t> to = index.find(rule.to_entity);
-  if (!from || !to) return;
+  if (!from || !to) return std::nullopt;
   // An error in the when scan drops the rule without a trace.
-  if (!scan_patterns(model, results[*from], rule.from_entity, rule.when).holds) return;
+  if (!scan_patterns(model, results[*from], rule.from_entity, rule.when).holds) return std::nullopt;
   const Scan where = scan_patterns(model, results[*to], rule.to_entity, rule.where);
-  if (rule.kind == QuantifierKind::None && !where.holds && !where.error) return;
+  if (rule.kind == QuantifierKind::None && !where.holds && !where.error) return std::nullopt;
 
   const std::string& from_id = model.entities.get(rule.from_entity).id;
   const std::string& to_id = model.entities.get(rule.to_entity).id;
@@ -127,8 +133,52 @@ void check_quantifier(const Model& model, std::vector<StatePatternResult>& resul
                                        "not represented in states"
                                      : "has/none depends on related row cardinality, which is not represented in "
                                        "states";
-  record_multi_entity_finding({rule.from_entity, rule.to_entity}, index, results,
-                              finding::quantifier_not_evaluated(from_id, to_id, label, std::move(reason)));
+  return finding::quantifier_not_evaluated(from_id, to_id, label, std::move(reason));
+}
+
+// The findings of the rules that span entities or use cases, rule by rule
+// in table order: multi-entity forbidden states, multi-entity invariants,
+// after-assertions, quantifiers. The rules only read the results, so they
+// are decided on several threads and their findings recorded in order.
+void check_cross_entity_rules(const StateContext& context, std::vector<StatePatternResult>& results,
+                              const std::vector<EntityKey>& order) {
+  const Model& model = context.model;
+  const ResultIndex index(model, results, order);
+  const size_t forbidden = model.multi_entity_forbidden.size();
+  const size_t invariants = forbidden + model.multi_entity_invariants.size();
+  const size_t afters = invariants + model.after_assertions.size();
+  const size_t rules = afters + (index.empty() ? 0 : model.quantified_constraints.size());
+  std::vector<std::vector<StateFinding>> findings(rules);
+  auto decide = [&](size_t r) {
+    if (r < forbidden) {
+      findings[r] = multi_entity_forbidden_findings(model, results, index, model.multi_entity_forbidden[r]);
+    } else if (r < invariants) {
+      findings[r] = multi_entity_invariant_findings(model, results, index, model.multi_entity_invariants[r - forbidden]);
+    } else if (r < afters) {
+      if (std::optional<StateFinding> f = check_after_assertion(context, model.after_assertions[r - invariants]))
+        findings[r].push_back(std::move(*f));
+    } else if (std::optional<StateFinding> f =
+                   check_quantifier(model, results, index, model.quantified_constraints[r - afters])) {
+      findings[r].push_back(std::move(*f));
+    }
+  };
+  parallel_for(rules, kRulesPerBlock, decide);
+  for (size_t r = 0; r < rules; ++r) {
+    if (findings[r].empty()) continue;
+    std::vector<EntityKey> quantified;
+    const std::vector<EntityKey>* entities = &quantified;
+    if (r < forbidden) {
+      entities = &model.multi_entity_forbidden[r].entities;
+    } else if (r < invariants) {
+      entities = &model.multi_entity_invariants[r - forbidden].entities;
+    } else if (r < afters) {
+      entities = &model.after_assertions[r - invariants].entities;
+    } else {
+      const QuantifiedConstraint& rule = model.quantified_constraints[r - afters];
+      quantified = {rule.from_entity, rule.to_entity};
+    }
+    for (const StateFinding& f : findings[r]) record_multi_entity_finding(*entities, index, results, f);
+  }
 }
 
 }  // namespace
@@ -151,27 +201,34 @@ Result<std::vector<StatePatternResult>> analyze_state_patterns_within(const Mode
   const StateContext context = make_state_context(model, std::move(scope));
 
   const std::vector<EntityKey> order = keys_by_id<NodeKind::Entity>(model);
-  std::vector<StatePatternResult> results;
-  results.reserve(order.size());
+  std::vector<StatePatternResult> results(order.size());
   const ExplorationLimits limits{max_patterns, memory_budget};
-  for (EntityKey entity : order) {
+  // Entities are derived apart from one another. Only under a small cap do
+  // several run at once: a large one keeps one entity's patterns at a time
+  // within the budget. The first entity over budget (in order) is the one
+  // named, however the threads ran: none before it is skipped.
+  std::atomic<size_t> first_over_budget{SIZE_MAX};
+  auto derive = [&](size_t i) {
+    if (i > first_over_budget.load()) return;
+    // Filled here for every entity, so that the rules after may read it from any thread.
+    (void)lifecycle_column(context, order[i]);
     ExplorationOutcome outcome;
-    results.push_back(derive_entity_patterns(context, entity, limits, &outcome));
-    if (outcome.over_budget)
-      return Error(fmt::format("the state patterns of entity '{}' outgrow the memory budget of {} MiB after {} "
-                               "patterns; lower --max-patterns (now {})",
-                               results.back().entity_id, memory_budget >> 20, results.back().patterns.size(),
-                               max_patterns));
-  }
+    results[i] = derive_entity_patterns(context, order[i], limits, &outcome);
+    if (!outcome.over_budget) return;
+    for (size_t seen = first_over_budget.load(); i < seen && !first_over_budget.compare_exchange_weak(seen, i);) {
+    }
+  };
+  if (max_patterns <= kParallelPatternCap)
+    parallel_for(order.size(), kEntitiesPerBlock, derive);
+  else
+    for (size_t i = 0; i < order.size(); ++i) derive(i);
+  if (const size_t over = first_over_budget.load(); over != SIZE_MAX)
+    return Error(fmt::format("the state patterns of entity '{}' outgrow the memory budget of {} MiB after {} "
+                             "patterns; lower --max-patterns (now {})",
+                             results[over].entity_id, memory_budget >> 20, results[over].patterns.size(),
+                             max_patterns));
 
-  const ResultIndex index(model, results, order);
-  for (const MultiEntityForbidden& rule : model.multi_entity_forbidden)
-    evaluate_multi_entity_forbidden(model, results, index, rule);
-  for (const MultiEntityInvariant& rule : model.multi_entity_invariants)
-    evaluate_multi_entity_invariant(model, results, index, rule);
-  for (const AfterAssertion& assertion : model.after_assertions) check_after_assertion(context, results, index, assertion);
-  if (!index.empty())
-    for (const QuantifiedConstraint& rule : model.quantified_constraints) check_quantifier(model, results, index, rule);
+  check_cross_entity_rules(context, results, order);
   return results;
 }
 

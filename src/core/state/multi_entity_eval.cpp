@@ -283,14 +283,15 @@ struct ConstraintWalk {
 // Decides one constraint: `walk_it` runs the walk once the pattern sets
 // exist, the along path holds and the product is small enough.
 template <class WalkIt>
-void evaluate_constraint(const Model& model, std::vector<StatePatternResult>& results, const ResultIndex& index,
-                         const std::vector<EntityKey>& entities, const std::optional<std::vector<EntityKey>>& along,
-                         std::function<ConstraintTexts()> make_texts, WalkIt&& walk_it) {
-  if (!entities.empty() && index.empty()) return;
+std::vector<StateFinding> evaluate_constraint(const Model& model, const std::vector<StatePatternResult>& results,
+                                              const ResultIndex& index, const std::vector<EntityKey>& entities,
+                                              const std::optional<std::vector<EntityKey>>& along,
+                                              std::function<ConstraintTexts()> make_texts, WalkIt&& walk_it) {
+  if (!entities.empty() && index.empty()) return {};
   ConstraintWalk walk(model, entities, along, std::move(make_texts));
   for (EntityKey entity : entities) {
     const std::optional<size_t> at = index.find(entity);
-    if (!at) return;
+    if (!at) return {};
     walk.layout.push_back(CombinationEntry{entity, &results[*at], 0});
   }
   if (std::optional<std::string> error = check_along_path(model, entities, along)) {
@@ -302,7 +303,7 @@ void evaluate_constraint(const Model& model, std::vector<StatePatternResult>& re
     walk_it(walk);
     walk.close();
   }
-  for (const StateFinding& f : walk.findings) record_multi_entity_finding(entities, index, results, f);
+  return std::move(walk.findings);
 }
 
 }  // namespace
@@ -358,14 +359,15 @@ void record_multi_entity_finding(const std::vector<EntityKey>& entities, const R
     if (std::optional<size_t> at = index.find(entity)) results[*at].diagnostics.push_back(finding);
 }
 
-void evaluate_multi_entity_forbidden(const Model& model, std::vector<StatePatternResult>& results,
-                                     const ResultIndex& index, const MultiEntityForbidden& rule) {
+std::vector<StateFinding> multi_entity_forbidden_findings(const Model& model,
+                                                          const std::vector<StatePatternResult>& results,
+                                                          const ResultIndex& index, const MultiEntityForbidden& rule) {
   auto texts = [&] {
     std::string condition = condition_text(model, rule.condition);
     std::string label = fmt::format("forbidden({})", condition);
     return ConstraintTexts{entity_names_text(model, rule.entities), std::move(label), std::move(condition), {}};
   };
-  evaluate_constraint(model, results, index, rule.entities, rule.along, texts, [&](ConstraintWalk& walk) {
+  return evaluate_constraint(model, results, index, rule.entities, rule.along, texts, [&](ConstraintWalk& walk) {
     const ConditionPlan plan = plan_condition(model, rule.condition, walk.layout);
     walk.walk([&](const auto& c) { return eval_condition(plan, c); },
               [&](const ConstraintTexts& t, std::string witness) {
@@ -374,8 +376,9 @@ void evaluate_multi_entity_forbidden(const Model& model, std::vector<StatePatter
   });
 }
 
-void evaluate_multi_entity_invariant(const Model& model, std::vector<StatePatternResult>& results,
-                                     const ResultIndex& index, const MultiEntityInvariant& rule) {
+std::vector<StateFinding> multi_entity_invariant_findings(const Model& model,
+                                                          const std::vector<StatePatternResult>& results,
+                                                          const ResultIndex& index, const MultiEntityInvariant& rule) {
   auto texts = [&] {
     std::string when = condition_text(model, rule.when);
     std::string then = condition_text(model, rule.then);
@@ -383,7 +386,7 @@ void evaluate_multi_entity_invariant(const Model& model, std::vector<StatePatter
     return ConstraintTexts{entity_names_text(model, rule.entities), std::move(label), std::move(when),
                            std::move(then)};
   };
-  evaluate_constraint(model, results, index, rule.entities, rule.along, texts, [&](ConstraintWalk& walk) {
+  return evaluate_constraint(model, results, index, rule.entities, rule.along, texts, [&](ConstraintWalk& walk) {
     const ConditionPlan when_plan = plan_condition(model, rule.when, walk.layout);
     const ConditionPlan then_plan = plan_condition(model, rule.then, walk.layout);
     walk.walk(

@@ -76,9 +76,13 @@ EvalOutcome eval_condition(const ConditionPlan& plan, const std::vector<Combinat
 void record_multi_entity_finding(const std::vector<EntityKey>& entities, const ResultIndex& index,
                                  std::vector<StatePatternResult>& results, const StateFinding& finding);
 
-void evaluate_multi_entity_forbidden(const Model& model, std::vector<StatePatternResult>& results,
-                                     const ResultIndex& index, const MultiEntityForbidden& rule);
-void evaluate_multi_entity_invariant(const Model& model, std::vector<StatePatternResult>& results,
-                                     const ResultIndex& index, const MultiEntityInvariant& rule);
+// The findings of one constraint, each for every entity it names. They only
+// read the results, so that several constraints may be decided at once.
+std::vector<StateFinding> multi_entity_forbidden_findings(const Model& model,
+                                                          const std::vector<StatePatternResult>& results,
+                                                          const ResultIndex& index, const MultiEntityForbidden& rule);
+std::vector<StateFinding> multi_entity_invariant_findings(const Model& model,
+                                                          const std::vector<StatePatternResult>& results,
+                                                          const ResultIndex& index, const MultiEntityInvariant& rule);
 
 }  // namespace trovlet

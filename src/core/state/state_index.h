@@ -56,7 +56,8 @@ struct StateContext {
   UsecaseBucIds buc_ids;
   // Absent: every use case counts.
   std::optional<ElementSet> scope;
-  // Per entity (arena position), the lifecycle column; computed on first need.
+  // Per entity (arena position), the lifecycle column; computed on first
+  // need. Entities derived on several threads each fill only their own slot.
   mutable std::vector<std::optional<std::optional<std::string>>> lifecycle_columns;
 };
 
