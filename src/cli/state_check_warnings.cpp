@@ -1,9 +1,6 @@
 #include "cli/state_check_warnings.h"
 
-#include <functional>
-
-#include <fmt/args.h>
-#include <fmt/format.h>
+#include <string_view>
 
 #include "core/state/analyze.h"
 #include "core/state/parallel_for.h"
@@ -35,17 +32,36 @@ constexpr const char* kSentences[] = {
     "comparison proposition '{}' used in {} is not driven by sets(..., <comparison>, true/false): {}",
 };
 
+// Appends the finding's sentence: each "{}" of its kind's sentence takes the
+// next text field, the hint follows.
+void append_state_check_sentence(std::string& out, const StateFinding& finding) {
+  std::string counts[2];
+  std::vector<std::string_view> fields;
+  fields.reserve(finding.texts.size() + 2);
+  if (finding.kind == StateFindingKind::PatternCapReached) {
+    counts[0] = std::to_string(finding.cap);
+    counts[1] = std::to_string(finding.bound);
+    fields = {counts[0], counts[1]};
+  }
+  for (const std::string& text : finding.texts) fields.push_back(text);
+  std::string_view sentence = kSentences[static_cast<size_t>(finding.kind)];
+  size_t next = 0;
+  for (size_t at; (at = sentence.find("{}")) != std::string_view::npos; sentence.remove_prefix(at + 2)) {
+    out += sentence.substr(0, at);
+    if (next < fields.size()) out += fields[next++];
+  }
+  out += sentence;
+  if (finding.hint) {
+    out += "; hint: ";
+    out += *finding.hint;
+  }
+}
+
 }  // namespace
 
 std::string state_check_sentence(const StateFinding& finding) {
-  fmt::dynamic_format_arg_store<fmt::format_context> args;
-  if (finding.kind == StateFindingKind::PatternCapReached) {
-    args.push_back(finding.cap);
-    args.push_back(finding.bound);
-  }
-  for (const std::string& text : finding.texts) args.push_back(std::cref(text));
-  std::string sentence = fmt::vformat(kSentences[static_cast<size_t>(finding.kind)], args);
-  if (finding.hint) sentence += "; hint: " + *finding.hint;
+  std::string sentence;
+  append_state_check_sentence(sentence, finding);
   return sentence;
 }
 
@@ -58,9 +74,13 @@ std::vector<std::string> collect_state_check_warnings(const Model& model) {
   std::vector<std::string> warnings(first.back());
   parallel_for(results.size(), kResultsPerBlock, [&](size_t i) {
     StatePatternResult& result = results[i];
-    const std::string prefix = "state derivation for entity '" + result.entity_id + "': ";
-    for (size_t f = 0; f < result.diagnostics.size(); ++f)
-      warnings[first[i] + f] = prefix + state_check_sentence(result.diagnostics[f]);
+    for (size_t f = 0; f < result.diagnostics.size(); ++f) {
+      std::string& warning = warnings[first[i] + f];
+      warning += "state derivation for entity '";
+      warning += result.entity_id;
+      warning += "': ";
+      append_state_check_sentence(warning, result.diagnostics[f]);
+    }
     // Each result goes once worded, so the warnings reuse its memory.
     result = StatePatternResult{};
   });

@@ -1,5 +1,6 @@
 #include "core/access/consistency_checks.h"
 
+#include <array>
 #include <iterator>
 
 #include "core/access/api_checks.h"
@@ -7,6 +8,7 @@
 #include "core/access/permission_audit.h"
 #include "core/access/system_boundaries.h"
 #include "core/access/transactions.h"
+#include "core/state/parallel_for.h"
 
 namespace trovlet::access {
 
@@ -19,11 +21,20 @@ void append(Diagnostics& out, Diagnostics more) {
 }  // namespace
 
 Diagnostics consistency_checks(const Model& model) {
-  Diagnostics out = check_permissions(model);
-  append(out, check_api_usage(model));
-  append(out, check_ownership(model));
-  append(out, separate_write_diagnostics(model, transaction_boundaries(model)));
-  append(out, check_event_usage(model));
+  // The checks only read the model: they run side by side, their warnings
+  // joined in this order.
+  using Check = Diagnostics (*)(const Model&);
+  static constexpr Check kChecks[] = {
+      check_permissions,
+      check_api_usage,
+      check_ownership,
+      [](const Model& m) { return separate_write_diagnostics(m, transaction_boundaries(m)); },
+      check_event_usage,
+  };
+  std::array<Diagnostics, std::size(kChecks)> parts;
+  parallel_for(parts.size(), 1, [&](size_t i) { parts[i] = kChecks[i](model); });
+  Diagnostics out;
+  for (Diagnostics& part : parts) append(out, std::move(part));
   return out;
 }
 
