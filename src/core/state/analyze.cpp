@@ -36,16 +36,16 @@ std::map<EffectKey, AbstractValue> immediate_effects(const StateContext& context
                                                      const std::unordered_set<EventKey>& raised) {
   const Model& model = context.model;
   std::map<EffectKey, std::pair<uint32_t, AbstractValue>> sets;
-  auto take_sets = [&](NodeId actor) {
-    for (uint32_t position : positions_in(context.index.set_effects_by_actor, actor)) {
+  auto take_sets = [&](std::span<const uint32_t> positions) {
+    for (uint32_t position : positions) {
       const SetEffect& effect = model.set_effects[position];
       auto [it, fresh] = sets.try_emplace(EffectKey{effect.entity.index, effect.column}, position,
                                           abstract_value_of(effect.value));
       if (!fresh && it->second.first < position) it->second = {position, abstract_value_of(effect.value)};
     }
   };
-  take_sets(usecase);
-  for (EventKey event : raised) take_sets(event);
+  take_sets(positions_in(context.index.set_effects_by_usecase, usecase));
+  for (EventKey event : raised) take_sets(positions_in(context.index.set_effects_by_event, event));
 
   std::map<EffectKey, std::pair<uint32_t, AbstractValue>> reached;
   for (EventKey event : raised)
@@ -177,7 +177,7 @@ void check_cross_entity_rules(const StateContext& context, std::vector<StatePatt
       const QuantifiedConstraint& rule = model.quantified_constraints[r - afters];
       quantified = {rule.from_entity, rule.to_entity};
     }
-    for (const StateFinding& f : findings[r]) record_multi_entity_finding(*entities, index, results, f);
+    for (StateFinding& f : findings[r]) record_multi_entity_finding(*entities, index, results, std::move(f));
   }
 }
 

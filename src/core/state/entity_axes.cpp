@@ -56,7 +56,7 @@ std::optional<AxisDomain> column_domain(const ColumnDef& column) {
 std::vector<StateAxis> entity_axes(const StateContext& context, EntityKey entity,
                                    std::vector<StateFinding>& findings) {
   const Model& model = context.model;
-  const std::vector<uint32_t>& effects = positions_in(context.index.comparison_effects, entity);
+  const std::span<const uint32_t> effects = positions_in(context.index.comparison_effects, entity);
 
   // Every comparison the rules read, with its usage and key text, in
   // rule-table order.

@@ -9,13 +9,6 @@ namespace trovlet {
 
 namespace {
 
-const std::vector<uint32_t>& positions_of(const std::unordered_map<EntityKey, std::vector<uint32_t>>& map,
-                                          EntityKey entity) {
-  static const std::vector<uint32_t> kNone;
-  auto it = map.find(entity);
-  return it == map.end() ? kNone : it->second;
-}
-
 const ColumnDef* enum_column(const EntityRecord& entity, std::string_view name) {
   const ColumnDef* column = find_column(entity, name);
   return column && column->column_type.kind == ColumnTypeKind::Enum ? column : nullptr;
@@ -47,22 +40,35 @@ std::optional<StateKey> transition_state(const LifecycleIndex& index, const std:
   return best;
 }
 
-std::optional<LifecycleStateMap> from_transitions(const Model& model, const LifecycleIndex& index,
-                                                  EntityKey entity) {
-  const std::vector<uint32_t>& positions = positions_of(index.transitions, entity);
-  if (positions.empty()) return std::nullopt;
-  std::vector<std::string_view> columns;
-  for (uint32_t position : positions) columns.push_back(model.state_transitions[position].column);
-  std::sort(columns.begin(), columns.end());
-  auto status = std::find_if(columns.begin(), columns.end(), is_status_like);
-  LifecycleStateMap map{std::string(status != columns.end() ? *status : columns.front()), {}};
+// The column of the entity's transitions a lifecycle follows: the least
+// status-like one in byte order, else the least; none without transitions.
+std::optional<std::string_view> transition_column(const Model& model, std::span<const uint32_t> positions) {
+  std::optional<std::string_view> least;
+  std::optional<std::string_view> least_status;
+  for (uint32_t position : positions) {
+    const std::string_view column = model.state_transitions[position].column;
+    if (!least || column < *least) least = column;
+    if (is_status_like(column) && (!least_status || column < *least_status)) least_status = column;
+  }
+  return least_status ? least_status : least;
+}
 
+// The lifecycle column of the entity's transitions, when some transition
+// end on it names a State element; each such State goes to `on_state` with
+// the end's canonical name, until `on_state` returns false.
+template <class OnState>
+std::optional<std::string_view> transition_lifecycle(const Model& model, const LifecycleIndex& index,
+                                                     EntityKey entity, OnState&& on_state) {
+  const std::span<const uint32_t> positions = positions_in(index.transitions, entity);
+  const std::optional<std::string_view> lifecycle = transition_column(model, positions);
+  if (!lifecycle) return std::nullopt;
   const EntityRecord& record = model.entities.get(entity);
-  const ColumnDef* column = enum_column(record, map.column);
+  const ColumnDef* column = enum_column(record, *lifecycle);
   const std::string prefix = record.id + "_";
+  bool found = false;
   for (uint32_t position : positions) {
     const StateTransition& transition = model.state_transitions[position];
-    if (transition.column != map.column) continue;
+    if (transition.column != *lifecycle) continue;
     for (const std::string* written : {&transition.from, &transition.to}) {
       const std::string* canonical = written;
       if (column)
@@ -71,32 +77,53 @@ std::optional<LifecycleStateMap> from_transitions(const Model& model, const Life
             canonical = &variant;
             break;
           }
-      if (std::optional<StateKey> state = transition_state(index, prefix, *canonical, *written))
-        map.states[*state] = *canonical;
+      if (std::optional<StateKey> state = transition_state(index, prefix, *canonical, *written)) {
+        found = true;
+        if (!on_state(*state, *canonical)) return lifecycle;
+      }
     }
   }
-  if (map.states.empty()) return std::nullopt;
+  if (!found) return std::nullopt;
+  return lifecycle;
+}
+
+std::optional<LifecycleStateMap> from_transitions(const Model& model, const LifecycleIndex& index,
+                                                  EntityKey entity) {
+  LifecycleStateMap map;
+  const std::optional<std::string_view> column =
+      transition_lifecycle(model, index, entity, [&](StateKey state, const std::string& name) {
+        map.states[state] = name;
+        return true;
+      });
+  if (!column) return std::nullopt;
+  map.column = std::string(*column);
   return map;
 }
 
-// An Enum column at least half of whose variants are State ids.
-std::optional<LifecycleStateMap> from_enum_columns(const Model& model, const LifecycleIndex& index,
-                                                   EntityKey entity) {
+// The first Enum column at least half of whose variants are State ids.
+const ColumnDef* enum_lifecycle_column(const Model& model, const LifecycleIndex& index, EntityKey entity) {
   for (const ColumnDef& column : model.entities.get(entity).columns) {
     const std::vector<std::string>& variants = column.column_type.variants;
     if (column.column_type.kind != ColumnTypeKind::Enum || variants.empty()) continue;
     const auto k = std::count_if(variants.begin(), variants.end(),
                                  [&](const std::string& v) { return index.states_by_id.count(v) != 0; });
     if (k == 0 || 2 * static_cast<size_t>(k) < variants.size()) continue;
-    LifecycleStateMap map{column.name, {}};
-    for (const std::string& variant : variants) {
-      auto it = index.states_by_id.find(variant);
-      if (it == index.states_by_id.end()) continue;
-      for (StateKey state : it->second) map.states.try_emplace(state, variant);
-    }
-    return map;
+    return &column;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<LifecycleStateMap> from_enum_columns(const Model& model, const LifecycleIndex& index,
+                                                   EntityKey entity) {
+  const ColumnDef* column = enum_lifecycle_column(model, index, entity);
+  if (!column) return std::nullopt;
+  LifecycleStateMap map{column->name, {}};
+  for (const std::string& variant : column->column_type.variants) {
+    auto it = index.states_by_id.find(variant);
+    if (it == index.states_by_id.end()) continue;
+    for (StateKey state : it->second) map.states.try_emplace(state, variant);
+  }
+  return map;
 }
 
 // The keys of `names` that have a State, sorted stably by State id.
@@ -125,7 +152,7 @@ std::vector<std::string_view> only_in(const std::vector<std::string_view>& ends,
 // The column an entity without lifecycle gets from its effects and rules.
 std::optional<std::string> implied_column(const Model& model, const LifecycleIndex& index, EntityKey entity) {
   const EntityRecord& record = model.entities.get(entity);
-  const std::vector<uint32_t>& sets = positions_of(index.set_effects, entity);
+  const std::span<const uint32_t> sets = positions_in(index.set_effects, entity);
   std::unordered_set<std::string_view> set_columns;
   for (uint32_t position : sets) set_columns.insert(model.set_effects[position].column);
   auto first_enum = [&](auto&& accept) -> const ColumnDef* {
@@ -148,20 +175,28 @@ std::optional<std::string> implied_column(const Model& model, const LifecycleInd
 
 LifecycleIndex index_lifecycles(const Model& model) {
   LifecycleIndex index;
-  for (uint32_t i = 0; i < model.state_transitions.size(); ++i)
-    index.transitions[model.state_transitions[i].entity].push_back(i);
+  const std::vector<StateTransition>& transitions = model.state_transitions;
+  index.transitions = PositionLists(model.entities.size(), transitions.size(),
+                                    [&](size_t i) { return transitions[i].entity.index; });
+  index.states_by_id.reserve(model.states.size());
+  index.first_state_by_folded_id.reserve(model.states.size());
   for (const auto& [key, state] : model.states) {
     index.states_by_id[state.id].push_back(key);
     index.first_state_by_folded_id.try_emplace(ascii_lowered(state.id), key);
   }
-  for (uint32_t i = 0; i < model.set_effects.size(); ++i) {
-    index.set_effects[model.set_effects[i].entity].push_back(i);
-    index.effect_or_rule_entities.insert(model.set_effects[i].entity);
-  }
-  for (const ComparisonEffect& effect : model.comparison_effects) index.effect_or_rule_entities.insert(effect.entity);
+  const std::vector<SetEffect>& sets = model.set_effects;
+  index.set_effects =
+      PositionLists(model.entities.size(), sets.size(), [&](size_t i) { return sets[i].entity.index; });
+  std::vector<bool>& named = index.effect_or_rule_entities;
+  named.assign(model.entities.size() + 1, false);
+  auto name = [&](EntityKey entity) {
+    if (entity.index < named.size()) named[entity.index] = true;
+  };
+  for (const SetEffect& effect : model.set_effects) name(effect.entity);
+  for (const ComparisonEffect& effect : model.comparison_effects) name(effect.entity);
   for (const auto* rules : {&model.forbidden_rules, &model.required_rules, &model.exclusive_rules})
-    for (const EntityRule& rule : *rules) index.effect_or_rule_entities.insert(rule.entity);
-  for (const InvariantRule& rule : model.invariant_rules) index.effect_or_rule_entities.insert(rule.entity);
+    for (const EntityRule& rule : *rules) name(rule.entity);
+  for (const InvariantRule& rule : model.invariant_rules) name(rule.entity);
   return index;
 }
 
@@ -178,6 +213,16 @@ std::optional<LifecycleStateMap> entity_lifecycle_of(const Model& model, const L
   (void)model.entities.get(entity);  // a stale key ends the process here
   if (std::optional<LifecycleStateMap> map = from_transitions(model, index, entity)) return map;
   return from_enum_columns(model, index, entity);
+}
+
+std::optional<std::string> entity_lifecycle_column(const Model& model, const LifecycleIndex& index,
+                                                   EntityKey entity) {
+  (void)model.entities.get(entity);  // a stale key ends the process here
+  if (std::optional<std::string_view> column =
+          transition_lifecycle(model, index, entity, [](StateKey, const std::string&) { return false; }))
+    return std::string(*column);
+  if (const ColumnDef* column = enum_lifecycle_column(model, index, entity)) return column->name;
+  return std::nullopt;
 }
 
 std::optional<EntityLifecycle> build_lifecycle_record(const Model& model, EntityKey entity) {
@@ -210,7 +255,7 @@ std::optional<EntityLifecycle> build_lifecycle_record(const Model& model, const 
 
   std::vector<std::string_view> from;
   std::vector<std::string_view> to;
-  for (uint32_t position : positions_of(index.transitions, entity)) {
+  for (uint32_t position : positions_in(index.transitions, entity)) {
     const StateTransition& transition = model.state_transitions[position];
     if (transition.column != map->column) continue;
     lifecycle.transitions.push_back(transition);
@@ -232,7 +277,7 @@ std::vector<EntityLifecycle> entity_lifecycles(const Model& model) {
       has_lifecycle[key.index - 1] = true;
     }
   for (const auto& [key, record] : model.entities) {
-    if (has_lifecycle[key.index - 1] || !index.effect_or_rule_entities.count(key)) continue;
+    if (has_lifecycle[key.index - 1] || !index.effect_or_rule_entities[key.index]) continue;
     if (std::optional<std::string> column = implied_column(model, index, key))
       out.push_back(EntityLifecycle{std::move(*column), {}, {}, {}, {}, key});
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/model/model.h"
+#include "core/state/position_lists.h"
 
 namespace trovlet {
 
@@ -39,15 +40,16 @@ struct EntityLifecycle {
 // that deriving every entity's lifecycle stays linear.
 struct LifecycleIndex {
   // Positions in state_transitions, per entity, in statement order.
-  std::unordered_map<EntityKey, std::vector<uint32_t>> transitions;
+  PositionLists transitions;
   // State keys by exact id, each list in slot order.
   std::unordered_map<std::string_view, std::vector<StateKey>> states_by_id;
   // The first State key by id with A-Z folded to a-z.
   std::unordered_map<std::string, StateKey> first_state_by_folded_id;
   // Positions in set_effects, per entity, in statement order.
-  std::unordered_map<EntityKey, std::vector<uint32_t>> set_effects;
-  // Entities named by a set or comparison effect or a single-entity rule.
-  std::unordered_set<EntityKey> effect_or_rule_entities;
+  PositionLists set_effects;
+  // By arena position: whether a set or comparison effect or a single-entity
+  // rule names the entity.
+  std::vector<bool> effect_or_rule_entities;
 };
 
 // The index stays valid while the model is alive and unchanged.
@@ -61,6 +63,10 @@ bool is_status_like(std::string_view column);
 std::optional<LifecycleStateMap> entity_lifecycle_of(const Model& model, EntityKey entity);
 std::optional<LifecycleStateMap> entity_lifecycle_of(const Model& model, const LifecycleIndex& index,
                                                      EntityKey entity);
+
+// entity_lifecycle_of's column alone, without its state map.
+std::optional<std::string> entity_lifecycle_column(const Model& model, const LifecycleIndex& index,
+                                                   EntityKey entity);
 
 // The full lifecycle of one entity; none when it has none.
 std::optional<EntityLifecycle> build_lifecycle_record(const Model& model, EntityKey entity);

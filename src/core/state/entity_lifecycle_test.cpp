@@ -120,6 +120,37 @@ TEST(EntityLifecycles, StateMapNamesCanonicalVariants) {
   EXPECT_EQ(names, (std::vector<std::string>{"order_Pending=Pending", "order_paid=paid"}));
 }
 
+// The column alone, as the state analysis asks for it, is the column of
+// the full state map; "-" for an entity without lifecycle.
+TEST(EntityLifecycles, ColumnAloneIsTheStateMapsColumn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"entity o \"O\" { phase: Enum(a, b) status: Enum(x, y) }\n"
+       "transitions(o.phase, Go, a -> b)\ntransitions(o.status, Stop, x -> y)\n",
+       "o=status "},
+      {"entity o \"O\" { b_status: Enum(a, b) a_status: Enum(x, y) stage: Enum(p, q) }\n"
+       "transitions(o.stage, Go, p -> q)\ntransitions(o.b_status, Go, a -> b)\ntransitions(o.a_status, Stop, x -> y)\n",
+       "o=a_status "},
+      {"state a \"A\"\nstate b \"B\"\nentity e3 \"E\" { kind: Enum(a, z, y) lane: Enum(a, b, c) }\n"
+       "entity e4 \"E\" { lane: Enum(a, b, c, d) }\nentity e5 \"E\" { lane: Enum(a, x, y) }\n",
+       "e3=lane e4=lane e5=- "},
+      {"entity plain \"P\" { id: Int @pk kind: Enum(x, y) }\n", "plain=- "},
+  };
+  for (const auto& [text, expected] : cases) {
+    testing::BuiltModel built = testing::build_text(kEvents + text);
+    ASSERT_EQ(built.diagnostics.find("error:"), std::string::npos) << built.diagnostics;
+    const Model& model = built.build.model;
+    const LifecycleIndex index = index_lifecycles(model);
+    std::string columns;
+    for (const auto& [key, record] : model.entities) {
+      const std::optional<LifecycleStateMap> map = entity_lifecycle_of(model, index, key);
+      const std::optional<std::string> column = entity_lifecycle_column(model, index, key);
+      EXPECT_EQ(column, map ? std::optional<std::string>(map->column) : std::nullopt) << text;
+      columns += record.id + "=" + column.value_or("-") + " ";
+    }
+    EXPECT_EQ(columns, expected) << text;
+  }
+}
+
 TEST(EntityLifecycles, StatusLike) {
   for (std::string_view yes : {"status", "_status", "order_status"}) EXPECT_TRUE(is_status_like(yes)) << yes;
   for (std::string_view no : {"Status", "xstatus", "statuses", "state"}) EXPECT_FALSE(is_status_like(no)) << no;

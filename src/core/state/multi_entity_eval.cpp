@@ -354,9 +354,14 @@ EvalOutcome eval_condition(const ConditionPlan& plan, const std::vector<Combinat
 }
 
 void record_multi_entity_finding(const std::vector<EntityKey>& entities, const ResultIndex& index,
-                                 std::vector<StatePatternResult>& results, const StateFinding& finding) {
+                                 std::vector<StatePatternResult>& results, StateFinding finding) {
+  std::vector<StateFinding>* last = nullptr;
   for (EntityKey entity : entities)
-    if (std::optional<size_t> at = index.find(entity)) results[*at].diagnostics.push_back(finding);
+    if (std::optional<size_t> at = index.find(entity)) {
+      if (last) last->push_back(finding);
+      last = &results[*at].diagnostics;
+    }
+  if (last) last->push_back(std::move(finding));
 }
 
 std::vector<StateFinding> multi_entity_forbidden_findings(const Model& model,

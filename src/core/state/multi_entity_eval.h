@@ -72,9 +72,10 @@ using EvalOutcome = std::variant<EvalTrue, EvalFalse, EvalError>;
 // error, if any, is the outcome. `combination` follows the plan's layout.
 EvalOutcome eval_condition(const ConditionPlan& plan, const std::vector<CombinationEntry>& combination);
 
-// Appends a copy of the finding to the result of each listed entity that has one.
+// Appends the finding to the result of each listed entity that has one
+// (copies to all but the last, which takes it).
 void record_multi_entity_finding(const std::vector<EntityKey>& entities, const ResultIndex& index,
-                                 std::vector<StatePatternResult>& results, const StateFinding& finding);
+                                 std::vector<StatePatternResult>& results, StateFinding finding);
 
 // The findings of one constraint, each for every entity it names. They only
 // read the results, so that several constraints may be decided at once.

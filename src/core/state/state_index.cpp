@@ -6,8 +6,16 @@ namespace trovlet {
 
 namespace {
 
-void index_rules(const std::vector<EntityRule>& rules, PositionsByEntity& out) {
-  for (uint32_t i = 0; i < rules.size(); ++i) out[rules[i].entity].push_back(i);
+template <class Rows>
+PositionLists by_entity(const Model& model, const Rows& rows) {
+  return PositionLists(model.entities.size(), rows.size(), [&](size_t i) { return rows[i].entity.index; });
+}
+
+// The arena slot of the actor when it is of kind K, else none (0).
+template <NodeKind K>
+uint32_t actor_slot(const SetEffect& effect) {
+  const std::optional<ElementKey<K>> key = effect.actor.as<K>();
+  return key ? key->index : 0;
 }
 
 }  // namespace
@@ -15,21 +23,23 @@ void index_rules(const std::vector<EntityRule>& rules, PositionsByEntity& out) {
 StateIndex index_state_model(const Model& model) {
   StateIndex index;
   index.lifecycle = index_lifecycles(model);
-  for (uint32_t i = 0; i < model.comparison_effects.size(); ++i)
-    index.comparison_effects[model.comparison_effects[i].entity].push_back(i);
-  index_rules(model.forbidden_rules, index.forbidden_rules);
-  index_rules(model.required_rules, index.required_rules);
-  index_rules(model.exclusive_rules, index.exclusive_rules);
-  for (uint32_t i = 0; i < model.invariant_rules.size(); ++i)
-    index.invariant_rules[model.invariant_rules[i].entity].push_back(i);
+  index.comparison_effects = by_entity(model, model.comparison_effects);
+  index.forbidden_rules = by_entity(model, model.forbidden_rules);
+  index.required_rules = by_entity(model, model.required_rules);
+  index.exclusive_rules = by_entity(model, model.exclusive_rules);
+  index.invariant_rules = by_entity(model, model.invariant_rules);
   for (const auto& [key, usecase] : model.usecases) index.usecases_by_id[usecase.id].push_back(key);
   for (const Predicate& p : model.predicates)
     if (p.kind == EdgeKind::Triggers && p.object.kind == NodeKind::UseCase)
       index.triggered_usecase_ids.insert(model.usecases.get(p.object.key<NodeKind::UseCase>()).id);
-  for (uint32_t i = 0; i < model.set_effects.size(); ++i)
-    index.set_effects_by_actor[model.set_effects[i].actor].push_back(i);
-  for (uint32_t i = 0; i < model.state_transitions.size(); ++i)
-    index.transitions_by_event[model.state_transitions[i].event].push_back(i);
+  const std::vector<SetEffect>& sets = model.set_effects;
+  index.set_effects_by_usecase = PositionLists(model.usecases.size(), sets.size(),
+                                               [&](size_t i) { return actor_slot<NodeKind::UseCase>(sets[i]); });
+  index.set_effects_by_event =
+      PositionLists(model.events.size(), sets.size(), [&](size_t i) { return actor_slot<NodeKind::Event>(sets[i]); });
+  const std::vector<StateTransition>& transitions = model.state_transitions;
+  index.transitions_by_event = PositionLists(model.events.size(), transitions.size(),
+                                             [&](size_t i) { return transitions[i].event.index; });
   return index;
 }
 
@@ -43,8 +53,7 @@ const std::optional<std::string>& lifecycle_column(const StateContext& context, 
   (void)context.model.entities.get(entity);  // a stale key ends the process here
   std::optional<std::optional<std::string>>& slot = context.lifecycle_columns[entity.index - 1];
   if (!slot) {
-    std::optional<LifecycleStateMap> map = entity_lifecycle_of(context.model, context.index.lifecycle, entity);
-    slot.emplace(map ? std::optional<std::string>(std::move(map->column)) : std::nullopt);
+    slot.emplace(entity_lifecycle_column(context.model, context.index.lifecycle, entity));
   }
   return *slot;
 }

@@ -14,29 +14,30 @@
 #include "core/model/model.h"
 #include "core/query/buc_scope.h"
 #include "core/state/entity_lifecycle.h"
+#include "core/state/position_lists.h"
 #include "core/state/state_lookups.h"
 
 namespace trovlet {
-
-using PositionsByEntity = std::unordered_map<EntityKey, std::vector<uint32_t>>;
 
 // Only looked up, never walked: no hash order reaches a result.
 struct StateIndex {
   // Transitions, set effects and the entities effects and rules name.
   LifecycleIndex lifecycle;
   // Positions in the model's tables, per entity, in table order.
-  PositionsByEntity comparison_effects;
-  PositionsByEntity forbidden_rules;
-  PositionsByEntity invariant_rules;
-  PositionsByEntity required_rules;
-  PositionsByEntity exclusive_rules;
+  PositionLists comparison_effects;
+  PositionLists forbidden_rules;
+  PositionLists invariant_rules;
+  PositionLists required_rules;
+  PositionLists exclusive_rules;
   // Use case keys by id, each list in arena order.
   std::unordered_map<std::string_view, std::vector<UseCaseKey>> usecases_by_id;
   // Ids of the use cases some triggers predicate names as its object.
   std::unordered_set<std::string_view> triggered_usecase_ids;
-  // Positions in set_effects by actor, and in state_transitions by event.
-  std::unordered_map<NodeId, std::vector<uint32_t>> set_effects_by_actor;
-  std::unordered_map<EventKey, std::vector<uint32_t>> transitions_by_event;
+  // Positions in set_effects by acting use case and by acting event, and
+  // in state_transitions by event.
+  PositionLists set_effects_by_usecase;
+  PositionLists set_effects_by_event;
+  PositionLists transitions_by_event;
 };
 
 StateIndex index_state_model(const Model& model);

@@ -93,7 +93,7 @@ struct EntitySteps {
   const StateContext& context;
   EntityKey entity;
   std::optional<std::string_view> lifecycle;  // the lifecycle column when it is an axis
-  const std::vector<uint32_t>& sets;          // the entity's set effects
+  std::span<const uint32_t> sets;             // the entity's set effects
   std::vector<TransitionStep> steps;
 
   const Model& model() const { return context.model; }
