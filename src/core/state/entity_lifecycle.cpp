@@ -40,6 +40,13 @@ std::optional<StateKey> transition_state(const LifecycleIndex& index, const std:
   return best;
 }
 
+// Whether transition_state finds a State: its lookups in turn, up to the first hit.
+bool names_state(const LifecycleIndex& index, const std::string& prefix, const std::string& canonical,
+                 const std::string& written) {
+  return index.states_by_id.count(prefix + canonical) != 0 || index.states_by_id.count(prefix + written) != 0 ||
+         index.first_state_by_folded_id.count(ascii_lowered(written)) != 0;
+}
+
 // The column of the entity's transitions a lifecycle follows: the least
 // status-like one in byte order, else the least; none without transitions.
 std::optional<std::string_view> transition_column(const Model& model, std::span<const uint32_t> positions) {
@@ -55,10 +62,10 @@ std::optional<std::string_view> transition_column(const Model& model, std::span<
 
 // The lifecycle column of the entity's transitions, when some transition
 // end on it names a State element; each such State goes to `on_state` with
-// the end's canonical name, until `on_state` returns false.
+// the end's canonical name. Without `on_state` the first such end ends the walk.
 template <class OnState>
 std::optional<std::string_view> transition_lifecycle(const Model& model, const LifecycleIndex& index,
-                                                     EntityKey entity, OnState&& on_state) {
+                                                     EntityKey entity, OnState* on_state) {
   const std::span<const uint32_t> positions = positions_in(index.transitions, entity);
   const std::optional<std::string_view> lifecycle = transition_column(model, positions);
   if (!lifecycle) return std::nullopt;
@@ -77,9 +84,11 @@ std::optional<std::string_view> transition_lifecycle(const Model& model, const L
             canonical = &variant;
             break;
           }
-      if (std::optional<StateKey> state = transition_state(index, prefix, *canonical, *written)) {
+      if (!on_state) {
+        if (names_state(index, prefix, *canonical, *written)) return lifecycle;
+      } else if (std::optional<StateKey> state = transition_state(index, prefix, *canonical, *written)) {
         found = true;
-        if (!on_state(*state, *canonical)) return lifecycle;
+        (*on_state)(*state, *canonical);
       }
     }
   }
@@ -90,11 +99,8 @@ std::optional<std::string_view> transition_lifecycle(const Model& model, const L
 std::optional<LifecycleStateMap> from_transitions(const Model& model, const LifecycleIndex& index,
                                                   EntityKey entity) {
   LifecycleStateMap map;
-  const std::optional<std::string_view> column =
-      transition_lifecycle(model, index, entity, [&](StateKey state, const std::string& name) {
-        map.states[state] = name;
-        return true;
-      });
+  auto on_state = [&](StateKey state, const std::string& name) { map.states[state] = name; };
+  const std::optional<std::string_view> column = transition_lifecycle(model, index, entity, &on_state);
   if (!column) return std::nullopt;
   map.column = std::string(*column);
   return map;
@@ -218,8 +224,8 @@ std::optional<LifecycleStateMap> entity_lifecycle_of(const Model& model, const L
 std::optional<std::string> entity_lifecycle_column(const Model& model, const LifecycleIndex& index,
                                                    EntityKey entity) {
   (void)model.entities.get(entity);  // a stale key ends the process here
-  if (std::optional<std::string_view> column =
-          transition_lifecycle(model, index, entity, [](StateKey, const std::string&) { return false; }))
+  using NoVisit = void (*)(StateKey, const std::string&);
+  if (std::optional<std::string_view> column = transition_lifecycle<NoVisit>(model, index, entity, nullptr))
     return std::string(*column);
   if (const ColumnDef* column = enum_lifecycle_column(model, index, entity)) return column->name;
   return std::nullopt;
