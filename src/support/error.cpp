@@ -6,8 +6,18 @@
 
 namespace trovlet {
 
+namespace {
+
+// strerror_r comes in two forms, one returning the text and one filling the
+// buffer; strerror itself may share one buffer between threads.
+[[maybe_unused]] const char* error_text(const char* text, const char*) { return text; }
+[[maybe_unused]] const char* error_text(int failed, const char* buffer) { return failed ? "Unknown error" : buffer; }
+
+}  // namespace
+
 Error Error::os(int code) {
-  return Error(fmt::format("{} (os error {})", std::strerror(code), code));
+  char buffer[256] = {};
+  return Error(fmt::format("{} (os error {})", error_text(strerror_r(code, buffer, sizeof buffer), buffer), code));
 }
 
 namespace {

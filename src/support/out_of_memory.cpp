@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -12,7 +13,12 @@ namespace trovlet {
 
 namespace {
 
-const MemoryStep* g_current_step = nullptr;
+// Each thread names its own step: a loading worker reports the file it reads.
+thread_local const MemoryStep* g_current_step = nullptr;
+
+// Set by the first thread to report; any other that runs out meanwhile waits
+// for the process to end, so the report is written once and whole.
+std::atomic<bool> g_reporting{false};
 
 constexpr std::string_view kReport = "Error: out of memory";
 
@@ -33,6 +39,9 @@ MemoryStep::MemoryStep(std::string_view step) : text_(terminal_text(step)), oute
 MemoryStep::~MemoryStep() { g_current_step = outer_; }
 
 void exit_out_of_memory() {
+  if (g_reporting.exchange(true)) {
+    for (;;) ::pause();
+  }
   // Output written so far keeps its place before the report.
   std::fflush(stdout);
   write_all(kReport);

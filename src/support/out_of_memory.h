@@ -14,14 +14,15 @@ namespace trovlet {
 void install_out_of_memory_handler();
 
 // Flushes standard output, writes the report and ends the process with
-// status 1. Allocates nothing.
+// status 1. Allocates nothing. When several threads run out at once, one
+// reports and the others wait for the end.
 [[noreturn]] void exit_out_of_memory();
 
 // The report line, as exit_out_of_memory writes it.
 std::string out_of_memory_report();
 
 // Names the step in progress for the report while it lives. Steps nest; the
-// innermost one is named. Single-threaded, like the program.
+// innermost one of the thread that ran out is named.
 class MemoryStep {
  public:
   // `step` reads after "while", as in "loading /srv/model/a.trov".

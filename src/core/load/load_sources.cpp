@@ -7,6 +7,7 @@
 
 #include "support/file_io.h"
 #include "support/out_of_memory.h"
+#include "support/parallel.h"
 #include "support/path_name.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,36 @@ struct ImportSite {
   const FoundModule* found = nullptr;
 };
 
+// A queued file read and parsed ahead of its turn: the parsed file, or why
+// it could not be read.
+struct ReadAhead {
+  Result<ParsedFile> parsed = Error("not read");
+};
+
+// Reads and parses, in parallel, each distinct file of the first `count`
+// queued paths that is not loaded yet. The walk then takes them in queue
+// order, so every file, index and diagnostic is the one a walk reading each
+// file at its turn would give.
+std::unordered_map<std::string, ReadAhead> read_ahead(const std::deque<fs::path>& queue, size_t count,
+                                                      const std::unordered_map<std::string, uint32_t>& loaded) {
+  std::unordered_map<std::string, ReadAhead> files;
+  std::vector<std::pair<const fs::path*, ReadAhead*>> jobs;
+  for (size_t i = 0; i < count; ++i) {
+    const fs::path& key = queue[i];
+    if (loaded.count(key.native())) continue;
+    auto [slot, added] = files.try_emplace(key.native());
+    if (added) jobs.emplace_back(&key, &slot->second);
+  }
+  run_parallel(jobs.size(), [&jobs](size_t i) {
+    const fs::path& key = *jobs[i].first;
+    MemoryStep step("loading " + display_path(key));
+    Result<std::string> text = read_text_file(key);
+    if (text.ok()) jobs[i].second->parsed = parse_owned(std::move(text).value());
+    else jobs[i].second->parsed = std::move(text).error();
+  });
+  return files;
+}
+
 }  // namespace
 
 LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vector<fs::path>& include_roots,
@@ -62,23 +93,31 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
   std::vector<std::vector<ImportSite>> imports;  // per file index
   ModuleFinder finder(include_roots);
 
+  std::unordered_map<std::string, ReadAhead> ready;
+  size_t ready_left = 0;  // queued paths the last read-ahead covered
   while (!queue.empty()) {
+    if (ready_left == 0) {
+      ready_left = queue.size();
+      ready = read_ahead(queue, ready_left, loaded);
+    }
+    --ready_left;
     fs::path key = std::move(queue.front());
     queue.pop_front();
     if (loaded.count(key.native())) continue;
     const std::string shown = display_path(key);
     MemoryStep step("loading " + shown);
 
-    Result<std::string> text = read_text_file(key);
-    if (!text.ok()) {
-      report(Diagnostic{std::nullopt, diag::io_error(shown, text.error().message()), Severity::Error});
+    // Met again in the queue, an unreadable file is reported again.
+    ReadAhead& file = ready.at(key.native());
+    if (!file.parsed.ok()) {
+      report(Diagnostic{std::nullopt, diag::io_error(shown, file.parsed.error().message()), Severity::Error});
       continue;
     }
 
     const auto index = static_cast<uint32_t>(out.files.size());
     out.file_nodes.push_back(out.import_graph.add_node());
     loaded.emplace(key.native(), index);
-    out.files.push_back(SourceFile{std::move(key), parse_owned(std::move(text).value())});
+    out.files.push_back(SourceFile{std::move(key), std::move(file.parsed).value()});
     // Worded one at a time: a flood of errors costs only its compact form.
     ParsedFile& parsed = out.files.back().parsed;
     for (size_t i = 0; i < parsed.error_count(); ++i) {

@@ -128,6 +128,99 @@ TEST_F(LoadSourcesTest, FilesDiagnosticsAndCycles) {
   }
 }
 
+// Files are read ahead in parallel, a queue's worth at a time; what the
+// walk hands on is still what reading each file at its turn gives.
+TEST_F(LoadSourcesTest, ReadingAheadKeepsTheOrderOfAWalkFileByFile) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> inputs;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"imports met in later rounds, errors between them",
+       {{"a.trov", "import m1\nimport m2\n"},
+        {"b.trov", "import m2\nimport m3\n"},
+        {"m1.trov", "module m1\nimport m4\n$\n"},
+        {"m2.trov", "module m2\nimport b\nimport m4\n%\n"},
+        {"m4.trov/x", ""}},
+       {"a.trov", "b.trov"},
+       "error: $DIR/b.trov:2:1: IO error reading 'm3.trov': module file not found in include paths\n"
+       "error: $DIR/m1.trov:3:1: syntax error in '$DIR/m1.trov': unexpected character(s) `$`\n"
+       "error: $DIR/m2.trov:4:1: syntax error in '$DIR/m2.trov': unexpected character(s) `%`\n"
+       "error: IO error reading '$DIR/m4.trov': Is a directory (os error 21)\n"
+       "warning: $DIR/b.trov:1:1: circular import detected among files: $DIR/b.trov, $DIR/m2.trov\n"
+       "file $DIR/a.trov\nfile $DIR/b.trov\nfile $DIR/m1.trov\nfile $DIR/m2.trov\n"},
+      {"an unreadable input named in the first round and imported later",
+       {{"a.trov", "import m\n"}, {"m.trov", "import x\n"}, {"x.trov/y", ""}},
+       {"x.trov", "a.trov", "x.trov"},
+       "error: IO error reading '$DIR/x.trov': Is a directory (os error 21)\n"
+       "error: IO error reading '$DIR/x.trov': Is a directory (os error 21)\n"
+       "file $DIR/a.trov\nfile $DIR/m.trov\n"},
+      {"a chain of modules, one round each, closing a cycle at its input",
+       {{"a.trov", "module a\nimport c1\n"},
+        {"c1.trov", "module c1\nimport c2\n"},
+        {"c2.trov", "module c2\n$\nimport c3\n"},
+        {"c3.trov", "module c3\nimport a\nimport gone\n"}},
+       {"a.trov"},
+       "error: $DIR/c2.trov:2:1: syntax error in '$DIR/c2.trov': unexpected character(s) `$`\n"
+       "error: $DIR/c3.trov:3:1: IO error reading 'gone.trov': module file not found in include paths\n"
+       "warning: $DIR/c3.trov:2:1: circular import detected among files: "
+       "$DIR/c3.trov, $DIR/c2.trov, $DIR/c1.trov, $DIR/a.trov\n"
+       "file $DIR/a.trov\nfile $DIR/c1.trov\nfile $DIR/c2.trov\nfile $DIR/c3.trov\n"},
+      {"a module imported by two inputs and by one of its own imports",
+       {{"a.trov", "import m\n"}, {"b.trov", "import n\nimport m\n"}, {"m.trov", "import n\n"}, {"n.trov", "$\n"}},
+       {"b.trov", "a.trov"},
+       "error: $DIR/n.trov:1:1: syntax error in '$DIR/n.trov': unexpected character(s) `$`\n"
+       "file $DIR/b.trov\nfile $DIR/a.trov\nfile $DIR/n.trov\nfile $DIR/m.trov\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = make_case(c.files);
+    EXPECT_EQ(report(dir, load_sources(paths(dir, c.inputs), paths(dir, {""}))), c.expected) << c.name;
+  }
+}
+
+// Enough files for every reading thread to have several, in three rounds:
+// inputs f00..f23, the modules h they import (those of odd inputs missing),
+// and the modules k those import (every other one unreadable).
+TEST_F(LoadSourcesTest, ReadingAheadKeepsTheOrderOfManyFiles) {
+  constexpr int kInputs = 24;
+  auto two_digits = [](int i) { return std::string(1, char('0' + i / 10)) + char('0' + i % 10); };
+  Files files;
+  std::vector<std::string> inputs;
+  std::string diagnostics;
+  std::string loaded;
+  for (int i = 0; i < kInputs; ++i) {
+    const std::string f = "f" + two_digits(i) + ".trov";
+    files[f] = "import g.h" + two_digits(i) + "\n$\n";
+    inputs.push_back(f);
+    diagnostics += "error: $DIR/" + f + ":2:1: syntax error in '$DIR/" + f + "': unexpected character(s) `$`\n";
+    if (i % 2 == 1) {
+      diagnostics += "error: $DIR/" + f + ":1:1: IO error reading 'g/h" + two_digits(i) +
+                     ".trov': module file not found in include paths\n";
+    }
+    loaded += "file $DIR/" + f + "\n";
+  }
+  for (int i = 0; i < kInputs; i += 2) {
+    const std::string h = "g/h" + two_digits(i) + ".trov";
+    files[h] = "import g.k" + two_digits(i) + "\n@\n";
+    diagnostics += "error: $DIR/" + h + ":2:1: syntax error in '$DIR/" + h + "': unexpected character(s) `@`\n";
+    loaded += "file $DIR/" + h + "\n";
+  }
+  for (int i = 0; i < kInputs; i += 2) {
+    const std::string k = "g/k" + two_digits(i) + ".trov";
+    if (i % 4 == 0) {
+      files[k] = "actor K" + two_digits(i) + " \"k\"\n";
+      loaded += "file $DIR/" + k + "\n";
+    } else {
+      files[k + "/x"] = "";
+      diagnostics += "error: IO error reading '$DIR/" + k + "': Is a directory (os error 21)\n";
+    }
+  }
+  const fs::path dir = make_case(files);
+  EXPECT_EQ(report(dir, load_sources(paths(dir, inputs), paths(dir, {""}))), diagnostics + loaded);
+}
+
 TEST_F(LoadSourcesTest, ImportGraphEdges) {
   const fs::path dir = make_case({{"a.trov", "import m\nimport m\nimport gone\n"}, {"b.trov", "import m\n"}, {"m.trov", ""}});
   LoadedSources loaded = load_sources(paths(dir, {"a.trov", "b.trov"}), paths(dir, {""}));
