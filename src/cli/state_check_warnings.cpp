@@ -9,7 +9,8 @@ namespace trovlet {
 
 namespace {
 
-constexpr size_t kResultsPerBlock = 32;
+// About a millisecond of wording.
+constexpr size_t kResultsPerBlock = 128;
 
 // One sentence per finding kind, in kind order; "{}" takes the next text
 // field (the two counts of the cap finding).
@@ -45,6 +46,9 @@ void append_state_check_sentence(std::string& out, const StateFinding& finding) 
   }
   for (const std::string& text : finding.texts) fields.push_back(text);
   std::string_view sentence = kSentences[static_cast<size_t>(finding.kind)];
+  size_t length = out.size() + sentence.size() + (finding.hint ? finding.hint->size() + 8 : 0);
+  for (std::string_view field : fields) length += field.size();
+  out.reserve(length);
   size_t next = 0;
   for (size_t at; (at = sentence.find("{}")) != std::string_view::npos; sentence.remove_prefix(at + 2)) {
     out += sentence.substr(0, at);

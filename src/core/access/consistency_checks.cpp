@@ -32,7 +32,8 @@ Diagnostics consistency_checks(const Model& model) {
       check_event_usage,
   };
   std::array<Diagnostics, std::size(kChecks)> parts;
-  parallel_for(parts.size(), 1, [&](size_t i) { parts[i] = kChecks[i](model); });
+  const size_t block = model.predicates.size() < kPredicatesWorthThreads ? parts.size() : 1;
+  parallel_for(parts.size(), block, [&](size_t i) { parts[i] = kChecks[i](model); });
   Diagnostics out;
   for (Diagnostics& part : parts) append(out, std::move(part));
   return out;

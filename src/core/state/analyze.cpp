@@ -23,10 +23,12 @@ namespace {
 using EffectKey = std::pair<uint32_t, std::string_view>;  // entity index, column
 
 // Up to this cap an entity's patterns take little memory, so several
-// entities may be explored at once; entities go to the threads in blocks.
+// entities may be explored at once. Entities and rules go to the threads in
+// blocks of about a millisecond's work, so that a small model starts few
+// threads or none.
 constexpr uint64_t kParallelPatternCap = 4096;
-constexpr size_t kEntitiesPerBlock = 16;
-constexpr size_t kRulesPerBlock = 16;
+constexpr size_t kEntitiesPerBlock = 64;
+constexpr size_t kRulesPerBlock = 256;
 
 // The value each (entity, column) holds right after the use case: its own
 // set effects and those of the events it raises, the last one in statement

@@ -20,6 +20,10 @@ inline size_t parallel_workers(size_t count, size_t block) {
   return std::max<size_t>(1, std::min({cores, size_t{8}, blocks}));
 }
 
+// Below this many predicates a model's analyses take a millisecond or less
+// each: splitting them over threads costs more than it saves.
+inline constexpr size_t kPredicatesWorthThreads = 4096;
+
 // Calls work(i) once for every i below `count`, on up to
 // parallel_workers(count, block) threads, the caller's among them. Indexes
 // go out in blocks of `block`, in ascending order; the calls of one block run

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/state/parallel_for.h"
+
 namespace trovlet {
 
 namespace {
@@ -18,11 +20,9 @@ uint32_t actor_slot(const SetEffect& effect) {
   return key ? key->index : 0;
 }
 
-}  // namespace
-
-StateIndex index_state_model(const Model& model) {
-  StateIndex index;
-  index.lifecycle = index_lifecycles(model);
+// Everything of the index but the lifecycle lookups.
+void index_statements(const Model& model, StateIndex& index) {
+  index.usecases_by_id.reserve(model.usecases.size());
   index.comparison_effects = by_entity(model, model.comparison_effects);
   index.forbidden_rules = by_entity(model, model.forbidden_rules);
   index.required_rules = by_entity(model, model.required_rules);
@@ -40,11 +40,31 @@ StateIndex index_state_model(const Model& model) {
   const std::vector<StateTransition>& transitions = model.state_transitions;
   index.transitions_by_event = PositionLists(model.events.size(), transitions.size(),
                                              [&](size_t i) { return transitions[i].event.index; });
+}
+
+}  // namespace
+
+StateIndex index_state_model(const Model& model) {
+  StateIndex index;
+  index.lifecycle = index_lifecycles(model);
+  index_statements(model, index);
   return index;
 }
 
 StateContext make_state_context(const Model& model, std::optional<ElementSet> scope) {
-  StateContext context{model, index_state_model(model), usecase_buc_ids(model), std::move(scope), {}};
+  // The parts of the index and the BUC ids only read the model: they are
+  // made side by side.
+  StateIndex index;
+  UsecaseBucIds buc_ids;
+  const size_t block = model.predicates.size() < kPredicatesWorthThreads ? 3 : 1;
+  parallel_for(3, block, [&](size_t part) {
+    switch (part) {
+      case 0: index.lifecycle = index_lifecycles(model); break;
+      case 1: index_statements(model, index); break;
+      default: buc_ids = usecase_buc_ids(model); break;
+    }
+  });
+  StateContext context{model, std::move(index), std::move(buc_ids), std::move(scope), {}};
   context.lifecycle_columns.resize(model.entities.size());
   return context;
 }
