@@ -1,7 +1,6 @@
 #include "cli/check_warnings.h"
 
-#include <system_error>
-#include <thread>
+#include <iterator>
 
 #include "cli/state_check_warnings.h"
 #include "core/access/consistency_checks.h"
@@ -10,21 +9,18 @@
 namespace trovlet {
 
 // The consistency warnings first, then the state-pattern findings. Both
-// only read the model, so the consistency checks run on a thread of their
-// own beside the state analysis, unless the model is small.
+// only read the model, so they are made side by side unless the model is
+// small.
 std::vector<std::string> collect_check_warnings(const Model& model) {
   std::vector<std::string> texts;
-  std::thread consistency;
-  if (model.predicates.size() >= kPredicatesWorthThreads) {
-    try {
-      consistency = std::thread([&] { texts = access::consistency_warning_texts(model); });
-    } catch (const std::system_error&) {
-      // no thread to be had: one after the other
-    }
-  }
-  if (!consistency.joinable()) texts = access::consistency_warning_texts(model);
-  std::vector<std::string> state = collect_state_check_warnings(model);
-  if (consistency.joinable()) consistency.join();
+  std::vector<std::string> state;
+  const size_t block = model.predicates.size() < kPredicatesWorthThreads ? 2 : 1;
+  parallel_for(2, block, [&](size_t part) {
+    if (part == 0)
+      texts = access::consistency_warning_texts(model);
+    else
+      state = collect_state_check_warnings(model);
+  });
   texts.insert(texts.end(), std::make_move_iterator(state.begin()), std::make_move_iterator(state.end()));
   return texts;
 }
