@@ -47,7 +47,7 @@ std::string large_model(int groups) {
 }
 
 TEST(CheckWarnings, ThreadsChangeNothing) {
-  const testing::BuiltModel built = testing::build_text(large_model(480));
+  const testing::BuiltModel built = testing::build_text(large_model(1700));
   ASSERT_EQ(built.diagnostics.find("error:"), std::string::npos) << built.diagnostics.substr(0, 2000);
   const Model& model = built.build.model;
   ASSERT_GE(model.predicates.size(), kPredicatesWorthThreads);

@@ -9,8 +9,8 @@ namespace trovlet {
 
 namespace {
 
-// About a millisecond of wording.
-constexpr size_t kResultsPerBlock = 128;
+// A few milliseconds of wording.
+constexpr size_t kResultsPerBlock = 512;
 
 // One sentence per finding kind, in kind order; "{}" takes the next text
 // field (the two counts of the cap finding).

@@ -24,11 +24,11 @@ using EffectKey = std::pair<uint32_t, std::string_view>;  // entity index, colum
 
 // Up to this cap an entity's patterns take little memory, so several
 // entities may be explored at once. Entities and rules go to the threads in
-// blocks of about a millisecond's work, so that a small model starts few
-// threads or none.
+// blocks of a few milliseconds' work, so that a small model (up to a few
+// hundred entities) stays on one thread.
 constexpr uint64_t kParallelPatternCap = 4096;
-constexpr size_t kEntitiesPerBlock = 64;
-constexpr size_t kRulesPerBlock = 256;
+constexpr size_t kEntitiesPerBlock = 256;
+constexpr size_t kRulesPerBlock = 1024;
 
 // The value each (entity, column) holds right after the use case: its own
 // set effects and those of the events it raises, the last one in statement

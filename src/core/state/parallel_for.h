@@ -10,9 +10,9 @@
 
 namespace trovlet {
 
-// Below this many predicates a model's analyses take a millisecond or less
-// each: splitting them over threads costs more than it saves.
-inline constexpr size_t kPredicatesWorthThreads = 4096;
+// Below this many predicates a model's analyses take a few milliseconds or
+// less each: splitting them over threads costs more than it saves.
+inline constexpr size_t kPredicatesWorthThreads = 16384;
 
 // Calls work(i) once for every i below `count`, through run_parallel, one
 // job per block of `block` indexes: the calls of one block run in order on
