@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
       heap_loaded = heap_in_use();
     }
     start = Clock::now();
-    auto* built = new trovlet::ModelBuild(trovlet::build_model(*loaded));
+    auto* built = new trovlet::ModelBuild(trovlet::build_model(*loaded, trovlet::SyntaxTrees::Release));
     const double build = seconds_since(start);
     if (round == 0) heap_built = heap_in_use();
     start = Clock::now();

@@ -65,7 +65,7 @@ Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>&
   workspace.sources = load_sources(sources->files, sources->include_roots, print);
   if (!block.empty()) print_stderr(block);
   MemoryStep step("building the model");
-  ModelBuild built = build_model(workspace.sources);
+  ModelBuild built = build_model(workspace.sources, SyntaxTrees::Release);
   workspace.model = std::move(built.model);
   workspace.diagnostics = std::move(workspace.sources.diagnostics);
   if (workspace.diagnostics.empty()) {

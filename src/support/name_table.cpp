@@ -42,6 +42,12 @@ uint32_t NameTable::intern(std::string_view text) {
   return next;
 }
 
+void NameTable::reserve(size_t count) {
+  by_hash_.reserve(count);
+  texts_.reserve(count);
+  same_hash_.reserve(count);
+}
+
 std::string_view NameTable::text(uint32_t id) const {
   TROVLET_CHECK(id < texts_.size(), "name id from another table");
   return texts_[id];

@@ -25,6 +25,8 @@ class NameTable {
   std::string_view text(uint32_t id) const;
 
   size_t size() const { return texts_.size(); }
+  // Makes room for `count` names in all, so that they go in without rehashing.
+  void reserve(size_t count);
 
  private:
   std::string_view stored_copy(std::string_view text);

@@ -1,5 +1,6 @@
 #include "core/build/build_model.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,94 +17,104 @@ namespace trovlet {
 
 namespace {
 
-// The declarations that make the model, in file and source order: no module
-// or import, and no repeated element. An element repeats one of the same
-// kind, id and module of the declaring file; the check interns the ids into
-// `names`, which the model's tables go on to use.
-std::vector<ModelItem> model_items(const LoadedSources& sources, const ModuleScope& scope, const SharedNames& names,
-                                   Diagnostics& diagnostics) {
-  std::vector<ModelItem> items;
-  NameEntries seen(names);
-  for (uint32_t file = 0; file < sources.files.size(); ++file) {
-    uint32_t module = kNoNameId;
-    if (const std::optional<std::string>& declared = file_module_of(scope, file)) module = names->intern(*declared);
-    for (const Declaration& declaration : sources.files[file].parsed.declarations) {
-      switch (declaration.kind()) {
-        case DeclarationKind::Module:
-        case DeclarationKind::Import: continue;  // consumed by the module scope
-        case DeclarationKind::Statement:
-        case DeclarationKind::Property: break;
-        case DeclarationKind::Element: {
-          const auto& element = *declaration.element();
-          NodeId kind_only;
-          kind_only.kind = element.kind;
-          if (seen.insert(names->intern(element.name), kind_only, module)) {
-            push_diagnostic(file, diagnostics, element.span.start, element.span.end,
-                            diag::duplicate_definition(element.name));
-            continue;
-          }
-          break;
-        }
-      }
-      items.push_back(ModelItem{file, &declaration});
-    }
-  }
-  return items;
-}
-
-// Sizes the large tables to the items to come, so that they grow without
-// rehashing or moving what they hold: registration adds each element to the
-// name index and the span table, and a statement adds at most one relation.
-void reserve_model_tables(Model& model, const std::vector<ModelItem>& items) {
+// Sizes the large tables to what the files declare, so that they grow
+// without rehashing or moving what they hold: registration adds each element
+// to its arena, the name index and the span table, and a statement adds at
+// most one relation.
+void reserve_model_tables(Model& model, const std::vector<SourceFile>& files) {
   size_t elements = 0;
   size_t statements = 0;
-  for (const ModelItem& item : items) {
-    if (item.declaration->element()) ++elements;
-    if (item.declaration->kind() == DeclarationKind::Statement) ++statements;
+  std::array<size_t, kNodeKindCount> of_kind{};
+  for (const SourceFile& file : files) {
+    for (const Declaration& declaration : file.parsed.declarations) {
+      if (const ElementDecl* element = declaration.element()) {
+        ++elements;
+        ++of_kind[node_kind_index(element->kind)];
+      }
+      if (declaration.kind() == DeclarationKind::Statement) ++statements;
+    }
   }
+#define NODE_KIND(variant, word, cli, key_type, record, arena) \
+  model.arena.reserve(of_kind[node_kind_index(NodeKind::variant)]);
+#include "syntax/node_kind.def"
   model.span_table.reserve(elements);
   model.name_index.entries.reserve(elements);
   model.predicates.reserve(statements);
 }
 
-}  // namespace
-
-ModelBuild build_model(const LoadedSources& sources) {
-  ModuleScopeBuild scope = build_module_scope(sources.files);
-  Diagnostics diagnostics;
-  for (const ModuleScopeProblem& problem : scope.problems) diagnostics.push_back(module_scope_diagnostic(problem));
-  SharedNames names = scope.scope.names;
-  const std::vector<ModelItem> items = model_items(sources, scope.scope, names, diagnostics);
-  ModelBuild built = build_model_tables(items, std::move(scope.scope), std::move(names));
-  // The module scope's few go in front of the tables' many, which stay where
-  // they are rather than being copied after them.
-  built.diagnostics.insert(built.diagnostics.begin(), std::make_move_iterator(diagnostics.begin()),
-                           std::make_move_iterator(diagnostics.end()));
-  return built;
+// Whether an element of that kind, id and module is registered already.
+bool registered_before(const NameEntries& entries, uint32_t name, NodeKind kind, uint32_t module) {
+  for (const NameCandidate& c : entries.at_name(name))
+    if (c.node.kind == kind && c.module == module) return true;
+  return false;
 }
 
-ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope scope, SharedNames names) {
+// Frees what the build has read of a file; its text stays for diagnostics.
+void release_tree(ParsedFile& parsed) {
+  std::vector<Declaration>().swap(parsed.declarations);
+  std::vector<Span>().swap(parsed.comments);
+}
+
+// Registers every element, in file and then source order, so that a
+// statement may name an element declared further down or in a later file.
+// An element that repeats one of the same kind, id and module of the
+// declaring file is reported into `repeats` and left out. `element_names`
+// holds the ids the module scope interned, per file and element in source
+// order; the name index and the span table key by them. When
+// releasing, an element's declaration is freed once registered: nothing
+// reads it again, and the records made next reuse its memory.
+void register_elements(Model& model, const std::vector<SourceFile>& files,
+                       const std::vector<std::vector<uint32_t>>& element_names, LoadedSources* releasing,
+                       Diagnostics& repeats, Diagnostics& diagnostics) {
+  NameTable& names = *model.name_index.entries.names();
+  for (uint32_t file = 0; file < files.size(); ++file) {
+    uint32_t module = kNoNameId;
+    if (const std::optional<std::string>& declared = file_module_of(model.module_scope, file))
+      module = names.intern(*declared);
+    const std::vector<Declaration>& declarations = files[file].parsed.declarations;
+    size_t next_name = 0;
+    for (size_t i = 0; i < declarations.size(); ++i) {
+      const ElementDecl* element = declarations[i].element();
+      if (!element) continue;
+      const uint32_t name = element_names[file][next_name++];
+      if (registered_before(model.name_index.entries, name, element->kind, module)) {
+        push_diagnostic(file, repeats, element->span.start, element->span.end,
+                        diag::duplicate_definition(element->name));
+        continue;
+      }
+      register_declaration(model, *element, DeclaredName{file, name, module}, diagnostics);
+      if (releasing) releasing->files[file].parsed.declarations[i].value.emplace<ModuleDecl>();
+    }
+  }
+}
+
+ModelBuild build(const LoadedSources& sources, LoadedSources* releasing) {
+  ModuleScopeBuild scope = build_module_scope(sources.files);
+  // Module-scope problems and repeated elements go in front of the passes'
+  // findings.
+  Diagnostics front;
+  for (const ModuleScopeProblem& problem : scope.problems) front.push_back(module_scope_diagnostic(problem));
+
   ModelBuild out;
-  if (names) {
-    out.model.name_index.entries = NameEntries(names);
-    out.model.span_table = SpanTable(std::move(names));
-  }
-  out.model.module_scope = std::move(scope);
-  // Every element is registered before any statement is looked at, so a
-  // statement may name an element declared further down or in a later file.
-  reserve_model_tables(out.model, items);
-  for (const ModelItem& item : items) {
-    if (const auto* element = item.declaration->element())
-      register_declaration(out.model, *element, item.file, out.diagnostics);
-  }
-  // Statements and properties, interleaved in item order.
+  SharedNames names = scope.scope.names;
+  out.model.name_index.entries = NameEntries(names);
+  out.model.span_table = SpanTable(std::move(names));
+  out.model.module_scope = std::move(scope.scope);
+  reserve_model_tables(out.model, sources.files);
+  register_elements(out.model, sources.files, scope.element_names, releasing, front, out.diagnostics);
+
+  // Statements and properties, interleaved in source order.
   StatementPass statements;
   PropertyPass properties;
-  for (const ModelItem& item : items) {
-    if (const auto* statement = std::get_if<Statement>(&item.declaration->value))
-      process_predicate_statement(out.model, *statement, item.file, out.diagnostics, statements);
-    else if (const auto* property = item.declaration->property())
-      lower_temporal_property(out.model, *property, item.file, out.diagnostics, properties);
+  for (uint32_t file = 0; file < sources.files.size(); ++file) {
+    for (const Declaration& declaration : sources.files[file].parsed.declarations) {
+      if (const auto* statement = std::get_if<Statement>(&declaration.value))
+        process_predicate_statement(out.model, *statement, file, out.diagnostics, statements);
+      else if (const auto* property = declaration.property())
+        lower_temporal_property(out.model, *property, file, out.diagnostics, properties);
+    }
+    // The file's last pass: the statements after it reuse its memory.
+    if (releasing) release_tree(releasing->files[file].parsed);
   }
   // After every statement, so that no statement sees an inferred column.
   infer_foreign_keys(out.model, out.diagnostics);
@@ -112,7 +123,19 @@ ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope s
   Diagnostics routes = access::check_api_routes(out.model);
   out.diagnostics.insert(out.diagnostics.end(), std::make_move_iterator(routes.begin()),
                          std::make_move_iterator(routes.end()));
+  // The few in front go before the tables' many, which stay where they are
+  // rather than being copied after them.
+  out.diagnostics.insert(out.diagnostics.begin(), std::make_move_iterator(front.begin()),
+                         std::make_move_iterator(front.end()));
   return out;
+}
+
+}  // namespace
+
+ModelBuild build_model(const LoadedSources& sources) { return build(sources, nullptr); }
+
+ModelBuild build_model(LoadedSources& sources, SyntaxTrees trees) {
+  return build(sources, trees == SyntaxTrees::Release ? &sources : nullptr);
 }
 
 }  // namespace trovlet

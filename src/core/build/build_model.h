@@ -18,19 +18,14 @@ struct ModelBuild {
   Diagnostics diagnostics;
 };
 
-// One element, statement or property declaration of a loaded file, in file
-// order and then source order. The loaded files outlive the build and are
-// never changed, so an item refers to its declaration instead of copying it.
-struct ModelItem {
-  uint32_t file = 0;
-  const Declaration* declaration = nullptr;
-};
+// Whether the build leaves the syntax trees of the loaded files in place.
+// Nothing after the build reads them, but tests and tools may; a command
+// releases them, so that the model's memory reuses theirs.
+enum class SyntaxTrees : uint8_t { Keep, Release };
 
 ModelBuild build_model(const LoadedSources& sources);
-
-// The passes over the item list; takes the module scope over into the model.
-// The model's name index and span table key by `names` when given (the ids
-// the duplicate check interned), else by a table of their own.
-ModelBuild build_model_tables(const std::vector<ModelItem>& items, ModuleScope scope, SharedNames names = nullptr);
+// With SyntaxTrees::Release each file's declarations and comments are freed
+// as soon as the build is done with them; the source texts stay.
+ModelBuild build_model(LoadedSources& sources, SyntaxTrees trees);
 
 }  // namespace trovlet

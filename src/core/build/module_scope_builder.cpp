@@ -1,5 +1,6 @@
 #include "core/build/module_scope_builder.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -24,13 +25,10 @@ class FileScopeBuilder {
   FileScopeBuilder(uint32_t file, FileScope& scope, std::vector<ModuleScopeProblem>& problems)
       : file_(file), scope_(scope), problems_(problems) {}
 
-  // Binds `local` to (name, module). A local name already bound to another
-  // element is a problem; the new binding replaces the old one either way.
-  // Names are interned by the caller, a module once for all its names.
-  void bind(std::string_view local, uint32_t local_id, uint32_t name, uint32_t module, SourceSpan location) {
-    if (scope_.bindings.bind_ids(local_id, name, module))
-      problem(ModuleScopeProblemKind::NameBoundTwice, std::string(local), location);
-  }
+  // Binds `local` to (name, module), all ids of names(); the new binding
+  // replaces any old one. Returns true when `local` was bound to another
+  // element, which is a problem the caller reports.
+  bool bind(uint32_t local, uint32_t name, uint32_t module) { return scope_.bindings.bind_ids(local, name, module); }
 
   NameTable& names() { return *scope_.bindings.names(); }
 
@@ -43,6 +41,18 @@ class FileScopeBuilder {
 
   void problem(ModuleScopeProblemKind kind, std::string text, SourceSpan location, std::string module = {}) {
     problems_.push_back(ModuleScopeProblem{kind, std::move(text), std::move(module), location});
+  }
+
+  // Reports each name of `rebound` bound twice, in the order of their texts,
+  // each at `location_of(text)`.
+  template <class LocationOf>
+  void report_rebound(std::vector<uint32_t>& rebound, LocationOf location_of) {
+    NameTable& ids = names();
+    std::sort(rebound.begin(), rebound.end(), [&](uint32_t a, uint32_t b) { return ids.text(a) < ids.text(b); });
+    for (uint32_t id : rebound) {
+      const std::string_view text = ids.text(id);
+      problem(ModuleScopeProblemKind::NameBoundTwice, std::string(text), location_of(text));
+    }
   }
 
   uint32_t file() const { return file_; }
@@ -71,25 +81,27 @@ void bind_imports(const ModuleScope& scope, const ImportDecl& import, FileScopeB
     builder.problem(ModuleScopeProblemKind::ModuleNotDeclared, module, at);
     return;
   }
-  const std::set<std::string>& names = file_names_of(scope, declaring->second);
+  const DeclaredNames& names = file_names_of(scope, declaring->second);
   NameTable& ids = builder.names();
   const uint32_t module_id = ids.intern(module);
   if (std::holds_alternative<ImportTarget::Whole>(import.target.value)) {
-    for (const std::string& name : names) {
-      const uint32_t id = ids.intern(name);
-      builder.bind(name, id, id, module_id, at);
-    }
+    // Names bound in any order end the same; only the reports keep text order.
+    std::vector<uint32_t> rebound;
+    for (uint32_t id : names.ids())
+      if (builder.bind(id, id, module_id)) rebound.push_back(id);
+    builder.report_rebound(rebound, [&](std::string_view) { return at; });
   } else if (const auto* alias = std::get_if<ImportTarget::Alias>(&import.target.value)) {
     builder.set_alias(alias->name, module, at);
   } else {
     for (const ImportName& entry : std::get<ImportTarget::Names>(import.target.value).names) {
       const SourceSpan entry_at = span_in(builder.file(), entry.span);
-      if (!names.count(entry.name)) {
+      if (!names.contains(entry.name)) {
         builder.problem(ModuleScopeProblemKind::NameNotInModule, entry.name, entry_at, module);
         continue;
       }
       const std::string_view local = entry.alias ? std::string_view(*entry.alias) : std::string_view(entry.name);
-      builder.bind(local, ids.intern(local), ids.intern(entry.name), module_id, entry_at);
+      if (builder.bind(ids.intern(local), ids.intern(entry.name), module_id))
+        builder.problem(ModuleScopeProblemKind::NameBoundTwice, std::string(local), entry_at);
     }
   }
 }
@@ -99,17 +111,26 @@ void bind_imports(const ModuleScope& scope, const ImportDecl& import, FileScopeB
 ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
   ModuleScopeBuild out;
   ModuleScope& scope = out.scope;
+  NameTable& names = *scope.names;
   const auto file_count = static_cast<uint32_t>(files.size());
   scope.file_scopes.resize(file_count);
-  scope.file_names.resize(file_count);
+  scope.file_names.reserve(file_count);
   scope.file_modules.resize(file_count);
+  out.element_names.resize(file_count);
+  // Element ids are most of the names, so the table is sized once for them.
+  size_t elements = 0;
+  for (const SourceFile& file : files)
+    for (const Declaration& d : file.parsed.declarations) elements += d.kind() == DeclarationKind::Element;
+  names.reserve(elements + file_count);
 
   for (uint32_t file = 0; file < file_count; ++file) {
     const ModuleDecl* module = nullptr;
+    std::vector<uint32_t>& element_names = out.element_names[file];
     for (const Declaration& d : files[file].parsed.declarations) {
       if (const auto* m = std::get_if<ModuleDecl>(&d.value)) module = m;  // a later one replaces an earlier
-      if (const auto* element = d.element()) scope.file_names[file].insert(element->name);
+      if (const auto* element = d.element()) element_names.push_back(names.intern(element->name));
     }
+    scope.file_names.emplace_back(scope.names, element_names);
     if (!module) continue;
     std::string path = module_path_text(module->path);
     auto [it, inserted] = scope.modules.try_emplace(path, file);
@@ -128,6 +149,8 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     FileScopeBuilder builder(file, file_scope, out.problems);
     for (const Declaration& d : parsed.declarations) {
       if (const auto* import = std::get_if<ImportDecl>(&d.value)) {
+        // Its own names are most of what a file with imports binds.
+        if (!has_imports) file_scope.bindings.reserve(scope.file_names[file].size() + 16);
         has_imports = true;
         bind_imports(scope, *import, builder);
       }
@@ -135,13 +158,19 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     if (!has_imports) continue;  // resolves against the whole model
 
     // Own names are bound last, so they win over anything imported.
-    const std::unordered_map<std::string_view, Span> first = first_declarations(parsed);
     const std::optional<std::string>& own_module = scope.file_modules[file];
-    const uint32_t own_module_id = own_module ? scope.names->intern(*own_module) : NameBindings::kNoModule;
-    for (const std::string& name : scope.file_names[file]) {
-      auto at = first.find(name);
-      const uint32_t id = scope.names->intern(name);
-      builder.bind(name, id, id, own_module_id, span_in(file, at == first.end() ? Span{} : at->second));
+    const uint32_t own_module_id = own_module ? names.intern(*own_module) : NameBindings::kNoModule;
+    std::vector<uint32_t> rebound;
+    for (uint32_t id : scope.file_names[file].ids())
+      if (builder.bind(id, id, own_module_id)) rebound.push_back(id);
+    if (!rebound.empty()) {
+      // Located at the first declaration of the name; looked up only here,
+      // where an own name clashes with an import.
+      const std::unordered_map<std::string_view, Span> first = first_declarations(parsed);
+      builder.report_rebound(rebound, [&](std::string_view text) {
+        auto at = first.find(text);
+        return span_in(file, at == first.end() ? Span{} : at->second);
+      });
     }
     file_scope.no_imports = false;
   }

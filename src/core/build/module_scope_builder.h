@@ -34,6 +34,9 @@ struct ModuleScopeBuild {
   ModuleScope scope;
   // Those of the first pass for all files, then the second pass file by file.
   std::vector<ModuleScopeProblem> problems;
+  // Per file, the id in scope.names of each element declaration's id, in
+  // source order: the build interns an element id once, here.
+  std::vector<std::vector<uint32_t>> element_names;
 };
 
 ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files);

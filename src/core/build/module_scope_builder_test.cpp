@@ -70,6 +70,13 @@ TEST(ModuleScope, Problems) {
        "  hint: each element id must be unique per kind across all imported files\n"
        "error: d.trov:2:1: duplicate definition: 'b' is already defined with the same kind\n"
        "  hint: each element id must be unique per kind across all imported files\n"},
+      {"own declarations that clash with imports, in byte order of the names",
+       {{"a.trov", "module a\nactor b \"b\"\nactor B \"B\"\n"},
+        {"d.trov", "import a\n\nactor b \"mine\"\nactor B \"mine\"\n"}},
+       "error: d.trov:4:1: duplicate definition: 'B' is already defined with the same kind\n"
+       "  hint: each element id must be unique per kind across all imported files\n"
+       "error: d.trov:3:1: duplicate definition: 'b' is already defined with the same kind\n"
+       "  hint: each element id must be unique per kind across all imported files\n"},
       {"problems of the first pass come before those of the second",
        {{"a.trov", "import nowhere\n"}, {"b.trov", "module m\n"}, {"c.trov", "module m\n"}},
        "error: c.trov:1:1: duplicate module 'm'\n"

@@ -231,16 +231,13 @@ void check_duplicate_columns(const ElementDecl& declaration, std::string_view ki
   }
 }
 
-void register_declaration(Model& model, const ElementDecl& declaration, uint32_t file, Diagnostics& diagnostics) {
-  report_misplaced_clauses(declaration, file, diagnostics);
-  const NodeId node = add_record(model, declaration, file, diagnostics);
-  // The id is interned once for both tables.
-  NameTable& names = *model.name_index.entries.names();
-  const uint32_t name = names.intern(declaration.name);
-  const std::optional<std::string>& module = file_module_of(model.module_scope, file);
-  const bool duplicate = model.name_index.entries.insert(name, node, module ? names.intern(*module) : kNoNameId);
+void register_declaration(Model& model, const ElementDecl& declaration, const DeclaredName& at,
+                          Diagnostics& diagnostics) {
+  report_misplaced_clauses(declaration, at.file, diagnostics);
+  const NodeId node = add_record(model, declaration, at.file, diagnostics);
+  const bool duplicate = model.name_index.entries.insert(at.name, node, at.module);
   TROVLET_CHECK(!duplicate, "a duplicate declaration reached registration");
-  model.span_table.set(declaration.kind, name, SourceSpan{declaration.span.start, declaration.span.end, file});
+  model.span_table.set(declaration.kind, at.name, SourceSpan{declaration.span.start, declaration.span.end, at.file});
 }
 
 }  // namespace trovlet

@@ -11,9 +11,18 @@
 
 namespace trovlet {
 
+// Where an element is declared: its file, and the ids of its own id and of
+// the file's module (kNoNameId for none) in the model's name table.
+struct DeclaredName {
+  uint32_t file = 0;
+  uint32_t name = kNoNameId;
+  uint32_t module = kNoNameId;
+};
+
 // Adds the element to its arena, the name index and the span table. The
 // caller guarantees no earlier declaration had the same kind, id and module.
-void register_declaration(Model& model, const ElementDecl& declaration, uint32_t file, Diagnostics& diagnostics);
+void register_declaration(Model& model, const ElementDecl& declaration, const DeclaredName& at,
+                          Diagnostics& diagnostics);
 
 ColumnDef to_column_def(const ColumnDecl& column);
 

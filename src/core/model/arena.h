@@ -38,6 +38,9 @@ class Arena {
     return key.index >= 1 && key.index <= records_.size() && key.version == kVersion;
   }
 
+  // Makes room for `count` records in all, so that they go in without moving.
+  void reserve(size_t count) { records_.reserve(count); }
+
   // The number of live records.
   size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }

@@ -1,5 +1,7 @@
 #include "core/model/module_scope.h"
 
+#include <algorithm>
+
 #include "support/check.h"
 
 namespace trovlet {
@@ -35,6 +37,11 @@ Binding NameBindings::binding_of(const Entry& entry) const {
   return binding;
 }
 
+void NameBindings::reserve(size_t count) {
+  positions_.reserve(count);
+  entries_.reserve(count);
+}
+
 std::optional<Binding> NameBindings::find(std::string_view local) const {
   const std::optional<uint32_t> id = names_->find(local);
   if (!id) return std::nullopt;
@@ -50,6 +57,34 @@ bool operator==(const NameBindings& a, const NameBindings& b) {
   return true;
 }
 
+DeclaredNames::DeclaredNames(std::initializer_list<std::string_view> texts)
+    : DeclaredNames(std::make_shared<NameTable>(), {}) {
+  for (std::string_view text : texts) ids_.push_back(names_->intern(text));
+  std::sort(ids_.begin(), ids_.end());
+  ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+}
+
+DeclaredNames::DeclaredNames(SharedNames names, std::vector<uint32_t> ids)
+    : names_(std::move(names)), ids_(std::move(ids)) {
+  std::sort(ids_.begin(), ids_.end());
+  ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+}
+
+bool DeclaredNames::contains_id(uint32_t id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+
+bool DeclaredNames::contains(std::string_view text) const {
+  if (!names_) return false;
+  const std::optional<uint32_t> id = names_->find(text);
+  return id && contains_id(*id);
+}
+
+bool operator==(const DeclaredNames& names, const std::set<std::string>& texts) {
+  if (names.size() != texts.size()) return false;
+  for (const std::string& text : texts)
+    if (!names.contains(text)) return false;
+  return true;
+}
+
 const FileScope& file_scope_of(const ModuleScope& scope, uint32_t file) {
   static const FileScope kEmpty{};
   return file < scope.file_scopes.size() ? scope.file_scopes[file] : kEmpty;
@@ -60,8 +95,8 @@ const std::optional<std::string>& file_module_of(const ModuleScope& scope, uint3
   return file < scope.file_modules.size() ? scope.file_modules[file] : kNone;
 }
 
-const std::set<std::string>& file_names_of(const ModuleScope& scope, uint32_t file) {
-  static const std::set<std::string> kEmpty;
+const DeclaredNames& file_names_of(const ModuleScope& scope, uint32_t file) {
+  static const DeclaredNames kEmpty;
   return file < scope.file_names.size() ? scope.file_names[file] : kEmpty;
 }
 

@@ -46,6 +46,8 @@ class NameBindings {
   bool bind_ids(uint32_t local, uint32_t name, uint32_t module);
   std::optional<Binding> find(std::string_view local) const;
   size_t size() const { return entries_.size(); }
+  // Makes room for `count` local names in all.
+  void reserve(size_t count);
   const SharedNames& names() const { return names_; }
   static constexpr uint32_t kNoModule = UINT32_MAX;
 
@@ -77,6 +79,33 @@ class NameBindings {
   std::vector<Entry> entries_;
 };
 
+// The element ids one file declares, each once, as ids of a name table. A
+// name is found by its text or its id in logarithmic time; nothing here
+// depends on the order the names were declared in.
+class DeclaredNames {
+ public:
+  DeclaredNames() = default;
+  // For building by hand: the texts, kept in a table of their own.
+  DeclaredNames(std::initializer_list<std::string_view> texts);
+  // The ids of `names`, in any order and with repeats.
+  DeclaredNames(SharedNames names, std::vector<uint32_t> ids);
+
+  bool contains(std::string_view text) const;
+  // By an id of names().
+  bool contains_id(uint32_t id) const;
+  // Each id once, in ascending order.
+  const std::vector<uint32_t>& ids() const { return ids_; }
+  const SharedNames& names() const { return names_; }
+  size_t size() const { return ids_.size(); }
+
+  // The same texts as a set of them.
+  friend bool operator==(const DeclaredNames& names, const std::set<std::string>& texts);
+
+ private:
+  SharedNames names_;
+  std::vector<uint32_t> ids_;
+};
+
 struct FileScope {
   NameBindings bindings;
   // Module alias -> module path text.
@@ -96,7 +125,7 @@ struct ModuleScope {
   // Module path -> the first file (in load order) that declares it.
   std::map<std::string, uint32_t> modules;
   // The element ids each file declares (property ids excluded).
-  std::vector<std::set<std::string>> file_names;
+  std::vector<DeclaredNames> file_names;
   // The module each file declares, if any.
   std::vector<std::optional<std::string>> file_modules;
 };
@@ -106,6 +135,6 @@ const FileScope& file_scope_of(const ModuleScope& scope, uint32_t file);
 // The module the file declares; none when it declares none.
 const std::optional<std::string>& file_module_of(const ModuleScope& scope, uint32_t file);
 // The element ids the file declares; empty for an unknown file index.
-const std::set<std::string>& file_names_of(const ModuleScope& scope, uint32_t file);
+const DeclaredNames& file_names_of(const ModuleScope& scope, uint32_t file);
 
 }  // namespace trovlet

@@ -6,34 +6,35 @@
 
 namespace trovlet {
 
-namespace {
-
-uint64_t span_key(NodeKind kind, uint32_t name) { return (uint64_t{static_cast<uint32_t>(kind)} << 32) | name; }
-
-}  // namespace
-
 SpanTable::SpanTable(SharedNames names) : names_(std::move(names)) {}
 
 void SpanTable::set(NodeKind kind, uint32_t name, SourceSpan span) {
-  TROVLET_CHECK(spans_.size() < UINT32_MAX, "too many spans to index");
-  auto [position, inserted] = positions_.insert(span_key(kind, name), static_cast<uint32_t>(spans_.size()));
-  if (inserted)
-    spans_.push_back(span);
-  else
-    spans_[*position] = span;
+  TROVLET_CHECK(entries_.size() < kNone && name != kNone, "too many spans to index");
+  if (name >= first_.size()) first_.resize(name + 1, kNone);
+  uint32_t* link = &first_[name];
+  while (*link != kNone) {
+    Entry& entry = entries_[*link];
+    if (entry.kind == kind) {
+      entry.span = span;
+      return;
+    }
+    link = &entry.next;
+  }
+  *link = static_cast<uint32_t>(entries_.size());
+  entries_.push_back(Entry{span, kNone, kind});
 }
 
 std::optional<SourceSpan> SpanTable::find(NodeKind kind, std::string_view id) const {
   const std::optional<uint32_t> name = names_->find(id);
-  if (!name) return std::nullopt;
-  const uint32_t* position = positions_.find(span_key(kind, *name));
-  if (!position) return std::nullopt;
-  return spans_[*position];
+  if (!name || *name >= first_.size()) return std::nullopt;
+  for (uint32_t at = first_[*name]; at != kNone; at = entries_[at].next)
+    if (entries_[at].kind == kind) return entries_[at].span;
+  return std::nullopt;
 }
 
 void SpanTable::reserve(size_t elements) {
-  positions_.reserve(elements);
-  spans_.reserve(elements);
+  first_.reserve(elements);
+  entries_.reserve(elements);
 }
 
 void set_span(SpanTable& table, NodeKind kind, std::string_view id, SourceSpan span) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/diagnostics/diagnostic.h"
-#include "support/flat_table.h"
 #include "support/name_table.h"
 #include "syntax/node_kind.h"
 
@@ -27,9 +26,19 @@ class SpanTable {
   const SharedNames& names() const { return names_; }
 
  private:
+  struct Entry {
+    SourceSpan span;
+    uint32_t next;  // the next entry of the same name id, kNone after the last
+    NodeKind kind;
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+
   SharedNames names_;
-  FlatTable positions_;  // kind and name id -> position in spans_
-  std::vector<SourceSpan> spans_;
+  // By name id: the first of its entries (mostly its only one). Ids are
+  // handed out in order of first sight, so registration appends here rather
+  // than probing a hash table.
+  std::vector<uint32_t> first_;
+  std::vector<Entry> entries_;
 };
 
 // Records (or replaces) the span of an element.

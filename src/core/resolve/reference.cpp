@@ -78,7 +78,7 @@ std::variant<Binding, QualifiedMiss> resolve_qualified(const ModuleScope& scope,
   const std::string& module = alias->second;
   auto declaring = scope.modules.find(module);
   if (declaring == scope.modules.end()) return QualifiedMiss{Reason::NoSuchModule, module};
-  if (!file_names_of(scope, declaring->second).count(std::string(name)))
+  if (!file_names_of(scope, declaring->second).contains(name))
     return QualifiedMiss{Reason::NameNotInModule, module};
   return Binding{name, module};
 }

@@ -1,0 +1,65 @@
+#include "core/build/build_model.h"
+
+#include <gtest/gtest.h>
+
+#include "core/testing/model_text.h"
+
+namespace trovlet {
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// A few facts of a built model, enough to tell two builds apart.
+std::string summary(const LoadedSources& sources, const ModelBuild& built) {
+  std::string out = testing::rendered(sources, built.diagnostics);
+  for (const auto& [key, entity] : built.model.entities) {
+    out += "entity " + entity.id + ":";
+    for (const ColumnDef& column : entity.columns) out += " " + column.name;
+    out += "\n";
+  }
+  out += "actors " + std::to_string(built.model.actors.size()) + ", states " +
+         std::to_string(built.model.states.size()) + ", predicates " + std::to_string(built.model.predicates.size()) +
+         ", transitions " + std::to_string(built.model.state_transitions.size()) + "\n";
+  return out;
+}
+
+// The build that frees the syntax trees makes the same model and the same
+// diagnostics as the one that keeps them, and keeps every source text.
+TEST(BuildModel, ReleasingTheTreesChangesNoResult) {
+  struct Case {
+    const char* name;
+    Files files;
+  };
+  const Case cases[] = {
+      {"repeats of one kind, id and module are dropped after the first",
+       {{"a.trov", "actor A \"1\"\nactor A \"2\"\nusecase A \"3\"\nperforms(A, A)\n"},
+        {"b.trov", "actor A \"4\"\n"}}},
+      {"the same id in two modules is two elements",
+       {{"a.trov", "module a\nactor A \"1\"\n"},
+        {"b.trov", "module b\nimport a.{A as X}\nactor A \"2\"\nuses(X, A)\n"}}},
+      {"statements after the elements they name, across files",
+       {{"a.trov", "performs(Clerk, Sell)\ntransitions(Order.status, Paid, draft -> paid)\n"},
+        {"b.trov",
+         "actor Clerk \"C\"\nusecase Sell \"S\"\nevent Paid \"P\"\n"
+         "entity Order \"O\" {\n  id: Int @pk\n  status: Enum(draft, paid)\n}\n"}}},
+      {"clauses on the wrong kind and repeated columns",
+       {{"a.trov",
+         "actor A \"A\"\n  priority \"high\"\nentity E \"E\" {\n  id: Int\n  id: String\n}\n"
+         "relate(E, E, N:1)\nproperty P \"P\"\n  always(E.id >= 0)\n"}}},
+  };
+  for (const Case& c : cases) {
+    const LoadedSources kept = testing::sources_of(c.files);
+    LoadedSources released = testing::sources_of(c.files);
+    const std::string expected = summary(kept, build_model(kept));
+    const ModelBuild built = build_model(released, SyntaxTrees::Release);
+    EXPECT_EQ(summary(released, built), expected) << c.name;
+    for (size_t file = 0; file < c.files.size(); ++file) {
+      EXPECT_TRUE(released.files[file].parsed.declarations.empty()) << c.name;
+      EXPECT_EQ(released.files[file].text(), c.files[file].second) << c.name;
+      EXPECT_FALSE(kept.files[file].parsed.declarations.empty()) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace trovlet
