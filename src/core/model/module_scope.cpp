@@ -42,12 +42,19 @@ void NameBindings::reserve(size_t count) {
   entries_.reserve(count);
 }
 
-std::optional<Binding> NameBindings::find(std::string_view local) const {
+std::optional<NameBindings::BoundIds> NameBindings::find_ids(std::string_view local) const {
   const std::optional<uint32_t> id = names_->find(local);
   if (!id) return std::nullopt;
   const uint32_t* position = positions_.find(*id);
   if (!position) return std::nullopt;
-  return binding_of(entries_[*position]);
+  const Entry& entry = entries_[*position];
+  return BoundIds{entry.name, entry.module};
+}
+
+std::optional<Binding> NameBindings::find(std::string_view local) const {
+  const std::optional<BoundIds> ids = find_ids(local);
+  if (!ids) return std::nullopt;
+  return binding_of(Entry{0, ids->name, ids->module});
 }
 
 bool operator==(const NameBindings& a, const NameBindings& b) {

@@ -45,6 +45,13 @@ class NameBindings {
   // The same with ids of names(); kNoModule for a binding without module.
   bool bind_ids(uint32_t local, uint32_t name, uint32_t module);
   std::optional<Binding> find(std::string_view local) const;
+  // The same as ids of names(): what `local` is bound to, its module
+  // kNoModule for none. Saves a resolver hashing the bound texts again.
+  struct BoundIds {
+    uint32_t name;
+    uint32_t module;
+  };
+  std::optional<BoundIds> find_ids(std::string_view local) const;
   size_t size() const { return entries_.size(); }
   // Makes room for `count` local names in all.
   void reserve(size_t count);

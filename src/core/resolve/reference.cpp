@@ -11,16 +11,18 @@ namespace {
 
 std::string joined(const std::vector<std::string>& parts) { return fmt::format("{}", fmt::join(parts, ".")); }
 
-// A reference reduced to the element id it asks for, the module that must
-// declare it (if any), and the text a failure quotes.
+// A reference reduced to the element id it asks for and the module that
+// must declare it (if any); with the ids of both in the name index's table
+// when the file scope's binding gave them.
 struct Wanted {
   Binding binding;
-  std::string display;
+  std::optional<NameBindings::BoundIds> ids;
 };
 
 // The id and module a reference asks for, by its number of parts; none
 // after reporting a name the file cannot see.
-std::optional<Wanted> reduce(const ModuleScope& scope, const QRef& ref, uint32_t file, Diagnostics& diagnostics) {
+std::optional<Wanted> reduce(const Model& model, const QRef& ref, uint32_t file, Diagnostics& diagnostics) {
+  const ModuleScope& scope = model.module_scope;
   auto undefined = [&](std::string text) {
     push_diagnostic(file, diagnostics, ref.span.start, ref.span.end, diag::undefined_symbol(text));
     return std::nullopt;
@@ -29,35 +31,64 @@ std::optional<Wanted> reduce(const ModuleScope& scope, const QRef& ref, uint32_t
   switch (parts.size()) {
     case 0: return undefined("<empty>");
     case 1: {
-      std::optional<Binding> binding = resolve_simple_name(scope, file, parts[0]);
-      if (!binding) return undefined(parts[0]);
-      std::string display(binding->name);
-      return Wanted{std::move(*binding), std::move(display)};
+      const FileScope& fs = file_scope_of(scope, file);
+      if (fs.no_imports) return Wanted{Binding{parts[0], std::nullopt}, std::nullopt};
+      const std::optional<NameBindings::BoundIds> ids = fs.bindings.find_ids(parts[0]);
+      if (!ids) return undefined(parts[0]);
+      const NameTable& names = *fs.bindings.names();
+      Binding binding{names.text(ids->name), std::nullopt};
+      if (ids->module != NameBindings::kNoModule) binding.module = names.text(ids->module);
+      // The ids serve the name index only when it shares the scope's table.
+      if (fs.bindings.names() != model.name_index.entries.names()) return Wanted{binding, std::nullopt};
+      return Wanted{binding, ids};
     }
     case 2: {
       auto found = resolve_qualified(scope, file, parts[0], parts[1]);
       if (auto* miss = std::get_if<QualifiedMiss>(&found)) return undefined(miss->text + "." + parts[1]);
-      return Wanted{std::get<Binding>(std::move(found)), joined(parts)};
+      return Wanted{std::get<Binding>(std::move(found)), std::nullopt};
     }
     default:
       // Without imports every name is global, so the leading parts only
       // decorate; with imports no path of three parts can be bound.
       if (!file_scope_of(scope, file).no_imports) return undefined(joined(parts));
-      return Wanted{Binding{parts.back(), std::nullopt}, joined(parts)};
+      return Wanted{Binding{parts.back(), std::nullopt}, std::nullopt};
   }
 }
 
-std::optional<NodeId> look_up(const NameIndex& index, const std::optional<NodeKind>& qualifier,
-                              const Binding& binding) {
-  const std::optional<std::string_view>& module = binding.module;
-  if (qualifier) {
-    if (module) return find_name_candidate(index, *qualifier, binding.name, *module);
-    return lookup_name_filtered_by_kind(index, *qualifier, binding.name);
+// The text a failure quotes: the bound id for a bare name, else the path.
+std::string display_of(const QRef& ref, const Binding& binding) {
+  if (ref.parts.size() == 1) return std::string(binding.name);
+  return joined(ref.parts);
+}
+
+// The ids of the wanted texts in the name index's table: the id of the name,
+// and of the module (kNoNameId for a binding that takes any module). None
+// when a text was never interned there, so that no candidate has it.
+std::optional<NameBindings::BoundIds> index_ids(const NameIndex& index, const Wanted& wanted) {
+  if (wanted.ids) return wanted.ids;
+  const NameTable& names = *index.entries.names();
+  const std::optional<uint32_t> name = names.find(wanted.binding.name);
+  if (!name) return std::nullopt;
+  if (!wanted.binding.module) return NameBindings::BoundIds{*name, kNoNameId};
+  const std::optional<uint32_t> module = names.find(*wanted.binding.module);
+  if (!module) return std::nullopt;
+  return NameBindings::BoundIds{*name, *module};
+}
+
+// The candidate the reference names: with a module, the first of the kind
+// (kind-qualified) or the only one (bare) of that module; without, the only
+// one of the kind, or the only one at all.
+std::optional<NodeId> look_up(const NameIndex& index, const std::optional<NodeKind>& qualifier, bool any_module,
+                              const NameBindings::BoundIds& ids) {
+  std::optional<NodeId> found;
+  for (const NameCandidate& c : index.entries.at_name(ids.name)) {
+    if (qualifier && c.node.kind != *qualifier) continue;
+    if (!any_module && c.module != ids.module) continue;
+    if (qualifier && !any_module) return c.node;
+    if (found) return std::nullopt;
+    found = c.node;
   }
-  if (module) return lookup_name_filtered(index, binding.name, *module);
-  const NameLookup any = lookup_name(index, binding.name);
-  if (const auto* one = std::get_if<NameOne>(&any)) return one->node;
-  return std::nullopt;
+  return found;
 }
 
 }  // namespace
@@ -84,9 +115,13 @@ std::variant<Binding, QualifiedMiss> resolve_qualified(const ModuleScope& scope,
 }
 
 std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t file, Diagnostics& diagnostics) {
-  std::optional<Wanted> wanted = reduce(model.module_scope, ref, file, diagnostics);
+  std::optional<Wanted> wanted = reduce(model, ref, file, diagnostics);
   if (!wanted) return std::nullopt;
-  if (std::optional<NodeId> hit = look_up(model.name_index, ref.kind_qualifier, wanted->binding)) return hit;
+  const std::optional<NameBindings::BoundIds> ids = index_ids(model.name_index, *wanted);
+  if (ids) {
+    if (std::optional<NodeId> hit = look_up(model.name_index, ref.kind_qualifier, !wanted->binding.module, *ids))
+      return hit;
+  }
 
   const std::string_view name = wanted->binding.name;
   const NameLookup any = lookup_name(model.name_index, name);
@@ -95,7 +130,7 @@ std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t
                     diag::ambiguous_reference(name, fmt::format("{}", fmt::join(many->kind_words, ", "))));
     return std::nullopt;
   }
-  std::string display = std::move(wanted->display);
+  std::string display = display_of(ref, wanted->binding);
   if (ref.kind_qualifier) display = fmt::format("{}::{}", node_kind_word(*ref.kind_qualifier), display);
   push_diagnostic(file, diagnostics, ref.span.start, ref.span.end, diag::undefined_symbol(display));
   return std::nullopt;
