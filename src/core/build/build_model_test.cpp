@@ -61,5 +61,39 @@ TEST(BuildModel, ReleasingTheTreesChangesNoResult) {
   }
 }
 
+// Repeated column names are reported at each repeat, in column order,
+// whether the declaration has a few columns or many.
+TEST(BuildModel, RepeatedColumnsInShortAndLongLists) {
+  auto entity = [](const std::vector<const char*>& names) {
+    std::string text = "entity E \"E\" {\n";
+    for (const char* name : names) text += std::string("  ") + name + ": Int\n";
+    return text + "}\n";
+  };
+  auto repeat = [](int line, const char* name) {
+    return "error: m.trov:" + std::to_string(line) + ":3: duplicate column '" + name +
+           "' on entity 'E'\n  hint: each column/field name must be unique within the declaration\n";
+  };
+  std::vector<const char*> many;
+  const char* const kNames[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
+                                "k", "l", "m", "n", "o", "p", "q", "r", "s", "t"};
+  for (const char* name : kNames) many.push_back(name);
+  many.push_back("c");
+  many.push_back("a");
+  many.push_back("c");
+  struct Case {
+    const char* name;
+    std::vector<const char*> columns;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"few columns", {"a", "b", "a", "b", "a"}, repeat(4, "a") + repeat(5, "b") + repeat(6, "a")},
+      {"many columns", many, repeat(22, "c") + repeat(23, "a") + repeat(24, "c")},
+  };
+  for (const Case& c : cases) {
+    const LoadedSources sources = testing::sources_of({{"m.trov", entity(c.columns)}});
+    EXPECT_EQ(testing::rendered(sources, build_model(sources).diagnostics), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace trovlet

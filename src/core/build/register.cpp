@@ -223,12 +223,28 @@ ColumnDef to_column_def(const ColumnDecl& column) {
 
 void check_duplicate_columns(const ElementDecl& declaration, std::string_view kind_word, uint32_t file,
                              Diagnostics& diagnostics) {
-  std::set<std::string_view> seen;
-  for (const ColumnDecl& column : declaration.columns) {
-    if (seen.insert(column.name).second) continue;
+  const std::vector<ColumnDecl>& columns = declaration.columns;
+  auto report = [&](const ColumnDecl& column) {
     push_diagnostic(file, diagnostics, column.span.start, column.span.end,
                     diag::duplicate_column(column.name, kind_word, declaration.name));
+  };
+  // Most declarations have a handful of columns: comparing each with those
+  // before it costs less than a set's allocations, and only a long list
+  // needs the set to stay linear.
+  constexpr size_t kScanLimit = 16;
+  if (columns.size() <= kScanLimit) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+      for (size_t j = 0; j < i; ++j) {
+        if (columns[j].name != columns[i].name) continue;
+        report(columns[i]);
+        break;
+      }
+    }
+    return;
   }
+  std::set<std::string_view> seen;
+  for (const ColumnDecl& column : columns)
+    if (!seen.insert(column.name).second) report(column);
 }
 
 void register_declaration(Model& model, const ElementDecl& declaration, const DeclaredName& at,

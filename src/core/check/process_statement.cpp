@@ -149,7 +149,8 @@ void process_predicate_statement(Model& model, const Statement& statement, uint3
   if (route == StatementRoute::Invariant && is_multi_entity(statement, route))
     return register_multi_entity_invariant(model, statement, file, diagnostics);
 
-  const ResolvedArgs resolved = resolve_statement_arguments(model, statement, *signature, file, diagnostics);
+  ResolvedArgs& resolved = pass.resolved;
+  resolve_statement_arguments_into(model, statement, *signature, file, diagnostics, resolved);
   check_argument_kinds(*signature, statement, resolved, file, diagnostics);
 
   const std::vector<Arg>& args = statement.args;

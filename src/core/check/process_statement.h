@@ -9,6 +9,7 @@
 #include "core/check/effect_handlers.h"
 #include "core/diagnostics/diagnostic.h"
 #include "core/model/model.h"
+#include "core/resolve/reference.h"
 #include "syntax/ast/statement.h"
 
 namespace trovlet {
@@ -16,6 +17,8 @@ namespace trovlet {
 // What the pass carries from one statement to the next; one per model build.
 struct StatementPass {
   TransitionColumns transition_columns;
+  // The arguments of the statement at hand, resolved; reused, not remade.
+  ResolvedArgs resolved;
 };
 
 // Processes one statement written in `file`. Every diagnostic it makes is an

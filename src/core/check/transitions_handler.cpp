@@ -85,13 +85,15 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
 }
 
 void register_transition_state(Model& model, std::string_view entity_name, std::string_view state_name) {
-  const std::string id = fmt::format("{}_{}", entity_name, state_name);
+  std::string id = fmt::format("{}_{}", entity_name, state_name);
   // Any State of this id, declared in whatever module or created earlier,
   // is the lifecycle's state: a second one would be a duplicate that no
-  // lookup can tell apart.
-  if (first_name_candidate(model.name_index, NodeKind::State, id)) return;
-  const StateKey key = model.states.add(ElementRecord{id, std::string(state_name), std::nullopt});
-  const bool duplicate = name_index_insert(model.name_index, id, key, std::nullopt);
+  // lookup can tell apart. The id is interned once for the check and the entry.
+  const uint32_t name = model.name_index.entries.names()->intern(id);
+  for (const NameCandidate& c : model.name_index.entries.at_name(name))
+    if (c.node.kind == NodeKind::State) return;
+  const StateKey key = model.states.add(ElementRecord{std::move(id), std::string(state_name), std::nullopt});
+  const bool duplicate = model.name_index.entries.insert(name, key, kNoNameId);
   TROVLET_CHECK(!duplicate, "a new State has no name-index entry yet");
 }
 

@@ -146,13 +146,20 @@ std::optional<NodeId> resolve_reference(const Model& model, const Arg& arg, uint
 ResolvedArgs resolve_statement_arguments(const Model& model, const Statement& statement,
                                          const PredicateSignature& signature, uint32_t file,
                                          Diagnostics& diagnostics) {
-  ResolvedArgs resolved(statement.args.size());
+  ResolvedArgs resolved;
+  resolve_statement_arguments_into(model, statement, signature, file, diagnostics, resolved);
+  return resolved;
+}
+
+void resolve_statement_arguments_into(const Model& model, const Statement& statement,
+                                      const PredicateSignature& signature, uint32_t file, Diagnostics& diagnostics,
+                                      ResolvedArgs& resolved) {
+  resolved.assign(statement.args.size(), std::nullopt);
   const size_t covered = std::min(statement.args.size(), signature.params.size());
   for (size_t i = 0; i < covered; ++i) {
     if (is_placeholder(signature.params[i])) continue;
     resolved[i] = resolve_reference(model, statement.args[i], file, diagnostics);
   }
-  return resolved;
 }
 
 }  // namespace trovlet

@@ -51,5 +51,10 @@ std::optional<NodeId> resolve_reference(const Model& model, const Arg& arg, uint
 ResolvedArgs resolve_statement_arguments(const Model& model, const Statement& statement,
                                          const PredicateSignature& signature, uint32_t file,
                                          Diagnostics& diagnostics);
+// The same into `resolved`, whose earlier entries it replaces: a pass over
+// many statements reuses one buffer.
+void resolve_statement_arguments_into(const Model& model, const Statement& statement,
+                                      const PredicateSignature& signature, uint32_t file, Diagnostics& diagnostics,
+                                      ResolvedArgs& resolved);
 
 }  // namespace trovlet
