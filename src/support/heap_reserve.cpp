@@ -29,11 +29,16 @@ void reserve_heap_for_model(size_t bytes) {
   // Measured on generated models: a reserve of about 110 MB (a 3 MB model)
   // checks about 15% faster; one of 500 MB (13 MB) checks 20 to 40% slower
   // than none, the kernel zeroing and compacting huge pages for longer than
-  // the faults they save. Larger models get the first part only.
-  constexpr size_t kMaximum = size_t{128} << 20;
+  // the faults they save. Larger models get the first part only. Since the
+  // syntax trees are parsed on worker threads, into their own malloc arenas,
+  // this heap holds mostly the model: on a 10.6 MB model 64 MB checks as fast
+  // as 128 MB with 7 MB less peak memory, and 5-10% faster than none.
+  constexpr size_t kMaximum = size_t{64} << 20;
   constexpr size_t kKeepFreed = size_t{1} << 30;  // mallopt takes an int
   if (bytes < kMinimum) return;
   if (bytes > kMaximum) bytes = kMaximum;
+  // Arenas stay one per thread: with M_ARENA_MAX 1 the parsing threads wait on
+  // its lock (10.6 MB model: 0.74 s against 0.46 s, for 11 MB less memory).
   // Keep large blocks and freed tops in the heap so the reserve stays in use.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeepFreed));

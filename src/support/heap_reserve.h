@@ -8,7 +8,7 @@
 
 namespace trovlet {
 
-// Grows the heap by about `bytes` (128 MB at most) ahead of need and marks it
+// Grows the heap by about `bytes` (64 MB at most) ahead of need and marks it
 // for huge pages. Freed memory is then kept by the process instead of being
 // trimmed, which suits a run that builds one model and exits. Does nothing where the C
 // library or the sanitizers manage the heap differently, or for small sizes.
