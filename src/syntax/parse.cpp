@@ -51,7 +51,8 @@ ParsedFile parse(std::string_view text) { return parse_owned(std::string(text));
 
 ParsedFile parse_owned(std::string source) {
   ParsedFile file;
-  file.source = std::move(source);
+  file.source_storage = std::make_unique<const std::string>(std::move(source));
+  file.source = *file.source_storage;
   const std::string_view text = file.source;
   if (text.size() > kMaxSourceSize) {
     GrammarError error;

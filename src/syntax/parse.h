@@ -1,6 +1,7 @@
 #pragma once
 // The parse entry: one source text to its declarations and parse errors.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,15 @@ struct GrammarError {
 // The error worded, with the found token read from `source`.
 ParseError word_grammar_error(const GrammarError& error, std::string_view source);
 
+// The names and texts of `declarations` are views into the source text, so
+// the text lives on the heap where moving the file leaves it in place, and a
+// file cannot be copied (a copy's views would point into the original).
 struct ParsedFile {
   // In source order; empty when the file failed as a whole.
   std::vector<Declaration> declarations;
-  std::string source;
+  // Owns the text `source` views; never replaced while `declarations` lives.
+  std::unique_ptr<const std::string> source_storage;
+  std::string_view source;
   // The comments of the text, in source order (they form no tokens).
   std::vector<Span> comments;
   // The errors, compact: a text of many errors costs little until they are

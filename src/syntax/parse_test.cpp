@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <vector>
+
+#include "syntax/ast/outline.h"
+
 #include "syntax/testing/parse_outcome.h"
 
 namespace trovlet {
@@ -25,6 +30,19 @@ TEST(Parse, KeepsSourceAndComments) {
   EXPECT_EQ(file.source, "  module a.b // c");
   ASSERT_EQ(file.comments.size(), 1u);
   EXPECT_EQ(file.comments[0], (Span{13, 17}));
+}
+
+// The tree's names are views of the file's text: moving the file, as a
+// growing vector of files does, must leave them readable. Short texts matter
+// most, for a short string keeps its characters inside itself.
+TEST(Parse, NamesStayValidWhenTheFileMoves) {
+  std::vector<ParsedFile> files;
+  for (int i = 0; i < 16; ++i) files.push_back(parse("r(a, b.c)"));
+  for (const ParsedFile& file : files) {
+    ASSERT_EQ(file.declarations.size(), 1u);
+    EXPECT_EQ(declaration_outline(file.declarations[0]), "r(a, b.c)");
+  }
+  static_assert(!std::is_copy_constructible_v<ParsedFile>);
 }
 
 TEST(Parse, LexerErrorsComeAfterParseErrors) {

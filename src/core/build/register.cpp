@@ -128,12 +128,12 @@ std::vector<ColumnDef> column_defs(const ElementDecl& d) {
 std::vector<std::string> primary_key_of(const ElementDecl& d) {
   for (const ColumnDecl& column : d.columns)
     for (const Annotation& a : column.annotations)
-      if (a.kind == AnnotationKind::PkColumns) return a.columns;
+      if (a.kind == AnnotationKind::PkColumns) return std::vector<std::string>(a.columns.begin(), a.columns.end());
   std::vector<std::string> key;
   for (const ColumnDecl& column : d.columns) {
     for (const Annotation& a : column.annotations) {
       if (a.kind == AnnotationKind::Pk) {
-        key.push_back(column.name);
+        key.emplace_back(column.name);
         break;
       }
     }
@@ -148,8 +148,8 @@ std::vector<std::vector<std::string>> key_lists_of(const ElementDecl& d, Annotat
   std::vector<std::vector<std::string>> lists;
   for (const ColumnDecl& column : d.columns) {
     for (const Annotation& a : column.annotations) {
-      if (a.kind == bare) lists.push_back({column.name});
-      if (a.kind == listed) lists.push_back(a.columns);
+      if (a.kind == bare) lists.push_back({std::string(column.name)});
+      if (a.kind == listed) lists.emplace_back(a.columns.begin(), a.columns.end());
     }
   }
   return lists;
@@ -208,7 +208,7 @@ ColumnDef to_column_def(const ColumnDecl& column) {
       case AnnotationKind::PkColumns:
       case AnnotationKind::UniqueColumns:
       case AnnotationKind::IndexColumns: break;  // these feed the entity's key lists
-      case AnnotationKind::Check: def.check_constraints.push_back(a.text); break;
+      case AnnotationKind::Check: def.check_constraints.emplace_back(a.text); break;
       case AnnotationKind::Null: def.is_nullable = true; break;
       case AnnotationKind::Default: def.default_val = a.text; break;
       case AnnotationKind::Label: def.label = a.text; break;

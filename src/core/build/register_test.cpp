@@ -14,26 +14,26 @@ namespace {
 const char* const kText = "decl\ncol1\ncol2\ncol3\n";
 constexpr Span kLine[] = {{0, 4}, {5, 9}, {10, 14}, {15, 19}};
 
-ElementDecl element(NodeKind kind, std::string name) {
+ElementDecl element(NodeKind kind, std::string_view name) {
   ElementDecl d;
   d.kind = kind;
-  d.name = std::move(name);
+  d.name = name;
   d.label = d.name;
   d.span = kLine[0];
   return d;
 }
 
-ColumnDecl column(std::string name, int line, std::vector<Annotation> annotations = {}) {
+ColumnDecl column(std::string_view name, int line, std::vector<Annotation> annotations = {}) {
   ColumnDecl c;
-  c.name = std::move(name);
+  c.name = name;
   c.annotations = std::move(annotations);
   c.span = kLine[line - 1];
   return c;
 }
 
 Annotation bare(AnnotationKind kind) { return Annotation{kind, {}, {}}; }
-Annotation listed(AnnotationKind kind, std::vector<std::string> columns) { return Annotation{kind, std::move(columns), {}}; }
-Annotation with_text(AnnotationKind kind, std::string text) { return Annotation{kind, {}, std::move(text)}; }
+Annotation listed(AnnotationKind kind, std::vector<std::string_view> columns) { return Annotation{kind, std::move(columns), {}}; }
+Annotation with_text(AnnotationKind kind, std::string_view text) { return Annotation{kind, {}, text}; }
 
 struct Registered {
   LoadedSources sources;

@@ -119,10 +119,10 @@ DiagnosticKind foreign_column(const QualifiedColumnRef& ref, std::string_view en
 using ColumnOrError = std::variant<std::string, DiagnosticKind>;
 
 ColumnOrError right_column_name(const QualifiedColumnRef& ref, std::string_view entity_id) {
-  const std::vector<std::string>& path = ref.entity.parts;
+  const NameParts& path = ref.entity.parts;
   if (path.size() != 1) return diag::rhs_column_not_found(qualified_column_name(ref), entity_id);
   if (path.front() != entity_id) return foreign_column(ref, entity_id);
-  return ref.column;
+  return std::string(ref.column);
 }
 
 std::variant<ComparisonRhs, DiagnosticKind> type_rhs(const EntityRecord& entity, const ColumnDef& left,
@@ -148,12 +148,12 @@ std::variant<ComparisonRhs, DiagnosticKind> type_rhs(const EntityRecord& entity,
 
 ColumnOrError left_column_name(const Operand& lhs, std::string_view entity_id) {
   switch (lhs.kind()) {
-    case OperandKind::Column: return std::get<Operand::Column>(lhs.value).name;
+    case OperandKind::Column: return std::string(std::get<Operand::Column>(lhs.value).name);
     case OperandKind::QualifiedColumn: {
       const QualifiedColumnRef& ref = std::get<Operand::QualifiedColumn>(lhs.value).ref;
       if (ref.entity.parts.size() != 1) return diag::comparison_lhs_not_column();
       if (ref.entity.parts.front() != entity_id) return foreign_column(ref, entity_id);
-      return ref.column;
+      return std::string(ref.column);
     }
     case OperandKind::IntLit:
     case OperandKind::Now: break;

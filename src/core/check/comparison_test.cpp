@@ -103,8 +103,8 @@ TEST(Comparison, Typing) {
 // Entity paths the grammar does not write (several segments, a kind
 // prefix) can still reach the typing through other producers.
 TEST(Comparison, EntityPathsOfOtherLengths) {
-  auto qualified = [](std::vector<std::string> path, std::optional<NodeKind> kind, std::string column) {
-    return Operand{Operand::QualifiedColumn{{QRef{kind, std::move(path), {}}, std::move(column), {}}}};
+  auto qualified = [](std::vector<std::string_view> path, std::optional<NodeKind> kind, std::string_view column) {
+    return Operand{Operand::QualifiedColumn{{QRef{kind, NameParts::joined(path.begin(), path.end()), {}}, column, {}}}};
   };
   Compare module_path{qualified({"sales", "Order"}, std::nullopt, "total"), CmpOp::Gt,
                       Operand{Operand::IntLit{"0"}}, {3, 9}};

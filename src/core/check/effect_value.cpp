@@ -31,10 +31,10 @@ std::string joined_variants(const ColumnType& type) { return fmt::format("{}", f
 
 // The column a value atom assigns: a bare column, or `E.c` with E this entity.
 std::optional<std::string> assigned_column(const Operand& lhs, std::string_view entity_id) {
-  if (const auto* column = std::get_if<Operand::Column>(&lhs.value)) return column->name;
+  if (const auto* column = std::get_if<Operand::Column>(&lhs.value)) return std::string(column->name);
   if (const auto* qualified = std::get_if<Operand::QualifiedColumn>(&lhs.value)) {
-    const std::vector<std::string>& path = qualified->ref.entity.parts;
-    if (path.size() == 1 && path.front() == entity_id) return qualified->ref.column;
+    const NameParts& path = qualified->ref.entity.parts;
+    if (path.size() == 1 && path.front() == entity_id) return std::string(qualified->ref.column);
   }
   return std::nullopt;
 }
@@ -44,11 +44,11 @@ std::optional<std::string> value_text(const Operand& rhs, const EntityRecord& en
   switch (rhs.kind()) {
     case OperandKind::QualifiedColumn: return std::nullopt;
     case OperandKind::Column: {
-      const std::string& name = std::get<Operand::Column>(rhs.value).name;
+      std::string_view name = std::get<Operand::Column>(rhs.value).name;
       if (find_column(entity, name)) return std::nullopt;
-      return name;
+      return std::string(name);
     }
-    case OperandKind::IntLit: return std::get<Operand::IntLit>(rhs.value).digits;
+    case OperandKind::IntLit: return std::string(std::get<Operand::IntLit>(rhs.value).digits);
     case OperandKind::Now: return "now";
   }
   return std::nullopt;

@@ -27,12 +27,12 @@ bool names_scope_column(const Model& model, const EntityScope& scope, std::strin
 // a column.
 std::optional<std::string> qualified_value_text(const Model& model, const EntityScope& scope, const Operand& rhs) {
   switch (rhs.kind()) {
-    case OperandKind::IntLit: return std::get<Operand::IntLit>(rhs.value).digits;
+    case OperandKind::IntLit: return std::string(std::get<Operand::IntLit>(rhs.value).digits);
     case OperandKind::Now: return "now";
     case OperandKind::Column: {
-      const std::string& name = std::get<Operand::Column>(rhs.value).name;
+      std::string_view name = std::get<Operand::Column>(rhs.value).name;
       if (names_scope_column(model, scope, name)) return std::nullopt;
-      return name;
+      return std::string(name);
     }
     case OperandKind::QualifiedColumn: break;
   }
@@ -97,7 +97,7 @@ std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view
                                             uint32_t file, Diagnostics& diagnostics) {
   if (ref.parts.empty()) return std::nullopt;
   // Module paths and aliases are not consulted: the last segment decides.
-  const std::string& name = ref.parts.back();
+  std::string_view name = ref.parts.back();
   auto fail = [&](DiagnosticKind kind) {
     push_at(file, diagnostics, ref.span, std::move(kind));
     return std::nullopt;
@@ -127,7 +127,7 @@ std::optional<ResolvedColumn> resolve_qualified_column(const Model& model, const
     std::optional<ColumnDef> column = find_entity_column(model, scope.front(), bare->name, comparison, file,
                                                          diagnostics);
     if (!column) return std::nullopt;
-    return ResolvedColumn{bare->name, scope.front(), std::move(*column)};
+    return ResolvedColumn{std::string(bare->name), scope.front(), std::move(*column)};
   }
   if (const auto* qualified = std::get_if<Operand::QualifiedColumn>(&operand.value)) {
     const QualifiedColumnRef& ref = qualified->ref;
@@ -135,7 +135,7 @@ std::optional<ResolvedColumn> resolve_qualified_column(const Model& model, const
     if (!entity) return std::nullopt;
     std::optional<ColumnDef> column = find_entity_column(model, *entity, ref.column, ref.span, file, diagnostics);
     if (!column) return std::nullopt;
-    return ResolvedColumn{ref.column, *entity, std::move(*column)};
+    return ResolvedColumn{std::string(ref.column), *entity, std::move(*column)};
   }
   return std::nullopt;
 }

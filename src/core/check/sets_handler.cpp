@@ -12,8 +12,8 @@ namespace {
 // The right side of a value atom as written: a name, digits, or "now".
 std::string written_value(const Operand& rhs) {
   switch (rhs.kind()) {
-    case OperandKind::Column: return std::get<Operand::Column>(rhs.value).name;
-    case OperandKind::IntLit: return std::get<Operand::IntLit>(rhs.value).digits;
+    case OperandKind::Column: return std::string(std::get<Operand::Column>(rhs.value).name);
+    case OperandKind::IntLit: return std::string(std::get<Operand::IntLit>(rhs.value).digits);
     case OperandKind::Now: return "now";
     case OperandKind::QualifiedColumn: break;
   }

@@ -36,11 +36,11 @@ std::variant<TemporalAtom, std::string> lower_atom(const Compare& comparison) {
     case OperandKind::QualifiedColumn: {
       const QualifiedColumnRef& ref = std::get<Operand::QualifiedColumn>(comparison.rhs.value).ref;
       if (ref.entity.parts.empty()) return std::string("empty entity qualifier");
-      atom.rhs.value = TemporalRhs::Column{ref.entity.parts.back(), ref.column};
+      atom.rhs.value = TemporalRhs::Column{std::string(ref.entity.parts.back()), std::string(ref.column)};
       break;
     }
     case OperandKind::IntLit: {
-      const std::string& digits = std::get<Operand::IntLit>(comparison.rhs.value).digits;
+      std::string_view digits = std::get<Operand::IntLit>(comparison.rhs.value).digits;
       const std::optional<int64_t> value = parse_integer_text(digits);
       if (!value) return fmt::format("invalid integer literal `{}`", digits);
       atom.rhs.value = TemporalRhs::Int{*value};
@@ -48,11 +48,11 @@ std::variant<TemporalAtom, std::string> lower_atom(const Compare& comparison) {
     }
     case OperandKind::Now: return std::string("`now` is not supported in temporal property atoms");
     case OperandKind::Column: {
-      const std::string& word = std::get<Operand::Column>(comparison.rhs.value).name;
+      std::string_view word = std::get<Operand::Column>(comparison.rhs.value).name;
       if (is_symbol_word(word) || comparison.op == CmpOp::Eq || comparison.op == CmpOp::Ne)
         atom.rhs.value = TemporalRhs::Value{value_symbol(word)};
       else
-        atom.rhs.value = TemporalRhs::Column{std::nullopt, word};
+        atom.rhs.value = TemporalRhs::Column{std::nullopt, std::string(word)};
       break;
     }
   }
@@ -141,7 +141,7 @@ void lower_temporal_property(Model& model, const PropertyDecl& property, uint32_
   auto report = [&](DiagnosticKind kind) {
     push_diagnostic(file, diagnostics, property.span.start, property.span.end, std::move(kind));
   };
-  if (pass.ids.count(property.id)) {
+  if (pass.ids.count(std::string(property.id))) {
     report(diag::duplicate_temporal_property_id(property.id));
     return;
   }
@@ -178,9 +178,9 @@ void lower_temporal_property(Model& model, const PropertyDecl& property, uint32_
     report(diag::invalid_temporal_property(property.id, *error));
     return;
   }
-  pass.ids.insert(property.id);
+  pass.ids.emplace(property.id);
   model.temporal_properties.push_back(
-      TemporalProperty{property.id, property.label.value_or(property.id), std::move(formula)});
+      TemporalProperty{std::string(property.id), std::string(property.label.value_or(property.id)), std::move(formula)});
 }
 
 }  // namespace trovlet

@@ -55,8 +55,8 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
     return report_at(args[2], diag::type_mismatch("transitions", argument_text(args[2]), "value", "from -> to"));
 
   // The entity by its id alone: modules and imports play no part here.
-  const std::string& entity_name = target->parts[0];
-  const std::string& column_name = target->parts[1];
+  std::string_view entity_name = target->parts[0];
+  const std::string column_name(target->parts[1]);
   const std::optional<NodeId> entity_node = first_name_candidate(model.name_index, NodeKind::Entity, entity_name);
   if (!entity_node) return report_at(args[0], diag::undefined_symbol(entity_name));
   const EntityKey entity = entity_node->key<NodeKind::Entity>();
@@ -68,7 +68,7 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   const std::string* from = matching_variant(column->column_type, transition->from);
   const std::string* to = matching_variant(column->column_type, transition->to);
   if (!from || !to) {
-    const std::string& unknown = from ? transition->to : transition->from;
+    std::string_view unknown = from ? transition->to : transition->from;
     return report_at(args[2], diag::invalid_enum_value(column_name, unknown,
                                                        fmt::format("{}", fmt::join(column->column_type.variants, ", "))));
   }
@@ -79,7 +79,7 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   if (std::optional<std::string> earlier = earlier_other_column(columns, entity, column_name)) {
     const Span at = argument_anchor(args[0], statement);
     push_warning(file, diagnostics, at.start, at.end,
-                 diag::extra_transitions_column(entity_name, *earlier, column_name));
+                 diag::extra_transitions_column(std::string(entity_name), *earlier, column_name));
   }
   model.state_transitions.push_back(std::move(record));
 }

@@ -13,6 +13,6 @@ std::string qualified_name(const QRef& ref) {
   return out + "::" + path;
 }
 
-std::string qualified_column_name(const QualifiedColumnRef& ref) { return qualified_name(ref.entity) + "." + ref.column; }
+std::string qualified_column_name(const QualifiedColumnRef& ref) { return qualified_name(ref.entity) + "." + std::string(ref.column); }
 
 }  // namespace trovlet

@@ -9,7 +9,7 @@ namespace trovlet {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& parts) { return fmt::format("{}", fmt::join(parts, ".")); }
+std::string joined(const NameParts& parts) { return fmt::format("{}", fmt::join(parts, ".")); }
 
 // A reference reduced to the element id it asks for and the module that
 // must declare it (if any); with the ids of both in the name index's table
@@ -27,14 +27,14 @@ std::optional<Wanted> reduce(const Model& model, const QRef& ref, uint32_t file,
     push_diagnostic(file, diagnostics, ref.span.start, ref.span.end, diag::undefined_symbol(text));
     return std::nullopt;
   };
-  const std::vector<std::string>& parts = ref.parts;
+  const NameParts& parts = ref.parts;
   switch (parts.size()) {
     case 0: return undefined("<empty>");
     case 1: {
       const FileScope& fs = file_scope_of(scope, file);
       if (fs.no_imports) return Wanted{Binding{parts[0], std::nullopt}, std::nullopt};
       const std::optional<NameBindings::BoundIds> ids = fs.bindings.find_ids(parts[0]);
-      if (!ids) return undefined(parts[0]);
+      if (!ids) return undefined(std::string(parts[0]));
       const NameTable& names = *fs.bindings.names();
       Binding binding{names.text(ids->name), std::nullopt};
       if (ids->module != NameBindings::kNoModule) binding.module = names.text(ids->module);
@@ -44,7 +44,7 @@ std::optional<Wanted> reduce(const Model& model, const QRef& ref, uint32_t file,
     }
     case 2: {
       auto found = resolve_qualified(scope, file, parts[0], parts[1]);
-      if (auto* miss = std::get_if<QualifiedMiss>(&found)) return undefined(miss->text + "." + parts[1]);
+      if (auto* miss = std::get_if<QualifiedMiss>(&found)) return undefined(fmt::format("{}.{}", miss->text, parts[1]));
       return Wanted{std::get<Binding>(std::move(found)), std::nullopt};
     }
     default:

@@ -4,6 +4,7 @@
 // records}. For unit tests only.
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,11 +35,15 @@ inline BuiltModel build_texts(const Files& files) {
 inline BuiltModel build_text(const std::string& text) { return build_texts({{"m.trov", text}}); }
 
 // The first argument of the statement `x(<text>)`: one argument as the
-// grammar reads it, a comparison included.
+// grammar reads it, a comparison included. Its names are views of the parsed
+// text, so every text parsed here is kept until the test program ends.
 inline Arg argument_of(const std::string& text) {
-  ParsedFile parsed = parse("x(" + text + ")");
+  static std::deque<ParsedFile> parsed_texts;
+  static std::deque<std::string> missing_texts;
+  ParsedFile& parsed = parsed_texts.emplace_back(parse("x(" + text + ")"));
   Statement* statement = parsed.declarations.empty() ? nullptr : std::get_if<Statement>(&parsed.declarations[0].value);
-  if (!statement || statement->args.empty()) return Arg{Arg::Str{"<no argument: " + text + ">"}};
+  if (!statement || statement->args.empty())
+    return Arg{Arg::Str{missing_texts.emplace_back("<no argument: " + text + ">")}};
   return std::move(statement->args.front());
 }
 

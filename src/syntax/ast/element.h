@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/box.h"
@@ -14,6 +15,7 @@
 
 namespace trovlet {
 
+// The clause texts own their strings: the model keeps these records as they are.
 using OptText = std::optional<std::string>;
 using TextList = std::vector<std::string>;
 
@@ -90,7 +92,7 @@ enum class ColumnTypeKind : uint8_t { Int, String, Money, DateTime, Date, Bool, 
 
 struct ColumnType {
   ColumnTypeKind kind = ColumnTypeKind::Int;
-  std::vector<std::string> variants;  // Enum only: at least one, in source order
+  std::vector<std::string> variants;  // owned: the model keeps the type  // Enum only: at least one, in source order
 };
 
 enum class AnnotationKind : uint8_t {
@@ -112,13 +114,13 @@ enum class AnnotationKind : uint8_t {
 
 struct Annotation {
   AnnotationKind kind = AnnotationKind::Pk;
-  std::vector<std::string> columns;  // the *Columns kinds: at least one name
-  std::string text;                  // Check, Default, Label, Derived
+  std::vector<std::string_view> columns;  // the *Columns kinds: at least one name
+  std::string_view text;             // Check, Default, Label, Derived
 };
 
 // One column line: `name: Type @annotation ...`.
 struct ColumnDecl {
-  std::string name;
+  std::string_view name;
   ColumnType column_type;
   std::vector<Annotation> annotations;
   Span span;  // from the name to the line's last token
@@ -158,9 +160,9 @@ struct ElementClausesToFill {
 
 struct ElementDecl {
   NodeKind kind = NodeKind::Actor;
-  std::string name;
-  std::string label;  // possibly empty
-  OptText description;
+  std::string_view name;
+  std::string_view label;  // possibly empty
+  std::optional<std::string_view> description;
   // None while no clause of a group is written: most declarations write
   // none. Read them through clauses_of.
   std::optional<Box<ElementClauseGroups>> clauses;

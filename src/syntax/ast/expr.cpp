@@ -22,12 +22,12 @@ void detach_children(Expr& expr, std::vector<ExprPtr>& out) {
 
 std::string operand_text(const Operand& operand) {
   switch (operand.kind()) {
-    case OperandKind::Column: return std::get<Operand::Column>(operand.value).name;
+    case OperandKind::Column: return std::string(std::get<Operand::Column>(operand.value).name);
     case OperandKind::QualifiedColumn: {
       const auto& ref = std::get<Operand::QualifiedColumn>(operand.value).ref;
       return fmt::format("{}.{}", fmt::join(ref.entity.parts, "."), ref.column);
     }
-    case OperandKind::IntLit: return std::get<Operand::IntLit>(operand.value).digits;
+    case OperandKind::IntLit: return std::string(std::get<Operand::IntLit>(operand.value).digits);
     case OperandKind::Now: return "now";
   }
   return {};
@@ -43,7 +43,7 @@ std::string qref_debug(const QRef& ref) {
                               ? fmt::format("Some({})", node_kind_variant_name(*ref.kind_qualifier))
                               : std::string("None");
   std::vector<std::string> parts;
-  for (const std::string& part : ref.parts) parts.push_back(debug_quote(part));
+  for (std::string_view part : ref.parts) parts.push_back(debug_quote(part));
   return fmt::format("QRef {{ kind_qualifier: {}, parts: [{}], span: {} }}", qualifier, fmt::join(parts, ", "),
                      span_debug(ref.span));
 }

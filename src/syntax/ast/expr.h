@@ -23,7 +23,7 @@ std::string_view cmp_op_text(CmpOp op);
 // `Entity.column`: the entity is a one-part path spanning its identifier.
 struct QualifiedColumnRef {
   QRef entity;
-  std::string column;
+  std::string_view column;
   Span span;  // from the entity name to the column name
 };
 
@@ -32,13 +32,13 @@ enum class OperandKind : uint8_t { Column, QualifiedColumn, IntLit, Now };
 // One side of a comparison. Only a qualified column carries positions.
 struct Operand {
   struct Column {
-    std::string name;
+    std::string_view name;
   };
   struct QualifiedColumn {
     QualifiedColumnRef ref;
   };
   struct IntLit {
-    std::string digits;  // as written, leading zeros kept
+    std::string_view digits;  // as written, leading zeros kept
   };
   struct Now {};
 

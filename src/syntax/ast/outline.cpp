@@ -27,7 +27,7 @@ std::string import_outline(const ImportDecl& decl) {
     case ImportTargetKind::Names: {
       std::vector<std::string> names;
       for (const ImportName& name : std::get<ImportTarget::Names>(decl.target.value).names)
-        names.push_back(name.alias ? fmt::format("{} as {}", name.name, *name.alias) : name.name);
+        names.push_back(name.alias ? fmt::format("{} as {}", name.name, *name.alias) : std::string(name.name));
       return fmt::format("{}.{{{}}}", path, fmt::join(names, ", "));
     }
   }
@@ -75,8 +75,8 @@ std::string declaration_outline(const Declaration& decl) {
     }
     case DeclarationKind::Statement: {
       const auto& s = std::get<Statement>(decl.value);
-      std::string out = s.name + args_outline(s.args);
-      for (const ChainedCall& call : s.calls) out += "." + call.name + args_outline(call.args);
+      std::string out = std::string(s.name) + args_outline(s.args);
+      for (const ChainedCall& call : s.calls) out += fmt::format(".{}{}", call.name, args_outline(call.args));
       return out;
     }
     case DeclarationKind::Property: {

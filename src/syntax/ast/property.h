@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "syntax/ast/expr.h"
@@ -31,8 +32,8 @@ struct TemporalFormula {
 };
 
 struct PropertyDecl {
-  std::string id;
-  std::optional<std::string> label;
+  std::string_view id;
+  std::optional<std::string_view> label;
   TemporalFormula formula;
   Span span;  // from "property" to the formula's ")"
 };

@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "syntax/ast/name_parts.h"
 #include "syntax/node_kind.h"
 #include "syntax/span.h"
 
@@ -15,7 +17,7 @@ namespace trovlet {
 // part) or a dotted path (`Order.status`: no qualifier, one or more parts).
 struct QRef {
   std::optional<NodeKind> kind_qualifier;
-  std::vector<std::string> parts;
+  NameParts parts;
   Span span;  // from the first token (the kind keyword, if any) to the last identifier
 };
 

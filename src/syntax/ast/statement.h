@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -17,14 +18,14 @@ enum class ArgKind : uint8_t { Ref, Str, Expr, Transition, Text };
 // One argument of a statement or chained call. Only Ref and Expr keep a span.
 struct Arg {
   struct Str {
-    std::string text;  // the string literal's text, without quotes
+    std::string_view text;  // the string literal's text, without quotes
   };
   struct Transition {
-    std::string from;
-    std::string to;
+    std::string_view from;
+    std::string_view to;
   };
   struct Text {
-    std::string text;  // a cardinality such as "N:1"
+    std::string_view text;  // a cardinality such as "N:1"
   };
 
   // Expr is always a single comparison (a Compare node).
@@ -38,13 +39,13 @@ std::optional<Span> arg_span(const Arg& arg);
 
 // `.name(args)` after a statement's head call.
 struct ChainedCall {
-  std::string name;
+  std::string_view name;
   std::vector<Arg> args;
   Span span;  // from the "." to the ")"
 };
 
 struct Statement {
-  std::string name;
+  std::string_view name;
   std::vector<Arg> args;  // of the head call
   std::vector<ChainedCall> calls;
   Span span;  // from the name to the last ")"

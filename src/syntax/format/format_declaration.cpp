@@ -23,7 +23,7 @@ std::string format_import(const ImportDecl& decl) {
   return {};
 }
 
-std::string format_call(const std::string& name, const std::vector<Arg>& args) {
+std::string format_call(std::string_view name, const std::vector<Arg>& args) {
   return fmt::format("{}({})", name, fmt::join(format_args(args), ", "));
 }
 
@@ -59,7 +59,7 @@ std::vector<std::string> format_import_names(const std::vector<ImportName>& name
   std::vector<std::string> texts;
   texts.reserve(names.size());
   for (const ImportName& name : names)
-    texts.push_back(name.alias ? fmt::format("{} as {}", name.name, *name.alias) : name.name);
+    texts.push_back(name.alias ? fmt::format("{} as {}", name.name, *name.alias) : std::string(name.name));
   return texts;
 }
 

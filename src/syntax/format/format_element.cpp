@@ -24,11 +24,11 @@ enum class ValueStyle : uint8_t {
 // Collects the clause lines in the order they are added.
 class ClauseLines {
  public:
-  void add(ClauseSection section, std::string_view key, const OptText& value, ValueStyle style) {
+  void add(ClauseSection section, std::string_view key, std::optional<std::string_view> value, ValueStyle style) {
     if (value) add_line(section, key, *value, style);
   }
   void add(ClauseSection section, std::string_view key, const TextList& values, ValueStyle style) {
-    for (const std::string& value : values) add_line(section, key, value, style);
+    for (std::string_view value : values) add_line(section, key, value, style);
   }
   void add(ClauseSection section, std::string_view key, const std::optional<bool>& value, ValueStyle) {
     if (value) push(section, key, *value ? "true" : "false");
@@ -37,7 +37,7 @@ class ClauseLines {
   std::vector<std::string>& lines() { return lines_; }
 
  private:
-  void add_line(ClauseSection section, std::string_view key, const std::string& value, ValueStyle style) {
+  void add_line(ClauseSection section, std::string_view key, std::string_view value, ValueStyle style) {
     switch (style) {
       case ValueStyle::Quoted: push(section, key, quote_string(value)); return;
       case ValueStyle::Word: push(section, key, format_word(value)); return;
@@ -61,7 +61,8 @@ class ClauseLines {
   bool past_requirement_ = false;
 };
 
-std::string format_column_names(std::string_view word, const std::vector<std::string>& names) {
+template <class Names>
+std::string format_column_names(std::string_view word, const Names& names) {
   return fmt::format("{}({})", word, fmt::join(names, ", "));
 }
 

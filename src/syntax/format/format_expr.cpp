@@ -27,7 +27,7 @@ std::string format_arg(const Arg& arg) {
       const auto& transition = std::get<Arg::Transition>(arg.value);
       return fmt::format("{} -> {}", transition.from, transition.to);
     }
-    case ArgKind::Text: return std::get<Arg::Text>(arg.value).text;
+    case ArgKind::Text: return std::string(std::get<Arg::Text>(arg.value).text);
   }
   return {};
 }

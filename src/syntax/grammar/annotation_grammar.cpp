@@ -81,16 +81,16 @@ std::optional<Annotation> parse_annotation_form(ParseContext& ctx, const Annotat
 
 }  // namespace
 
-std::vector<std::string> parse_ident_list(ParseContext& ctx) {
-  std::vector<std::string> names;
+std::vector<std::string_view> parse_ident_list(ParseContext& ctx) {
+  std::vector<std::string_view> names;
   std::optional<std::string_view> first = ctx.attempt([&] { return select_ident(ctx); });
   if (!first) return names;
-  names.push_back(std::string(*first));
+  names.push_back(*first);
   ctx.repeat([&] {
     if (!ctx.match(TokenKind::Comma)) return false;
     std::optional<std::string_view> name = select_ident(ctx);
     if (!name) return false;
-    names.push_back(std::string(*name));
+    names.push_back(*name);
     return true;
   });
   ctx.attempt([&] { return ctx.match(TokenKind::Comma); });

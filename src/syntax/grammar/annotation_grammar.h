@@ -14,7 +14,7 @@ namespace trovlet {
 // Zero or more identifiers separated by `,`, with one trailing `,` allowed
 // after at least one. Never fails; a missing `,` or identifier stays pending,
 // so a rejected token after the list also expects `,`.
-std::vector<std::string> parse_ident_list(ParseContext& ctx);
+std::vector<std::string_view> parse_ident_list(ParseContext& ctx);
 
 // One annotation. A malformed `(...)` after @pk, @unique or @index is left
 // unread (the annotation is then the unit form) and its failure stays pending.

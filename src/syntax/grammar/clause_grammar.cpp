@@ -22,15 +22,15 @@ std::optional<ClauseValue> parse_clause_value(ParseContext& ctx, ClauseValueForm
   std::optional<ClauseValue> value;
   switch (form) {
     case ClauseValueForm::Text:
-      if (auto text = select_string(ctx)) value = std::string(*text);
+      if (auto text = select_string(ctx)) value = *text;
       break;
     case ClauseValueForm::Word:
       if (auto text = ctx.first_of([&] { return name_or_keyword(ctx); }, [&] { return select_string(ctx); }))
-        value = std::string(*text);
+        value = *text;
       break;
     case ClauseValueForm::CriteriaText:
       ctx.attempt([&] { return ctx.match_soft(SoftKeyword::Criteria); });
-      if (auto text = select_string(ctx)) value = std::string(*text);
+      if (auto text = select_string(ctx)) value = *text;
       break;
     case ClauseValueForm::Bool:
       if (auto flag = ctx.first_of([&] { return parse_soft_bool(ctx, SoftKeyword::True, true); },

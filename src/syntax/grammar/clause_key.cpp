@@ -29,13 +29,18 @@ constexpr auto kSectionRanges = [] {
 }();
 
 void store(OptText& slot, ClauseValue value) {
-  TROVLET_CHECK(std::holds_alternative<std::string>(value), "a text clause with a boolean value");
-  slot = std::get<std::string>(std::move(value));
+  TROVLET_CHECK(std::holds_alternative<std::string_view>(value), "a text clause with a boolean value");
+  slot = std::string(std::get<std::string_view>(value));
+}
+
+void store(std::optional<std::string_view>& slot, ClauseValue value) {
+  TROVLET_CHECK(std::holds_alternative<std::string_view>(value), "a text clause with a boolean value");
+  slot = std::get<std::string_view>(value);
 }
 
 void store(TextList& slot, ClauseValue value) {
-  TROVLET_CHECK(std::holds_alternative<std::string>(value), "a text clause with a boolean value");
-  slot.push_back(std::get<std::string>(std::move(value)));
+  TROVLET_CHECK(std::holds_alternative<std::string_view>(value), "a text clause with a boolean value");
+  slot.emplace_back(std::get<std::string_view>(value));
 }
 
 void store(std::optional<bool>& slot, ClauseValue value) {

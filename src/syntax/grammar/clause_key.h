@@ -87,7 +87,7 @@ decltype(auto) clause_holder_to_fill(ElementDecl& decl) {
 }
 
 // A clause's value: a text, or the boolean of `required`.
-using ClauseValue = std::variant<std::string, bool>;
+using ClauseValue = std::variant<std::string_view, bool>;
 
 // Stores a value into the member its key fills: an optional member takes the
 // value (the last clause wins), a list member appends it.

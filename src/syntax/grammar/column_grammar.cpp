@@ -10,13 +10,13 @@ namespace {
 std::optional<ColumnType> parse_enum_type(ParseContext& ctx) {
   const size_t start = ctx.pos();
   if (!ctx.match(TokenKind::TEnum) || !ctx.match(TokenKind::LParen)) return std::nullopt;
-  std::vector<std::string> variants = parse_ident_list(ctx);
+  std::vector<std::string_view> variants = parse_ident_list(ctx);
   if (!ctx.match(TokenKind::RParen)) return std::nullopt;
   if (variants.empty()) {
     ctx.fail_custom(ctx.span_from(start), ctx.pos(), "Enum() requires at least one variant");
     return std::nullopt;
   }
-  return ColumnType{ColumnTypeKind::Enum, std::move(variants)};
+  return ColumnType{ColumnTypeKind::Enum, std::vector<std::string>(variants.begin(), variants.end())};
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::optional<ColumnDecl> parse_column_line(ParseContext& ctx) {
   if (!name || !ctx.match(TokenKind::Colon)) return std::nullopt;
   std::optional<ColumnType> type = parse_column_type(ctx);
   if (!type) return std::nullopt;
-  ColumnDecl column{std::string(*name), std::move(*type), {}, {}};
+  ColumnDecl column{*name, std::move(*type), {}, {}};
   ctx.repeat([&] {
     std::optional<Annotation> annotation = parse_annotation(ctx);
     if (annotation) column.annotations.push_back(std::move(*annotation));

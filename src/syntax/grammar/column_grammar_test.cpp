@@ -92,7 +92,7 @@ TEST(AnnotationGrammar, IdentListTakesOneTrailingCommaAfterANameOnly) {
   auto list = [](std::string_view text) {
     return run_rule(
         text, [](ParseContext& ctx) { return std::optional(parse_ident_list(ctx)); },
-        [](const std::vector<std::string>& names) { return fmt::format("[{}]", fmt::join(names, " ")); });
+        [](const std::vector<std::string_view>& names) { return fmt::format("[{}]", fmt::join(names, " ")); });
   };
   EXPECT_EQ(list(")"), "[] | rest `)` | pending: unexpected `)`; expected something else @0..1");
   EXPECT_EQ(list("a, b, c )"), "[a b c] | rest `)` | pending: unexpected `)`; expected `,` @8..9");

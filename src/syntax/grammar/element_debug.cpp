@@ -12,19 +12,19 @@ namespace trovlet {
 
 namespace {
 
-std::string quoted(const std::string& text) { return fmt::format("\"{}\"", text); }
+std::string quoted(std::string_view text) { return fmt::format("\"{}\"", text); }
 
 // Adds `name=value` for a field that is set; synonyms share a member, so a
 // member named twice in a row is printed once.
 class FieldPrinter {
  public:
-  void add(std::string_view name, const OptText& value) {
+  void add(std::string_view name, std::optional<std::string_view> value) {
     if (fresh(name) && value) out_ += fmt::format(" {}={}", name, quoted(*value));
   }
   void add(std::string_view name, const TextList& values) {
     if (!fresh(name) || values.empty()) return;
     std::vector<std::string> texts;
-    for (const std::string& value : values) texts.push_back(quoted(value));
+    for (std::string_view value : values) texts.push_back(quoted(value));
     out_ += fmt::format(" {}=[{}]", name, fmt::join(texts, ", "));
   }
   void add(std::string_view name, const std::optional<bool>& value) {

@@ -20,8 +20,8 @@ std::optional<Box<ElementDecl>> parse_element_decl(ParseContext& ctx) {
   // Built in place: the record is large.
   Box<ElementDecl> decl(ElementDecl{});
   decl->kind = *kind;
-  decl->name = std::string(*name);
-  decl->label = std::string(*label);
+  decl->name = *name;
+  decl->label = *label;
   parse_clause_sections(ctx, *decl);
   if (auto columns = ctx.attempt([&] { return parse_column_block(ctx); })) decl->columns = std::move(*columns);
   decl->span = ctx.span_from(start);

@@ -263,13 +263,13 @@ std::optional<Operand> parse_operand(ParseContext& ctx) {
         if (!entity || !ctx.match(TokenKind::Dot)) return std::nullopt;
         std::optional<std::string_view> column = select_ident(ctx);
         if (!column) return std::nullopt;
-        QRef ref{std::nullopt, {std::string(*entity)}, ctx.span_at(start)};
-        return Operand{Operand::QualifiedColumn{{std::move(ref), std::string(*column), ctx.span_from(start)}}};
+        QRef ref{std::nullopt, NameParts::of_source(std::span(&*entity, 1)), ctx.span_at(start)};
+        return Operand{Operand::QualifiedColumn{{std::move(ref), *column, ctx.span_from(start)}}};
       },
       [&]() -> Result {
         std::optional<std::string_view> name = select_ident(ctx);
         if (!name) return std::nullopt;
-        return Operand{Operand::Column{std::string(*name)}};
+        return Operand{Operand::Column{*name}};
       });
 }
 

@@ -51,7 +51,7 @@ std::optional<PropertyDecl> parse_temporal_property(ParseContext& ctx) {
   std::optional<std::string_view> label = ctx.attempt([&] { return select_string(ctx); });
   std::optional<TemporalFormula> formula = parse_temporal_formula(ctx);
   if (!formula) return std::nullopt;
-  return PropertyDecl{std::string(*id), owned_text(label), std::move(*formula), ctx.span_from(start)};
+  return PropertyDecl{*id, label, std::move(*formula), ctx.span_from(start)};
 }
 
 }  // namespace trovlet

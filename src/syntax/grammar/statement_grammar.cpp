@@ -1,7 +1,10 @@
 #include "syntax/grammar/statement_grammar.h"
 
-#include <fmt/format.h>
+#include <array>
+#include <span>
+#include <vector>
 
+#include "support/check.h"
 #include "syntax/grammar/expr_grammar.h"
 #include "syntax/grammar/terminals.h"
 
@@ -22,7 +25,18 @@ ArgResult transition_arg(ParseContext& ctx) {
   if (!from) return std::nullopt;
   std::optional<std::string_view> to = select_ident(ctx);
   if (!to) return std::nullopt;
-  return Arg{Arg::Transition{std::string(*from), std::string(*to)}};
+  return Arg{Arg::Transition{*from, *to}};
+}
+
+// Each side is 1, N or M; the text may be written with spaces, so the tree
+// keeps one of these instead of a view of the source.
+constexpr std::string_view kCardinalityTexts[] = {"1:1", "1:N", "1:M", "N:1", "N:N", "N:M", "M:1", "M:N", "M:M"};
+
+std::string_view cardinality_text(std::string_view left, std::string_view right) {
+  for (std::string_view text : kCardinalityTexts)
+    if (text.substr(0, 1) == left && text.substr(2) == right) return text;
+  TROVLET_CHECK(false, "a cardinality side other than 1, N or M");
+  return {};
 }
 
 ArgResult cardinality_arg(ParseContext& ctx) {
@@ -30,13 +44,13 @@ ArgResult cardinality_arg(ParseContext& ctx) {
   if (!left || !ctx.match(TokenKind::Colon)) return std::nullopt;
   std::optional<std::string_view> right = select_cardinality_side(ctx);
   if (!right) return std::nullopt;
-  return Arg{Arg::Text{fmt::format("{}:{}", *left, *right)}};
+  return Arg{Arg::Text{cardinality_text(*left, *right)}};
 }
 
 ArgResult string_arg(ParseContext& ctx) {
   std::optional<std::string_view> text = select_string(ctx);
   if (!text) return std::nullopt;
-  return Arg{Arg::Str{std::string(*text)}};
+  return Arg{Arg::Str{*text}};
 }
 
 ArgResult qualified_reference_arg(ParseContext& ctx) {
@@ -45,19 +59,27 @@ ArgResult qualified_reference_arg(ParseContext& ctx) {
   if (!kind || !ctx.match(TokenKind::ColonColon)) return std::nullopt;
   std::optional<std::string_view> name = select_ident(ctx);
   if (!name) return std::nullopt;
-  return Arg{QRef{*kind, {std::string(*name)}, ctx.span_from(start)}};
+  return Arg{QRef{*kind, NameParts::of_source(std::span(&*name, 1)), ctx.span_from(start)}};
 }
 
 ArgResult path_reference_arg(ParseContext& ctx) {
   const size_t start = ctx.pos();
   std::optional<std::string_view> first = select_ident(ctx);
   if (!first) return std::nullopt;
-  std::vector<std::string> parts{std::string(*first)};
+  // A path has one or two parts nearly always: those need no allocation.
+  std::array<std::string_view, 4> few{*first};
+  std::vector<std::string_view> many;
+  size_t count = 1;
   ctx.repeat([&] {
     std::optional<std::string_view> part = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::Dot));
-    if (part) parts.push_back(std::string(*part));
-    return part.has_value();
+    if (!part) return false;
+    if (count == few.size()) many.assign(few.begin(), few.end());
+    if (count < few.size()) few[count] = *part;
+    else many.push_back(*part);
+    ++count;
+    return true;
   });
+  NameParts parts = count <= few.size() ? NameParts::of_source(std::span(few.data(), count)) : NameParts::of_source(many);
   return Arg{QRef{std::nullopt, std::move(parts), ctx.span_from(start)}};
 }
 
@@ -97,10 +119,10 @@ std::optional<Statement> parse_predicate_stmt(ParseContext& ctx) {
     if (!call_name || !ctx.match(TokenKind::LParen)) return false;
     std::vector<Arg> call_args = parse_stmt_args(ctx);
     if (!ctx.match(TokenKind::RParen)) return false;
-    calls.push_back({std::string(*call_name), std::move(call_args), ctx.span_from(call_start)});
+    calls.push_back({*call_name, std::move(call_args), ctx.span_from(call_start)});
     return true;
   });
-  return Statement{std::string(*name), std::move(args), std::move(calls), ctx.span_from(start)};
+  return Statement{*name, std::move(args), std::move(calls), ctx.span_from(start)};
 }
 
 }  // namespace trovlet

@@ -29,7 +29,7 @@ std::optional<std::string_view> select_int_text(ParseContext& ctx) {
 std::optional<Operand> select_int_operand(ParseContext& ctx) {
   std::optional<std::string_view> digits = select_int_text(ctx);
   if (!digits) return std::nullopt;
-  return Operand{Operand::IntLit{std::string(*digits)}};
+  return Operand{Operand::IntLit{*digits}};
 }
 
 std::optional<NodeKind> select_element_kind(ParseContext& ctx) {

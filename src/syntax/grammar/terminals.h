@@ -1,8 +1,10 @@
 #pragma once
 // Terminals: rules that read exactly one token of a class and turn it into a
-// value; a text is a view of the source text, copied where a tree node keeps it. On a token outside the class, or at the end of input, they fail
-// there with an empty expected set, so they add nothing to expected lists.
-// Also the small fixed-token rules the grammar shares.
+// value; a text is a view of the source text, which tree nodes keep as it is
+// (module and import paths excepted). On a token outside the class, or at the
+// end of input, they fail there with an empty expected set, so they add
+// nothing to expected lists. Also the small fixed-token rules the grammar
+// shares.
 
 #include <optional>
 #include <string>
@@ -35,7 +37,7 @@ std::optional<std::string_view> select_cardinality_side(ParseContext& ctx);
 // One of the type names Int .. Decimal (not Enum).
 std::optional<ColumnType> select_column_type(ParseContext& ctx);
 
-// A copy of an optional text, for a tree node to keep.
+// A copy of an optional text, for a tree node that owns its texts.
 std::optional<std::string> owned_text(std::optional<std::string_view> text);
 
 // An identifier followed by the fixed token `then`; yields the identifier.
