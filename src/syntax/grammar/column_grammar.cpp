@@ -1,6 +1,7 @@
 #include "syntax/grammar/column_grammar.h"
 
 #include "syntax/grammar/annotation_grammar.h"
+#include "syntax/grammar/list_builder.h"
 #include "syntax/grammar/terminals.h"
 
 namespace trovlet {
@@ -40,25 +41,27 @@ std::optional<ColumnDecl> parse_column_line(ParseContext& ctx) {
   std::optional<ColumnType> type = parse_column_type(ctx);
   if (!type) return std::nullopt;
   ColumnDecl column{*name, std::move(*type), {}, {}};
+  ListBuilder<Annotation, 4> annotations;
   ctx.repeat([&] {
     std::optional<Annotation> annotation = parse_annotation(ctx);
-    if (annotation) column.annotations.push_back(std::move(*annotation));
+    if (annotation) annotations.push(std::move(*annotation));
     return annotation.has_value();
   });
+  column.annotations = annotations.take();
   column.span = ctx.span_from(start);
   return column;
 }
 
 std::optional<std::vector<ColumnDecl>> parse_column_block(ParseContext& ctx) {
   if (!ctx.match(TokenKind::LBrace)) return std::nullopt;
-  std::vector<ColumnDecl> columns;
+  ListBuilder<ColumnDecl, 8> columns;
   ctx.repeat([&] {
     std::optional<ColumnDecl> line = parse_column_line(ctx);
-    if (line) columns.push_back(std::move(*line));
+    if (line) columns.push(std::move(*line));
     return line.has_value();
   });
   if (!ctx.match(TokenKind::RBrace)) return std::nullopt;
-  return columns;
+  return columns.take();
 }
 
 }  // namespace trovlet

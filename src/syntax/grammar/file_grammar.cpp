@@ -72,6 +72,9 @@ DeclarationsResult parse_declarations(ParseContext& ctx) {
     result.errors.push_back(ctx.to_grammar_error(*pending));
     return result;
   }
+  // A file's declarations stay as long as its model is built: drop the
+  // capacity that growing by doubling left over.
+  declarations.shrink_to_fit();
   result.declarations = std::move(declarations);
   return result;
 }

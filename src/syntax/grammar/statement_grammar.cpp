@@ -6,6 +6,7 @@
 
 #include "support/check.h"
 #include "syntax/grammar/expr_grammar.h"
+#include "syntax/grammar/list_builder.h"
 #include "syntax/grammar/terminals.h"
 
 namespace trovlet {
@@ -92,18 +93,18 @@ std::optional<Arg> parse_stmt_arg(ParseContext& ctx) {
 }
 
 std::vector<Arg> parse_stmt_args(ParseContext& ctx) {
-  std::vector<Arg> args;
+  ListBuilder<Arg, 4> args;
   std::optional<Arg> first = ctx.attempt([&] { return parse_stmt_arg(ctx); });
-  if (!first) return args;
-  args.push_back(std::move(*first));
+  if (!first) return {};
+  args.push(std::move(*first));
   ctx.repeat([&] {
     if (!ctx.match(TokenKind::Comma)) return false;
     std::optional<Arg> arg = parse_stmt_arg(ctx);
-    if (arg) args.push_back(std::move(*arg));
+    if (arg) args.push(std::move(*arg));
     return arg.has_value();
   });
   ctx.attempt([&] { return ctx.match(TokenKind::Comma); });  // one trailing comma
-  return args;
+  return args.take();
 }
 
 std::optional<Statement> parse_predicate_stmt(ParseContext& ctx) {
@@ -112,17 +113,17 @@ std::optional<Statement> parse_predicate_stmt(ParseContext& ctx) {
   if (!name) return std::nullopt;
   std::vector<Arg> args = parse_stmt_args(ctx);
   if (!ctx.match(TokenKind::RParen)) return std::nullopt;
-  std::vector<ChainedCall> calls;
+  ListBuilder<ChainedCall, 2> calls;
   ctx.repeat([&] {
     const size_t call_start = ctx.pos();
     std::optional<std::string_view> call_name = parse_keyword_ident(ctx, ExpectedToken::of(TokenKind::Dot));
     if (!call_name || !ctx.match(TokenKind::LParen)) return false;
     std::vector<Arg> call_args = parse_stmt_args(ctx);
     if (!ctx.match(TokenKind::RParen)) return false;
-    calls.push_back({*call_name, std::move(call_args), ctx.span_from(call_start)});
+    calls.push({*call_name, std::move(call_args), ctx.span_from(call_start)});
     return true;
   });
-  return Statement{*name, std::move(args), std::move(calls), ctx.span_from(start)};
+  return Statement{*name, std::move(args), calls.take(), ctx.span_from(start)};
 }
 
 }  // namespace trovlet
