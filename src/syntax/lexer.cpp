@@ -98,7 +98,7 @@ struct Scanner {
   }
   LexStep error(size_t start, size_t end) {
     pos = end;
-    return {LexStepKind::Error, {}, {start, end}};
+    return {LexStepKind::Error, {}, span_of(start, end)};
   }
 
   // Skips one stretch of whitespace or one comment. Returns false when the
@@ -119,7 +119,7 @@ struct Scanner {
     if (next_is(1, '/')) {
       size_t end = text.find('\n', pos);
       if (end == std::string_view::npos) end = text.size();
-      comments.push_back({pos, end});
+      comments.push_back(span_of(pos, end));
       pos = end;
       return true;
     }
@@ -140,7 +140,7 @@ struct Scanner {
         return true;
       }
       if (text[i + 1] == '/') {
-        comments.push_back({start, i + 2});
+        comments.push_back(span_of(start, i + 2));
         pos = i + 2;
         return true;
       }
