@@ -148,7 +148,7 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     bool has_imports = false;
     FileScopeBuilder builder(file, file_scope, out.problems);
     for (const Declaration& d : parsed.declarations) {
-      if (const auto* import = std::get_if<ImportDecl>(&d.value)) {
+      if (const auto* import = d.import()) {
         // Its own names are most of what a file with imports binds.
         if (!has_imports) file_scope.bindings.reserve(scope.file_names[file].size() + 16);
         has_imports = true;

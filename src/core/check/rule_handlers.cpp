@@ -120,7 +120,7 @@ void process_exclusive(Model& model, const std::vector<Arg>& args, const Resolve
   process_entity_rule(model, &Model::exclusive_rules, 2, args, resolved, file, diagnostics);
 }
 
-void process_invariant(Model& model, const std::vector<ChainedCall>& calls, const ResolvedArgs& resolved,
+void process_invariant(Model& model, const CallList& calls, const ResolvedArgs& resolved,
                        uint32_t file, Diagnostics& diagnostics) {
   EntityKey key;
   const EntityRecord* entity = rule_entity(model, resolved, key);

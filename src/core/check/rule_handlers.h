@@ -37,7 +37,7 @@ void process_required(Model& model, const std::vector<Arg>& args, const Resolved
 void process_exclusive(Model& model, const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
                        Diagnostics& diagnostics);
 // The single-entity invariant reads only its chained `when` and `then` calls.
-void process_invariant(Model& model, const std::vector<ChainedCall>& calls, const ResolvedArgs& resolved,
+void process_invariant(Model& model, const CallList& calls, const ResolvedArgs& resolved,
                        uint32_t file, Diagnostics& diagnostics);
 
 // The condition of a single-entity rule: each comparison argument becomes a

@@ -129,7 +129,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
 
     std::vector<ImportSite>& sites = imports.emplace_back();
     for (const Declaration& declaration : parsed.declarations) {
-      const auto* import = std::get_if<ImportDecl>(&declaration.value);
+      const auto* import = declaration.import();
       if (!import) continue;
       const FoundModule* found = finder.find(import->path);
       sites.push_back(ImportSite{import->span, found});

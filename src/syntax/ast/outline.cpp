@@ -68,7 +68,7 @@ std::string declaration_outline(const Declaration& decl) {
   switch (decl.kind()) {
     case DeclarationKind::Module:
       return fmt::format("module {}", fmt::join(std::get<ModuleDecl>(decl.value).path, "."));
-    case DeclarationKind::Import: return import_outline(std::get<ImportDecl>(decl.value));
+    case DeclarationKind::Import: return import_outline(*decl.import());
     case DeclarationKind::Element: {
       const auto& e = *decl.element();
       return fmt::format("{} {} \"{}\"", node_kind_word(e.kind), e.name, e.label);

@@ -1,6 +1,7 @@
 #pragma once
 // Predicate statements: `transitions(Order.status, Ev, a -> b).when(x == 1)`.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,10 +45,28 @@ struct ChainedCall {
   Span span;  // from the "." to the ")"
 };
 
+// The chained calls of a statement. Most statements have none, so the calls
+// wait behind one pointer instead of in an empty vector.
+class CallList {
+ public:
+  CallList() = default;
+  CallList(std::vector<ChainedCall> calls)
+      : calls_(calls.empty() ? nullptr : std::make_unique<std::vector<ChainedCall>>(std::move(calls))) {}
+
+  const ChainedCall* begin() const { return calls_ ? calls_->data() : nullptr; }
+  const ChainedCall* end() const { return calls_ ? calls_->data() + calls_->size() : nullptr; }
+  size_t size() const { return calls_ ? calls_->size() : 0; }
+  bool empty() const { return !calls_; }
+  const ChainedCall& operator[](size_t index) const { return (*calls_)[index]; }
+
+ private:
+  std::unique_ptr<std::vector<ChainedCall>> calls_;
+};
+
 struct Statement {
   std::string_view name;
   std::vector<Arg> args;  // of the head call
-  std::vector<ChainedCall> calls;
+  CallList calls;
   Span span;  // from the name to the last ")"
 };
 

@@ -67,7 +67,7 @@ std::string format_declaration(const Declaration& decl) {
   switch (decl.kind()) {
     case DeclarationKind::Module:
       return fmt::format("module {}", fmt::join(std::get<ModuleDecl>(decl.value).path, "."));
-    case DeclarationKind::Import: return format_import(std::get<ImportDecl>(decl.value));
+    case DeclarationKind::Import: return format_import(*decl.import());
     case DeclarationKind::Element: return format_element_decl(*decl.element());
     case DeclarationKind::Statement: return format_statement(std::get<Statement>(decl.value));
     case DeclarationKind::Property: return format_property(*decl.property());

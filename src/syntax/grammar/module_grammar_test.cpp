@@ -44,7 +44,7 @@ TEST(ModuleGrammar, Imports) {
 TEST(ModuleGrammar, ImportSpans) {
   ParsedFile file = parse("import a.b.{x, y as z} import c as d import e");
   ASSERT_EQ(file.declarations.size(), 3u);
-  const auto& names = std::get<ImportTarget::Names>(std::get<ImportDecl>(file.declarations[0].value).target.value);
+  const auto& names = std::get<ImportTarget::Names>(file.declarations[0].import()->target.value);
   ASSERT_EQ(names.names.size(), 2u);
   EXPECT_EQ(names.names[0].span, (Span{12, 13}));
   EXPECT_FALSE(names.names[0].alias);
