@@ -108,8 +108,10 @@ void infer_foreign_keys(Model& model, Diagnostics& diagnostics) {
     column.fk_target = target_record.id;
     column.is_nullable = relation.optional;
     column.fk_optional = relation.optional;
-    column.fk_on_delete = relation.on_delete;
-    column.fk_on_update = relation.on_update;
+    if (const RelateActions* actions = relate_actions_of(model, relation)) {
+      column.fk_on_delete = actions->on_delete;
+      column.fk_on_update = actions->on_update;
+    }
 
     EntityRecord& owner_record = model.entities.get(owner);
     if (find_column(owner_record, column.name)) {

@@ -78,8 +78,9 @@ TEST(ForeignKeys, ManySideGetsTheKeyOfTheOneSide) {
   f.relate(order, EdgeKind::RelateManyToOne, customer);
   Predicate& one_to_many = f.relate(order, EdgeKind::RelateOneToMany, line);
   one_to_many.optional = true;
-  one_to_many.on_delete = "cascade";
-  one_to_many.on_update = "restrict";
+  RelateActions& actions = relate_actions_to_fill(f.model, one_to_many);
+  actions.on_delete = "cascade";
+  actions.on_update = "restrict";
   EXPECT_EQ(f.run(),
             "Order.customer_id: String -> Customer nullable=false optional=false delete=- update=-\n"
             "OrderLine.order_id: Int -> Order nullable=true optional=true delete=cascade update=restrict\n");

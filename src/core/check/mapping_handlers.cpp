@@ -35,7 +35,7 @@ void process_maps_to(Model& model, const ResolvedArgs& resolved) {
   const std::optional<EntityKey> entity = resolved[1]->as<NodeKind::Entity>();
   if (!kind || !entity) return;
   model.concept_mappings.push_back(ConceptMapping{*kind, source, *entity});
-  model.predicates.push_back(Predicate{{}, {}, false, source, *entity, EdgeKind::MapsTo});
+  model.predicates.push_back(Predicate{false, source, *entity, EdgeKind::MapsTo});
 }
 
 void process_maps_field(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
@@ -52,7 +52,7 @@ void process_maps_field(Model& model, const Statement& statement, const Resolved
     return;
   }
   model.field_mappings.push_back(FieldMapping{std::move(*column), *field, *entity});
-  model.predicates.push_back(Predicate{{}, {}, false, *field, *entity, EdgeKind::MapsField});
+  model.predicates.push_back(Predicate{false, *field, *entity, EdgeKind::MapsField});
 }
 
 void process_coordinates(Model& model, const ResolvedArgs& resolved) {

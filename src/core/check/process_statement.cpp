@@ -87,7 +87,7 @@ void check_argument_kinds(const PredicateSignature& signature, const Statement& 
 // Appends the relation when both ends resolved; says whether it did.
 bool record_relation(Model& model, const ResolvedArgs& resolved, EdgeKind kind) {
   if (resolved.size() < 2 || !resolved[0] || !resolved[1]) return false;
-  model.predicates.push_back(Predicate{{}, {}, false, *resolved[0], *resolved[1], kind});
+  model.predicates.push_back(Predicate{false, *resolved[0], *resolved[1], kind});
   return true;
 }
 

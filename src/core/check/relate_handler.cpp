@@ -33,7 +33,7 @@ void process_relate(Model& model, const Statement& statement, const ResolvedArgs
   if (args.size() < 3 || resolved.size() < 2 || !resolved[0] || !resolved[1]) return;
   const std::optional<EdgeKind> kind = relate_kind(args[2]);
   if (!kind) return;
-  Predicate relation{{}, {}, false, *resolved[0], *resolved[1], *kind};
+  Predicate relation{false, *resolved[0], *resolved[1], *kind};
 
   if (*kind == EdgeKind::RelateManyToMany) {
     const Span at = argument_anchor(args[2], statement);
@@ -46,11 +46,12 @@ void process_relate(Model& model, const Statement& statement, const ResolvedArgs
       relation.optional = true;
       continue;
     }
-    std::optional<std::string>* option = call.name == "on_delete"   ? &relation.on_delete
-                                         : call.name == "on_update" ? &relation.on_update
-                                                                    : nullptr;
+    std::optional<std::string> RelateActions::*option = call.name == "on_delete"   ? &RelateActions::on_delete
+                                                        : call.name == "on_update" ? &RelateActions::on_update
+                                                                                   : nullptr;
     if (!option || call.args.empty()) continue;
-    if (std::optional<std::string> name = argument_name(call.args.front())) *option = std::move(name);
+    if (std::optional<std::string> name = argument_name(call.args.front()))
+      relate_actions_to_fill(model, relation).*option = std::move(name);
   }
   model.predicates.push_back(std::move(relation));
 }

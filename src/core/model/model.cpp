@@ -44,4 +44,16 @@ void push_entity_diagnostic(const Model& model, Diagnostics& list, std::string_v
   push_element_diagnostic(model.span_table, list, "entity", entity_id, std::move(kind), Severity::Error);
 }
 
+const RelateActions* relate_actions_of(const Model& model, const Predicate& predicate) {
+  return predicate.actions == kNoRelateActions ? nullptr : &model.relate_actions[predicate.actions];
+}
+
+RelateActions& relate_actions_to_fill(Model& model, Predicate& predicate) {
+  if (predicate.actions == kNoRelateActions) {
+    predicate.actions = static_cast<uint32_t>(model.relate_actions.size());
+    model.relate_actions.emplace_back();
+  }
+  return model.relate_actions[predicate.actions];
+}
+
 }  // namespace trovlet

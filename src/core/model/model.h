@@ -41,6 +41,7 @@ struct Model {
 #include "syntax/node_kind.def"
 
   std::vector<Predicate> predicates;
+  std::vector<RelateActions> relate_actions;
   std::vector<Coordination> coordinations;
   std::vector<FieldMapping> field_mappings;
   std::vector<ConceptMapping> concept_mappings;
@@ -96,6 +97,11 @@ const std::optional<std::string>& element_description(const Model& model, NodeId
 
 // The number of elements of one kind.
 size_t element_count(const Model& model, NodeKind kind);
+
+// A relate predicate's referential actions, or null when it has none.
+const RelateActions* relate_actions_of(const Model& model, const Predicate& predicate);
+// The predicate's actions, made empty on first use.
+RelateActions& relate_actions_to_fill(Model& model, Predicate& predicate);
 
 // Appends an error located at the entity's declaration, or without a
 // location when the entity has no recorded span.

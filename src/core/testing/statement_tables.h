@@ -87,8 +87,10 @@ inline std::string statement_tables(const Model& model) {
   for (const Predicate& p : model.predicates) {
     out += fmt::format("predicate {} {} -> {}", edge_kind_label(p.kind), node_text(model, p.subject),
                        node_text(model, p.object));
-    if (p.on_delete) out += fmt::format(" on_delete={}", *p.on_delete);
-    if (p.on_update) out += fmt::format(" on_update={}", *p.on_update);
+    if (const RelateActions* actions = relate_actions_of(model, p)) {
+      if (actions->on_delete) out += fmt::format(" on_delete={}", *actions->on_delete);
+      if (actions->on_update) out += fmt::format(" on_update={}", *actions->on_update);
+    }
     if (p.optional) out += " optional";
     out += '\n';
   }
