@@ -4,7 +4,7 @@
 
 #include "cli/state_check_warnings.h"
 #include "core/access/consistency_checks.h"
-#include "core/state/parallel_for.h"
+#include "core/state/worth_threads.h"
 
 namespace trovlet {
 

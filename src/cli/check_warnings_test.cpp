@@ -11,7 +11,7 @@
 #include "core/access/system_boundaries.h"
 #include "core/access/transactions.h"
 #include "core/state/analyze.h"
-#include "core/state/parallel_for.h"
+#include "core/state/worth_threads.h"
 #include "core/testing/statement_tables.h"
 
 namespace trovlet {

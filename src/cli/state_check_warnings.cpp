@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/state/analyze.h"
-#include "core/state/parallel_for.h"
+#include "support/parallel.h"
 
 namespace trovlet {
 

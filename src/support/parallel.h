@@ -3,6 +3,7 @@
 // for every i below n, on a few threads, the calling thread among them, and
 // returns when all are done. Jobs share nothing but their own result slots.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 
@@ -18,5 +19,18 @@ size_t parallel_thread_limit();
 // running job has finished (the first one caught; jobs not yet started then
 // are skipped).
 void run_parallel(size_t count, const std::function<void(size_t)>& job);
+
+// Calls work(i) once for every i below `count`, through run_parallel, one
+// job per block of `block` indexes: the calls of one block run in order on
+// one thread, and no more threads start than there are blocks. Returns once
+// every call has returned. `work` must only read what other calls write, or
+// write what no other call reads.
+template <class Work>
+void parallel_for(size_t count, size_t block, Work&& work) {
+  block = std::max<size_t>(1, block);
+  run_parallel((count + block - 1) / block, [&](size_t b) {
+    for (size_t i = b * block; i < std::min(count, (b + 1) * block); ++i) work(i);
+  });
+}
 
 }  // namespace trovlet

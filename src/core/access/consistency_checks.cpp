@@ -8,7 +8,7 @@
 #include "core/access/permission_audit.h"
 #include "core/access/system_boundaries.h"
 #include "core/access/transactions.h"
-#include "core/state/parallel_for.h"
+#include "core/state/worth_threads.h"
 
 namespace trovlet::access {
 

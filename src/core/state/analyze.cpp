@@ -13,7 +13,7 @@
 #include "core/state/derive_entity.h"
 #include "core/state/multi_entity_eval.h"
 #include "core/state/multi_entity_texts.h"
-#include "core/state/parallel_for.h"
+#include "support/parallel.h"
 #include "support/memory_info.h"
 
 namespace trovlet {

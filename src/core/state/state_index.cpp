@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/state/parallel_for.h"
+#include "core/state/worth_threads.h"
 
 namespace trovlet {
 
