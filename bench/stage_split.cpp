@@ -8,7 +8,8 @@
 // build with its checks, and warnings the checks check adds to a clean
 // model; then the heap in use after the first load and after its build, in
 // bytes per source byte. Each round loads the model anew; nothing of it is freed until the
-// end, as in check.
+// end, as in check. A second line gives the resident memory, now and at its
+// highest, after each stage of the first round, per source byte.
 
 #include <malloc.h>
 
@@ -28,6 +29,27 @@ using Clock = std::chrono::steady_clock;
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
 
+// The resident set now and at its highest so far, in bytes: the heap misses
+// memory freed but kept by malloc's per-thread arenas, which still counts.
+struct Resident {
+  size_t now = 0;
+  size_t peak = 0;
+};
+
+Resident resident() {
+  Resident r;
+  if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+      unsigned long kb = 0;
+      if (std::sscanf(line, "VmRSS: %lu kB", &kb) == 1) r.now = kb * 1024;
+      if (std::sscanf(line, "VmHWM: %lu kB", &kb) == 1) r.peak = kb * 1024;
+    }
+    std::fclose(status);
+  }
+  return r;
+}
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -45,6 +67,7 @@ int main(int argc, char** argv) {
   size_t source_bytes = 0;
   size_t heap_loaded = 0;
   size_t heap_built = 0;
+  Resident after[3];
   for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
     auto sources = trovlet::discover_sources(inputs);
@@ -59,14 +82,19 @@ int main(int argc, char** argv) {
     if (round == 0) {
       for (const trovlet::SourceFile& file : loaded->files) source_bytes += file.text().size();
       heap_loaded = heap_in_use();
+      after[0] = resident();
     }
     start = Clock::now();
     auto* built = new trovlet::ModelBuild(trovlet::build_model(*loaded, trovlet::SyntaxTrees::Release));
     const double build = seconds_since(start);
-    if (round == 0) heap_built = heap_in_use();
+    if (round == 0) {
+      heap_built = heap_in_use();
+      after[1] = resident();
+    }
     start = Clock::now();
     size_t warnings = trovlet::collect_check_warnings(built->model).size();
     const double warn = seconds_since(start);
+    if (round == 0) after[2] = resident();
     const double times[4] = {discover, load, build, warn};
     for (int i = 0; i < 4; ++i)
       if (times[i] < best[i]) best[i] = times[i];
@@ -76,5 +104,9 @@ int main(int argc, char** argv) {
   std::printf("discover %.3f load %.3f build %.3f warnings %.3f; heap per source byte: loaded %.1f built %.1f\n",
               best[0], best[1], best[2], best[3], static_cast<double>(heap_loaded) * per_byte,
               static_cast<double>(heap_built) * per_byte);
+  std::printf("resident per source byte (now/peak): loaded %.1f/%.1f built %.1f/%.1f warned %.1f/%.1f\n",
+              static_cast<double>(after[0].now) * per_byte, static_cast<double>(after[0].peak) * per_byte,
+              static_cast<double>(after[1].now) * per_byte, static_cast<double>(after[1].peak) * per_byte,
+              static_cast<double>(after[2].now) * per_byte, static_cast<double>(after[2].peak) * per_byte);
   return 0;
 }
