@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "support/canonical_paths.h"
 #include "support/path_name.h"
 
 namespace fs = std::filesystem;
@@ -88,12 +89,13 @@ Result<std::vector<fs::path>> collect_input_files(const std::vector<fs::path>& i
 std::vector<fs::path> include_roots(const std::vector<fs::path>& files) {
   std::vector<fs::path> roots;
   std::set<fs::path> seen;
+  CanonicalPaths canonical_paths;
   auto add = [&](const fs::path& dir) {
     if (seen.insert(dir).second) roots.push_back(dir);
   };
   for (const fs::path& file : files) {
     std::error_code ec;
-    fs::path resolved = fs::canonical(file, ec);
+    fs::path resolved = canonical_paths.canonical(file, ec);
     if (ec) resolved = file;
     std::optional<fs::path> parent = parent_of(resolved);
     if (!parent) continue;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "support/canonical_paths.h"
 #include "support/file_io.h"
 #include "support/out_of_memory.h"
 #include "support/parallel.h"
@@ -16,9 +17,9 @@ namespace trovlet {
 
 namespace {
 
-std::optional<fs::path> canonical_path(const fs::path& path) {
+std::optional<fs::path> canonical_path(CanonicalPaths& paths, const fs::path& path) {
   std::error_code ec;
-  fs::path canonical = fs::canonical(path, ec);
+  fs::path canonical = paths.canonical(path, ec);
   if (ec) return std::nullopt;
   return canonical;
 }
@@ -81,8 +82,9 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
   // canonicalised once: inputs here, module files by the finder.
   std::deque<fs::path> queue;
   std::unordered_set<std::string> queued;
+  CanonicalPaths canonical_paths;
   for (const fs::path& input : inputs) {
-    if (auto canonical = canonical_path(input)) {
+    if (auto canonical = canonical_path(canonical_paths, input)) {
       queued.insert(canonical->native());
       queue.push_back(std::move(*canonical));
     } else {

@@ -89,7 +89,7 @@ const FoundModule* ModuleFinder::find(const std::vector<std::string>& segments) 
     if (!listed_) list_roots();
     if (std::optional<fs::path> file = search(segments)) {
       std::error_code ec;
-      fs::path key = fs::canonical(*file, ec);
+      fs::path key = canonical_.canonical(*file, ec);
       it->second = FoundModule{*file, ec ? *file : std::move(key)};
     }
   }

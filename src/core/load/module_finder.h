@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "support/canonical_paths.h"
+
 namespace trovlet {
 
 // The file of a module: segments a, b give a/b.trov joined onto each root in
@@ -51,6 +53,7 @@ class ModuleFinder {
   std::vector<uint32_t> unlisted_;
   // Module path, segments joined by '/' -> its answer.
   std::unordered_map<std::string, std::optional<FoundModule>> answers_;
+  CanonicalPaths canonical_;
 };
 
 }  // namespace trovlet
