@@ -6,29 +6,36 @@ namespace trovlet {
 
 namespace {
 
-// At most half the slots are in use, so a probe stays short even for keys
-// that hash close together.
+// At most three slots in four are in use: probes stay short, and a table
+// reserved for its final size wastes a quarter of it rather than half or
+// more.
 size_t slots_for(size_t count) {
-  size_t slots = 16;
-  while (slots < count * 2) slots *= 2;
-  return slots;
+  const size_t slots = count + count / 3 + 1;
+  return slots < 16 ? 16 : slots;
 }
+
+bool fits(size_t count, size_t slots) { return count * 4 <= slots * 3; }
 
 }  // namespace
 
-// Fibonacci hashing: the multiply spreads keys that differ only in their low
-// bits (consecutive ids) over the whole table.
+// Fibonacci hashing spreads keys that differ only in their low bits
+// (consecutive ids) over the whole word; the high half of its product with
+// the slot count maps that word onto the slots without a division.
 size_t FlatTable::home_of(uint64_t key) const {
-  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  const uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>((static_cast<unsigned __int128>(mixed) * slots_.size()) >> 64);
 }
 
 const uint32_t* FlatTable::find(uint64_t key) const {
   if (slots_.empty()) return nullptr;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = home_of(key);; i = (i + 1) & mask) {
+  const auto low = static_cast<uint32_t>(key);
+  const auto high = static_cast<uint32_t>(key >> 32);
+  const size_t count = slots_.size();
+  for (size_t i = home_of(key);;) {
     const Slot& slot = slots_[i];
-    if (!slot.used) return nullptr;
-    if (slot.key == key) return &slot.value;
+    if (slot.value == kEmpty) return nullptr;
+    if (slot.key_low == low && slot.key_high == high) return &slot.value;
+    if (++i == count) i = 0;
   }
 }
 
@@ -37,35 +44,35 @@ uint32_t* FlatTable::find(uint64_t key) {
 }
 
 std::pair<uint32_t*, bool> FlatTable::insert(uint64_t key, uint32_t value) {
-  if ((size_ + 1) * 2 > slots_.size()) grow_to(slots_for(size_ + 1));
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = home_of(key);; i = (i + 1) & mask) {
+  TROVLET_CHECK(value <= kMaxValue, "a flat table value below the empty mark");
+  if (!fits(size_ + 1, slots_.size())) grow_to(slots_for(2 * (size_ + 1)));
+  const auto low = static_cast<uint32_t>(key);
+  const auto high = static_cast<uint32_t>(key >> 32);
+  const size_t count = slots_.size();
+  for (size_t i = home_of(key);;) {
     Slot& slot = slots_[i];
-    if (slot.used) {
-      if (slot.key == key) return {&slot.value, false};
-      continue;
+    if (slot.value == kEmpty) {
+      slot = Slot{low, high, value};
+      ++size_;
+      return {&slot.value, true};
     }
-    slot = Slot{key, value, true};
-    ++size_;
-    return {&slot.value, true};
+    if (slot.key_low == low && slot.key_high == high) return {&slot.value, false};
+    if (++i == count) i = 0;
   }
 }
 
 void FlatTable::reserve(size_t count) {
-  if (count * 2 > slots_.size()) grow_to(slots_for(count));
+  if (!fits(count, slots_.size())) grow_to(slots_for(count));
 }
 
 void FlatTable::grow_to(size_t slot_count) {
-  TROVLET_CHECK(slot_count >= 16 && (slot_count & (slot_count - 1)) == 0, "slot count is a power of two");
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(slot_count, Slot{});
-  shift_ = 64;
-  for (size_t n = slot_count; n > 1; n /= 2) --shift_;
-  const size_t mask = slot_count - 1;
   for (const Slot& slot : old) {
-    if (!slot.used) continue;
-    size_t i = home_of(slot.key);
-    while (slots_[i].used) i = (i + 1) & mask;
+    if (slot.value == kEmpty) continue;
+    size_t i = home_of((uint64_t{slot.key_high} << 32) | slot.key_low);
+    while (slots_[i].value != kEmpty)
+      if (++i == slot_count) i = 0;
     slots_[i] = slot;
   }
 }

@@ -65,5 +65,23 @@ TEST(FlatTable, ValuesAreWritableAndReserveKeepsThemInPlace) {
   EXPECT_EQ(*table.find(42), 7u);
 }
 
+TEST(FlatTable, AReservedTableHoldsItsCountWithoutMoving) {
+  for (size_t count : {1u, 11u, 12u, 13u, 16u, 17u, 100u, 3001u}) {
+    FlatTable table;
+    table.reserve(count);
+    uint32_t* first = table.insert(UINT64_MAX, FlatTable::kMaxValue).first;
+    for (uint64_t key = 0; key + 1 < count; ++key) table.insert(key * 0x10001, static_cast<uint32_t>(key));
+    EXPECT_EQ(table.size(), count);
+    EXPECT_EQ(table.find(UINT64_MAX), first) << count;
+    EXPECT_EQ(*first, FlatTable::kMaxValue) << count;
+    for (uint64_t key = 0; key + 1 < count; ++key) {
+      const uint32_t* value = table.find(key * 0x10001);
+      ASSERT_NE(value, nullptr) << count << " " << key;
+      EXPECT_EQ(*value, key) << count;
+    }
+    EXPECT_EQ(table.find(3), nullptr) << count;  // between the keys
+  }
+}
+
 }  // namespace
 }  // namespace trovlet
