@@ -31,6 +31,7 @@ class FileScopeBuilder {
   bool bind(uint32_t local, uint32_t name, uint32_t module) { return scope_.bindings.bind_ids(local, name, module); }
 
   NameTable& names() { return *scope_.bindings.names(); }
+  void reserve(size_t count) { scope_.bindings.reserve(count); }
 
   void set_alias(const std::string& alias, const std::string& module, SourceSpan location) {
     auto [it, inserted] = scope_.aliases.try_emplace(alias, module);
@@ -87,6 +88,7 @@ void bind_imports(const ModuleScope& scope, const ImportDecl& import, FileScopeB
   if (std::holds_alternative<ImportTarget::Whole>(import.target.value)) {
     // Names bound in any order end the same; only the reports keep text order.
     std::vector<uint32_t> rebound;
+    builder.reserve(names.size());
     for (uint32_t id : names.ids())
       if (builder.bind(id, id, module_id)) rebound.push_back(id);
     builder.report_rebound(rebound, [&](std::string_view) { return at; });
@@ -149,8 +151,6 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     FileScopeBuilder builder(file, file_scope, out.problems);
     for (const Declaration& d : parsed.declarations) {
       if (const auto* import = d.import()) {
-        // Its own names are most of what a file with imports binds.
-        if (!has_imports) file_scope.bindings.reserve(scope.file_names[file].size() + 16);
         has_imports = true;
         bind_imports(scope, *import, builder);
       }
@@ -160,9 +160,7 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
     // Own names are bound last, so they win over anything imported.
     const std::optional<std::string>& own_module = scope.file_modules[file];
     const uint32_t own_module_id = own_module ? names.intern(*own_module) : NameBindings::kNoModule;
-    std::vector<uint32_t> rebound;
-    for (uint32_t id : scope.file_names[file].ids())
-      if (builder.bind(id, id, own_module_id)) rebound.push_back(id);
+    std::vector<uint32_t> rebound = file_scope.bindings.bind_own(scope.file_names[file], own_module_id);
     if (!rebound.empty()) {
       // Located at the first declaration of the name; looked up only here,
       // where an own name clashes with an import.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,10 +29,48 @@ struct Binding {
   friend bool operator==(const Binding&, const Binding&) = default;
 };
 
+// The element ids one file declares, each once, as ids of a name table. A
+// name is found by its text or its id; nothing here depends on the order the
+// names were declared in. Copies share the ids.
+class DeclaredNames {
+ public:
+  DeclaredNames() = default;
+  // For building by hand: the texts, kept in a table of their own.
+  DeclaredNames(std::initializer_list<std::string_view> texts);
+  // The ids of `names`, in any order and with repeats.
+  DeclaredNames(SharedNames names, std::vector<uint32_t> ids);
+
+  bool contains(std::string_view text) const;
+  // By an id of names(): constant time for the ids of the longest run of
+  // consecutive ones (a file's names first seen in it are interned in a
+  // row), logarithmic for the others.
+  bool contains_id(uint32_t id) const;
+  // Each id once, in ascending order.
+  const std::vector<uint32_t>& ids() const;
+  const SharedNames& names() const { return names_; }
+  size_t size() const { return ids().size(); }
+
+  // The same texts as a set of them.
+  friend bool operator==(const DeclaredNames& names, const std::set<std::string>& texts);
+
+ private:
+  struct Ids {
+    std::vector<uint32_t> sorted;
+    // The longest run of consecutive ids in sorted: [run_first, run_end).
+    uint32_t run_first = 0;
+    uint32_t run_end = 0;
+  };
+  static std::shared_ptr<const Ids> ids_of(std::vector<uint32_t> ids);
+
+  SharedNames names_;
+  std::shared_ptr<const Ids> ids_;
+};
+
 // Local name (an element id, or the alias of an imported name) -> binding,
 // every text interned; the entries are found through a flat table keyed by
-// the local name's id. Only looked up, never walked by callers, so hash order
-// shows nowhere.
+// the local name's id. A file's own names are bound last, as one overlay
+// over what its imports bound, rather than copied into the table. Only
+// looked up, never walked by callers, so hash order shows nowhere.
 class NameBindings {
  public:
   NameBindings() : NameBindings(std::make_shared<NameTable>()) {}
@@ -43,7 +82,12 @@ class NameBindings {
   // earlier binding stood for another element.
   bool bind(std::string_view local, const Binding& binding);
   // The same with ids of names(); kNoModule for a binding without module.
+  // Never an own name: those are bound last.
   bool bind_ids(uint32_t local, uint32_t name, uint32_t module);
+  // Binds each name of `own` (ids of names()) to itself in `module`, over
+  // whatever the same local names were bound to; once per table. Returns
+  // the names that were bound to another element, ascending.
+  std::vector<uint32_t> bind_own(const DeclaredNames& own, uint32_t module);
   std::optional<Binding> find(std::string_view local) const;
   // The same as ids of names(): what `local` is bound to, its module
   // kNoModule for none. Saves a resolver hashing the bound texts again.
@@ -52,8 +96,9 @@ class NameBindings {
     uint32_t module;
   };
   std::optional<BoundIds> find_ids(std::string_view local) const;
-  size_t size() const { return entries_.size(); }
-  // Makes room for `count` local names in all.
+  // The number of local names bound.
+  size_t size() const { return entries_.size() - shadowed_ + own_.size(); }
+  // Makes room for `count` more local names bound by imports.
   void reserve(size_t count);
   const SharedNames& names() const { return names_; }
   static constexpr uint32_t kNoModule = UINT32_MAX;
@@ -80,37 +125,15 @@ class NameBindings {
     uint32_t module;  // kNoModule for none
   };
   Binding binding_of(const Entry& entry) const;
+  std::optional<BoundIds> find_id(uint32_t local) const;
 
   SharedNames names_;
   FlatTable positions_;  // local name id -> position in entries_
   std::vector<Entry> entries_;
-};
-
-// The element ids one file declares, each once, as ids of a name table. A
-// name is found by its text or its id in logarithmic time; nothing here
-// depends on the order the names were declared in.
-class DeclaredNames {
- public:
-  DeclaredNames() = default;
-  // For building by hand: the texts, kept in a table of their own.
-  DeclaredNames(std::initializer_list<std::string_view> texts);
-  // The ids of `names`, in any order and with repeats.
-  DeclaredNames(SharedNames names, std::vector<uint32_t> ids);
-
-  bool contains(std::string_view text) const;
-  // By an id of names().
-  bool contains_id(uint32_t id) const;
-  // Each id once, in ascending order.
-  const std::vector<uint32_t>& ids() const { return ids_; }
-  const SharedNames& names() const { return names_; }
-  size_t size() const { return ids_.size(); }
-
-  // The same texts as a set of them.
-  friend bool operator==(const DeclaredNames& names, const std::set<std::string>& texts);
-
- private:
-  SharedNames names_;
-  std::vector<uint32_t> ids_;
+  DeclaredNames own_;
+  uint32_t own_module_ = kNoModule;
+  // Entries whose local name is an own name, which hides them.
+  size_t shadowed_ = 0;
 };
 
 struct FileScope {
