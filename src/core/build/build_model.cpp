@@ -19,27 +19,17 @@ namespace {
 
 // Sizes the large tables to what the files declare, so that they grow
 // without rehashing or moving what they hold: registration adds each element
-// to its arena, the name index and the span table, and a statement adds at
-// most one relation.
-void reserve_model_tables(Model& model, const std::vector<SourceFile>& files) {
-  size_t elements = 0;
-  size_t statements = 0;
-  std::array<size_t, kNodeKindCount> of_kind{};
-  for (const SourceFile& file : files) {
-    for (const Declaration& declaration : file.parsed.declarations) {
-      if (const ElementDecl* element = declaration.element()) {
-        ++elements;
-        ++of_kind[node_kind_index(element->kind)];
-      }
-      if (declaration.kind() == DeclarationKind::Statement) ++statements;
-    }
-  }
+// to its arena, the name index and the span table, a transitions statement
+// adds at most two states, and a statement at most one relation.
+void reserve_model_tables(Model& model, const DeclarationCounts& counts) {
+  std::array<size_t, kNodeKindCount> of_kind = counts.of_kind;
+  of_kind[node_kind_index(NodeKind::State)] += counts.transition_states;
 #define NODE_KIND(variant, word, cli, key_type, record, arena) \
   model.arena.reserve(of_kind[node_kind_index(NodeKind::variant)]);
 #include "syntax/node_kind.def"
-  model.span_table.reserve(elements);
-  model.name_index.entries.reserve(elements);
-  model.predicates.reserve(statements);
+  model.span_table.reserve(counts.elements, counts.names);
+  model.name_index.entries.reserve(counts.elements + counts.transition_states, counts.names);
+  model.predicates.reserve(counts.statements);
 }
 
 // Whether an element of that kind, id and module is registered already.
@@ -100,7 +90,7 @@ ModelBuild build(const LoadedSources& sources, LoadedSources* releasing) {
   out.model.name_index.entries = NameEntries(names);
   out.model.span_table = SpanTable(std::move(names));
   out.model.module_scope = std::move(scope.scope);
-  reserve_model_tables(out.model, sources.files);
+  reserve_model_tables(out.model, scope.counts);
   register_elements(out.model, sources.files, scope.element_names, releasing, front, out.diagnostics);
 
   // Statements and properties, interleaved in source order.

@@ -64,6 +64,30 @@ class FileScopeBuilder {
   std::vector<ModuleScopeProblem>& problems_;
 };
 
+// Counts what sizes the tables; of_kind is left to the pass that reads the
+// elements anyway.
+void count_declaration(const Declaration& d, DeclarationCounts& counts) {
+  switch (d.kind()) {
+    case DeclarationKind::Element: ++counts.elements; break;
+    case DeclarationKind::Statement: {
+      ++counts.statements;
+      const auto& statement = std::get<Statement>(d.value);
+      if (statement.name == "transitions" && statement.args.size() >= 3 &&
+          statement.args[2].kind() == ArgKind::Transition)
+        counts.transition_states += 2;
+      break;
+    }
+    case DeclarationKind::Import:
+      // An entry's alias is a name of its own; the names themselves are
+      // element ids already counted.
+      if (const auto* list = std::get_if<ImportTarget::Names>(&d.import()->target.value))
+        counts.names += list->names.size();
+      break;
+    case DeclarationKind::Module:
+    case DeclarationKind::Property: break;
+  }
+}
+
 // The span of the first declaration of each element or property id.
 std::unordered_map<std::string_view, Span> first_declarations(const ParsedFile& parsed) {
   std::unordered_map<std::string_view, Span> first;
@@ -119,18 +143,21 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
   scope.file_names.reserve(file_count);
   scope.file_modules.resize(file_count);
   out.element_names.resize(file_count);
-  // Element ids are most of the names, so the table is sized once for them.
-  size_t elements = 0;
+  DeclarationCounts& counts = out.counts;
   for (const SourceFile& file : files)
-    for (const Declaration& d : file.parsed.declarations) elements += d.kind() == DeclarationKind::Element;
-  names.reserve(elements + file_count);
+    for (const Declaration& d : file.parsed.declarations) count_declaration(d, counts);
+  counts.names += counts.elements + counts.transition_states + file_count;
+  names.reserve(counts.names);
 
   for (uint32_t file = 0; file < file_count; ++file) {
     const ModuleDecl* module = nullptr;
     std::vector<uint32_t>& element_names = out.element_names[file];
     for (const Declaration& d : files[file].parsed.declarations) {
       if (const auto* m = std::get_if<ModuleDecl>(&d.value)) module = m;  // a later one replaces an earlier
-      if (const auto* element = d.element()) element_names.push_back(names.intern(element->name));
+      if (const auto* element = d.element()) {
+        element_names.push_back(names.intern(element->name));
+        ++counts.of_kind[node_kind_index(element->kind)];
+      }
     }
     scope.file_names.emplace_back(scope.names, element_names);
     if (!module) continue;

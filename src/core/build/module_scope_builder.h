@@ -4,6 +4,7 @@
 // registered. Problems are returned, not reported; the pipeline turns each
 // into an error diagnostic.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ struct ModuleScopeProblem {
   SourceSpan location;
 };
 
+// What the files declare, counted once: the model's tables are sized from it
+// rather than grown by doubling.
+struct DeclarationCounts {
+  size_t elements = 0;
+  std::array<size_t, kNodeKindCount> of_kind{};
+  size_t statements = 0;
+  // At most two per transitions statement: the states it may create.
+  size_t transition_states = 0;
+  // The distinct names the build interns, at most: element ids, module
+  // paths, import aliases and created states.
+  size_t names = 0;
+};
+
 struct ModuleScopeBuild {
   ModuleScope scope;
   // Those of the first pass for all files, then the second pass file by file.
@@ -37,6 +51,7 @@ struct ModuleScopeBuild {
   // Per file, the id in scope.names of each element declaration's id, in
   // source order: the build interns an element id once, here.
   std::vector<std::vector<uint32_t>> element_names;
+  DeclarationCounts counts;
 };
 
 ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files);

@@ -18,27 +18,22 @@ NameCandidateList NameEntries::at(std::string_view id) const {
 }
 
 bool NameEntries::insert(uint32_t name, NodeId node, uint32_t module) {
-  for (const NameCandidate& c : at_name(name))
+  TROVLET_CHECK(candidates_.size() < kNoNameId && name != kNoNameId, "too many names to index");
+  if (name >= first_.size()) first_.resize(name + 1, kNoNameId);
+  uint32_t* link = &first_[name];
+  while (*link != kNoNameId) {
+    const NameCandidate& c = candidates_[*link];
     if (c.node.kind == node.kind && c.module == module) return true;
-  TROVLET_CHECK(candidates_.size() < kNoNameId, "too many names to index");
-  const auto position = static_cast<uint32_t>(candidates_.size());
-  candidates_.push_back(NameCandidate{node, module, kNoNameId});
-  if (name >= first_.size()) {
-    first_.resize(name + 1, kNoNameId);
-    last_.resize(name + 1, kNoNameId);
+    link = &candidates_[*link].next;
   }
-  if (first_[name] == kNoNameId)
-    first_[name] = position;
-  else
-    candidates_[last_[name]].next = position;
-  last_[name] = position;
+  *link = static_cast<uint32_t>(candidates_.size());
+  candidates_.push_back(NameCandidate{node, module, kNoNameId});
   return false;
 }
 
-void NameEntries::reserve(size_t candidates) {
+void NameEntries::reserve(size_t candidates, size_t names) {
   candidates_.reserve(candidates);
-  first_.reserve(candidates);
-  last_.reserve(candidates);
+  first_.reserve(names);
 }
 
 namespace {

@@ -84,15 +84,16 @@ class NameEntries {
   // the name already has a candidate of the same kind and the same module.
   bool insert(uint32_t name, NodeId node, uint32_t module);
 
-  void reserve(size_t candidates);
+  // Makes room for `candidates` in all, under name ids below `names`.
+  void reserve(size_t candidates, size_t names);
   const SharedNames& names() const { return names_; }
 
  private:
   SharedNames names_;
   std::vector<NameCandidate> candidates_;
-  // By name id: the first and last candidate, kNoNameId for none.
+  // By name id: the first candidate, kNoNameId for none. An insert walks
+  // the chain for a repeat anyway, so it finds the last one on the way.
   std::vector<uint32_t> first_;
-  std::vector<uint32_t> last_;
 };
 
 struct NameIndex {

@@ -10,30 +10,37 @@ SpanTable::SpanTable(SharedNames names) : names_(std::move(names)) {}
 
 void SpanTable::set(NodeKind kind, uint32_t name, SourceSpan span) {
   TROVLET_CHECK(entries_.size() < kNone && name != kNone, "too many spans to index");
+  TROVLET_CHECK(span.start <= UINT32_MAX && span.end <= UINT32_MAX, "a source offset beyond 32 bits");
+  const auto start = static_cast<uint32_t>(span.start);
+  const auto end = static_cast<uint32_t>(span.end);
   if (name >= first_.size()) first_.resize(name + 1, kNone);
   uint32_t* link = &first_[name];
   while (*link != kNone) {
     Entry& entry = entries_[*link];
     if (entry.kind == kind) {
-      entry.span = span;
+      entry.start = start;
+      entry.end = end;
+      entry.file = span.file;
       return;
     }
     link = &entry.next;
   }
   *link = static_cast<uint32_t>(entries_.size());
-  entries_.push_back(Entry{span, kNone, kind});
+  entries_.push_back(Entry{start, end, span.file, kNone, kind});
 }
 
 std::optional<SourceSpan> SpanTable::find(NodeKind kind, std::string_view id) const {
   const std::optional<uint32_t> name = names_->find(id);
   if (!name || *name >= first_.size()) return std::nullopt;
-  for (uint32_t at = first_[*name]; at != kNone; at = entries_[at].next)
-    if (entries_[at].kind == kind) return entries_[at].span;
+  for (uint32_t at = first_[*name]; at != kNone; at = entries_[at].next) {
+    const Entry& entry = entries_[at];
+    if (entry.kind == kind) return SourceSpan{entry.start, entry.end, entry.file};
+  }
   return std::nullopt;
 }
 
-void SpanTable::reserve(size_t elements) {
-  first_.reserve(elements);
+void SpanTable::reserve(size_t elements, size_t names) {
+  first_.reserve(names);
   entries_.reserve(elements);
 }
 

@@ -22,12 +22,16 @@ class SpanTable {
   void set(NodeKind kind, uint32_t name, SourceSpan span);
   std::optional<SourceSpan> find(NodeKind kind, std::string_view id) const;
 
-  void reserve(size_t elements);
+  // Makes room for `elements` spans in all, under name ids below `names`.
+  void reserve(size_t elements, size_t names);
   const SharedNames& names() const { return names_; }
 
  private:
+  // Offsets in 32 bits, as the syntax tree keeps them: 20 bytes a span.
   struct Entry {
-    SourceSpan span;
+    uint32_t start;
+    uint32_t end;
+    uint32_t file;
     uint32_t next;  // the next entry of the same name id, kNone after the last
     NodeKind kind;
   };
