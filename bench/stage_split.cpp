@@ -11,8 +11,6 @@
 // end, as in check. A second line gives the resident memory, now and at its
 // highest, after each stage of the first round, per source byte.
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,15 +20,16 @@
 #include "cli/workspace.h"
 #include "core/build/build_model.h"
 #include "core/load/load_sources.h"
+#include "support/memory_info.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-size_t heap_in_use() { return mallinfo2().uordblks; }
+size_t heap_in_use() { return static_cast<size_t>(trovlet::heap_bytes_in_use()); }
 
 // The resident set now and at its highest so far, in bytes: the heap misses
-// memory freed but kept by malloc's per-thread arenas, which still counts.
+// memory freed but kept by the allocator, which still counts.
 struct Resident {
   size_t now = 0;
   size_t peak = 0;
