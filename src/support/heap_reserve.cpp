@@ -16,6 +16,11 @@
 #define TROVLET_OWN_HEAP 0
 #endif
 #endif
+// jemalloc keeps one arena for all threads and reuses what the build frees;
+// the reserve below would only tune the C library's malloc, unused then.
+#if defined(TROVLET_JEMALLOC)
+#define TROVLET_OWN_HEAP 0
+#endif
 #ifndef TROVLET_OWN_HEAP
 #define TROVLET_OWN_HEAP 1
 #endif

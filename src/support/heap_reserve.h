@@ -10,8 +10,8 @@ namespace trovlet {
 
 // Grows the heap by about `bytes` (64 MB at most) ahead of need and marks it
 // for huge pages. Freed memory is then kept by the process instead of being
-// trimmed, which suits a run that builds one model and exits. Does nothing where the C
-// library or the sanitizers manage the heap differently, or for small sizes.
+// trimmed, which suits a run that builds one model and exits. Does nothing
+// where jemalloc or the sanitizers manage the heap, or for small sizes.
 void reserve_heap_for_model(size_t bytes);
 
 }  // namespace trovlet
