@@ -47,7 +47,7 @@ std::optional<ConditionAtom> check_qualified_value(const Model& model, const Ent
   if (comparison.op != CmpOp::Eq) return std::nullopt;
   std::optional<std::string> text = qualified_value_text(model, scope, comparison.rhs);
   if (!text) return std::nullopt;
-  auto value = parse_effect_value(left.definition, *text);
+  auto value = parse_effect_value(*left.definition, *text);
   if (auto* error = std::get_if<DiagnosticKind>(&value)) {
     push_at(file, diagnostics, comparison.span, std::move(*error));
     return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<QualifiedRhs> type_qualified_rhs(const Model& model, const EntityS
   switch (comparison.rhs.kind()) {
     case OperandKind::IntLit:
     case OperandKind::Now: {
-      auto rhs = type_constant_rhs(left.definition, comparison.rhs);
+      auto rhs = type_constant_rhs(*left.definition, comparison.rhs);
       if (auto* error = std::get_if<DiagnosticKind>(&rhs)) {
         push_at(file, diagnostics, comparison.span, std::move(*error));
         return std::nullopt;
@@ -76,7 +76,7 @@ std::optional<QualifiedRhs> type_qualified_rhs(const Model& model, const EntityS
   std::optional<ResolvedColumn> right =
       resolve_qualified_column(model, scope, predicate, comparison.rhs, comparison.span, file, diagnostics);
   if (!right) return std::nullopt;
-  if (std::optional<DiagnosticKind> problem = check_column_pair(left.definition, right->definition)) {
+  if (std::optional<DiagnosticKind> problem = check_column_pair(*left.definition, *right->definition)) {
     push_at(file, diagnostics, comparison.span, std::move(*problem));
     return std::nullopt;
   }
@@ -85,12 +85,12 @@ std::optional<QualifiedRhs> type_qualified_rhs(const Model& model, const EntityS
 
 }  // namespace
 
-std::optional<ColumnDef> find_entity_column(const Model& model, EntityKey entity, std::string_view column,
-                                            Span anchor, uint32_t file, Diagnostics& diagnostics) {
+const ColumnDef* find_entity_column(const Model& model, EntityKey entity, std::string_view column, Span anchor,
+                                    uint32_t file, Diagnostics& diagnostics) {
   const EntityRecord& record = model.entities.get(entity);
-  if (const ColumnDef* found = find_column(record, column)) return *found;
+  if (const ColumnDef* found = find_column(record, column)) return found;
   push_at(file, diagnostics, anchor, diag::unresolved_column(record.id, column));
-  return std::nullopt;
+  return nullptr;
 }
 
 std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view predicate, const QRef& ref,
@@ -124,18 +124,17 @@ std::optional<ResolvedColumn> resolve_qualified_column(const Model& model, const
               diag::unqualified_cross_entity_column(bare->name, fmt::format("Entity.{}", bare->name)));
       return std::nullopt;
     }
-    std::optional<ColumnDef> column = find_entity_column(model, scope.front(), bare->name, comparison, file,
-                                                         diagnostics);
+    const ColumnDef* column = find_entity_column(model, scope.front(), bare->name, comparison, file, diagnostics);
     if (!column) return std::nullopt;
-    return ResolvedColumn{std::string(bare->name), scope.front(), std::move(*column)};
+    return ResolvedColumn{std::string(bare->name), scope.front(), column};
   }
   if (const auto* qualified = std::get_if<Operand::QualifiedColumn>(&operand.value)) {
     const QualifiedColumnRef& ref = qualified->ref;
     std::optional<EntityKey> entity = resolve_entity_ref(model, predicate, ref.entity, file, diagnostics);
     if (!entity) return std::nullopt;
-    std::optional<ColumnDef> column = find_entity_column(model, *entity, ref.column, ref.span, file, diagnostics);
+    const ColumnDef* column = find_entity_column(model, *entity, ref.column, ref.span, file, diagnostics);
     if (!column) return std::nullopt;
-    return ResolvedColumn{std::string(ref.column), *entity, std::move(*column)};
+    return ResolvedColumn{std::string(ref.column), *entity, column};
   }
   return std::nullopt;
 }
@@ -156,7 +155,7 @@ std::optional<ConditionAtom> check_qualified_comparison(const Model& model, cons
   // A bad value is reported and the comparison is still typed: the right
   // side may be meant as a column.
   if (auto value = check_qualified_value(model, scope, *left, *comparison, file, diagnostics)) return value;
-  if (std::optional<DiagnosticKind> problem = check_order_operator(left->definition, comparison->op)) {
+  if (std::optional<DiagnosticKind> problem = check_order_operator(*left->definition, comparison->op)) {
     push_at(file, diagnostics, comparison->span, std::move(*problem));
     return std::nullopt;
   }

@@ -18,16 +18,18 @@ namespace trovlet {
 // The entities a bare column may belong to; it does only when there is one.
 using EntityScope = std::vector<EntityKey>;
 
-// One column operand resolved to its entity.
+// One column operand resolved to its entity. The definition is the
+// entity's own: no statement adds a column, so it stays where it is for the
+// whole statement pass.
 struct ResolvedColumn {
   std::string column;  // as written
   EntityKey entity;
-  ColumnDef definition;
+  const ColumnDef* definition = nullptr;
 };
 
-// The entity's first column of that name; none after UnresolvedColumn at
+// The entity's first column of that name; null after UnresolvedColumn at
 // `anchor`.
-std::optional<ColumnDef> find_entity_column(const Model& model, EntityKey entity, std::string_view column,
+const ColumnDef* find_entity_column(const Model& model, EntityKey entity, std::string_view column,
                                             Span anchor, uint32_t file, Diagnostics& diagnostics);
 
 // The entity a reference names by its last segment, or none after one error
