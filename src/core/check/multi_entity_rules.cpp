@@ -1,6 +1,7 @@
 // The multi-entity rules: forbidden and invariant over several entities,
 // after-assertions and the to-many quantifiers of `when`, `has` and `none`.
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -13,11 +14,19 @@ namespace trovlet {
 
 namespace {
 
-// The entities a record concerns, each once, in the order first met.
+// The entities a record concerns, each once, in the order first met. Most
+// records name two or three, found by a scan of the list; a set takes over
+// only for a long one, so that no statement costs quadratic time.
 class EntityList {
  public:
   void add(EntityKey entity) {
-    if (seen_.insert(entity).second) keys_.push_back(entity);
+    if (keys_.size() < kScanned) {
+      if (std::find(keys_.begin(), keys_.end(), entity) != keys_.end()) return;
+    } else {
+      if (seen_.empty()) seen_.insert(keys_.begin(), keys_.end());
+      if (!seen_.insert(entity).second) return;
+    }
+    keys_.push_back(entity);
   }
   // Each atom's entity, then the entity of a column on its right.
   void add_atom_entities(const std::vector<ConditionAtom>& atoms) {
@@ -32,11 +41,14 @@ class EntityList {
     }
   }
   const std::vector<EntityKey>& keys() const { return keys_; }
+  // The keys, for the record that keeps them; the list is spent.
+  std::vector<EntityKey> take() { return std::move(keys_); }
   bool empty() const { return keys_.empty(); }
 
  private:
+  static constexpr size_t kScanned = 16;
   std::vector<EntityKey> keys_;
-  std::unordered_set<EntityKey> seen_;
+  std::unordered_set<EntityKey> seen_;  // filled once keys_ is long
 };
 
 // One argument where an entity is expected; none after one error at it.
@@ -77,6 +89,7 @@ size_t collect_leading_entities(const Model& model, const Statement& statement, 
 std::vector<ConditionAtom> lower_atoms(const Model& model, const EntityScope& scope, std::string_view predicate,
                                        std::span<const Arg> args, uint32_t file, Diagnostics& diagnostics) {
   std::vector<ConditionAtom> atoms;
+  atoms.reserve(args.size());
   for (const Arg& arg : args)
     if (std::optional<ConditionAtom> atom = check_qualified_comparison(model, scope, predicate, arg, file, diagnostics))
       atoms.push_back(std::move(*atom));
@@ -149,7 +162,7 @@ void register_multi_entity_forbidden(Model& model, const Statement& statement, u
   if (atoms.empty()) return;
   entities.add_atom_entities(atoms);
   std::optional<std::vector<EntityKey>> along = find_along_path(model, statement, file, diagnostics);
-  model.multi_entity_forbidden.push_back(MultiEntityForbidden{entities.keys(), std::move(atoms), std::move(along)});
+  model.multi_entity_forbidden.push_back(MultiEntityForbidden{entities.take(), std::move(atoms), std::move(along)});
 }
 
 void register_multi_entity_invariant(Model& model, const Statement& statement, uint32_t file,
@@ -159,14 +172,18 @@ void register_multi_entity_invariant(Model& model, const Statement& statement, u
   for (const Arg& arg : statement.args)
     if (std::optional<EntityKey> entity = resolve_entity_arg(model, statement.name, arg, file, diagnostics))
       entities.add(*entity);
-  const EntityScope scope = entities.keys();
+  // Nothing is added to the list until the calls are lowered.
+  const EntityScope& scope = entities.keys();
   std::vector<ConditionAtom> when;
   std::vector<ConditionAtom> then;
   for (const ChainedCall& call : statement.calls) {
     if (call.name == "when" || call.name == "then") {
       std::vector<ConditionAtom> atoms = lower_atoms(model, scope, statement.name, call.args, file, diagnostics);
       std::vector<ConditionAtom>& side = call.name == "when" ? when : then;
-      side.insert(side.end(), std::make_move_iterator(atoms.begin()), std::make_move_iterator(atoms.end()));
+      if (side.empty())
+        side = std::move(atoms);
+      else
+        side.insert(side.end(), std::make_move_iterator(atoms.begin()), std::make_move_iterator(atoms.end()));
     } else if (is_quantifier_call(call) && !scope.empty()) {
       register_quantified_constraint(model, call, scope.front(), when, file, diagnostics);
     }
@@ -176,7 +193,7 @@ void register_multi_entity_invariant(Model& model, const Statement& statement, u
   entities.add_atom_entities(then);
   std::optional<std::vector<EntityKey>> along = find_along_path(model, statement, file, diagnostics);
   model.multi_entity_invariants.push_back(
-      MultiEntityInvariant{entities.keys(), std::move(when), std::move(then), std::move(along)});
+      MultiEntityInvariant{entities.take(), std::move(when), std::move(then), std::move(along)});
 }
 
 void process_after(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
@@ -194,7 +211,7 @@ void process_after(Model& model, const Statement& statement, const ResolvedArgs&
   if (atoms.empty()) return;
   EntityList entities;
   entities.add_atom_entities(atoms);
-  model.after_assertions.push_back(AfterAssertion{entities.keys(), std::move(atoms), *usecase});
+  model.after_assertions.push_back(AfterAssertion{entities.take(), std::move(atoms), *usecase});
 }
 
 void process_when(Model& model, const Statement& statement, uint32_t file, Diagnostics& diagnostics) {

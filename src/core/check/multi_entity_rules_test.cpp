@@ -140,5 +140,25 @@ TEST(MultiEntityRules, WhenQuantifiers) {
   });
 }
 
+TEST(MultiEntityRules, LongEntityListsKeepEachOnceInFirstOrder) {
+  // Past a handful of entities the list changes how it finds repeats; the
+  // record must not tell.
+  std::string elements;
+  std::string statement = "forbidden(";
+  std::string listed;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "E" + std::to_string(i);
+    elements += "entity " + name + " \"" + name + "\" { id: Int @pk on: Bool }\n";
+    statement += name + ", ";
+    listed += (i ? " entity:" : "entity:") + name;
+  }
+  statement += "E3, E19, E0, E7.on == true, E19.on == false)\n";
+  testing::expect_statement_cases(
+      elements,
+      {{"twenty entities, three repeats", statement, "",
+        "multi_forbidden [" + listed + "]: entity:E7.on = Bool(true), entity:E19.on = Bool(false)\n"}},
+      testing::rule_tables);
+}
+
 }  // namespace
 }  // namespace trovlet
