@@ -9,6 +9,8 @@ namespace trovlet {
 
 namespace {
 
+static_assert(kNodeKindCount <= 64, "a parameter's kinds are one 64-bit mask");
+
 using R = StatementRoute;
 using E = EdgeKind;
 
@@ -107,8 +109,12 @@ PredicateSignature signature_of(const Row& row) {
   PredicateSignature signature{row.name, {}, row.arity, row.min_args, row.route, row.edge};
   for (std::string_view param : split(row.params, ';')) {
     SignatureParam p{split(param, ',')};
-    for (std::string_view name : p.allowed)
-      TROVLET_CHECK(is_placeholder_name(name) || node_kind_from_word(name), "signature names an unknown kind");
+    p.placeholder = p.allowed.size() == 1 && is_placeholder_name(p.allowed.front());
+    for (std::string_view name : p.allowed) {
+      const std::optional<NodeKind> kind = node_kind_from_word(name);
+      TROVLET_CHECK(is_placeholder_name(name) || kind, "signature names an unknown kind");
+      if (kind) p.kinds |= uint64_t{1} << node_kind_index(*kind);
+    }
     signature.params.push_back(std::move(p));
   }
   return signature;
@@ -126,18 +132,21 @@ const std::vector<PredicateSignature>& predicate_signatures() {
 }
 
 const PredicateSignature* predicate_signature(std::string_view name) {
-  for (const PredicateSignature& signature : predicate_signatures())
-    if (signature.name == name) return &signature;
-  return nullptr;
+  // Every statement asks once: a binary search over the names, not a scan.
+  static const std::vector<const PredicateSignature*> by_name = [] {
+    std::vector<const PredicateSignature*> out;
+    for (const PredicateSignature& signature : predicate_signatures()) out.push_back(&signature);
+    std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
+    return out;
+  }();
+  auto it = std::lower_bound(by_name.begin(), by_name.end(), name,
+                             [](const PredicateSignature* signature, std::string_view n) { return signature->name < n; });
+  return it != by_name.end() && (*it)->name == name ? *it : nullptr;
 }
 
-bool is_placeholder(const SignatureParam& param) {
-  return param.allowed.size() == 1 && is_placeholder_name(param.allowed.front());
-}
+bool is_placeholder(const SignatureParam& param) { return param.placeholder; }
 
-bool allows_kind(const SignatureParam& param, NodeKind kind) {
-  return std::find(param.allowed.begin(), param.allowed.end(), node_kind_word(kind)) != param.allowed.end();
-}
+bool allows_kind(const SignatureParam& param, NodeKind kind) { return (param.kinds >> node_kind_index(kind)) & 1; }
 
 std::string allowed_names_text(const SignatureParam& param) {
   std::string out;

@@ -47,6 +47,11 @@ enum class StatementRoute : uint8_t {
 // one of the placeholders "_col", "_val" and "_card".
 struct SignatureParam {
   std::vector<std::string_view> allowed;
+  // Both derived from `allowed` with the table, so that checking a
+  // statement compares no texts: whether it is a placeholder, and one bit
+  // per allowed kind (at its node_kind_index).
+  bool placeholder = false;
+  uint64_t kinds = 0;
 };
 
 struct PredicateSignature {

@@ -1,5 +1,7 @@
 #include "core/check/process_statement.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/testing/statement_cases.h"
@@ -131,6 +133,25 @@ TEST(PredicateStatement, SignatureTable) {
   EXPECT_TRUE(arity_accepts(*predicate_signature("invariant"), 0));
   EXPECT_EQ(allowed_names_text(predicate_signature("decides")->params[1]),
             "buc|usecase|api|system|entity|requirement|nfr|constraint|concept|domain_object|aggregate|valueobject|dto");
+}
+
+TEST(PredicateStatement, EveryPredicateIsFoundByItsOwnName) {
+  for (const PredicateSignature& signature : predicate_signatures())
+    EXPECT_EQ(predicate_signature(signature.name), &signature) << signature.name;
+  for (std::string_view name : {"", "a", "zzz", "contain", "containss", "Contains", "uses ", "_col"})
+    EXPECT_EQ(predicate_signature(name), nullptr) << name;
+}
+
+TEST(PredicateStatement, ParametersAllowExactlyTheKindsTheyName) {
+  for (const PredicateSignature& signature : predicate_signatures()) {
+    for (const SignatureParam& param : signature.params) {
+      for (NodeKind kind : kAllNodeKinds) {
+        const bool named = std::find(param.allowed.begin(), param.allowed.end(), node_kind_word(kind)) !=
+                           param.allowed.end();
+        EXPECT_EQ(allows_kind(param, kind), named) << signature.name << " " << node_kind_word(kind);
+      }
+    }
+  }
 }
 
 }  // namespace
