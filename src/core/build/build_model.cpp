@@ -72,8 +72,14 @@ void register_elements(Model& model, const std::vector<SourceFile>& files,
                         diag::duplicate_definition(element->name));
         continue;
       }
-      register_declaration(model, *element, DeclaredName{file, name, module}, diagnostics);
-      if (releasing) releasing->files[file].parsed.declarations[i].value.emplace<ModuleDecl>();
+      const DeclaredName at{file, name, module};
+      if (!releasing) {
+        register_declaration(model, *element, at, diagnostics);
+        continue;
+      }
+      Declaration& owned = releasing->files[file].parsed.declarations[i];
+      register_declaration_taking(model, *owned.element(), at, diagnostics);
+      owned.value.emplace<ModuleDecl>();
     }
   }
 }

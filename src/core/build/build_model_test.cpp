@@ -61,6 +61,75 @@ TEST(BuildModel, ReleasingTheTreesChangesNoResult) {
   }
 }
 
+// The build that frees the syntax trees moves the clause texts and enum
+// variants into the records instead of copying them: the records read the
+// same either way.
+TEST(BuildModel, ReleasingTheTreesKeepsEveryClauseText) {
+  const Files files = {
+      {"a.trov",
+       "requirement R \"R\"\n  priority \"a priority longer than a short string\"\n"
+       "  stakeholder \"first stakeholder of this requirement\"\n  stakeholder \"second\"\n"
+       "adr D \"D\"\n  context \"the context of a decision, long enough to be held apart\"\n"
+       "  decision \"take the long road\"\n"
+       "nfr N \"N\"\n  metric latency\n  target \"p99 below two hundred milliseconds\"\n"
+       "usecase U \"U\" description \"a description that is long\"\n"
+       "  precondition \"the order exists and is not locked\"\n  error \"locked\"\n"
+       "api A \"A\"\n  method POST\n  path \"/orders/{order_id}/lines/{line_id}\"\n"
+       "field F \"F\"\n  access editable\n  required true\n"
+       "entity E \"E\" {\n  id: Int @pk\n"
+       "  status: Enum(draft_with_a_long_name, active, closed_for_good) @default(draft_with_a_long_name)\n}\n"
+       "dto T \"T\" {\n  kind: Enum(first_variant_named_at_length, second)\n}\n"}};
+  auto texts = [](const Model& m) {
+    std::string out;
+    auto list = [&](const TextList& l) {
+      for (const std::string& t : l) out += " [" + t + "]";
+      out += "\n";
+    };
+    auto opt = [&](const OptText& t) { out += (t ? " <" + *t + ">" : std::string(" -")) + "\n"; };
+    auto variants = [&](const std::vector<ColumnDef>& columns) {
+      for (const ColumnDef& c : columns) {
+        out += c.name;
+        list(c.column_type.variants);
+        opt(c.default_val);
+      }
+    };
+    for (const auto& [key, r] : m.requirements) {
+      opt(r.priority);
+      list(r.stakeholder);
+    }
+    for (const auto& [key, r] : m.adrs) {
+      list(r.context);
+      opt(r.decision);
+    }
+    for (const auto& [key, r] : m.nfrs) {
+      opt(r.metric);
+      opt(r.target);
+    }
+    for (const auto& [key, r] : m.usecases) {
+      opt(r.description);
+      list(r.precondition);
+      list(r.error);
+    }
+    for (const auto& [key, r] : m.apis) {
+      opt(r.method);
+      opt(r.path);
+    }
+    for (const auto& [key, r] : m.fields) {
+      opt(r.access);
+      out += r.required && *r.required ? "required\n" : "-\n";
+    }
+    for (const auto& [key, r] : m.entities) variants(r.columns);
+    for (const auto& [key, r] : m.dtos) variants(r.fields);
+    return out;
+  };
+  const LoadedSources kept = testing::sources_of(files);
+  LoadedSources released = testing::sources_of(files);
+  const std::string expected = texts(build_model(kept).model);
+  EXPECT_NE(expected.find("<p99 below two hundred milliseconds>"), std::string::npos) << expected;
+  EXPECT_NE(expected.find("[first_variant_named_at_length]"), std::string::npos) << expected;
+  EXPECT_EQ(texts(build_model(released, SyntaxTrees::Release).model), expected);
+}
+
 // Repeated column names are reported at each repeat, in column order,
 // whether the declaration has a few columns or many.
 TEST(BuildModel, RepeatedColumnsInShortAndLongLists) {

@@ -29,8 +29,28 @@ void report_misplaced_clauses(const ElementDecl& d, uint32_t file, Diagnostics& 
 template <class Record>
 using Tag = std::type_identity<Record>;
 
-template <class Record>
-Record head_of(const ElementDecl& d) {
+// Registration reads a declaration either to copy it (`Decl` is const) or
+// as the last reader before it is freed (`Decl` is mutable), when the texts
+// it owns move into the record instead of being copied.
+template <class T>
+decltype(auto) carry(T& value) {
+  if constexpr (std::is_const_v<T>)
+    return static_cast<const T&>(value);
+  else
+    return std::move(value);
+}
+
+// A written clause group of the declaration; null when none was written.
+template <class Group, class Decl>
+auto* group_of(Decl& d, std::optional<Box<Group>> ElementClauseGroups::*group) {
+  using Held = std::conditional_t<std::is_const_v<Decl>, const Group, Group>;
+  Held* held = nullptr;
+  if (d.clauses && ((**d.clauses).*group)) held = ((**d.clauses).*group)->get();
+  return held;
+}
+
+template <class Record, class Decl>
+Record head_of(const Decl& d) {
   Record record;
   record.id = d.name;
   record.label = d.label;
@@ -38,88 +58,136 @@ Record head_of(const ElementDecl& d) {
   return record;
 }
 
-ElementRecord make_record(Tag<ElementRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
+template <class Decl>
+ElementRecord make_record(Tag<ElementRecord>, Decl& d, uint32_t, Diagnostics&) {
   return head_of<ElementRecord>(d);
 }
 
-RequirementRecord make_record(Tag<RequirementRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
+template <class Decl>
+RequirementRecord make_record(Tag<RequirementRecord>, Decl& d, uint32_t, Diagnostics&) {
   auto r = head_of<RequirementRecord>(d);
-  const RequirementClauses& c = clauses_of(d).requirement;
-  r.priority = c.priority;
-  r.source = c.source;
-  r.stakeholder = c.stakeholder;
-  r.owner = c.owner;
-  r.acceptance = c.acceptance;
-  r.status = c.status;
-  r.risk = c.risk;
-  r.rationale = c.rationale;
+  if (auto* c = group_of(d, &ElementClauseGroups::requirement)) {
+    r.priority = carry(c->priority);
+    r.source = carry(c->source);
+    r.stakeholder = carry(c->stakeholder);
+    r.owner = carry(c->owner);
+    r.acceptance = carry(c->acceptance);
+    r.status = carry(c->status);
+    r.risk = carry(c->risk);
+    r.rationale = carry(c->rationale);
+  }
   return r;
 }
 
-AdrRecord make_record(Tag<AdrRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
+template <class Decl>
+AdrRecord make_record(Tag<AdrRecord>, Decl& d, uint32_t, Diagnostics&) {
   auto r = head_of<AdrRecord>(d);
-  const AdrClauses& c = clauses_of(d).adr;
-  r.adr_status = c.adr_status;
-  r.context = c.context;
-  r.decision = c.decision;
-  r.consequence = c.consequence;
-  r.accepted = c.accepted;
-  r.rejected = c.rejected;
-  r.reason = c.reason;
+  if (auto* c = group_of(d, &ElementClauseGroups::adr)) {
+    r.adr_status = carry(c->adr_status);
+    r.context = carry(c->context);
+    r.decision = carry(c->decision);
+    r.consequence = carry(c->consequence);
+    r.accepted = carry(c->accepted);
+    r.rejected = carry(c->rejected);
+    r.reason = carry(c->reason);
+  }
   return r;
 }
 
-NfrRecord make_record(Tag<NfrRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
+template <class Decl>
+NfrRecord make_record(Tag<NfrRecord>, Decl& d, uint32_t, Diagnostics&) {
   auto r = head_of<NfrRecord>(d);
-  const NfrClauses& c = clauses_of(d).nfr;
-  r.metric = c.metric;
-  r.target = c.target;
-  r.window = c.window;
-  r.slo = c.slo;
-  r.availability = c.availability;
-  r.resilience = c.resilience;
-  r.audit = c.audit;
-  r.logging = c.logging;
-  r.retention = c.retention;
-  r.privacy = c.privacy;
+  if (auto* c = group_of(d, &ElementClauseGroups::nfr)) {
+    r.metric = carry(c->metric);
+    r.target = carry(c->target);
+    r.window = carry(c->window);
+    r.slo = carry(c->slo);
+    r.availability = carry(c->availability);
+    r.resilience = carry(c->resilience);
+    r.audit = carry(c->audit);
+    r.logging = carry(c->logging);
+    r.retention = carry(c->retention);
+    r.privacy = carry(c->privacy);
+  }
   return r;
 }
 
-UseCaseRecord make_record(Tag<UseCaseRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
+template <class Decl>
+UseCaseRecord make_record(Tag<UseCaseRecord>, Decl& d, uint32_t, Diagnostics&) {
   auto r = head_of<UseCaseRecord>(d);
-  const UseCaseClauses& c = clauses_of(d).usecase;
-  r.precondition = c.precondition;
-  r.postcondition = c.postcondition;
-  r.guard = c.guard;
-  r.alternative = c.alternative;
-  r.error = c.error;
+  if (auto* c = group_of(d, &ElementClauseGroups::usecase)) {
+    r.precondition = carry(c->precondition);
+    r.postcondition = carry(c->postcondition);
+    r.guard = carry(c->guard);
+    r.alternative = carry(c->alternative);
+    r.error = carry(c->error);
+  }
   return r;
 }
 
-ApiRecord make_record(Tag<ApiRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
+template <class Decl>
+ApiRecord make_record(Tag<ApiRecord>, Decl& d, uint32_t, Diagnostics&) {
   auto r = head_of<ApiRecord>(d);
-  const ApiClauses& c = clauses_of(d).api;
-  r.method = c.method;
-  r.path = c.path;
-  r.idempotency = c.idempotency;
-  r.mode = c.mode;
-  r.auth = c.auth;
+  if (auto* c = group_of(d, &ElementClauseGroups::api)) {
+    r.method = carry(c->method);
+    r.path = carry(c->path);
+    r.idempotency = carry(c->idempotency);
+    r.mode = carry(c->mode);
+    r.auth = carry(c->auth);
+  }
   return r;
 }
 
-FieldRecord make_record(Tag<FieldRecord>, const ElementDecl& d, uint32_t, Diagnostics&) {
+template <class Decl>
+FieldRecord make_record(Tag<FieldRecord>, Decl& d, uint32_t, Diagnostics&) {
   auto r = head_of<FieldRecord>(d);
-  const FieldClauses& c = clauses_of(d).field;
-  r.access = c.access;
-  r.required = c.required;
-  r.source = c.source;
+  if (auto* c = group_of(d, &ElementClauseGroups::field)) {
+    r.access = carry(c->access);
+    r.required = c->required;
+    r.source = carry(c->source);
+  }
   return r;
 }
 
-std::vector<ColumnDef> column_defs(const ElementDecl& d) {
+// The column's name and what its annotations say of it.
+ColumnDef column_without_type(const ColumnDecl& column) {
+  ColumnDef def;
+  def.name = column.name;
+  for (const Annotation& a : column.annotations) {
+    switch (a.kind) {
+      case AnnotationKind::Pk: def.is_pk = true; break;
+      case AnnotationKind::Unique: def.is_unique = true; break;
+      case AnnotationKind::Index: def.is_indexed = true; break;
+      case AnnotationKind::PkColumns:
+      case AnnotationKind::UniqueColumns:
+      case AnnotationKind::IndexColumns: break;  // these feed the entity's key lists
+      case AnnotationKind::Check: def.check_constraints.emplace_back(a.text); break;
+      case AnnotationKind::Null: def.is_nullable = true; break;
+      case AnnotationKind::Default: def.default_val = a.text; break;
+      case AnnotationKind::Label: def.label = a.text; break;
+      case AnnotationKind::SoftDelete: def.is_soft_delete = true; break;
+      case AnnotationKind::History: def.is_history = true; break;
+      case AnnotationKind::Tenant: def.is_tenant_scope = true; break;
+      case AnnotationKind::Derived: def.derived_expr = a.text; break;
+    }
+  }
+  return def;
+}
+
+// The column as the model keeps it; an enum's variants are carried over.
+template <class Column>
+ColumnDef column_def(Column& column) {
+  ColumnDef def = column_without_type(column);
+  def.column_type.kind = column.column_type.kind;
+  def.column_type.variants = carry(column.column_type.variants);
+  return def;
+}
+
+template <class Decl>
+std::vector<ColumnDef> column_defs(Decl& d) {
   std::vector<ColumnDef> out;
   out.reserve(d.columns.size());
-  for (const ColumnDecl& column : d.columns) out.push_back(to_column_def(column));
+  for (auto& column : d.columns) out.push_back(column_def(column));
   return out;
 }
 
@@ -155,14 +223,16 @@ std::vector<std::vector<std::string>> key_lists_of(const ElementDecl& d, Annotat
   return lists;
 }
 
-EntityRecord make_record(Tag<EntityRecord>, const ElementDecl& d, uint32_t file, Diagnostics& diagnostics) {
+template <class Decl>
+EntityRecord make_record(Tag<EntityRecord>, Decl& d, uint32_t file, Diagnostics& diagnostics) {
   check_duplicate_columns(d, "entity", file, diagnostics);
   auto r = head_of<EntityRecord>(d);
-  r.columns.reserve(d.columns.size());
-  for (ColumnDef& column : column_defs(d)) add_column(r, std::move(column));
+  // The key lists read the columns' names and annotations, which stay.
   r.primary_key = primary_key_of(d);
   r.unique_constraints = key_lists_of(d, AnnotationKind::Unique, AnnotationKind::UniqueColumns);
   r.indexes = key_lists_of(d, AnnotationKind::Index, AnnotationKind::IndexColumns);
+  r.columns.reserve(d.columns.size());
+  for (auto& column : d.columns) add_column(r, column_def(column));
   if (!r.primary_key.empty()) {
     // The key list decides: a bare @pk the list leaves out does not count.
     const std::set<std::string> key(r.primary_key.begin(), r.primary_key.end());
@@ -171,20 +241,22 @@ EntityRecord make_record(Tag<EntityRecord>, const ElementDecl& d, uint32_t file,
   return r;
 }
 
-DtoRecord make_record(Tag<DtoRecord>, const ElementDecl& d, uint32_t file, Diagnostics& diagnostics) {
+template <class Decl>
+DtoRecord make_record(Tag<DtoRecord>, Decl& d, uint32_t file, Diagnostics& diagnostics) {
   check_duplicate_columns(d, "dto", file, diagnostics);
   auto r = head_of<DtoRecord>(d);
   r.fields = column_defs(d);
   return r;
 }
 
-template <NodeKind K>
-NodeId add_record_of(Model& model, const ElementDecl& d, uint32_t file, Diagnostics& diagnostics) {
+template <NodeKind K, class Decl>
+NodeId add_record_of(Model& model, Decl& d, uint32_t file, Diagnostics& diagnostics) {
   using Record = typename KindTraits<K>::Record;
   return arena_of<K>(model).add(make_record(Tag<Record>{}, d, file, diagnostics));
 }
 
-NodeId add_record(Model& model, const ElementDecl& d, uint32_t file, Diagnostics& diagnostics) {
+template <class Decl>
+NodeId add_record(Model& model, Decl& d, uint32_t file, Diagnostics& diagnostics) {
   switch (d.kind) {
 #define NODE_KIND(variant, word, cli, key_type, record, arena) \
   case NodeKind::variant:                                \
@@ -194,32 +266,18 @@ NodeId add_record(Model& model, const ElementDecl& d, uint32_t file, Diagnostics
   check_failed(__FILE__, __LINE__, "known kind", "element kind outside the table");
 }
 
+template <class Decl>
+void register_any(Model& model, Decl& declaration, const DeclaredName& at, Diagnostics& diagnostics) {
+  report_misplaced_clauses(declaration, at.file, diagnostics);
+  const NodeId node = add_record(model, declaration, at.file, diagnostics);
+  const bool duplicate = model.name_index.entries.insert(at.name, node, at.module);
+  TROVLET_CHECK(!duplicate, "a duplicate declaration reached registration");
+  model.span_table.set(declaration.kind, at.name, SourceSpan{declaration.span.start, declaration.span.end, at.file});
+}
+
 }  // namespace
 
-ColumnDef to_column_def(const ColumnDecl& column) {
-  ColumnDef def;
-  def.name = column.name;
-  def.column_type = column.column_type;
-  for (const Annotation& a : column.annotations) {
-    switch (a.kind) {
-      case AnnotationKind::Pk: def.is_pk = true; break;
-      case AnnotationKind::Unique: def.is_unique = true; break;
-      case AnnotationKind::Index: def.is_indexed = true; break;
-      case AnnotationKind::PkColumns:
-      case AnnotationKind::UniqueColumns:
-      case AnnotationKind::IndexColumns: break;  // these feed the entity's key lists
-      case AnnotationKind::Check: def.check_constraints.emplace_back(a.text); break;
-      case AnnotationKind::Null: def.is_nullable = true; break;
-      case AnnotationKind::Default: def.default_val = a.text; break;
-      case AnnotationKind::Label: def.label = a.text; break;
-      case AnnotationKind::SoftDelete: def.is_soft_delete = true; break;
-      case AnnotationKind::History: def.is_history = true; break;
-      case AnnotationKind::Tenant: def.is_tenant_scope = true; break;
-      case AnnotationKind::Derived: def.derived_expr = a.text; break;
-    }
-  }
-  return def;
-}
+ColumnDef to_column_def(const ColumnDecl& column) { return column_def(column); }
 
 void check_duplicate_columns(const ElementDecl& declaration, std::string_view kind_word, uint32_t file,
                              Diagnostics& diagnostics) {
@@ -249,11 +307,12 @@ void check_duplicate_columns(const ElementDecl& declaration, std::string_view ki
 
 void register_declaration(Model& model, const ElementDecl& declaration, const DeclaredName& at,
                           Diagnostics& diagnostics) {
-  report_misplaced_clauses(declaration, at.file, diagnostics);
-  const NodeId node = add_record(model, declaration, at.file, diagnostics);
-  const bool duplicate = model.name_index.entries.insert(at.name, node, at.module);
-  TROVLET_CHECK(!duplicate, "a duplicate declaration reached registration");
-  model.span_table.set(declaration.kind, at.name, SourceSpan{declaration.span.start, declaration.span.end, at.file});
+  register_any(model, declaration, at, diagnostics);
+}
+
+void register_declaration_taking(Model& model, ElementDecl& declaration, const DeclaredName& at,
+                                 Diagnostics& diagnostics) {
+  register_any(model, declaration, at, diagnostics);
 }
 
 }  // namespace trovlet

@@ -23,6 +23,10 @@ struct DeclaredName {
 // caller guarantees no earlier declaration had the same kind, id and module.
 void register_declaration(Model& model, const ElementDecl& declaration, const DeclaredName& at,
                           Diagnostics& diagnostics);
+// The same for a declaration freed right after: the texts it owns move into
+// the record rather than being copied, and it is left to be freed only.
+void register_declaration_taking(Model& model, ElementDecl& declaration, const DeclaredName& at,
+                                 Diagnostics& diagnostics);
 
 ColumnDef to_column_def(const ColumnDecl& column);
 

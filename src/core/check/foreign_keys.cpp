@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,17 +15,28 @@ namespace {
 // columns never carry @pk, so appending them changes nothing here.
 class FirstPkColumns {
  public:
+  explicit FirstPkColumns(size_t entities) : first_pk_(entities, kUnknown) {}
+
   std::optional<size_t> of(EntityKey key, const EntityRecord& entity) {
-    auto [it, fresh] = first_pk_.try_emplace(key);
-    if (fresh) {
-      for (size_t i = 0; i < entity.columns.size() && !it->second; ++i)
-        if (entity.columns[i].is_pk) it->second = i;
+    uint32_t& slot = first_pk_[key.index - 1];
+    if (slot == kUnknown) {
+      slot = kNone;
+      for (size_t i = 0; i < entity.columns.size(); ++i) {
+        if (entity.columns[i].is_pk) {
+          slot = static_cast<uint32_t>(i);
+          break;
+        }
+      }
     }
-    return it->second;
+    if (slot == kNone) return std::nullopt;
+    return slot;
   }
 
  private:
-  std::unordered_map<EntityKey, std::optional<size_t>> first_pk_;
+  static constexpr uint32_t kUnknown = 0xFFFFFFFFu;
+  static constexpr uint32_t kNone = 0xFFFFFFFEu;
+  // By the entity's arena position.
+  std::vector<uint32_t> first_pk_;
 };
 
 enum class KeyProblem : uint8_t { Composite, Missing };
@@ -37,8 +47,7 @@ std::variant<size_t, KeyProblem> key_column(const EntityRecord& target, std::opt
   if (target.primary_key.size() >= 2) return KeyProblem::Composite;
   if (first_pk) return *first_pk;
   if (target.primary_key.size() == 1) {
-    auto it = target.column_positions.find(target.primary_key.front());
-    if (it != target.column_positions.end()) return it->second;
+    if (const std::optional<size_t> position = column_position(target, target.primary_key.front())) return *position;
   }
   return KeyProblem::Missing;
 }
@@ -71,12 +80,14 @@ std::optional<KeyEnds> key_ends(const Predicate& relation) {
 // Makes room for every column the relations may add, so that no entity's
 // columns are moved (and their storage doubled) as keys are appended.
 void reserve_key_columns(Model& model) {
-  std::unordered_map<EntityKey, size_t> added;
+  std::vector<uint32_t> added(model.entities.size(), 0);
   for (const Predicate& relation : model.predicates)
-    if (std::optional<KeyEnds> ends = key_ends(relation)) ++added[ends->owner];
-  for (const auto& [owner, count] : added) {
-    std::vector<ColumnDef>& columns = model.entities.get(owner).columns;
-    columns.reserve(columns.size() + count);
+    if (std::optional<KeyEnds> ends = key_ends(relation); ends && model.entities.contains(ends->owner))
+      ++added[ends->owner.index - 1];
+  for (size_t i = 0; i < added.size(); ++i) {
+    if (added[i] == 0) continue;
+    std::vector<ColumnDef>& columns = model.entities.get(model.entities.key_at(i)).columns;
+    columns.reserve(columns.size() + added[i]);
   }
 }
 
@@ -84,7 +95,7 @@ void reserve_key_columns(Model& model) {
 
 void infer_foreign_keys(Model& model, Diagnostics& diagnostics) {
   reserve_key_columns(model);
-  FirstPkColumns first_pk;
+  FirstPkColumns first_pk(model.entities.size());
   for (const Predicate& relation : model.predicates) {
     const std::optional<KeyEnds> ends = key_ends(relation);
     if (!ends) continue;

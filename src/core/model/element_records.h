@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/model/column_def.h"
+#include "support/box.h"
 #include "support/text_hash.h"
 
 namespace trovlet {
@@ -84,13 +85,17 @@ struct FieldRecord : ElementRecord {
   OptText source;
 };
 
+using ColumnPositions = std::unordered_map<std::string, size_t, TextHash, std::equal_to<>>;
+
 struct EntityRecord : ElementRecord {
   // Declared columns in order; the foreign-key pass appends its columns.
   // Add them with add_column, which keeps column_positions.
   std::vector<ColumnDef> columns;
-  // Each column name's first position in `columns`, so that a lookup by
-  // name costs the same however many columns there are. Only looked up.
-  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> column_positions;
+  // Each column name's first position in `columns`, made only once the
+  // entity has more columns than a lookup reads in a short scan, so that a
+  // lookup by name costs the same however many columns there are while the
+  // many small entities carry no table. Only looked up.
+  std::optional<Box<ColumnPositions>> column_positions;
   std::vector<std::string> primary_key;
   std::vector<std::vector<std::string>> unique_constraints;
   std::vector<std::vector<std::string>> indexes;
@@ -98,6 +103,8 @@ struct EntityRecord : ElementRecord {
 
 // Appends a column; a repeated name keeps the position of its first column.
 void add_column(EntityRecord& entity, ColumnDef column);
+// The position of the first column of that exact name; none when there is none.
+std::optional<size_t> column_position(const EntityRecord& entity, std::string_view name);
 // The first column of that exact name; null when there is none.
 const ColumnDef* find_column(const EntityRecord& entity, std::string_view name);
 
