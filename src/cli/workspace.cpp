@@ -46,7 +46,8 @@ Result<LoadedWorkspace> load_workspace(const std::vector<std::filesystem::path>&
                                        LoaderDiagnostics loader_diagnostics) {
   Result<WorkspaceSources> sources = discover_sources(inputs);
   if (!sources) return std::move(sources).error();
-  reserve_heap_for_model(model_memory_estimate(sources->files));
+  // The estimate reads the size of every file, a system call each.
+  if (heap_reserve_applies()) reserve_heap_for_model(model_memory_estimate(sources->files));
   LoadedWorkspace workspace;
   LoaderDiagnosticSink print;
   // Printed in blocks: standard error is unbuffered, and a flood of syntax

@@ -27,6 +27,14 @@
 
 namespace trovlet {
 
+bool heap_reserve_applies() {
+#if defined(__GLIBC__) && TROVLET_OWN_HEAP
+  return true;
+#else
+  return false;
+#endif
+}
+
 void reserve_heap_for_model(size_t bytes) {
 #if defined(__GLIBC__) && TROVLET_OWN_HEAP
   constexpr size_t kHugePage = size_t{2} << 20;

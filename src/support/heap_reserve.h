@@ -14,4 +14,8 @@ namespace trovlet {
 // where jemalloc or the sanitizers manage the heap, or for small sizes.
 void reserve_heap_for_model(size_t bytes);
 
+// Whether reserve_heap_for_model does anything in this build: when it does
+// not, callers need not measure the model first.
+bool heap_reserve_applies();
+
 }  // namespace trovlet
