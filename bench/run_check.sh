@@ -54,7 +54,8 @@ for shape in one-folder many-folders; do
       exe="$bin/trovlet"; stages="$bin/bench/trovlet_stages"
       [[ "$who" == before ]] && exe="$baseline" && stages="$(dirname "$baseline")/bench/trovlet_stages"
       read -r secs kb < <(measure "$exe" "$out")
-      [[ -x "$stages" ]] && split["$shape $size $who"]="$("$stages" "$out")"
+      # The stage split prints two lines, times and then resident memory: kept as one row.
+      [[ -x "$stages" ]] && split["$shape $size $who"]="$("$stages" "$out" | paste -sd " " -)"
       growth="-"; [[ -n "${last[$who]:-}" ]] && growth=$(awk -v a="$secs" -v b="${last[$who]}" 'BEGIN { printf "%.2f", a / b }')
       last[$who]="$secs"
       awk -v sh="$shape" -v n="${size}x" -v w="$who" -v mb="$mb" -v s="$secs" -v g="$growth" -v kb="$kb" \
