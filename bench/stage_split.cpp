@@ -26,8 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-size_t heap_in_use() { return static_cast<size_t>(trovlet::heap_bytes_in_use()); }
-
 // The resident set now and at its highest so far, in bytes: the heap misses
 // memory freed but kept by the allocator, which still counts.
 struct Resident {
@@ -64,8 +62,8 @@ int main(int argc, char** argv) {
   constexpr int kRounds = 3;
   double best[4] = {1e9, 1e9, 1e9, 1e9};
   size_t source_bytes = 0;
-  size_t heap_loaded = 0;
-  size_t heap_built = 0;
+  uint64_t heap_loaded = 0;
+  uint64_t heap_built = 0;
   Resident after[3];
   for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
@@ -80,14 +78,14 @@ int main(int argc, char** argv) {
     const double load = seconds_since(start);
     if (round == 0) {
       for (const trovlet::SourceFile& file : loaded->files) source_bytes += file.text().size();
-      heap_loaded = heap_in_use();
+      heap_loaded = trovlet::heap_bytes_in_use();
       after[0] = resident();
     }
     start = Clock::now();
     auto* built = new trovlet::ModelBuild(trovlet::build_model(*loaded, trovlet::SyntaxTrees::Release));
     const double build = seconds_since(start);
     if (round == 0) {
-      heap_built = heap_in_use();
+      heap_built = trovlet::heap_bytes_in_use();
       after[1] = resident();
     }
     start = Clock::now();
