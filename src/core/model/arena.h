@@ -1,8 +1,10 @@
 #pragma once
 // An arena of element records with versioned keys. Slot 0 is a reserved
 // sentinel, so the first record gets index 1; every slot in use has version 1
-// since nothing is ever removed. A lookup with a key this arena did not hand
-// out ends the process: keys are only ever taken from the same model.
+// since nothing is ever removed. A record never moves once added, so a
+// reference to it stays good while more are added. A lookup with a key this
+// arena did not hand out ends the process: keys are only ever taken from the
+// same model.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,39 +25,45 @@ class Arena {
   static constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
 
   Key add(Record record) {
-    TROVLET_CHECK(records_.size() < kMaxIndex, "arena full");
-    records_.push_back(std::move(record));
-    return Key{static_cast<uint32_t>(records_.size()), kVersion};
+    TROVLET_CHECK(size_ < kMaxIndex, "arena full");
+    if (blocks_.empty() || blocks_.back().size() == kBlock) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(kBlock);
+    } else if (blocks_.back().capacity() < kBlock) {
+      blocks_.back().reserve(kBlock);  // a copied arena's last block
+    }
+    blocks_.back().push_back(std::move(record));
+    ++size_;
+    return Key{static_cast<uint32_t>(size_), kVersion};
   }
 
-  const Record& get(Key key) const { return records_[checked_slot(key)]; }
-  Record& get(Key key) { return records_[checked_slot(key)]; }
+  const Record& get(Key key) const { return at(checked_slot(key)); }
+  Record& get(Key key) { return at(checked_slot(key)); }
 
   // The checking form: nothing for a key that names no record here.
-  const Record* find(Key key) const { return contains(key) ? &records_[key.index - 1] : nullptr; }
+  const Record* find(Key key) const { return contains(key) ? &at(key.index - 1) : nullptr; }
 
-  bool contains(Key key) const {
-    return key.index >= 1 && key.index <= records_.size() && key.version == kVersion;
-  }
+  bool contains(Key key) const { return key.index >= 1 && key.index <= size_ && key.version == kVersion; }
 
-  // Makes room for `count` records in all, so that they go in without moving.
-  void reserve(size_t count) { records_.reserve(count); }
+  // Makes room to index `count` records in all; their blocks come as they
+  // fill.
+  void reserve(size_t count) { blocks_.reserve((count + kBlock - 1) / kBlock); }
 
   // The number of live records.
-  size_t size() const { return records_.size(); }
-  bool empty() const { return records_.empty(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
 
   // The key of the record at 0-based position `position` in index order.
   Key key_at(size_t position) const {
-    TROVLET_CHECK(position < records_.size(), "arena position out of range");
+    TROVLET_CHECK(position < size_, "arena position out of range");
     return Key{static_cast<uint32_t>(position + 1), kVersion};
   }
 
   // Every key, in index order (registration order).
   std::vector<Key> keys() const {
     std::vector<Key> out;
-    out.reserve(records_.size());
-    for (size_t i = 0; i < records_.size(); ++i) out.push_back(key_at(i));
+    out.reserve(size_);
+    for (size_t i = 0; i < size_; ++i) out.push_back(key_at(i));
     return out;
   }
 
@@ -65,11 +73,11 @@ class Arena {
     Key key;
     Ref record;
   };
-  template <class Vec, class Ref>
+  template <class Owner, class Ref>
   class Iter {
    public:
-    Iter(Vec* records, size_t pos) : records_(records), pos_(pos) {}
-    Entry<Ref> operator*() const { return {Key{static_cast<uint32_t>(pos_ + 1), kVersion}, (*records_)[pos_]}; }
+    Iter(Owner* arena, size_t pos) : arena_(arena), pos_(pos) {}
+    Entry<Ref> operator*() const { return {Key{static_cast<uint32_t>(pos_ + 1), kVersion}, arena_->at(pos_)}; }
     Iter& operator++() {
       ++pos_;
       return *this;
@@ -78,16 +86,16 @@ class Arena {
     bool operator==(const Iter& other) const { return pos_ == other.pos_; }
 
    private:
-    Vec* records_;
+    Owner* arena_;
     size_t pos_;
   };
-  using iterator = Iter<std::vector<Record>, Record&>;
-  using const_iterator = Iter<const std::vector<Record>, const Record&>;
+  using iterator = Iter<Arena, Record&>;
+  using const_iterator = Iter<const Arena, const Record&>;
 
-  iterator begin() { return {&records_, 0}; }
-  iterator end() { return {&records_, records_.size()}; }
-  const_iterator begin() const { return {&records_, 0}; }
-  const_iterator end() const { return {&records_, records_.size()}; }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size_}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
 
  private:
   static constexpr uint32_t kVersion = 1;
@@ -97,8 +105,18 @@ class Arena {
     return key.index - 1;
   }
 
-  // Slot i + 1 lives at records_[i]; the sentinel slot 0 holds nothing.
-  std::vector<Record> records_;
+  // Records go in blocks of about 16 KB that never move, so that the
+  // model's records take memory as they come, in pieces the allocator can
+  // carve from what the syntax trees freed, rather than one block sized
+  // up front while the trees still hold theirs.
+  static constexpr size_t kBlock = sizeof(Record) >= 16384 ? 1 : 16384 / sizeof(Record);
+
+  const Record& at(size_t slot) const { return blocks_[slot / kBlock][slot % kBlock]; }
+  Record& at(size_t slot) { return blocks_[slot / kBlock][slot % kBlock]; }
+
+  // Slot i + 1 lives at position i; the sentinel slot 0 holds nothing.
+  std::vector<std::vector<Record>> blocks_;
+  size_t size_ = 0;
 };
 
 template <class Key, class Record>

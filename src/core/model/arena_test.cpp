@@ -40,6 +40,36 @@ TEST(Arena, CheckingLookupRejectsForeignKeys) {
   EXPECT_EQ(arena.find(ActorKey{1, 2}), nullptr);
 }
 
+// Records go in fixed blocks: a walk, a lookup and a copy must cross block
+// ends as if the records were one run, and no record may move while more
+// are added.
+TEST(Arena, ManyRecordsKeepOrderAndPlace) {
+  constexpr int kCount = 10'000;  // several blocks of ints
+  Arena<ActorKey, int> arena;
+  arena.reserve(kCount);
+  const ActorKey first = arena.add(0);
+  const int* first_place = &arena.get(first);
+  for (int i = 1; i < kCount; ++i) arena.add(i);
+  EXPECT_EQ(&arena.get(first), first_place);
+  ASSERT_EQ(arena.size(), static_cast<size_t>(kCount));
+  int expected = 0;
+  for (auto [key, record] : arena) {
+    ASSERT_EQ(record, expected);
+    ASSERT_EQ(key, arena.key_at(static_cast<size_t>(expected)));
+    ++expected;
+  }
+  EXPECT_EQ(expected, kCount);
+  EXPECT_EQ(*arena.find(ActorKey{kCount, 1}), kCount - 1);
+  EXPECT_EQ(arena.find(ActorKey{kCount + 1, 1}), nullptr);
+
+  Arena<ActorKey, int> copy = arena;
+  const ActorKey added = copy.add(kCount);
+  EXPECT_EQ(added, (ActorKey{kCount + 1, 1}));
+  EXPECT_EQ(copy.get(added), kCount);
+  EXPECT_EQ(copy.get(ActorKey{4097, 1}), 4096);
+  EXPECT_EQ(arena.size(), static_cast<size_t>(kCount));
+}
+
 TEST(ArenaDeathTest, StaleKeyAborts) {
   Arena<ActorKey, int> arena;
   arena.add(7);
