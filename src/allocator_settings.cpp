@@ -6,10 +6,48 @@
 // worker threads and freed by the model build on the main thread, and one
 // arena lets the model reuse their memory instead of faulting in fresh
 // pages; the per-thread caches keep the shared arena's lock rare.
-// dirty_decay_ms:100, muzzy_decay_ms:0 — freed pages not reused within a
-// tenth of a second go back to the system at once, which keeps the peak
-// lower at no measured cost; sooner costs time in page faults.
+// dirty_decay_ms:1000, muzzy_decay_ms:0 — freed pages not reused within a
+// second go back to the system. A check of even a large model ends sooner,
+// so it returns nothing while it runs: returning pages splits the huge pages
+// below and costs a page fault each when the memory is used again, which
+// took as long as the rest of the build. Longer runs still give back what
+// they no longer use.
 
 #include <jemalloc/jemalloc.h>
+#include <sys/mman.h>
 
-const char* malloc_conf = "narenas:1,dirty_decay_ms:100,muzzy_decay_ms:0";
+const char* malloc_conf = "narenas:1,dirty_decay_ms:1000,muzzy_decay_ms:0";
+
+namespace {
+
+// Huge pages for the heap's own mappings. The model is a few hundred
+// thousand small records read in no particular order: with 4 KB pages most
+// of its reads miss the TLB and every 4 KB costs a page fault, which on a
+// virtual machine costs several times what it does on bare metal; 2 MB pages
+// halved a large check's time there. jemalloc's own `thp:always` does the same
+// but also for its bookkeeping, which holds more memory for no measured gain.
+// The kernel decides: with transparent huge pages off the advice does nothing.
+extent_hooks_t* jemalloc_hooks = nullptr;
+extent_hooks_t huge_page_hooks;
+
+void* alloc_advising_huge_pages(extent_hooks_t*, void* new_addr, size_t size, size_t alignment, bool* zero,
+                                bool* commit, unsigned arena) {
+  void* mapped = jemalloc_hooks->alloc(jemalloc_hooks, new_addr, size, alignment, zero, commit, arena);
+  if (mapped != nullptr) madvise(mapped, size, MADV_HUGEPAGE);
+  return mapped;
+}
+
+// Installed before main, while one thread runs; with one arena (narenas:1)
+// arena 0 serves every allocation. Should the allocator refuse, it keeps its
+// own hooks and nothing else changes.
+[[maybe_unused]] const bool huge_pages_advised = [] {
+  size_t size = sizeof jemalloc_hooks;
+  if (mallctl("arena.0.extent_hooks", &jemalloc_hooks, &size, nullptr, 0) != 0 || jemalloc_hooks == nullptr)
+    return false;
+  huge_page_hooks = *jemalloc_hooks;
+  huge_page_hooks.alloc = alloc_advising_huge_pages;
+  extent_hooks_t* ours = &huge_page_hooks;
+  return mallctl("arena.0.extent_hooks", nullptr, nullptr, &ours, sizeof ours) == 0;
+}();
+
+}  // namespace
