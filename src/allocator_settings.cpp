@@ -6,17 +6,17 @@
 // worker threads and freed by the model build on the main thread, and one
 // arena lets the model reuse their memory instead of faulting in fresh
 // pages; the per-thread caches keep the shared arena's lock rare.
-// dirty_decay_ms:1000, muzzy_decay_ms:0 — freed pages not reused within a
-// second go back to the system. A check of even a large model ends sooner,
-// so it returns nothing while it runs: returning pages splits the huge pages
-// below and costs a page fault each when the memory is used again, which
-// took as long as the rest of the build. Longer runs still give back what
-// they no longer use.
+// dirty_decay_ms:5000, muzzy_decay_ms:0 — freed pages go back to the system
+// over five seconds. jemalloc starts returning some at once, on a curve over
+// that time: at one second a large check, done in a fraction of one, still
+// made 900 such calls, each splitting a huge page below, which then faults
+// in again 4 KB at a time. A longer run still gives back what it no longer
+// uses.
 
 #include <jemalloc/jemalloc.h>
 #include <sys/mman.h>
 
-const char* malloc_conf = "narenas:1,dirty_decay_ms:1000,muzzy_decay_ms:0";
+const char* malloc_conf = "narenas:1,dirty_decay_ms:5000,muzzy_decay_ms:0";
 
 namespace {
 
