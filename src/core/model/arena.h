@@ -24,6 +24,22 @@ class Arena {
   // The largest index ever handed out; the all-ones index is never used.
   static constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
 
+  Arena() = default;
+  Arena(const Arena&) = default;
+  Arena& operator=(const Arena&) = default;
+  // A moved-from arena is empty, as a moved-from vector of records was.
+  Arena(Arena&& other) noexcept : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {
+    other.blocks_.clear();
+  }
+  Arena& operator=(Arena&& other) noexcept {
+    if (this != &other) {
+      blocks_ = std::move(other.blocks_);
+      size_ = std::exchange(other.size_, 0);
+      other.blocks_.clear();
+    }
+    return *this;
+  }
+
   Key add(Record record) {
     TROVLET_CHECK(size_ < kMaxIndex, "arena full");
     if (blocks_.empty() || blocks_.back().size() == kBlock) {

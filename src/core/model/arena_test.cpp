@@ -68,6 +68,13 @@ TEST(Arena, ManyRecordsKeepOrderAndPlace) {
   EXPECT_EQ(copy.get(added), kCount);
   EXPECT_EQ(copy.get(ActorKey{4097, 1}), 4096);
   EXPECT_EQ(arena.size(), static_cast<size_t>(kCount));
+
+  Arena<ActorKey, int> moved = std::move(arena);
+  EXPECT_EQ(moved.size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(moved.get(first), 0);
+  EXPECT_EQ(arena.size(), 0u);  // emptied, like a moved-from vector
+  EXPECT_EQ(arena.find(first), nullptr);
+  EXPECT_EQ(arena.add(5), first);
 }
 
 TEST(ArenaDeathTest, StaleKeyAborts) {
