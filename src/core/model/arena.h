@@ -24,24 +24,8 @@ class Arena {
   // The largest index ever handed out; the all-ones index is never used.
   static constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
 
-  Arena() = default;
-  Arena(const Arena&) = default;
-  Arena& operator=(const Arena&) = default;
-  // A moved-from arena is empty, as a moved-from vector of records was.
-  Arena(Arena&& other) noexcept : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {
-    other.blocks_.clear();
-  }
-  Arena& operator=(Arena&& other) noexcept {
-    if (this != &other) {
-      blocks_ = std::move(other.blocks_);
-      size_ = std::exchange(other.size_, 0);
-      other.blocks_.clear();
-    }
-    return *this;
-  }
-
   Key add(Record record) {
-    TROVLET_CHECK(size_ < kMaxIndex, "arena full");
+    TROVLET_CHECK(size() < kMaxIndex, "arena full");
     if (blocks_.empty() || blocks_.back().size() == kBlock) {
       blocks_.emplace_back();
       blocks_.back().reserve(kBlock);
@@ -49,8 +33,7 @@ class Arena {
       blocks_.back().reserve(kBlock);  // a copied arena's last block
     }
     blocks_.back().push_back(std::move(record));
-    ++size_;
-    return Key{static_cast<uint32_t>(size_), kVersion};
+    return Key{static_cast<uint32_t>(size()), kVersion};
   }
 
   const Record& get(Key key) const { return at(checked_slot(key)); }
@@ -59,27 +42,28 @@ class Arena {
   // The checking form: nothing for a key that names no record here.
   const Record* find(Key key) const { return contains(key) ? &at(key.index - 1) : nullptr; }
 
-  bool contains(Key key) const { return key.index >= 1 && key.index <= size_ && key.version == kVersion; }
+  bool contains(Key key) const { return key.index >= 1 && key.index <= size() && key.version == kVersion; }
 
   // Makes room to index `count` records in all; their blocks come as they
   // fill.
   void reserve(size_t count) { blocks_.reserve((count + kBlock - 1) / kBlock); }
 
-  // The number of live records.
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  // The number of live records: every block but the last is full.
+  size_t size() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + blocks_.back().size(); }
+  bool empty() const { return blocks_.empty(); }
 
   // The key of the record at 0-based position `position` in index order.
   Key key_at(size_t position) const {
-    TROVLET_CHECK(position < size_, "arena position out of range");
+    TROVLET_CHECK(position < size(), "arena position out of range");
     return Key{static_cast<uint32_t>(position + 1), kVersion};
   }
 
   // Every key, in index order (registration order).
   std::vector<Key> keys() const {
     std::vector<Key> out;
-    out.reserve(size_);
-    for (size_t i = 0; i < size_; ++i) out.push_back(key_at(i));
+    const size_t count = size();
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) out.push_back(key_at(i));
     return out;
   }
 
@@ -109,9 +93,9 @@ class Arena {
   using const_iterator = Iter<const Arena, const Record&>;
 
   iterator begin() { return {this, 0}; }
-  iterator end() { return {this, size_}; }
+  iterator end() { return {this, size()}; }
   const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, size_}; }
+  const_iterator end() const { return {this, size()}; }
 
  private:
   static constexpr uint32_t kVersion = 1;
@@ -132,7 +116,6 @@ class Arena {
 
   // Slot i + 1 lives at position i; the sentinel slot 0 holds nothing.
   std::vector<std::vector<Record>> blocks_;
-  size_t size_ = 0;
 };
 
 template <class Key, class Record>
