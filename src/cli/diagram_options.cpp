@@ -1,6 +1,7 @@
 #include "cli/diagram_options.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <unordered_set>
 
@@ -55,21 +56,15 @@ bool is_graph_kind(DiagramKind kind) {
   return kind == DiagramKind::Trov || kind == DiagramKind::BoundarylessGraph || kind == DiagramKind::Diff;
 }
 
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& name : names) {
-    if (!out.empty()) out += ", ";
-    out += name;
-  }
-  return out;
-}
-
 Status check_kind_filters(const cmd::Diagram& args) {
   if (args.node_kind.empty() && args.edge_kind.empty()) return {};
   UnknownKinds unknown = validate_kind_filters(args.node_kind, args.edge_kind);
   std::vector<std::string> messages;
-  if (!unknown.node_kinds.empty()) messages.push_back("unknown --node-kind: " + joined(unknown.node_kinds));
-  if (!unknown.edge_kinds.empty()) messages.push_back("unknown --edge-kind: " + joined(unknown.edge_kinds));
+  // fmt::join separates every pair, an empty (blank) name included.
+  if (!unknown.node_kinds.empty())
+    messages.push_back(fmt::format("unknown --node-kind: {}", fmt::join(unknown.node_kinds, ", ")));
+  if (!unknown.edge_kinds.empty())
+    messages.push_back(fmt::format("unknown --edge-kind: {}", fmt::join(unknown.edge_kinds, ", ")));
   if (messages.empty()) return {};
   std::string message = messages.front();
   if (messages.size() == 2) message += "; " + messages.back();
