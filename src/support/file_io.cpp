@@ -114,14 +114,53 @@ Status rewrite_in_place(const std::filesystem::path& path, std::string_view cont
 
 }  // namespace
 
+namespace {
+
+// The most links followed in a row, as the kernel allows.
+constexpr int kMaxLinksFollowed = 40;
+
+// Whether the kernel's protection of shared folders would refuse to follow
+// this link: it lies in a sticky, world-writable directory and belongs
+// neither to the caller nor to the directory's owner.
+bool is_planted_link(const struct stat& link, const std::filesystem::path& dir) {
+  struct stat folder {};
+  if (::stat(dir.c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
+// The file that a write to `given` lands in: the end of the chain of
+// symbolic links it names. Renaming over a path resolved here bypasses the
+// kernel's own refusal to follow another user's link in /tmp, so that rule
+// is applied to every link followed. A chain that ends nowhere leaves
+// `given` itself to be replaced.
+Result<std::filesystem::path> resolve_link_chain(const std::filesystem::path& given) {
+  std::filesystem::path path = given;
+  for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) return given;
+    if (!S_ISLNK(link.st_mode)) return path;
+    if (followed == kMaxLinksFollowed) return Error::os(ELOOP);
+    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (is_planted_link(link, dir))
+      return Error(fmt::format(
+          "refusing to follow the symbolic link {}: it belongs to another user in a sticky, world-writable directory",
+          display_path(path)));
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    if (ec) return Error::os(ec.value());
+    path = target.is_absolute() || !path.has_parent_path() ? target : path.parent_path() / target;
+  }
+  return Error::os(ELOOP);
+}
+
+}  // namespace
+
 Status write_file_atomic(const std::filesystem::path& given, std::string_view content) {
   // Write through a symbolic link to its target rather than replacing the link.
-  std::error_code ec;
-  std::filesystem::path path = given;
-  if (std::filesystem::is_symlink(given, ec)) {
-    auto target = std::filesystem::canonical(given, ec);
-    if (!ec) path = target;
-  }
+  Result<std::filesystem::path> resolved = resolve_link_chain(given);
+  if (!resolved) return std::move(resolved).error();
+  const std::filesystem::path& path = *resolved;
 
   mode_t mode = default_file_mode();
   struct stat st {};

@@ -24,7 +24,9 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // was: its mode, its owner and group where the user may set them, and its
 // hard links (a file of several links is rewritten in place, once the new
 // text is safely on disk). Refuses an existing file that is not regular or
-// that the user may not write. A symbolic link is written through.
+// that the user may not write. A symbolic link is written through, unless
+// it is one the kernel would not follow: another user's link in a sticky,
+// world-writable directory such as /tmp is refused, and nothing is written.
 Status write_file_atomic(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace trovlet

@@ -22,6 +22,10 @@ namespace {
 using FileIoTest = TempDirTest;
 using FileIoDeathTest = TempDirTest;
 
+size_t entries_in(const fs::path& dir) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
 TEST_F(FileIoTest, AtomicWriteKeepsModeAndLeavesNoTemporary) {
   fs::path file = dir_ / "a.trov";
   ASSERT_TRUE(write_file_atomic(file, "old").ok());
@@ -41,6 +45,65 @@ TEST_F(FileIoTest, WritesThroughSymlink) {
   ASSERT_TRUE(write_file_atomic(dir_ / "link.trov", "y").ok());
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.trov"));
   EXPECT_EQ(*read_file(target), "y");
+}
+
+// Links are followed as the kernel follows them for an open: never another
+// user's link in a sticky, world-writable directory, unless that user owns
+// the directory. Links of another user need root to make.
+TEST_F(FileIoTest, FollowsLinksTheKernelWouldFollow) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  const fs::path target = dir_ / "target.csv";
+  struct Case {
+    const char* name;
+    mode_t dir_mode;
+    uid_t dir_owner, link_owner;
+    bool followed;
+  } cases[] = {
+      {"own link in a shared directory", 01777, 0, 0, true},
+      {"planted link in a shared directory", 01777, 0, 4242, false},
+      {"link of the shared directory's owner", 01777, 4242, 4242, true},
+      {"other user's link in a world-writable directory without the sticky bit", 0777, 0, 4242, true},
+      {"other user's link in a sticky directory others cannot write", 01775, 0, 4242, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path shared = dir_ / "shared";
+    fs::remove_all(shared);
+    ASSERT_TRUE(write_file_atomic(target, "old").ok());
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), c.dir_mode), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.dir_owner, 0), 0);
+    fs::create_symlink(target, shared / "out.csv");
+    ASSERT_EQ(::lchown((shared / "out.csv").c_str(), c.link_owner, 0), 0);
+    // Reached directly and through a link of the caller's own elsewhere.
+    fs::create_symlink(shared / "out.csv", dir_ / "own-link.csv");
+    for (const fs::path& written : {shared / "out.csv", dir_ / "own-link.csv"}) {
+      Status status = write_file_atomic(written, "new");
+      EXPECT_EQ(status.ok(), c.followed) << c.name << " via " << written;
+      EXPECT_EQ(*read_file(target), c.followed ? "new" : "old") << c.name;
+      EXPECT_TRUE(fs::is_symlink(shared / "out.csv")) << c.name;
+      if (!c.followed && !status.ok()) {
+        EXPECT_EQ(status.error().message(),
+                  "refusing to follow the symbolic link " + (shared / "out.csv").string() +
+                      ": it belongs to another user in a sticky, world-writable directory");
+      }
+      ASSERT_TRUE(write_file_atomic(target, "old").ok());
+    }
+    fs::remove(dir_ / "own-link.csv");
+    EXPECT_EQ(entries_in(shared), 1u) << c.name;
+  }
+}
+
+// A link that leads nowhere is replaced by the file; a loop is an error.
+TEST_F(FileIoTest, DanglingLinkIsReplacedAndALoopRefused) {
+  fs::create_symlink(dir_ / "missing" / "x.csv", dir_ / "dangling.csv");
+  ASSERT_TRUE(write_file_atomic(dir_ / "dangling.csv", "x").ok());
+  EXPECT_FALSE(fs::is_symlink(dir_ / "dangling.csv"));
+  EXPECT_EQ(*read_file(dir_ / "dangling.csv"), "x");
+  fs::create_symlink("b.csv", dir_ / "a.csv");
+  fs::create_symlink("a.csv", dir_ / "b.csv");
+  Status looped = write_file_atomic(dir_ / "a.csv", "x");
+  ASSERT_FALSE(looped.ok());
+  EXPECT_EQ(looped.error().message(), Error::os(ELOOP).message());
 }
 
 TEST_F(FileIoTest, FailedWriteLeavesNothing) {
@@ -73,10 +136,6 @@ TEST_F(FileIoTest, ReadsOnlyRegularFiles) {
     EXPECT_EQ(r.ok() ? std::string() : r.error().message(), c.error) << c.name;
   }
   EXPECT_EQ(*read_file(dir_ / "plain.trov"), "text");
-}
-
-size_t entries_in(const fs::path& dir) {
-  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
 // A file of several links is rewritten in place: every name sees the new
