@@ -31,11 +31,10 @@ struct Dispatch {
 int run_program(int argc, char** argv) {
   Cli cli = parse_cli(argc, argv);
   CommandResult result = std::visit(Dispatch{}, cli.command);
-  if (!result) {
-    print_stderr(render_failure_report(result.error()));
-    return 1;
-  }
-  return *result == ExitStatus::Success ? 0 : 1;
+  const Status written = finish_stdout();
+  if (!result) print_stderr(render_failure_report(result.error()));
+  if (!written) print_stderr(render_failure_report(written.error()));
+  return result && written && *result == ExitStatus::Success ? 0 : 1;
 }
 
 }  // namespace trovlet

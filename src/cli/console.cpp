@@ -1,19 +1,48 @@
 #include "cli/console.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "support/terminal_text.h"
 
 namespace trovlet {
 
-void print_stdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+namespace {
+
+// The error code of the first failed write or flush of standard output; 0
+// while every one succeeded.
+int g_stdout_failure = 0;
+
+void note_stdout_failure() {
+  if (g_stdout_failure == 0) g_stdout_failure = errno != 0 ? errno : EIO;
+}
+
+void flush_stdout() {
+  errno = 0;
+  if (std::fflush(stdout) != 0) note_stdout_failure();
+}
+
+}  // namespace
+
+void print_stdout(std::string_view text) {
+  if (text.empty()) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) note_stdout_failure();
+}
 
 void print_stderr(std::string_view text) {
-  std::fflush(stdout);  // keeps the two streams in the order written when they share a terminal
+  flush_stdout();  // keeps the two streams in the order written when they share a terminal
   // Messages quote file names and source text; none of it may reach the
   // terminal as a control sequence.
   std::string shown = terminal_text(text);
   std::fwrite(shown.data(), 1, shown.size(), stderr);
+}
+
+Status finish_stdout() {
+  flush_stdout();
+  if (g_stdout_failure == 0 && std::ferror(stdout)) g_stdout_failure = EIO;
+  if (g_stdout_failure == 0) return {};
+  return Error::os(g_stdout_failure).context("failed to write standard output");
 }
 
 }  // namespace trovlet

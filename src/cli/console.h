@@ -3,10 +3,18 @@
 
 #include <string_view>
 
+#include "support/error.h"
+
 namespace trovlet {
 
+// Buffered; a failed write is remembered and reported by finish_stdout.
 void print_stdout(std::string_view text);
 // Shown as terminal_text shows it: control characters escaped.
 void print_stderr(std::string_view text);
+
+// Flushes standard output. Fails with "failed to write standard output"
+// around the operating-system error when this or any earlier write failed,
+// so that a full disk or a closed stream never passes for a whole result.
+Status finish_stdout();
 
 }  // namespace trovlet

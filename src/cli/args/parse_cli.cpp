@@ -30,8 +30,11 @@ Cli parse_cli(int argc, char** argv) {
   if (auto* cli = std::get_if<Cli>(&outcome)) return std::move(*cli);
   const ParseExit& exit = std::get<ParseExit>(outcome);
   if (exit.stream == OutputStream::Stdout) {
-    std::fwrite(exit.text.data(), 1, exit.text.size(), stdout);
-    std::fflush(stdout);
+    print_stdout(exit.text);
+    if (Status written = finish_stdout(); !written) {
+      print_stderr(render_failure_report(written.error()));
+      std::exit(1);
+    }
   } else {
     print_stderr(exit.text);  // a usage error may quote any argument
     std::fflush(stderr);
