@@ -4,7 +4,7 @@
 set -euo pipefail
 "$(dirname "$0")/install-consumers.sh"
 
-packages=(g++ clang cmake ninja-build make libfmt-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev libjemalloc-dev plantuml graphviz default-jre-headless)
+packages=(g++ clang cmake ninja-build make libfmt-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev libjemalloc-dev plantuml graphviz default-jre-headless chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,30 +1,56 @@
-// Mermaid diagrams: mermaid's own parse, headless. Mermaid expects a browser;
-// jsdom supplies the window and document that it and DOMPurify (which cleans
-// labels while parsing) look for when they load, so they are set up first.
-// A sequence diagram's box asks `new Option()` whether its colour is one.
+// Mermaid diagrams: drawn to SVG by Mermaid itself (mermaid-cli in Debian's
+// Chromium, one browser for every file), then the picture is looked at: a
+// drawing error rejects the file, and so does a picture that lacks an edge
+// or a text of the diagram, or that a text changed (a theme, markup, a
+// title, a fetch). See lib/mermaid_picture.mjs.
 
-import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
+import { brief, checkerMain, eachItem, jobs, readText } from '../lib/checker_main.mjs';
+import { pictureFaults, REFERENCE_DIAGRAMS } from '../lib/mermaid_picture.mjs';
+import { openRenderer } from '../lib/mermaid_render.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
 
 const { JSDOM } = await importPackage('jsdom');
-const { window } = new JSDOM('<!DOCTYPE html><html><body></body></html>', { pretendToBeVisual: true });
-globalThis.window = window;
-globalThis.document = window.document;
-for (const name of ['Element', 'HTMLElement', 'SVGElement', 'Node', 'DOMParser', 'MutationObserver', 'Option']) {
-  if (!(name in globalThis)) globalThis[name] = window[name];
+
+function parseSvg(svg) {
+  return new JSDOM(svg, { contentType: 'image/svg+xml' }).window.document;
 }
 
-const mermaid = (await importPackage('mermaid')).default;
-mermaid.initialize({ startOnLoad: false, securityLevel: 'strict' });
+const renderer = await openRenderer();
+// The default theme's style sheet per diagram type, drawn once.
+const referenceStyles = new Map();
+async function referenceStyle(type) {
+  if (!(type in REFERENCE_DIAGRAMS)) return undefined;
+  if (!referenceStyles.has(type)) {
+    referenceStyles.set(
+      type,
+      renderer.render(REFERENCE_DIAGRAMS[type]).then((d) => parseSvg(d.svg).querySelector('style')?.textContent ?? ''),
+    );
+  }
+  return referenceStyles.get(type);
+}
 
-await checkerMain(`mermaid ${packageVersion('mermaid')} parse (jsdom ${packageVersion('jsdom')})`, (items) =>
-  eachItem(items, async (item) => {
-    const text = readText(item.file);
-    try {
-      await mermaid.parse(text);
-    } catch (error) {
-      return brief(error?.message ?? error);
-    }
-    return null;
-  }),
-);
+const reader = `mermaid ${packageVersion('mermaid')} via mermaid-cli ${packageVersion('@mermaid-js/mermaid-cli')} in Chromium`;
+
+await checkerMain(reader, async (items) => {
+  try {
+    return await eachItem(
+      items,
+      async (item) => {
+        const text = readText(item.file);
+        let drawn;
+        try {
+          drawn = await renderer.render(text);
+        } catch (error) {
+          return brief(error?.message ?? error);
+        }
+        const document = parseSvg(drawn.svg);
+        const type = document.documentElement.getAttribute('aria-roledescription');
+        const faults = pictureFaults(text, drawn, document, await referenceStyle(type));
+        return faults.length ? faults.join('\n') : null;
+      },
+      Math.min(jobs(), 3),
+    );
+  } finally {
+    await renderer.close();
+  }
+});

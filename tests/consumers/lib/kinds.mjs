@@ -4,10 +4,12 @@
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 
+import { chromiumPath } from './mermaid_render.mjs';
 import { nodeModulesDir, plantumlJar, tlaToolsDir } from './paths.mjs';
 
 const needsNpm = () => (existsSync(nodeModulesDir) ? null : `npm readers missing in ${nodeModulesDir} (run scripts/install-consumers.sh)`);
 const needsPlantuml = () => (plantumlJar() ? null : 'plantuml.jar not found (Debian plantuml, or PLANTUML_JAR)');
+const needsChromium = () => needsNpm() ?? (chromiumPath() ? null : 'Chromium not found (Debian chromium, or TROVLET_CHROMIUM)');
 const needsTla = () => (tlaToolsDir() ? null : 'TLA+ tools not found at ../shared/tools/tla (or TROVLET_TLA_TOOLS)');
 
 // id: the kind's name, also the folder of its broken fixtures and its checker
@@ -18,7 +20,7 @@ const needsTla = () => (tlaToolsDir() ? null : 'TLA+ tools not found at ../share
 // cannot run here, or null.
 export const KINDS = [
   { id: 'plantuml', what: 'PlantUML diagram', extensions: ['.puml', '.plantuml'], suffix: '.puml', missing: needsPlantuml },
-  { id: 'mermaid', split: true, what: 'Mermaid diagram', extensions: ['.mmd', '.mermaid'], suffix: '.mmd', missing: needsNpm },
+  { id: 'mermaid', what: 'Mermaid diagram', extensions: ['.mmd', '.mermaid'], suffix: '.mmd', missing: needsChromium },
   { id: 'openapi', split: true, what: 'OpenAPI 3.0.3 document', extensions: [], suffix: '.json', missing: needsNpm },
   { id: 'asyncapi', split: true, what: 'AsyncAPI 3.1.0 document', extensions: [], suffix: '.json', missing: needsNpm },
   { id: 'json-schema', split: true, what: 'JSON Schema 2020-12 document', extensions: [], suffix: '.json', missing: needsNpm },

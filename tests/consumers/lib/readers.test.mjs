@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { decodeMermaidText, writtenEdges, writtenTexts } from './mermaid_picture.mjs';
 import { plantumlErrorPicture } from './plantuml_picture.mjs';
 import { parseStrictCsv } from './strict_csv.mjs';
 import { decodeUtf8, parseStrictJson } from './strict_json.mjs';
@@ -80,4 +81,35 @@ test('PlantUML error pictures are told from diagrams', () => {
   assert.match(plantumlErrorPicture(svg(['A -&gt; -&gt; B', 'Syntax Error?'])), /error picture: A -> -> B \/ Syntax Error\?/);
   assert.match(plantumlErrorPicture(svg(['Welcome to PlantUML!'])), /welcome page/);
   assert.match(plantumlErrorPicture(`<svg><text fill="#33FF02" x="1">boom</text></svg>`), /error picture: boom/);
+});
+
+test('Mermaid texts: the edges and the texts a diagram says it draws', () => {
+  const flowchart = [
+    'flowchart LR',
+    '  subgraph layer_value[System Value]',
+    '    cust(["👤 a --> b"])',
+    '    ev{"⚡ Order',
+    'closed #quot;x#quot; #35;59;"}',
+    '  end',
+    '  cust -->|performs| order',
+    '  cust -.->|"⚡ a | b"| ev',
+    '  st -->|"⚡ Order',
+    'closed"| st2',
+    '  cust_description["Buys<br/>often"]',
+    '  cust_description -. description .- cust',
+    '',
+  ].join('\n');
+  assert.equal(writtenEdges(flowchart), 4);
+  assert.deepEqual(writtenTexts(flowchart).sort(), [
+    '⚡ Order', '⚡ Order', '⚡ a | b', '👤 a --> b', 'Buys', 'System Value', 'closed', 'closed "x" #59;', 'often',
+    'performs',
+  ].sort());
+  const state = 'stateDiagram-v2\n  [*] --> a\n  state "🔄 open" as a\n  a --> b : ⚡ Pay#59; now\n';
+  assert.equal(writtenEdges(state), 2);
+  assert.deepEqual(writtenTexts(state), ['🔄 open', '⚡ Pay; now']);
+  const sequence = 'sequenceDiagram\n  actor c as 👤 C\n  Note over c,api: ✅ T\n  c->>api: ✅ T\n  api-->>c: ok\n  c->System: x\n';
+  assert.equal(writtenEdges(sequence), 3);
+  assert.deepEqual(writtenTexts(sequence), ['👤 C', '✅ T', '✅ T', 'ok', 'x']);
+  assert.equal(writtenEdges('erDiagram\n  a {\n    Int id PK\n  }\n  a ||--o{ b : ""\n  b }o--o{ c : ""\n'), 2);
+  assert.equal(decodeMermaidText('#60;b#62; #quot;#35;59;<br/>x'), '<b> "#59;\nx');
 });
