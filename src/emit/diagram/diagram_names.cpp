@@ -38,6 +38,7 @@ void DiagramNames::reserve(std::string_view name) {
 }
 
 void DiagramNames::reserve(const ReservedWords& reserved) {
+  for (std::string_view word : reserved.exact_words) reserve(word);
   for (std::string_view word : reserved.words) {
     if (!reserved.ignore_case) {
       reserve(word);

@@ -30,6 +30,8 @@ struct ReservedWords {
   std::span<const std::string_view> words;
   // The syntax reads the words in any letter case (End, END as end).
   bool ignore_case = false;
+  // Words reserved in this letter case alone, whatever `ignore_case` says.
+  std::span<const std::string_view> exact_words = {};
 };
 
 // Aliases that stay apart in diagrams whose aliases are made from ids

@@ -146,16 +146,21 @@ TEST(DiagramNames, ReservedWordsExactOrInAnyCase) {
   const ActorKey End = model.actors.add(element("End"));
   const StateKey note = model.states.add(element("NOTE"));
   const StateKey notes = model.states.add(element("notes"));
+  const StateKey proto = model.states.add(element("__proto__"));
+  const StateKey to_string = model.states.add(element("ToString"));
   const std::string_view flowchart[] = {"end"};
   const std::string_view state[] = {"note"};
+  const std::string_view exact[] = {"__proto__", "toString"};
 
   DiagramNames names(model);
   names.reserve(ReservedWords{flowchart, false});
-  names.reserve(ReservedWords{state, true});
+  names.reserve(ReservedWords{state, true, exact});
   EXPECT_EQ(names.name_of(end), "actor__end");
   EXPECT_EQ(names.name_of(End), "End");
   EXPECT_EQ(names.name_of(note), "state__NOTE");
   EXPECT_EQ(names.name_of(notes), "notes");
+  EXPECT_EQ(names.name_of(proto), "state____proto__");
+  EXPECT_EQ(names.name_of(to_string), "ToString");
   EXPECT_EQ(diagram_alias("actor", "Sales Rep"), "actor__Sales_Rep");
 }
 

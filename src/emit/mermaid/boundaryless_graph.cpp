@@ -18,15 +18,18 @@ std::string mermaid_boundaryless_graph(const Model& model, const EmitOptions& op
       names.push_back(node.name);
     }
   }
+  std::vector<MermaidEdge> edges;
   for (const GraphEdge& edge : graph.edges) {
     // Selected edges all have an arrow in this diagram.
     const BoundarylessArrow arrow = mermaid_boundaryless_arrow(edge.kind).value_or(BoundarylessArrow{});
-    mermaid_edge_line(out, edge.subject, arrow.arrow,
-                      arrow.labelled ? std::optional(edge_kind_label(edge.kind)) : std::nullopt, edge.object);
+    const std::string label(edge_kind_label(edge.kind));
+    edges.push_back(
+        {edge.subject, arrow.arrow, arrow.labelled ? std::optional(label) : std::nullopt, edge.object, label});
     // An end without a node line (a requirement, say) is a node all the same.
     names.push_back(edge.subject);
     names.push_back(edge.object);
   }
+  mermaid_edge_lines(out, edges);
   for (const GraphNote& note : graph.notes) names.push_back(note.name);
   mermaid_description_nodes(out, graph.notes, names);
   return out.take();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "emit/diagram/graph_diff.h"
+#include "emit/mermaid/mermaid_flowchart.h"
 #include "emit/mermaid/mermaid_text.h"
 #include "emit/text_writer.h"
 
@@ -12,11 +13,12 @@ namespace trovlet {
 
 namespace {
 
-// Quotes as "#quot;", line feeds as "<br/>", backslashes as spaces.
+// Backslashes as spaces, then as a description: quotes as "#quot;", line
+// feeds as "<br/>".
 std::string mermaid_diff_text(std::string_view text) {
-  std::string out = mermaid_description_text(text);
-  std::replace(out.begin(), out.end(), '\\', ' ');
-  return out;
+  std::string spaced(text);
+  std::replace(spaced.begin(), spaced.end(), '\\', ' ');
+  return mermaid_description_text(spaced);
 }
 
 }  // namespace
@@ -30,10 +32,19 @@ std::string render_diff_mermaid(const Model& base, const Model& current, const E
     out.line(fmt::format("{}[\"{}\"]:::{}", diff_node_alias("n_", node.kind, node.id),
                          mermaid_diff_text(diff_node_display_text(node)), diff_status_style(node.status).mermaid_class));
   if (diff.nodes.empty() && diff.edges.empty()) out.line("no_changes[\"No model graph differences\"]");
+  // Aliases first: the edges point into them.
+  std::vector<std::pair<std::string, std::string>> ends;
+  ends.reserve(diff.edges.size());
   for (const DiffEdgeEntry& edge : diff.edges)
-    out.line(fmt::format("{} -.->|{} {}| {}", diff_node_alias("n_", edge.key.source_kind, edge.key.source_id),
-                         diff_status_style(edge.status).marker, edge.key.label,
-                         diff_node_alias("n_", edge.key.target_kind, edge.key.target_id)));
+    ends.emplace_back(diff_node_alias("n_", edge.key.source_kind, edge.key.source_id),
+                      diff_node_alias("n_", edge.key.target_kind, edge.key.target_id));
+  std::vector<MermaidEdge> edges;
+  for (size_t i = 0; i < diff.edges.size(); ++i) {
+    const DiffEdgeEntry& edge = diff.edges[i];
+    const std::string label = fmt::format("{} {}", diff_status_style(edge.status).marker, edge.key.label);
+    edges.push_back({ends[i].first, ArrowClass::Dotted, label, ends[i].second, label});
+  }
+  mermaid_edge_lines(out, edges);
   out.line("classDef added fill:#dcfce7,stroke:#15803d,color:#14532d");
   out.line("classDef removed fill:#fee2e2,stroke:#b91c1c,color:#7f1d1d");
   out.line("classDef changed fill:#fef3c7,stroke:#b45309,color:#78350f");

@@ -40,8 +40,18 @@ std::string mermaid_er(const Model& model, const EmitOptions& options) {
     out.dedent();
     out.line("}");
   }
+  // Of several relations of an entity to itself Mermaid draws only the
+  // last: they are drawn as one, at the first, named by their cardinalities.
+  MermaidLoops loops;
   for (const ErRelation& relation : diagram.relations)
-    out.format_line("{} {} {} : \"\"", relation.subject, er_crows_foot(relation.kind), relation.object);
+    if (relation.subject == relation.object) loops.add(relation.subject, std::string(edge_kind_label(relation.kind)));
+  for (const ErRelation& relation : diagram.relations) {
+    if (relation.subject != relation.object || loops.count(relation.subject) == 1) {
+      out.format_line("{} {} {} : \"\"", relation.subject, er_crows_foot(relation.kind), relation.object);
+    } else if (std::optional<std::string> kinds = loops.take(relation.subject, ", ")) {
+      out.format_line("{} {} {} : \"{}\"", relation.subject, er_crows_foot(relation.kind), relation.object, *kinds);
+    }
+  }
   return out.take();
 }
 

@@ -23,6 +23,10 @@ MermaidShape event_flow_shape(NodeKind kind) {
 
 std::string mermaid_event_flow(const Model& model, const EmitOptions& options) {
   const EventFlowDiagram diagram = select_event_flow(model, options);
+  MermaidLoops loops;
+  for (const EventFlowLine& line : diagram.lines)
+    if (line.kind == EventFlowLineKind::Transition && line.alias == line.target)
+      loops.add(line.alias, mermaid_quote_escaped(icon_label(NodeKind::Event, line.label)));
   TextWriter out;
   out.line("flowchart LR");
   out.indent();
@@ -39,8 +43,12 @@ std::string mermaid_event_flow(const Model& model, const EmitOptions& options) {
         break;
       case EventFlowLineKind::Transition:
         // Between the bars a bare label ends at a bracket or bar: quoted.
-        mermaid_edge_line(out, line.alias, ArrowClass::Solid,
-                          mermaid_quoted_label(icon_label(NodeKind::Event, line.label)), line.target);
+        if (line.alias != line.target) {
+          mermaid_edge_line(out, line.alias, ArrowClass::Solid,
+                            mermaid_quoted_label(icon_label(NodeKind::Event, line.label)), line.target);
+        } else if (std::optional<std::string> labels = loops.take(line.alias)) {
+          mermaid_edge_line(out, line.alias, ArrowClass::Solid, "\"" + *labels + "\"", line.target);
+        }
         break;
     }
   }

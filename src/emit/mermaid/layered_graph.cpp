@@ -23,7 +23,8 @@ std::vector<std::string_view> reserved_names() {
 
 std::string mermaid_layered_graph(const Model& model, const EmitOptions& options) {
   const std::vector<std::string_view> reserved = reserved_names();
-  const LayeredGraph graph = select_layered_graph(model, options, ReservedWords{reserved, false});
+  const LayeredGraph graph = select_layered_graph(
+      model, options, ReservedWords{reserved, false, mermaid_keywords(MermaidSyntax::Flowchart).exact_words});
   std::vector<std::string_view> names;
   TextWriter out;
   out.line("flowchart LR");
@@ -40,8 +41,12 @@ std::string mermaid_layered_graph(const Model& model, const EmitOptions& options
     out.dedent();
     out.line("end");
   }
-  for (const GraphEdge& edge : graph.edges)
-    mermaid_edge_line(out, edge.subject, layered_arrow(edge.kind), edge_kind_label(edge.kind), edge.object);
+  std::vector<MermaidEdge> edges;
+  for (const GraphEdge& edge : graph.edges) {
+    const std::string label(edge_kind_label(edge.kind));
+    edges.push_back({edge.subject, layered_arrow(edge.kind), label, edge.object, label});
+  }
+  mermaid_edge_lines(out, edges);
   // Every edge end and every noted element is a node of the view.
   mermaid_description_nodes(out, graph.notes, names);
   return out.take();

@@ -59,6 +59,19 @@ void mermaid_edge_line(TextWriter& out, std::string_view subject, ArrowClass arr
     out.format_line("{} {} {}", subject, mermaid_arrow(arrow), object);
 }
 
+void mermaid_edge_lines(TextWriter& out, const std::vector<MermaidEdge>& edges) {
+  MermaidLoops loops;
+  for (const MermaidEdge& edge : edges)
+    if (edge.subject == edge.object) loops.add(edge.subject, mermaid_quote_escaped(edge.loop_label));
+  for (const MermaidEdge& edge : edges) {
+    if (edge.subject != edge.object || loops.count(edge.subject) == 1) {
+      mermaid_edge_line(out, edge.subject, edge.arrow, edge.label, edge.object);
+    } else if (std::optional<std::string> labels = loops.take(edge.subject)) {
+      mermaid_edge_line(out, edge.subject, edge.arrow, "\"" + *labels + "\"", edge.object);
+    }
+  }
+}
+
 void mermaid_description_nodes(TextWriter& out, const std::vector<GraphNote>& notes,
                                const std::vector<std::string_view>& names) {
   if (notes.empty()) return;

@@ -4,6 +4,7 @@
 // side nodes.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,21 @@ void mermaid_node_line(TextWriter& out, const GraphNode& node, std::string_view 
 // `{subject} {arrow}|{label}| {object}`, or without the label.
 void mermaid_edge_line(TextWriter& out, std::string_view subject, ArrowClass arrow,
                        std::optional<std::string_view> label, std::string_view object);
+
+// An edge of a flowchart: `label` stands between the bars (none without
+// one); `loop_label` is its line among the labels of its node's loops, where
+// it is one of several loops of a node.
+struct MermaidEdge {
+  std::string_view subject;
+  ArrowClass arrow = ArrowClass::Solid;
+  std::optional<std::string> label;
+  std::string_view object;
+  std::string loop_label;
+};
+
+// The edges in order, one a line; the loops of a node that has several are
+// drawn as one, where the first stands (see MermaidLoops), quoted.
+void mermaid_edge_lines(TextWriter& out, const std::vector<MermaidEdge>& edges);
 
 // A box "{name}_description" per note, holding the description, and a
 // dotted "description" link from it to the element. `names` are the

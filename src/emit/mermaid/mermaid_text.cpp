@@ -8,9 +8,10 @@ namespace {
 
 // Each list holds the words the syntax's parser refused as an element name
 // (Mermaid 11); the state, sequence and ER lexers match them in any case.
-constexpr std::array<std::string_view, 12> kFlowchartKeywords = {
+// "_self", "_blank", "_parent" and "_top" are a flowchart link's targets.
+constexpr std::array<std::string_view, 16> kFlowchartKeywords = {
     "call", "class", "classDef", "click", "end", "flowchart", "graph", "href", "interpolate", "linkStyle",
-    "style", "subgraph",
+    "style", "subgraph", "_self", "_blank", "_parent", "_top",
 };
 constexpr std::array<std::string_view, 13> kStateKeywords = {
     "accDescr", "accTitle", "as", "class", "classDef", "click", "default", "href", "note", "scale",
@@ -26,34 +27,96 @@ constexpr std::array<std::string_view, 11> kErKeywords = {
     "accDescr", "accTitle", "class", "classDef", "end", "erDiagram", "many", "one", "style", "subgraph", "to",
 };
 
-// `text` with each character that `replacement` maps to a text replaced.
-template <class Replacement>
-std::string replaced(std::string_view text, Replacement replacement) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (std::string_view with = replacement(c); !with.empty())
-      out += with;
-    else
-      out += c;
-  }
-  return out;
+// The names of Object.prototype: the flowchart and the state diagram keep
+// their nodes in plain objects, where such a name finds the prototype's
+// member and the renderer throws. Matched in this letter case alone.
+constexpr std::array<std::string_view, 12> kObjectPrototypeNames = {
+    "__defineGetter__", "__defineSetter__", "__lookupGetter__", "__lookupSetter__", "__proto__",
+    "constructor",      "hasOwnProperty",   "isPrototypeOf",    "propertyIsEnumerable", "toLocaleString",
+    "toString",         "valueOf",
+};
+
+// What a place reads besides the markup every text is kept from.
+enum Escape : unsigned {
+  kQuote = 1,          // '"' ends a quoted label
+  kStatementEnd = 2,   // ';' ends a statement
+  kLineBreaks = 4,     // LF, CR LF and a lone CR end the line: "<br/>"
+  kLineFeeds = 8,      // LF as "<br/>", CR kept (descriptions)
+  kMarkdown = 16,      // '*' and '_' make emphasis
+  kHtml = 32,          // drawn as HTML, which reads "$$" and "fa:fa-" after the codes
+};
+
+bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Whether the underscore run around `i` stands between two letters or
+// digits: a word's own underscores, which make no emphasis.
+bool inside_word(std::string_view text, size_t i) {
+  size_t begin = i;
+  while (begin > 0 && text[begin - 1] == '_') --begin;
+  size_t end = i;
+  while (end < text.size() && text[end] == '_') ++end;
+  return begin > 0 && end < text.size() && is_ascii_alnum(text[begin - 1]) && is_ascii_alnum(text[end]);
 }
 
-// Line breaks as "<br/>", ";" as its entity, and "#" too when asked.
-std::string line_text(std::string_view text, bool escape_hash) {
+bool is_ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// How the character at `i` is written, or empty where it stays itself.
+std::string_view code_of(std::string_view text, size_t i, unsigned escapes) {
+  switch (text[i]) {
+    case '#': return "#35;";
+    case '%': return "#37;";
+    case '&': return "#38;";
+    case '<': return "#60;";
+    case '>': return "#62;";
+    case '`': return "#96;";
+    case '\\':
+      // "\n" is a line break in an HTML label, read after the codes.
+      return ((escapes & kHtml) && i + 1 < text.size() && text[i + 1] == 'n') ? "#92;<span></span>" : "#92;";
+    case '$':
+      // "$$" opens and closes a formula. An HTML label may read it after
+      // its entity codes, so there an empty span keeps the two apart.
+      if (i > 0 && text[i - 1] == '$') return (escapes & kHtml) ? "<span></span>$" : "#36;";
+      if (!(escapes & kHtml) && i + 1 < text.size() && text[i + 1] == '$') return "#36;";
+      return {};
+    case '"': return (escapes & kQuote) ? "#quot;" : "";
+    case ';': return (escapes & kStatementEnd) ? "#59;" : "";
+    case '*': return (escapes & kMarkdown) ? "#42;" : "";
+    case '\n': return (escapes & (kLineBreaks | kLineFeeds)) ? "<br/>" : "";
+    case '\r': return (escapes & kLineBreaks) ? "<br/>" : "";
+    default: return {};
+  }
+}
+
+// Whether a ':' at `i` must be a code: Mermaid, taking "style ...:...#...;"
+// for a style, drops the last ";" of a line where a ':' runs up to a '#'
+// without a space, which would break the code after it.
+bool colon_needs_code(std::string_view text, size_t i, unsigned escapes) {
+  for (size_t j = i + 1; j < text.size() && !is_ascii_space(text[j]); ++j) {
+    if (text[j] == '#' || code_of(text, j, escapes).starts_with('#')) return true;
+    if (text[j] == '_' && (escapes & kMarkdown) && !inside_word(text, j)) return true;
+  }
+  return false;
+}
+
+std::string escaped(std::string_view text, unsigned escapes) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == ';') {
-      out += "#59;";
-    } else if (c == '#' && escape_hash) {
-      out += "#35;";
-    } else if (c == '\n' || c == '\r') {
+    if (c == '_' && (escapes & kMarkdown)) {
+      // A run of underscores inside a word is no emphasis: kept.
+      out += inside_word(text, i) ? std::string_view("_") : std::string_view("#95;");
+    } else if (c == '\r' && (escapes & kLineBreaks)) {
       // CR LF is one break.
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += "<br/>";
+    } else if (c == ':') {
+      out += colon_needs_code(text, i, escapes) ? std::string_view("#58;") : std::string_view(":");
+      // "fa:fa-car", "fab:fa-x", ... is an icon in an HTML label, read after
+      // its entity codes: an empty span parts it.
+      if ((escapes & kHtml) && text.substr(i + 1, 3) == "fa-") out += "<span></span>";
+    } else if (std::string_view code = code_of(text, i, escapes); !code.empty()) {
+      out += code;
     } else {
       out += c;
     }
@@ -63,9 +126,7 @@ std::string line_text(std::string_view text, bool escape_hash) {
 
 }  // namespace
 
-std::string mermaid_quote_escaped(std::string_view text) {
-  return replaced(text, [](char c) { return c == '"' ? std::string_view("#quot;") : std::string_view(); });
-}
+std::string mermaid_quote_escaped(std::string_view text) { return escaped(text, kQuote | kHtml); }
 
 std::string mermaid_quoted_label(std::string_view text) {
   std::string out = "\"";
@@ -74,22 +135,41 @@ std::string mermaid_quoted_label(std::string_view text) {
   return out;
 }
 
-std::string mermaid_description_text(std::string_view text) {
-  return replaced(text, [](char c) {
-    if (c == '"') return std::string_view("#quot;");
-    if (c == '\n') return std::string_view("<br/>");
-    return std::string_view();
-  });
+std::string mermaid_description_text(std::string_view text) { return escaped(text, kQuote | kLineFeeds | kHtml); }
+
+std::string mermaid_state_label(std::string_view text) { return escaped(text, kQuote | kMarkdown | kHtml); }
+
+std::string mermaid_line_text(std::string_view text) {
+  return escaped(text, kStatementEnd | kLineBreaks | kMarkdown | kHtml);
 }
 
-std::string mermaid_line_text(std::string_view text) { return line_text(text, false); }
+std::string mermaid_sequence_text(std::string_view text) { return escaped(text, kStatementEnd | kLineBreaks); }
 
-std::string mermaid_sequence_text(std::string_view text) { return line_text(text, true); }
+void MermaidLoops::add(std::string_view node, std::string label) {
+  loops_[std::string(node)].labels.push_back(std::move(label));
+}
+
+size_t MermaidLoops::count(std::string_view node) const {
+  auto found = loops_.find(node);
+  return found == loops_.end() ? 0 : found->second.labels.size();
+}
+
+std::optional<std::string> MermaidLoops::take(std::string_view node, std::string_view separator) {
+  auto found = loops_.find(node);
+  if (found == loops_.end() || found->second.taken) return std::nullopt;
+  found->second.taken = true;
+  std::string joined;
+  for (const std::string& label : found->second.labels) {
+    if (&label != &found->second.labels.front()) joined += separator;
+    joined += label;
+  }
+  return joined;
+}
 
 ReservedWords mermaid_keywords(MermaidSyntax syntax) {
   switch (syntax) {
-    case MermaidSyntax::Flowchart: return {kFlowchartKeywords, false};
-    case MermaidSyntax::StateDiagram: return {kStateKeywords, true};
+    case MermaidSyntax::Flowchart: return {kFlowchartKeywords, false, kObjectPrototypeNames};
+    case MermaidSyntax::StateDiagram: return {kStateKeywords, true, kObjectPrototypeNames};
     case MermaidSyntax::SequenceDiagram: return {kSequenceKeywords, true};
     case MermaidSyntax::ErDiagram: return {kErKeywords, true};
   }
