@@ -64,6 +64,7 @@ export function writtenEdges(text, syntax = mermaidSyntax(text)) {
 // Mermaid's entity codes and line breaks, as the picture shows them.
 export function decodeMermaidText(text) {
   return text
+    .replaceAll('<span></span>', '')
     .replaceAll('<br/>', '\n')
     .replaceAll('#quot;', '"')
     .replaceAll(/#(\d+);/g, (_, n) => String.fromCodePoint(Number(n)));
