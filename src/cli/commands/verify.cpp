@@ -88,7 +88,7 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
   if (!tlc)
     return Error(
         "TLC not found on PATH (tried `tlc`, `tlc2`)\nInstall the TLA+ tools and ensure `tlc` is available, or use "
-        "`trovlet export --kind tla` to write the TLA+ module without running TLC.");
+        "`trovlet export --kind tla` to generate the spec without running TLC.");
   Result<TlcRun> run =
       run_tlc(*tlc, place->directory, place->files.config.filename().native(), place->files.module.filename().native());
   if (!run) return std::move(run).error().context(fmt::format("failed to execute {}", *tlc));
