@@ -7,6 +7,7 @@
 #include "core/query/model_queries.h"
 #include "core/state/pattern_codes.h"
 #include "core/state/pattern_intern_set.h"
+#include "support/ascii_case.h"
 
 namespace trovlet {
 
@@ -83,7 +84,8 @@ AbstractValue column_default_value(const EntityRecord& entity, const StateAxis& 
   const std::optional<std::string> none;
   const std::optional<std::string>& text = column ? column->default_val : none;
   switch (column ? column->column_type.kind : ColumnTypeKind::Int) {
-    case ColumnTypeKind::Bool: return AbstractValue::of_bool(text == "true");
+    // `@default(TRUE)` means true; the TLA+ export reads it so too.
+    case ColumnTypeKind::Bool: return AbstractValue::of_bool(text && equal_ignoring_ascii_case(*text, "true"));
     case ColumnTypeKind::Enum: {
       const std::vector<std::string>& variants = column->column_type.variants;
       if (text && std::find(variants.begin(), variants.end(), *text) != variants.end())
@@ -91,7 +93,7 @@ AbstractValue column_default_value(const EntityRecord& entity, const StateAxis& 
       // The grammar gives every Enum a variant; a hand-made one without gets null.
       return variants.empty() ? AbstractValue::null() : AbstractValue::of_variant(variants.front());
     }
-    default: return !text || *text == "null" ? AbstractValue::null() : AbstractValue::present();
+    default: return !text || equal_ignoring_ascii_case(*text, "null") ? AbstractValue::null() : AbstractValue::present();
   }
 }
 

@@ -37,31 +37,6 @@ std::optional<StepKind> access_kind(EdgeKind kind) {
   }
 }
 
-struct Access {
-  StepKind kind;
-  UseCaseKey usecase;
-};
-
-// The (kind, use case) pairs of the predicates that create, write, update or
-// delete the entity, directly or through an invoked API: by use case id,
-// then kind, each pair once.
-std::vector<Access> entity_accesses(const Model& model, EntityKey entity) {
-  std::vector<Access> accesses;
-  for (uint32_t position : relations_to(model, entity)) {
-    const Predicate& p = model.predicates[position];
-    const std::optional<StepKind> kind = access_kind(p.kind);
-    if (!kind) continue;
-    if (std::optional<UseCaseKey> usecase = p.subject.as<NodeKind::UseCase>())
-      accesses.push_back({*kind, *usecase});
-    else if (std::optional<ApiKey> api = p.subject.as<NodeKind::Api>())
-      for (UseCaseKey invoker : api_invokers(model, *api)) accesses.push_back({*kind, invoker});
-  }
-  order_by_ids_unique(
-      accesses, [&](const Access& a) { return std::tuple(id_or_empty(model, a.usecase), a.kind); },
-      [](const Access& a, const Access& b) { return a.kind == b.kind && a.usecase == b.usecase; });
-  return accesses;
-}
-
 // One pair per column, at the column's first position with its last value;
 // every later value that differs from the first is a conflict.
 PairList reduce_effects(const PairList& effects, std::string_view usecase, std::vector<StateFinding>& findings) {
@@ -143,7 +118,7 @@ struct EntitySteps {
                         const std::unordered_map<UseCaseKey, std::vector<size_t>>& lifecycle_steps,
                         std::vector<StateFinding>& findings) {
     static const PairList kNone;
-    for (const Access& access : entity_accesses(model(), entity)) {
+    for (const EntityAccess& access : entity_accesses(model(), entity)) {
       if (!usecase_in_scope(context, access.usecase)) continue;
       auto effects = own.find(access.usecase);
       PairList reduced = reduce_effects(effects == own.end() ? kNone : effects->second,
@@ -221,6 +196,23 @@ struct EntitySteps {
 };
 
 }  // namespace
+
+std::vector<EntityAccess> entity_accesses(const Model& model, EntityKey entity) {
+  std::vector<EntityAccess> accesses;
+  for (uint32_t position : relations_to(model, entity)) {
+    const Predicate& p = model.predicates[position];
+    const std::optional<StepKind> kind = access_kind(p.kind);
+    if (!kind) continue;
+    if (std::optional<UseCaseKey> usecase = p.subject.as<NodeKind::UseCase>())
+      accesses.push_back({*kind, *usecase});
+    else if (std::optional<ApiKey> api = p.subject.as<NodeKind::Api>())
+      for (UseCaseKey invoker : api_invokers(model, *api)) accesses.push_back({*kind, invoker});
+  }
+  order_by_ids_unique(
+      accesses, [&](const EntityAccess& a) { return std::tuple(id_or_empty(model, a.usecase), a.kind); },
+      [](const EntityAccess& a, const EntityAccess& b) { return a.kind == b.kind && a.usecase == b.usecase; });
+  return accesses;
+}
 
 std::vector<TransitionStep> build_transition_steps(const StateContext& context, EntityKey entity,
                                                    const std::vector<StateAxis>& axes,

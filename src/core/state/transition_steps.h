@@ -30,6 +30,18 @@ struct TransitionStep {
   StepKind kind = StepKind::Update;
 };
 
+// One way a use case reaches an entity: it creates, updates (or writes) or
+// deletes it.
+struct EntityAccess {
+  StepKind kind;
+  UseCaseKey usecase;
+};
+
+// The accesses of the predicates that create, write, update or delete the
+// entity, directly or through an invoked API: by use case id, then kind,
+// each pair once.
+std::vector<EntityAccess> entity_accesses(const Model& model, EntityKey entity);
+
 // The steps of one entity: its lifecycle steps (one per transition and
 // raising use case in scope), then one step per (kind, use case) that
 // creates, updates or deletes it, with the guards of triggering events.

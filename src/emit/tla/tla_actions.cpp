@@ -1,6 +1,7 @@
 #include "emit/tla/tla_actions.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -15,61 +16,6 @@ namespace trovlet {
 
 namespace {
 
-struct UpdatePair {
-  std::string variable;
-  std::string value;
-};
-
-// Builds the updates of one action: the variable of each effect's column
-// with the effect's value.
-class EffectUpdates {
- public:
-  EffectUpdates(const TlaBuildContext& context, const TlaEntity& entity) : context_(context), entity_(entity) {
-    for (const TlaVariable& variable : entity.variables) by_column_.emplace(variable.column, variable.name);
-  }
-
-  // A sets effect on a column without a variable is dropped with a warning,
-  // each time it is visited.
-  void add(const SetEffect& effect, std::vector<UpdatePair>& pairs) const {
-    auto found = by_column_.find(effect.column);
-    if (found == by_column_.end()) {
-      context_.warnings.push_back(
-          fmt::format("{}: sets effect on non-axis column {} not exported", entity_.entity_id, effect.column));
-      return;
-    }
-    pairs.push_back({found->second, tla_string_literal(effect.value)});
-  }
-
-  // A comparison effect whose proposition has no variable is dropped silently.
-  void add(const ComparisonEffect& effect, std::vector<UpdatePair>& pairs) const {
-    auto found = by_column_.find("__cmp:" + comparison_key_text(effect.proposition));
-    if (found == by_column_.end()) return;
-    pairs.push_back({found->second, effect.value ? "TRUE" : "FALSE"});
-  }
-
-  const std::string* variable_of(std::string_view column) const {
-    auto found = by_column_.find(column);
-    return found == by_column_.end() ? nullptr : &found->second;
-  }
-
- private:
-  const TlaBuildContext& context_;
-  const TlaEntity& entity_;
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> by_column_;
-};
-
-// The frame, the binder and the update conjuncts every action shares.
-void finish_action(const TlaBuildContext& context, const TlaEntity& entity, const std::vector<UpdatePair>& pairs,
-                   std::set<std::string>& changed, TlaAction& action) {
-  for (const UpdatePair& pair : pairs) {
-    action.updates.push_back(tla_update(context.multi_instance, pair.variable, entity.binder, pair.value));
-    changed.insert(pair.variable);
-  }
-  for (const TlaVariable& variable : entity.variables)
-    if (!changed.count(variable.name)) action.unchanged.push_back(variable.name);
-  if (context.multi_instance) action.binder = TlaBinder{entity.binder, entity.id_set};
-}
-
 template <class Effect>
 const std::vector<const Effect*>& effects_of(const std::unordered_map<NodeId, std::vector<const Effect*>>& by_source,
                                              NodeId source) {
@@ -78,92 +24,285 @@ const std::vector<const Effect*>& effects_of(const std::unordered_map<NodeId, st
   return found == by_source.end() ? kNone : found->second;
 }
 
-std::vector<TlaAction> transition_actions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
-                                          const TlaEntity& entity, const EffectUpdates& effects) {
-  std::vector<TlaAction> actions;
-  const std::string* status = effects.variable_of(lifecycle.column);
-  if (!status) return actions;
-  const EntityStatements& statements = context.index.statements(entity.entity);
-  const std::string stem = sanitize_tla_ident(entity.entity_id);
-  // The names given so far, before the name table made them unique.
-  std::unordered_set<std::string> base_names;
-  for (const StateTransition& transition : lifecycle.transitions) {
-    const std::string& event_id = context.model.events.get(transition.event).id;
-    std::vector<UpdatePair> pairs;
-    auto add_effects_of = [&](NodeId source) {
-      for (const SetEffect* effect : effects_of(statements.set_effects_by_source, source))
-        if (effect->column != lifecycle.column) effects.add(*effect, pairs);
-      for (const ComparisonEffect* effect : effects_of(statements.comparison_effects_by_source, source))
-        effects.add(*effect, pairs);
-    };
-    auto raisers = context.index.raisers.find(transition.event);
-    if (raisers != context.index.raisers.end())
-      for (UseCaseKey usecase : raisers->second) add_effects_of(usecase);
-    add_effects_of(transition.event);
-
-    std::string name = fmt::format("{}_{}_{}_to_{}", stem, sanitize_tla_ident(event_id),
-                                   sanitize_tla_ident(transition.from), sanitize_tla_ident(transition.to));
-    if (base_names.count(name)) name = fmt::format("{}_{}", name, actions.size());
-    base_names.insert(name);
-
-    TlaAction action;
-    action.name = context.names.claim(name);
-    action.comment = fmt::format("{}: {} -> {}", event_id, transition.from, transition.to);
-    const std::string instance = context.multi_instance ? fmt::format("{}[{}]", *status, entity.binder) : *status;
-    action.guards.push_back(fmt::format("{} = {}", instance, tla_quoted(transition.from)));
-    std::set<std::string> changed{*status};
-    action.updates.push_back(tla_update(context.multi_instance, *status, entity.binder, tla_quoted(transition.to)));
-    finish_action(context, entity, pairs, changed, action);
-    action.event = transition.event;
-    actions.push_back(std::move(action));
-  }
-  return actions;
+// The events a use case raises, each once, in predicate order.
+std::vector<EventKey> raised_events(const TlaIndex& index, UseCaseKey usecase) {
+  std::vector<EventKey> events;
+  auto raised = index.raised.find(usecase);
+  if (raised == index.raised.end()) return events;
+  for (EventKey event : raised->second)
+    if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
+  return events;
 }
 
-// A lifecycle without transitions: one action per use case or event whose
-// effects reach the entity, in the order of their keys.
-std::vector<TlaAction> effect_actions(const TlaBuildContext& context, const TlaEntity& entity,
-                                      const EffectUpdates& effects) {
-  struct Group {
-    std::string comment;
-    std::vector<UpdatePair> pairs;
-  };
-  std::map<std::string, Group> groups;
-  // A group exists once one of its effects reaches a variable.
-  auto add = [&](NodeId source, const auto& effect) {
-    std::string_view kind;
-    if (source.kind == NodeKind::UseCase)
-      kind = "usecase";
-    else if (source.kind == NodeKind::Event)
-      kind = "event";
-    else
+// Takes the effects of one action in turn and keeps one value per variable,
+// at the variable's first place: the value of the effect that comes first
+// in the model's table (as a lifecycle step takes the first), or of the
+// effect taken last (as a use case's own step takes the last).
+class PairList {
+ public:
+  enum class Wins : uint8_t { FirstInTable, LastTaken };
+
+  explicit PairList(Wins wins) : wins_(wins) {}
+
+  void add(std::string variable, std::string value, const void* effect) {
+    auto [it, fresh] = at_.try_emplace(variable, pairs_.size());
+    if (fresh) {
+      pairs_.push_back({std::move(variable), std::move(value)});
+      origin_.push_back(effect);
       return;
-    std::vector<UpdatePair> pairs;
-    effects.add(effect, pairs);
-    if (pairs.empty()) return;
-    const std::string_view id = element_id(context.model, source);
-    Group& group = groups[fmt::format("{}:{}", kind == "usecase" ? "uc" : "ev", id)];
-    if (group.comment.empty()) group.comment = fmt::format("sets via {} {}", kind, id);
-    group.pairs.push_back(std::move(pairs.front()));
-  };
-  const EntityStatements& statements = context.index.statements(entity.entity);
-  for (const SetEffect* effect : statements.set_effects) add(effect->actor, *effect);
-  for (const ComparisonEffect* effect : statements.comparison_effects) add(effect->actor, *effect);
-
-  std::vector<TlaAction> actions;
-  const std::string stem = sanitize_tla_ident(entity.entity_id);
-  for (auto& [key, group] : groups) {
-    std::string suffix = key;
-    std::replace(suffix.begin(), suffix.end(), ':', '_');
-    TlaAction action;
-    action.name = context.names.claim(sanitize_tla_ident(fmt::format("{}_{}", stem, suffix)));
-    action.comment = group.comment;
-    std::set<std::string> changed;
-    finish_action(context, entity, group.pairs, changed, action);
-    actions.push_back(std::move(action));
+    }
+    const bool replace = wins_ == Wins::LastTaken || std::less<const void*>()(effect, origin_[it->second]);
+    if (!replace) return;
+    pairs_[it->second].value = std::move(value);
+    origin_[it->second] = effect;
   }
-  return actions;
+
+  const std::vector<TlaUpdatePair>& pairs() const { return pairs_; }
+  bool empty() const { return pairs_.empty(); }
+
+ private:
+  Wins wins_;
+  std::vector<TlaUpdatePair> pairs_;
+  std::vector<const void*> origin_;  // the effect each value comes from
+  std::unordered_map<std::string, size_t> at_;
+};
+
+// Builds the updates of one action: the variable of each effect's column
+// with the effect's value.
+class EffectUpdates {
+ public:
+  EffectUpdates(const TlaBuildContext& context, const TlaEntity& entity) : context_(context), entity_(entity) {
+    for (const TlaVariable& variable : entity.variables) by_column_.emplace(variable.column, &variable);
+  }
+
+  // A sets effect on a column without a variable is dropped with a warning,
+  // each time it is visited; so is one whose value the variable cannot hold.
+  void add(const SetEffect& effect, PairList& pairs) const {
+    auto found = by_column_.find(effect.column);
+    if (found == by_column_.end()) {
+      context_.warnings.push_back(
+          fmt::format("{}: sets effect on non-axis column {} not exported", entity_.entity_id, effect.column));
+      return;
+    }
+    std::optional<std::string> value = tla_effect_value(found->second->kind, effect.value);
+    if (!value) {
+      context_.warnings.push_back(fmt::format("{}: sets effect {} == {} not exported: {} cannot hold it",
+                                              entity_.entity_id, effect.column, tla_string_literal(effect.value),
+                                              found->second->name));
+      return;
+    }
+    pairs.add(found->second->name, std::move(*value), &effect);
+  }
+
+  // A comparison effect whose proposition has no variable is dropped silently.
+  void add(const ComparisonEffect& effect, PairList& pairs) const {
+    auto found = by_column_.find("__cmp:" + comparison_key_text(effect.proposition));
+    if (found == by_column_.end()) return;
+    pairs.add(found->second->name, effect.value ? "TRUE" : "FALSE", &effect);
+  }
+
+  const TlaVariable* variable_of(std::string_view column) const {
+    auto found = by_column_.find(column);
+    return found == by_column_.end() ? nullptr : found->second;
+  }
+
+ private:
+  const TlaBuildContext& context_;
+  const TlaEntity& entity_;
+  std::unordered_map<std::string, const TlaVariable*, TextHash, std::equal_to<>> by_column_;
+};
+
+// The frame, the binder and the update conjuncts every action shares.
+void finish_action(const TlaBuildContext& context, const TlaEntity& entity, const std::vector<TlaUpdatePair>& pairs,
+                   std::set<std::string>& changed, TlaAction& action) {
+  for (const TlaUpdatePair& pair : pairs) {
+    action.updates.push_back(tla_update(context.multi_instance, pair.variable, entity.binder, pair.value));
+    changed.insert(pair.variable);
+  }
+  for (const TlaVariable& variable : entity.variables)
+    if (!changed.count(variable.name)) action.unchanged.push_back(variable.name);
+  if (context.multi_instance) action.binder = TlaBinder{entity.binder, entity.id_set};
 }
+
+class EntityActions {
+ public:
+  EntityActions(const TlaBuildContext& context, const EntityLifecycle& lifecycle, const TlaEntity& entity)
+      : context_(context),
+        lifecycle_(lifecycle),
+        entity_(entity),
+        effects_(context, entity),
+        statements_(context.index.statements(entity.entity)),
+        stem_(sanitize_tla_ident(entity.entity_id)) {
+    for (const StateTransition& transition : lifecycle.transitions) lifecycle_events_.insert(transition.event);
+  }
+
+  std::vector<TlaAction> build() {
+    if (const TlaVariable* status = effects_.variable_of(lifecycle_.column);
+        status && status->kind == TlaVarKind::Status)
+      for (const StateTransition& transition : lifecycle_.transitions) add_transition(transition, status->name);
+    add_source_actions();
+    return std::move(actions_);
+  }
+
+ private:
+  // Whether the use case moves the lifecycle: its effects then belong to
+  // the transitions it takes.
+  bool raises_lifecycle_event(UseCaseKey usecase) const {
+    auto raised = context_.index.raised.find(usecase);
+    if (raised == context_.index.raised.end()) return false;
+    return std::any_of(raised->second.begin(), raised->second.end(),
+                       [&](EventKey event) { return lifecycle_events_.count(event) != 0; });
+  }
+
+  void add_effects_of(NodeId source, PairList& pairs) const {
+    for (const SetEffect* effect : effects_of(statements_.set_effects_by_source, source))
+      if (effect->column != lifecycle_.column) effects_.add(*effect, pairs);
+  }
+
+  void add_comparisons_of(NodeId source, PairList& pairs) const {
+    for (const ComparisonEffect* effect : effects_of(statements_.comparison_effects_by_source, source))
+      effects_.add(*effect, pairs);
+  }
+
+  // What a transition raised by `raiser` sets besides the status: the
+  // effects of the raiser, of the transition's event and of every other
+  // event the raiser raises; the first in the model's table wins a column.
+  std::vector<TlaUpdatePair> raiser_pairs(UseCaseKey raiser, EventKey event) const {
+    PairList sets(PairList::Wins::FirstInTable), comparisons(PairList::Wins::FirstInTable);
+    std::vector<NodeId> sources{NodeId(raiser), NodeId(event)};
+    for (EventKey other : raised_events(context_.index, raiser))
+      if (other != event) sources.push_back(NodeId(other));
+    for (NodeId source : sources) add_effects_of(source, sets);
+    for (NodeId source : sources) add_comparisons_of(source, comparisons);
+    std::vector<TlaUpdatePair> pairs = sets.pairs();
+    pairs.insert(pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
+    return pairs;
+  }
+
+  void add_transition(const StateTransition& transition, const std::string& status) {
+    const std::string& event_id = context_.model.events.get(transition.event).id;
+    std::string name = fmt::format("{}_{}_{}_to_{}", stem_, sanitize_tla_ident(event_id),
+                                   sanitize_tla_ident(transition.from), sanitize_tla_ident(transition.to));
+    if (transition_names_.count(name)) name = fmt::format("{}_{}", name, actions_.size());
+    transition_names_.insert(name);
+    const std::string comment = fmt::format("{}: {} -> {}", event_id, transition.from, transition.to);
+
+    // One list of updates per raiser, each raiser once.
+    std::vector<std::pair<UseCaseKey, std::vector<TlaUpdatePair>>> by_raiser;
+    auto raisers = context_.index.raisers.find(transition.event);
+    if (raisers != context_.index.raisers.end())
+      for (UseCaseKey raiser : raisers->second) {
+        std::vector<TlaUpdatePair> pairs = raiser_pairs(raiser, transition.event);
+        if (std::none_of(by_raiser.begin(), by_raiser.end(), [&](const auto& r) { return r.first == raiser; }))
+          by_raiser.emplace_back(raiser, std::move(pairs));
+      }
+    const bool same_for_all = std::all_of(by_raiser.begin(), by_raiser.end(),
+                                          [&](const auto& r) { return r.second == by_raiser.front().second; });
+    if (by_raiser.empty() || same_for_all) {
+      std::vector<TlaUpdatePair> pairs;
+      if (by_raiser.empty()) {
+        PairList sets(PairList::Wins::FirstInTable), comparisons(PairList::Wins::FirstInTable);
+        add_effects_of(transition.event, sets);
+        add_comparisons_of(transition.event, comparisons);
+        pairs = sets.pairs();
+        pairs.insert(pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
+      } else {
+        pairs = by_raiser.front().second;
+      }
+      std::optional<UseCaseKey> usecase;
+      if (by_raiser.size() == 1) usecase = by_raiser.front().first;
+      add_transition_action(name, comment, transition, status, pairs, usecase);
+      return;
+    }
+    // Raisers whose effects differ each take the transition in a step of
+    // their own: conjoined, their updates could never hold together.
+    for (const auto& [raiser, pairs] : by_raiser) {
+      const std::string& raiser_id = context_.model.usecases.get(raiser).id;
+      add_transition_action(fmt::format("{}_by_{}", name, sanitize_tla_ident(raiser_id)),
+                            fmt::format("{} (raised by {})", comment, raiser_id), transition, status, pairs, raiser);
+    }
+  }
+
+  void add_transition_action(const std::string& name, std::string comment, const StateTransition& transition,
+                             const std::string& status, const std::vector<TlaUpdatePair>& pairs,
+                             std::optional<UseCaseKey> usecase) {
+    TlaAction action;
+    action.name = context_.names.claim(name);
+    action.comment = std::move(comment);
+    const std::string instance = context_.multi_instance ? fmt::format("{}[{}]", status, entity_.binder) : status;
+    action.guards.push_back(fmt::format("{} = {}", instance, tla_quoted(transition.from)));
+    std::set<std::string> changed{status};
+    action.updates.push_back(tla_update(context_.multi_instance, status, entity_.binder, tla_quoted(transition.to)));
+    finish_action(context_, entity_, pairs, changed, action);
+    action.event = transition.event;
+    action.usecase = usecase;
+    actions_.push_back(std::move(action));
+  }
+
+  // One action per use case or event whose effects reach the entity, in
+  // the order of their keys, for what the transitions do not carry: every
+  // effect of a lifecycle without transitions; with transitions, the
+  // effects of use cases that raise none of their events and of events
+  // that drive none, the status aside. A use case's own values: the last
+  // wins a column.
+  void add_source_actions() {
+    const bool with_transitions = !actions_.empty() || !lifecycle_.transitions.empty();
+    struct Group {
+      std::string comment;
+      PairList sets{PairList::Wins::LastTaken};
+      PairList comparisons{PairList::Wins::FirstInTable};
+    };
+    std::map<std::string, Group> groups;
+    auto group_of = [&](NodeId source) -> Group* {
+      std::string_view kind;
+      if (std::optional<UseCaseKey> usecase = source.as<NodeKind::UseCase>()) {
+        if (with_transitions && raises_lifecycle_event(*usecase)) return nullptr;
+        kind = "usecase";
+      } else if (std::optional<EventKey> event = source.as<NodeKind::Event>()) {
+        if (with_transitions && lifecycle_events_.count(*event)) return nullptr;
+        kind = "event";
+      } else {
+        return nullptr;
+      }
+      const std::string_view id = element_id(context_.model, source);
+      Group& group = groups[fmt::format("{}:{}", kind == "usecase" ? "uc" : "ev", id)];
+      if (group.comment.empty()) group.comment = fmt::format("sets via {} {}", kind, id);
+      return &group;
+    };
+    for (const SetEffect* effect : statements_.set_effects) {
+      if (with_transitions && effect->column == lifecycle_.column) continue;
+      if (Group* group = group_of(effect->actor)) effects_.add(*effect, group->sets);
+    }
+    for (const ComparisonEffect* effect : statements_.comparison_effects)
+      if (Group* group = group_of(effect->actor)) effects_.add(*effect, group->comparisons);
+
+    for (auto& [key, group] : groups) {
+      // A group exists once one of its effects reaches a variable.
+      if (group.sets.empty() && group.comparisons.empty()) continue;
+      std::string suffix = key;
+      std::replace(suffix.begin(), suffix.end(), ':', '_');
+      TlaAction action;
+      action.name = context_.names.claim(sanitize_tla_ident(fmt::format("{}_{}", stem_, suffix)));
+      action.comment = group.comment;
+      std::vector<TlaUpdatePair> pairs = group.sets.pairs();
+      pairs.insert(pairs.end(), group.comparisons.pairs().begin(), group.comparisons.pairs().end());
+      std::set<std::string> changed;
+      finish_action(context_, entity_, pairs, changed, action);
+      actions_.push_back(std::move(action));
+    }
+  }
+
+  const TlaBuildContext& context_;
+  const EntityLifecycle& lifecycle_;
+  const TlaEntity& entity_;
+  const EffectUpdates effects_;
+  const EntityStatements& statements_;
+  const std::string stem_;
+  std::unordered_set<EventKey> lifecycle_events_;
+  // The transition names given so far, before the name table made them unique.
+  std::unordered_set<std::string> transition_names_;
+  std::vector<TlaAction> actions_;
+};
 
 }  // namespace
 
@@ -175,10 +314,7 @@ std::string tla_update(bool multi_instance, const std::string& variable, const s
 
 std::vector<TlaAction> tla_transition_actions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                                               const TlaEntity& entity) {
-  const EffectUpdates effects(context, entity);
-  std::vector<TlaAction> actions = transition_actions(context, lifecycle, entity, effects);
-  if (!actions.empty()) return actions;
-  actions = effect_actions(context, entity, effects);
+  std::vector<TlaAction> actions = EntityActions(context, lifecycle, entity).build();
   if (actions.empty())
     push_tla_fatal(context.warnings, TlaFatal::StutteringOnly,
                    fmt::format("{}: lifecycle has no transitions; Next is stuttering only", entity.entity_id));

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_warnings.h"
 
@@ -21,7 +22,10 @@ struct FoundVariable {
 class AfterAssertMapper {
  public:
   AfterAssertMapper(const TlaBuildContext& context, const std::vector<TlaEntity>& entities) : context_(context) {
-    for (const TlaEntity& entity : entities) by_key_.emplace(entity.entity, &entity);
+    for (const TlaEntity& entity : entities) {
+      by_key_.emplace(entity.entity, &entity);
+      for (const TlaAction& action : entity.actions) actions_by_name_.emplace(action.name, &action);
+    }
   }
 
   // The property of one after-assertion, or none when it does not map.
@@ -33,7 +37,7 @@ class AfterAssertMapper {
     std::map<std::vector<std::string>, std::vector<std::string>> entries;
     bool mapped = true;
     for (const ConditionAtom& atom : assertion.condition) {
-      std::optional<std::pair<std::vector<std::string>, std::string>> pair = map_atom(atom, events);
+      std::optional<std::pair<std::vector<std::string>, std::string>> pair = map_atom(atom, events, assertion.usecase);
       if (!pair) {
         mapped = false;
         continue;
@@ -45,12 +49,30 @@ class AfterAssertMapper {
     for (auto& [actions, expected] : entries) {
       std::sort(expected.begin(), expected.end());
       expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-      texts.push_back(fmt::format("({}) => ({})", grouped(actions, " \\/ "), grouped(expected, " /\\ ")));
+      texts.push_back(entry_text(actions, grouped(expected, " /\\ ")));
     }
     return fmt::format("[][{}]_vars", fmt::join(texts, " /\\ "));
   }
 
  private:
+  // "(when) => (then)". In the multi-instance form an action stands for a
+  // step of some instance: the entry names that instance through the
+  // action's own conjuncts, so that the expected values index it.
+  std::string entry_text(const std::vector<std::string>& actions, const std::string& then) const {
+    if (!context_.multi_instance) return fmt::format("({}) => ({})", grouped(actions, " \\/ "), then);
+    std::vector<std::string> bodies;
+    const TlaAction* first = nullptr;
+    for (const std::string& name : actions) {
+      const TlaAction* action = actions_by_name_.at(name);
+      if (!first) first = action;
+      std::vector<std::string> conjuncts = action->guards;
+      conjuncts.insert(conjuncts.end(), action->updates.begin(), action->updates.end());
+      bodies.push_back(fmt::format("({})", fmt::join(conjuncts, " /\\ ")));
+    }
+    return fmt::format("\\A {} \\in {}: ({}) => ({})", first->binder->variable, first->binder->id_set,
+                       grouped(bodies, " \\/ "), then);
+  }
+
   static std::string grouped(const std::vector<std::string>& texts, std::string_view separator) {
     if (texts.size() == 1) return texts.front();
     return fmt::format("({})", fmt::join(texts, separator));
@@ -65,16 +87,24 @@ class AfterAssertMapper {
   }
 
   // The entity's transition actions on events the use case raises, names
-  // sorted, each once.
+  // sorted, each once; of a transition whose raisers each take their own
+  // action, the use case's.
   static std::vector<std::string> matched_actions(const TlaEntity& entity, const std::set<EventKey>& events,
+                                                  UseCaseKey usecase,
                                                   std::vector<const TlaAction*>* actions = nullptr) {
     std::vector<std::string> names;
     for (const TlaAction& action : entity.actions)
-      if (action.event && events.count(*action.event)) {
+      if (action.event && events.count(*action.event) && (!action.usecase || *action.usecase == usecase)) {
         names.push_back(action.name);
         if (actions) actions->push_back(&action);
       }
     return names;
+  }
+
+  // The name of a variable as an expected text writes it: primed, and in
+  // the multi-instance form indexed with the entity's binder.
+  std::string primed(const TlaEntity& entity, const TlaVariable& variable) const {
+    return context_.multi_instance ? fmt::format("{}'[{}]", variable.name, entity.binder) : variable.name + "'";
   }
 
   static std::vector<std::string> sorted_names(std::vector<std::string> names) {
@@ -84,34 +114,37 @@ class AfterAssertMapper {
   }
 
   std::optional<std::pair<std::vector<std::string>, std::string>> map_atom(const ConditionAtom& atom,
-                                                                           const std::set<EventKey>& events) {
+                                                                           const std::set<EventKey>& events,
+                                                                           UseCaseKey usecase) {
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       FoundVariable found = find(value->entity, value->column);
       if (!found.variable || !tla_value_fits(found.variable->kind, value->value)) return std::nullopt;
       std::vector<const TlaAction*> actions;
-      std::vector<std::string> names = matched_actions(*found.entity, events, &actions);
+      std::vector<std::string> names = matched_actions(*found.entity, events, usecase, &actions);
       if (names.empty()) return std::nullopt;
       const std::string literal = tla_string_literal(value->value);
       // An action that sets the variable to another value contradicts the
       // assertion; its update must be exactly this assignment.
-      const std::string prefix = found.variable->name + "' = ";
-      const std::string expected = prefix + literal;
+      const std::string assigned = tla_update(context_.multi_instance, found.variable->name, found.entity->binder,
+                                              literal);
+      const std::string prefix = assigned.substr(0, assigned.size() - literal.size() - (context_.multi_instance ? 1 : 0));
       bool agrees = true;
       for (const TlaAction* action : actions)
         for (const std::string& update : action->updates)
-          if (update.starts_with(prefix) && update != expected) {
+          if (update.starts_with(prefix) && update != assigned) {
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
                            fmt::format("contradictory after.assert on `{}` for action `{}` (wanted {})",
                                        found.variable->name, action->name, literal));
             agrees = false;
           }
       if (!agrees) return std::nullopt;
-      return std::pair{sorted_names(std::move(names)), expected};
+      return std::pair{sorted_names(std::move(names)),
+                       fmt::format("{} = {}", primed(*found.entity, *found.variable), literal)};
     }
     const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
     FoundVariable left = find(compare.entity, compare.column);
     if (!left.entity) return std::nullopt;
-    std::vector<std::string> names = matched_actions(*left.entity, events);
+    std::vector<std::string> names = matched_actions(*left.entity, events, usecase);
     if (names.empty()) return std::nullopt;
     if (left.variable && left.variable->kind == TlaVarKind::Int) {
       std::string right;
@@ -119,7 +152,11 @@ class AfterAssertMapper {
       if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
         FoundVariable other = find(column->entity, column->column);
         if (!other.variable) return std::nullopt;
-        right = other.variable->name;
+        // Only the instance that took the step is bound: another entity's
+        // column has no instance to read.
+        if (context_.multi_instance && other.entity != left.entity) return std::nullopt;
+        right = context_.multi_instance ? fmt::format("{}[{}]", other.variable->name, other.entity->binder)
+                                        : other.variable->name;
         right_kind = other.variable->kind;
       } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
         right = std::to_string(integer->value);
@@ -128,7 +165,7 @@ class AfterAssertMapper {
       }
       if (!tla_kinds_compare(TlaVarKind::Int, compare.op, right_kind)) return std::nullopt;
       return std::pair{sorted_names(std::move(names)),
-                       fmt::format("{}' {} {}", left.variable->name, tla_operator(compare.op), right)};
+                       fmt::format("{} {} {}", primed(*left.entity, *left.variable), tla_operator(compare.op), right)};
     }
     std::string rhs;
     if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value))
@@ -140,11 +177,12 @@ class AfterAssertMapper {
     FoundVariable proposition =
         find(compare.entity, fmt::format("__cmp:{}{}{}", compare.column, cmp_op_text(compare.op), rhs));
     if (!proposition.variable) return std::nullopt;
-    return std::pair{sorted_names(std::move(names)), proposition.variable->name + "' = TRUE"};
+    return std::pair{sorted_names(std::move(names)), primed(*left.entity, *proposition.variable) + " = TRUE"};
   }
 
   const TlaBuildContext& context_;
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
+  std::unordered_map<std::string, const TlaAction*> actions_by_name_;
 };
 
 }  // namespace
@@ -156,15 +194,6 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
   for (size_t i = 0; i < context.model.after_assertions.size(); ++i) {
     const AfterAssertion& assertion = context.model.after_assertions[i];
     const std::string& usecase = context.model.usecases.get(assertion.usecase).id;
-    if (context.multi_instance && !assertion.condition.empty()) {
-      // The expected values index the variables with an entity's binder,
-      // which nothing in an action property binds.
-      push_tla_fatal(context.warnings, TlaFatal::UnboundBinder,
-                     fmt::format("after({}).assert not exported: the multi-instance module has no instance to bind "
-                                 "its columns to",
-                                 usecase));
-      continue;
-    }
     std::optional<std::string> formula = mapper.formula(assertion);
     if (!formula) {
       ++unmapped;

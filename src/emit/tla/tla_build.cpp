@@ -1,5 +1,9 @@
 #include "emit/tla/tla_build.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -21,8 +25,21 @@ bool is_numeric(const ColumnDef* column) {
   return column && type_category(column->column_type) == TypeCategory::Numeric;
 }
 
-void record_rule_comparison(const Model& model, IntegerAxes& axes, EntityKey key,
+// The comparisons some comparison effect makes true or false, by entity and
+// key text: those stay propositions, so that the effects set them as the
+// state analysis does, instead of integers any assignment may move.
+using DrivenComparisons = std::set<std::pair<EntityKey, std::string>>;
+
+DrivenComparisons driven_comparisons(const Model& model) {
+  DrivenComparisons driven;
+  for (const ComparisonEffect& effect : model.comparison_effects)
+    driven.emplace(effect.entity, comparison_key_text(effect.proposition));
+  return driven;
+}
+
+void record_rule_comparison(const Model& model, const DrivenComparisons& driven, IntegerAxes& axes, EntityKey key,
                             const ComparisonProposition& comparison) {
+  if (driven.count({key, comparison_key_text(comparison)})) return;
   const EntityRecord& entity = model.entities.get(key);
   const ColumnDef* left = find_column(entity, comparison.column);
   const ColumnDef* right = nullptr;
@@ -215,15 +232,17 @@ class CrossDefinitions {
   ExportedEntities exported_;
 };
 
-// A rule on an entity that exports no state is left out; say so, or a
-// check that passes would seem to cover it.
+// A rule on an entity that exports no state cannot be checked: the module
+// would pass without it, so the export loses a proof obligation.
 void warn_skipped_rules(const Model& model, const std::vector<TlaEntity>& entities,
                         std::vector<std::string>& warnings) {
   std::unordered_set<EntityKey> exported;
   for (const TlaEntity& entity : entities) exported.insert(entity.entity);
   auto warn = [&](std::string_view word, EntityKey entity) {
     if (!exported.count(entity))
-      warnings.push_back(fmt::format("{} on {} skipped (no status lifecycle)", word, model.entities.get(entity).id));
+      push_tla_fatal(warnings, TlaFatal::ConstraintUnexported,
+                     fmt::format("{}: {} not exported: the entity has no TLA state", model.entities.get(entity).id,
+                                 word));
   };
   for (const InvariantRule& rule : model.invariant_rules) warn("invariant", rule.entity);
   for (const EntityRule& rule : model.forbidden_rules) warn("forbidden", rule.entity);
@@ -246,14 +265,17 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
   for (const SetEffect& effect : model.set_effects)
     if (with_lifecycle.count(effect.entity) && std::holds_alternative<EffectValue::Int>(effect.value.value))
       axes.record_column(effect.entity, effect.column);
+  const DrivenComparisons driven = driven_comparisons(model);
   for (const InvariantRule& rule : model.invariant_rules) {
-    for (const ComparisonProposition& c : rule.when_comparisons) record_rule_comparison(model, axes, rule.entity, c);
-    for (const ComparisonProposition& c : rule.then_comparisons) record_rule_comparison(model, axes, rule.entity, c);
+    for (const ComparisonProposition& c : rule.when_comparisons)
+      record_rule_comparison(model, driven, axes, rule.entity, c);
+    for (const ComparisonProposition& c : rule.then_comparisons)
+      record_rule_comparison(model, driven, axes, rule.entity, c);
   }
   for (const auto* table : {&model.forbidden_rules, &model.required_rules, &model.exclusive_rules})
     for (const EntityRule& rule : *table)
       for (const ComparisonProposition& c : rule.condition.comparisons)
-        record_rule_comparison(model, axes, rule.entity, c);
+        record_rule_comparison(model, driven, axes, rule.entity, c);
   for (const MultiEntityForbidden& constraint : model.multi_entity_forbidden)
     record_cross_atoms(model, axes, constraint.condition);
   for (const MultiEntityInvariant& constraint : model.multi_entity_invariants) {
@@ -276,14 +298,61 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
   return axes;
 }
 
-TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
-                         std::vector<std::string>& warnings) {
+namespace {
+
+// Integers outside 0..kTlaIntMax that an integer variable starts with or
+// an effect gives it: IntRange takes them in, or TypeOK would fail on the
+// model's own values.
+std::vector<int64_t> extra_int_values(const Model& model, const TlaIndex& index, const std::vector<TlaEntity>& entities) {
+  std::set<int64_t> extra;
+  auto note = [&](int64_t value) {
+    if (value < 0 || value > kTlaIntMax) extra.insert(value);
+  };
+  for (const TlaEntity& entity : entities) {
+    const EntityRecord& record = model.entities.get(entity.entity);
+    for (const TlaVariable& variable : entity.variables) {
+      if (variable.kind != TlaVarKind::Int) continue;
+      if (const ColumnDef* column = find_column(record, variable.column); column && column->default_val)
+        if (std::optional<int64_t> value = parse_integer_text(*column->default_val)) note(*value);
+      for (const SetEffect* effect : index.statements(entity.entity).set_effects)
+        if (const auto* integer = std::get_if<EffectValue::Int>(&effect->value.value);
+            integer && effect->column == variable.column)
+          note(integer->value);
+    }
+  }
+  return {extra.begin(), extra.end()};
+}
+
+// An event whose transitions move several entities gives each its own
+// action: TLC may take one without the other, where the model means them
+// as one step.
+void warn_unsynchronised_events(const Model& model, const std::vector<TlaEntity>& entities,
+                                std::vector<std::string>& warnings) {
+  std::map<EventKey, std::vector<std::string_view>> moved;
+  std::vector<EventKey> order;
+  for (const TlaEntity& entity : entities)
+    for (const TlaAction& action : entity.actions) {
+      if (!action.event) continue;
+      std::vector<std::string_view>& ids = moved[*action.event];
+      if (ids.empty()) order.push_back(*action.event);
+      if (std::find(ids.begin(), ids.end(), entity.entity_id) == ids.end()) ids.push_back(entity.entity_id);
+    }
+  for (EventKey event : order) {
+    const std::vector<std::string_view>& ids = moved[event];
+    if (ids.size() < 2) continue;
+    warnings.push_back(fmt::format("event {} moves {} in separate actions; a counterexample may move one of them "
+                                   "without the others",
+                                   model.events.get(event).id, fmt::join(ids, ", ")));
+  }
+}
+
+TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
+                    TlaNameTable& names, std::vector<std::string>& warnings) {
   TlaModel tla;
   tla.multi_instance = !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||
                        !model.quantified_constraints.empty();
   const IntegerAxes axes = tla_integer_axes(model, lifecycles);
   const TlaIndex index = build_tla_index(model);
-  TlaNameTable names;
   const TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, names, warnings};
 
   const std::unordered_map<EntityKey, std::string> binders =
@@ -293,6 +362,7 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
       tla.entities.push_back(std::move(*entity));
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
+  warn_unsynchronised_events(model, tla.entities, warnings);
   if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities);
   if (tla.multi_instance) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
@@ -303,6 +373,7 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   for (const TlaEntity& entity : tla.entities)
     for (const TlaVariable& variable : entity.variables) int_variables |= variable.kind == TlaVarKind::Int;
   tla.needs_int_range = axes.has_integer || int_variables || axes.uses_clock;
+  tla.extra_int_values = extra_int_values(model, index, tla.entities);
 
   const TemporalColumns columns = build_temporal_columns(tla.entities, tla.multi_instance);
   tla.properties =
@@ -310,6 +381,26 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   tla.needs_fairness = needs_fairness(model);
   for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));
   return tla;
+}
+
+}  // namespace
+
+TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
+                         std::vector<std::string>& warnings) {
+  std::vector<std::string> first_warnings;
+  TlaNameTable first_names;
+  TlaModel first = build_pass(model, lifecycles, include_data_axes, first_names, first_warnings);
+  if (!first_names.renamed()) {
+    warnings.insert(warnings.end(), std::make_move_iterator(first_warnings.begin()),
+                    std::make_move_iterator(first_warnings.end()));
+    return first;
+  }
+  // Some name had to give way: build again, and let a renamed item take no
+  // name another item asks for, so that each name TLC reports is that of
+  // the item the user gave it.
+  TlaNameTable names;
+  names.keep_for_their_own(first_names.requested());
+  return build_pass(model, lifecycles, include_data_axes, names, warnings);
 }
 
 }  // namespace trovlet

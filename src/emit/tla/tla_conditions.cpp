@@ -60,6 +60,25 @@ std::string tla_string_literal(const EffectValue& value) {
   return std::visit(Visitor{}, value.value);
 }
 
+std::optional<std::string> tla_effect_value(TlaVarKind kind, const EffectValue& value) {
+  switch (kind) {
+    case TlaVarKind::Status:
+      if (const auto* variant = std::get_if<EffectValue::Variant>(&value.value)) return tla_quoted(variant->name);
+      return std::nullopt;
+    case TlaVarKind::Bool:
+      if (const auto* flag = std::get_if<EffectValue::Bool>(&value.value)) return flag->value ? "TRUE" : "FALSE";
+      return std::nullopt;
+    // Any value but null is a value present, as the state analysis reads it.
+    case TlaVarKind::Nullable:
+      return std::holds_alternative<EffectValue::Null>(value.value) ? "\"null\"" : "\"present\"";
+    case TlaVarKind::Int:
+      if (const auto* integer = std::get_if<EffectValue::Int>(&value.value)) return std::to_string(integer->value);
+      return std::nullopt;
+    case TlaVarKind::Proposition: break;
+  }
+  return std::nullopt;
+}
+
 std::string_view tla_operator(CmpOp op) {
   switch (op) {
     case CmpOp::Lt: return "<";

@@ -28,6 +28,11 @@ std::string_view tla_operator(CmpOp op);
 // null and present only a nullable column, ...).
 bool tla_value_fits(TlaVarKind kind, const EffectValue& value);
 
+// What a sets(...) effect of `value` gives a variable of `kind`: its TLA+
+// value, or none when the variable cannot take it. A nullable column takes
+// "present" for any value but null, as the state analysis reads it.
+std::optional<std::string> tla_effect_value(TlaVarKind kind, const EffectValue& value);
+
 // Whether `left op right` compares values TLC can compare: an order needs
 // two integers, an equality two variables of one kind.
 bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right);

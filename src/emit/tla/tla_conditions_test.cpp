@@ -79,8 +79,8 @@ TEST(TlaConditions, CrossEntityFormulas) {
   const EntityKey customer = model.entities.key_at(0), order = model.entities.key_at(1),
                   memo = model.entities.key_at(2);
   TlaEntity c{"Customer", "c", "Customer_Ids", {{"Customer_vip", "vip", "BOOLEAN", TlaVarKind::Bool}}, {},
-              {},         {},  customer};
-  TlaEntity o{"Order", "o", "Order_Ids", {{"Order_total", "total", "IntRange", TlaVarKind::Int}}, {}, {}, {}, order};
+              {},         {},  customer, {}};
+  TlaEntity o{"Order", "o", "Order_Ids", {{"Order_total", "total", "IntRange", TlaVarKind::Int}}, {}, {}, {}, order, {}};
   const ExportedEntities exported{{customer, &c}, {order, &o}};
 
   // The scope follows declaration order, whatever the constraint's order.

@@ -1,10 +1,15 @@
 #include "emit/tla/tla_entity.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "core/check/comparison.h"
+#include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_temporal.h"
@@ -57,19 +62,20 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
   if (status && status->column_type.kind == ColumnTypeKind::Enum)
     add(status->name, enum_domain(status->column_type), TlaVarKind::Status);
   if (!context.include_data_axes) return variables;
+  // A lifecycle column that is no Enum is a column like any other.
 
   static const std::set<std::string> kNoColumns;
   auto integers = context.axes.columns.find(key);
   const std::set<std::string>& integer_columns = integers == context.axes.columns.end() ? kNoColumns : integers->second;
   for (const ColumnDef& column : record.columns) {
-    if (column.name == lifecycle.column || made.count(column.name) || integer_columns.count(column.name)) continue;
+    if (made.count(column.name) || integer_columns.count(column.name)) continue;
     if (column.column_type.kind == ColumnTypeKind::Bool)
       add(column.name, "BOOLEAN", TlaVarKind::Bool);
     else if (column.is_nullable)
       add(column.name, std::string(kNullableDomain), TlaVarKind::Nullable);
   }
   for (const std::string& column : integer_columns) {
-    if (column == lifecycle.column || made.count(column)) continue;
+    if (made.count(column)) continue;
     add(column, "IntRange", TlaVarKind::Int);
   }
   for (const std::string& text : proposition_keys(context, key)) {
@@ -82,26 +88,14 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
   return variables;
 }
 
-// The status an entity starts in: its first initial state, the status
-// column's default, its first variant, or "pending" with a fatal warning.
-std::string initial_status(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
-                           const EntityRecord& record) {
-  const ColumnDef* status = find_column(record, lifecycle.column);
-  if (!lifecycle.initial_states.empty()) {
-    std::string_view id = context.model.states.get(lifecycle.initial_states.front()).id;
-    // A State stands for the variant its id names, ignoring case, with or
-    // without the entity's prefix; the status takes the variant's spelling.
-    if (status && status->column_type.kind == ColumnTypeKind::Enum)
-      for (const std::string& variant : status->column_type.variants)
-        if (equal_ignoring_ascii_case(id, variant) || equal_ignoring_ascii_case(id, record.id + "_" + variant))
-          return variant;
-    const std::string prefix = record.id + "_";
-    if (id.starts_with(prefix)) id.remove_prefix(prefix.size());
-    return std::string(id);
-  }
-  if (status && status->default_val) return *status->default_val;
-  if (status && status->column_type.kind == ColumnTypeKind::Enum && !status->column_type.variants.empty())
-    return status->column_type.variants.front();
+// The status a new entity has before any use case sets it, as the state
+// analysis reads it: the column's default when it names a variant, else the
+// first variant; "pending" with a fatal warning for an Enum without one.
+std::string initial_status(const TlaBuildContext& context, const ColumnDef& status, const EntityRecord& record) {
+  const std::vector<std::string>& variants = status.column_type.variants;
+  if (status.default_val && std::find(variants.begin(), variants.end(), *status.default_val) != variants.end())
+    return *status.default_val;
+  if (!variants.empty()) return variants.front();
   push_tla_fatal(context.warnings, TlaFatal::InitPendingFallback,
                  fmt::format("{}: Init fell back to \"pending\" but that is not a declared status; declare initial / "
                              "default / Enum variants",
@@ -109,11 +103,11 @@ std::string initial_status(const TlaBuildContext& context, const EntityLifecycle
   return "pending";
 }
 
-std::string initial_value(const TlaVariable& variable, const EntityLifecycle& lifecycle, const EntityRecord& record,
-                          const std::string& status) {
-  if (variable.column == lifecycle.column) return tla_quoted(status);
-  if (variable.column.starts_with("__cmp:")) return "FALSE";
+// A variable's value before any use case sets it: its column's default.
+std::string default_value(const TlaBuildContext& context, const TlaVariable& variable, const EntityRecord& record) {
+  if (variable.kind == TlaVarKind::Proposition) return "FALSE";
   const ColumnDef* column = find_column(record, variable.column);
+  if (variable.kind == TlaVarKind::Status) return tla_quoted(initial_status(context, *column, record));
   const std::string* text = column && column->default_val ? &*column->default_val : nullptr;
   switch (variable.kind) {
     case TlaVarKind::Bool: return text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE";
@@ -126,6 +120,103 @@ std::string initial_value(const TlaVariable& variable, const EntityLifecycle& li
     case TlaVarKind::Proposition: break;
   }
   return "FALSE";
+}
+
+// The states an entity starts in, one value per variable each, as the
+// state analysis seeds its patterns: the defaults, changed by the effects of
+// each use case that creates the entity (the last wins a column; a creator
+// that also moves the lifecycle gives its sets(...) to its transitions
+// instead, and only its comparisons to the new entity); the defaults alone
+// when nothing creates it.
+std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+                                                      const TlaEntity& entity, const EntityRecord& record) {
+  std::vector<std::string> defaults;
+  for (const TlaVariable& variable : entity.variables) defaults.push_back(default_value(context, variable, record));
+  std::unordered_map<std::string_view, size_t> by_column;
+  for (size_t i = 0; i < entity.variables.size(); ++i) by_column.emplace(entity.variables[i].column, i);
+  // The lifecycle column of a lifecycle that has states keeps its default.
+  const bool lifecycle_status = !entity.variables.empty() && entity.variables.front().kind == TlaVarKind::Status &&
+                                (!lifecycle.transitions.empty() || !lifecycle.states.empty());
+  std::unordered_set<EventKey> lifecycle_events;
+  for (const StateTransition& transition : lifecycle.transitions) lifecycle_events.insert(transition.event);
+  const EntityStatements& statements = context.index.statements(entity.entity);
+
+  std::vector<std::vector<std::string>> states;
+  for (const EntityAccess& access : entity_accesses(context.model, entity.entity)) {
+    if (access.kind != StepKind::Create) continue;
+    // The creator's effects and those of the events it raises, in table order.
+    std::vector<NodeId> sources{NodeId(access.usecase)};
+    bool moves_lifecycle = false;
+    auto raised = context.index.raised.find(access.usecase);
+    if (raised != context.index.raised.end())
+      for (EventKey event : raised->second) {
+        sources.push_back(NodeId(event));
+        moves_lifecycle |= lifecycle_events.count(event) != 0;
+      }
+    std::vector<const SetEffect*> sets;
+    std::vector<const ComparisonEffect*> comparisons;
+    for (NodeId source : sources) {
+      auto s = statements.set_effects_by_source.find(source);
+      if (s != statements.set_effects_by_source.end()) sets.insert(sets.end(), s->second.begin(), s->second.end());
+      auto c = statements.comparison_effects_by_source.find(source);
+      if (c != statements.comparison_effects_by_source.end())
+        comparisons.insert(comparisons.end(), c->second.begin(), c->second.end());
+    }
+    std::sort(sets.begin(), sets.end(), std::less<const SetEffect*>());
+    std::sort(comparisons.begin(), comparisons.end(), std::less<const ComparisonEffect*>());
+
+    std::vector<std::string> state = defaults;
+    if (!(lifecycle_status && moves_lifecycle))
+      for (const SetEffect* effect : sets) {
+        if (lifecycle_status && effect->column == lifecycle.column) continue;
+        auto at = by_column.find(effect->column);
+        if (at == by_column.end()) continue;
+        if (std::optional<std::string> value = tla_effect_value(entity.variables[at->second].kind, effect->value))
+          state[at->second] = std::move(*value);
+      }
+    std::set<size_t> compared;
+    for (const ComparisonEffect* effect : comparisons) {
+      auto at = by_column.find("__cmp:" + comparison_key_text(effect->proposition));
+      if (at != by_column.end() && compared.insert(at->second).second) state[at->second] = effect->value ? "TRUE" : "FALSE";
+    }
+    if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(std::move(state));
+  }
+  if (states.empty()) states.push_back(std::move(defaults));
+  return states;
+}
+
+// The Init entries: a value where every starting state agrees, else the set
+// of values, and for two or more such variables their combinations.
+void write_init(const TlaBuildContext& context, const std::vector<std::vector<std::string>>& states, TlaEntity& entity) {
+  std::vector<size_t> differing;
+  for (size_t i = 0; i < entity.variables.size(); ++i) {
+    std::vector<std::string> values;
+    for (const std::vector<std::string>& state : states)
+      if (std::find(values.begin(), values.end(), state[i]) == values.end()) values.push_back(state[i]);
+    TlaInit init{entity.variables[i].name, values.front(), values.size() > 1};
+    if (init.member) {
+      differing.push_back(i);
+      init.value = fmt::format("{{{}}}", fmt::join(values, ", "));
+      if (context.multi_instance) init.value = fmt::format("[{} -> {}]", entity.id_set, init.value);
+    } else if (context.multi_instance) {
+      init.value = fmt::format("[{} \\in {} |-> {}]", entity.binder, entity.id_set, init.value);
+    }
+    entity.init.push_back(std::move(init));
+  }
+  if (differing.size() < 2) return;
+  std::vector<std::string> terms, tuples;
+  for (size_t i : differing)
+    terms.push_back(context.multi_instance ? fmt::format("{}[{}]", entity.variables[i].name, entity.binder)
+                                           : entity.variables[i].name);
+  for (const std::vector<std::string>& state : states) {
+    std::vector<std::string> values;
+    for (size_t i : differing) values.push_back(state[i]);
+    std::string tuple = fmt::format("<<{}>>", fmt::join(values, ", "));
+    if (std::find(tuples.begin(), tuples.end(), tuple) == tuples.end()) tuples.push_back(std::move(tuple));
+  }
+  std::string joint = fmt::format("<<{}>> \\in {{{}}}", fmt::join(terms, ", "), fmt::join(tuples, ", "));
+  if (context.multi_instance) joint = fmt::format("\\A {} \\in {}: {}", entity.binder, entity.id_set, joint);
+  entity.init_joint = std::move(joint);
 }
 
 // A nondeterministic assignment for each integer axis that no sets effect
@@ -258,12 +349,7 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   for (TlaVariable& variable : variables) variable.name = context.names.claim(variable.name);
   entity.variables = std::move(variables);
 
-  const std::string status = initial_status(context, lifecycle, record);
-  for (const TlaVariable& variable : entity.variables) {
-    std::string value = initial_value(variable, lifecycle, record, status);
-    if (context.multi_instance) value = fmt::format("[{} \\in {} |-> {}]", binder, entity.id_set, value);
-    entity.init.push_back({variable.name, std::move(value)});
-  }
+  write_init(context, starting_states(context, lifecycle, entity, record), entity);
 
   EntityTerms terms;
   for (const TlaVariable& variable : entity.variables)

@@ -68,10 +68,10 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
         "  /\\ Order_amount = 0", "  /\\ Order_prop_priority__level = FALSE", "Assign_Order_amount ==",
         "Forbidden_Order_0 == ~(Order_amount > 0)", "Forbidden_Order_1 == ~(Order_prop_priority__level = TRUE)"},
        {}},
-      {"an initial state beats the default, and names the variant whatever its case",
+      {"a new entity starts in its default, as the state analysis seeds it, not in the lifecycle's first state",
        "state ORDER_B \"B\"\nstate Order_a \"A\"\nentity Order \"O\" { status: Enum(a, b, c) @default(c) }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\n",
-       {"  /\\ Order_status = \"b\""},
+       {"  /\\ Order_status = \"c\""},
        {}},
       {"a default beats the first variant; a Bool default reads in any case; an Int default is read as a number",
        "entity Order \"O\" { status: Enum(a, b) @default(b) on: Bool @default(\"True\") n: Int @default(\"+007\") }\n"
@@ -155,10 +155,11 @@ TEST(TlaExport, RuleDefinitions) {
        {"Forbidden_Order_0 == ~(Order_n > 2)"},
        {"[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
         "comparison"}},
-      {"a rule on an entity without state is skipped with a warning",
+      {"a rule on an entity without state cannot be checked: the export loses it",
        "entity Memo \"M\" { n: Int }\nforbidden(Memo, n > 1)\nrequired(Memo, n > 0)\n",
        {},
-       {"forbidden on Memo skipped (no status lifecycle)", "required on Memo skipped (no status lifecycle)"}},
+       {"[TLA_FATAL:constraint_unexported] Memo: forbidden not exported: the entity has no TLA state",
+        "[TLA_FATAL:constraint_unexported] Memo: required not exported: the entity has no TLA state"}},
       {"an integer beyond IntRange is named",
        "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n"
        "forbidden(Order, n > 9, n < 100)\n",
@@ -202,6 +203,13 @@ TEST(TlaExport, AfterAssertions) {
        {"AfterAssert_Checkout_1 == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => (Order_status' = "
         "\"paid\")]_vars"},
        {"[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
+      {"in the multi-instance form the assertion speaks of the instance the step moved",
+       "entity Order \"O\" { id: Int @pk status: Enum(a, b) done: Bool }\nusecase U \"U\"\nevent Go \"G\"\n"
+       "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, done == true)\n"
+       "forbidden(Order, Order, Order.done == false, Order.status == b)\nafter(U).assert(Order.done == true)\n",
+       {"AfterAssert_U_0 == [][\\A o \\in Order_Ids: ((Order_status[o] = \"a\" /\\ Order_status' = [Order_status "
+        "EXCEPT ![o] = \"b\"] /\\ Order_done' = [Order_done EXCEPT ![o] = TRUE])) => (Order_done'[o] = TRUE)]_vars"},
+       {}},
       {"a comparison on an integer axis is primed; the other side is not",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",
@@ -265,6 +273,93 @@ TEST(TlaExport, MultiInstance) {
        shop + "relate(Customer, Order, 1:N)\nwhen(Customer, status == vip).has(Order, status == paid)\n",
        {"Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
         "(Order_owner[o] = c) /\\ (Order_status[o] = \"paid\"))"},
+       {}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// What the module lets happen follows the state analysis's reading of the
+// same statements, so that TLC and `states` judge the rules alike.
+TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
+  const ExportCase cases[] = {
+      {"raisers whose effects differ take the transition each in a step of its own",
+       kOrder + "usecase Cash \"K\"\nraises(Checkout, Pay)\nraises(Cash, Pay)\n"
+                "transitions(Order.status, Pay, new -> paid)\nsets(Checkout, Order, done == true)\n"
+                "sets(Cash, Order, done == false)\n",
+       {"\\* Pay: new -> paid (raised by Checkout)", "Order_Pay_new_to_paid_by_Checkout ==",
+        "Order_Pay_new_to_paid_by_Cash ==", "  /\\ Order_done' = TRUE", "  /\\ Order_done' = FALSE"},
+       {}},
+      {"one raiser's conflicting effects: the first in the model wins, as in its lifecycle step",
+       kOrder + "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                "sets(Pay, Order, done == false)\nsets(Checkout, Order, done == true)\n",
+       {"  /\\ Order_done' = FALSE", "  /\\ UNCHANGED Order_flag"},
+       {}},
+      {"with transitions, a use case that raises none of their events changes the entity in an action of its own; "
+       "its last value wins a column",
+       kOrder + "usecase Archive \"A\"\nraises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                "updates(Archive, Order)\nsets(Archive, Order, flag == false)\nsets(Archive, Order, flag == true)\n"
+                "sets(Archive, Order, status == paid)\n",
+       {"\\* sets via usecase Archive", "Order_uc_Archive ==", "  /\\ Order_flag' = TRUE",
+        "  /\\ UNCHANGED <<Order_status, Order_done>>", "  \\/ Order_uc_Archive"},
+       {}},
+      {"a lifecycle column that is no Enum is a variable like any other, and nothing falls back to pending",
+       "entity Flag \"F\" { id: Int @pk on: Bool }\nusecase Set \"S\"\nsets(Set, Flag, on == true)\n"
+       "forbidden(Flag, on == true)\n",
+       {"VARIABLES Flag_on", "  /\\ Flag_on = FALSE", "Flag_uc_Set ==", "Forbidden_Flag_0 == ~(Flag_on = TRUE)"},
+       {}},
+      {"an event moving two entities is named",
+       kOrder + "entity Bill \"B\" { status: Enum(open, paid) }\ntransitions(Order.status, Pay, new -> paid)\n"
+                "transitions(Bill.status, Pay, open -> paid)\n",
+       {"Bill_Pay_open_to_paid ==", "Order_Pay_new_to_paid =="},
+       {"event Pay moves Bill, Order in separate actions; a counterexample may move one of them without the "
+        "others"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+TEST(TlaExport, StartingStates) {
+  const std::string member =
+      "entity Member \"M\" { id: Int @pk consent: Bool verified: Bool @default(TRUE) tier: Int @default(9) }\n"
+      "usecase Register \"R\"\nusecase Invite \"I\"\nusecase Import \"P\"\ncreates(Register, Member)\n"
+      "creates(Invite, Member)\nsets(Register, Member, consent == true)\nsets(Invite, Member, tier == 7)\n"
+      "forbidden(Member, tier == 3)\n";
+  const ExportCase cases[] = {
+      {"each creator's effects give a starting state; variables that differ start in a set, their combinations "
+       "are kept; values beyond 0..5 join IntRange",
+       member,
+       {"IntRange == (0..5) \\cup {7, 9}", "  /\\ Member_consent \\in {FALSE, TRUE}", "  /\\ Member_verified = TRUE",
+        "  /\\ Member_tier \\in {7, 9}", "  /\\ <<Member_consent, Member_tier>> \\in {<<FALSE, 7>>, <<TRUE, 9>>}"},
+       {}},
+      {"in the multi-instance form each instance starts in one of them",
+       member + "entity Card \"C\" { id: Int @pk status: Enum(a, b) }\nevent Go \"G\"\n"
+                "transitions(Card.status, Go, a -> b)\nforbidden(Member, Card, Member.consent == true, "
+                "Card.status == b)\n",
+       {"  /\\ Member_consent \\in [Member_Ids -> {FALSE, TRUE}]",
+        "  /\\ Member_verified = [m \\in Member_Ids |-> TRUE]",
+        "  /\\ \\A m \\in Member_Ids: <<Member_consent[m], Member_tier[m]>> \\in {<<FALSE, 7>>, <<TRUE, 9>>}"},
+       {}},
+      {"a comparison an effect drives is a proposition the effect sets, also for integer columns",
+       "entity Fine \"F\" { id: Int @pk status: Enum(open, paid) settled: Int amount: Int }\nusecase Pay \"P\"\n"
+       "event Paid \"D\"\nraises(Pay, Paid)\ntransitions(Fine.status, Paid, open -> paid)\n"
+       "sets(Pay, Fine, settled < amount, false)\nforbidden(Fine, status == paid, settled < amount)\n",
+       {"VARIABLES Fine_status, Fine_prop_settled_amount", "  /\\ Fine_prop_settled_amount' = FALSE",
+        "Forbidden_Fine_0 == ~(Fine_status = \"paid\" /\\ Fine_prop_settled_amount = TRUE)"},
+       {}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+TEST(TlaExport, NamesTlaPlusReadsAsTheirOwn) {
+  const ExportCase cases[] = {
+      {"names composed from an entity WF would read as fairness operators",
+       "entity WF \"W\" { id: Int @pk status: Enum(a, b) }\nevent Go \"G\"\ntransitions(WF.status, Go, a -> b)\n"
+       "forbidden(WF, WF, WF.status == b, WF.status == a)\n",
+       {"VARIABLES XWF_status", "XWF_Ids == 1..InstanceCount", "XWF_Go_a_to_b =="},
+       {}},
+      {"a renamed name never takes the name of another item",
+       kOrder + "transitions(Order.status, Pay, new -> paid)\nproperty Init always(done == true)\n"
+                "property Init_2 always(done == false)\n",
+       {"Init_3 == [](Order_done = TRUE)", "Init_2 == [](Order_done = FALSE)"},
        {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));

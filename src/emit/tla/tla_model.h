@@ -32,6 +32,9 @@ struct TlaVariable {
 struct TlaInit {
   std::string variable;
   std::string value;
+  // `value` is the set of values the variable may start with, when the
+  // entity's starting states differ in it.
+  bool member = false;
 };
 
 // The instance an action of the multi-instance form works on.
@@ -50,6 +53,9 @@ struct TlaAction {
   std::optional<TlaBinder> binder;
   // The event of a lifecycle transition; none for the other actions.
   std::optional<EventKey> event;
+  // The raising use case whose effects the transition applies, where the
+  // raisers' effects differ and each gets an action of its own.
+  std::optional<UseCaseKey> usecase;
 };
 
 struct TlaDefinition {
@@ -66,6 +72,9 @@ struct TlaEntity {
   std::vector<TlaAction> actions;
   std::vector<TlaDefinition> definitions;  // Inv_, Forbidden_, Required_, Exclusive_
   EntityKey entity;
+  // Where several variables differ between the starting states: the
+  // conjunct that keeps their combinations to those states.
+  std::optional<std::string> init_joint;
 };
 
 // The owner function of a 1:N or N:1 relation: each instance of the many
@@ -96,6 +105,9 @@ struct TlaModel {
   // instances and its variables are functions over its instance set.
   bool multi_instance = false;
   bool needs_int_range = false;
+  // Integers outside 0..kTlaIntMax that effects or defaults give an integer
+  // axis: IntRange holds them too, in ascending order.
+  std::vector<int64_t> extra_int_values;
   bool uses_clock = false;  // the variable `now` and the action TickNow
   bool needs_fairness = false;
 };

@@ -88,18 +88,31 @@ TlaNameTable::TlaNameTable() {
   for (std::string_view name : kConfigKeywords) taken_.emplace(name);
 }
 
+std::string TlaNameTable::first_free(const std::string& name, bool binder) {
+  requested_.insert(name);
+  auto unusable = [&](const std::string& candidate) { return taken(candidate) || (binder && candidate == "v"); };
+  if (!unusable(name)) {
+    taken_.insert(name);
+    return name;
+  }
+  renamed_ = true;
+  std::string candidate;
+  for (int n = 2;; ++n) {
+    candidate = fmt::format("{}_{}", name, n);
+    if (!unusable(candidate) && !reserved_.count(candidate)) break;
+  }
+  taken_.insert(candidate);
+  return candidate;
+}
+
 std::string TlaNameTable::claim(std::string_view base) {
-  std::string name(base);
-  for (int n = 2; taken(name); ++n) name = fmt::format("{}_{}", base, n);
-  taken_.insert(name);
-  return name;
+  // Parts that are names each may still compose one that is not: an entity
+  // WF gives WF_status, which TLA+ reads as a fairness operator.
+  return first_free(reads_as_identifier(base) ? std::string(base) : "X" + std::string(base), false);
 }
 
 std::string TlaNameTable::claim_binder(std::string_view base) {
-  std::string name(base);
-  for (int n = 2; taken(name) || name == "v"; ++n) name = fmt::format("{}_{}", base, n);
-  taken_.insert(name);
-  return name;
+  return first_free(reads_as_identifier(base) ? std::string(base) : "X" + std::string(base), true);
 }
 
 void TlaNameTable::close_binders() {

@@ -28,7 +28,9 @@ class TlaNameTable {
   TlaNameTable();
 
   // The name itself when it is still free, else the first free one of
-  // "{base}_2", "{base}_3", ...; the result is taken from then on.
+  // "{base}_2", "{base}_3", ... that no other item asked for; the result is
+  // taken from then on. A base TLA+ would not read as a name of its own (a
+  // composed "WF_status", a keyword) gets an "X" in front first.
   std::string claim(std::string_view base);
 
   // Claims the bound variable of one entity. Binders are chosen before any
@@ -42,8 +44,23 @@ class TlaNameTable {
 
   bool taken(std::string_view name) const;
 
+  // Every name asked for so far, before any renaming, and whether some
+  // claim had to rename.
+  const std::set<std::string, std::less<>>& requested() const { return requested_; }
+  bool renamed() const { return renamed_; }
+
+  // Names a renamed item must not take: the names other items ask for, so
+  // that "Init_2" stays the name of the item called Init_2 and a renamed
+  // Init becomes something else.
+  void keep_for_their_own(std::set<std::string, std::less<>> names) { reserved_ = std::move(names); }
+
  private:
+  std::string first_free(const std::string& name, bool binder);
+
   std::set<std::string, std::less<>> taken_;
+  std::set<std::string, std::less<>> requested_;
+  std::set<std::string, std::less<>> reserved_;
+  bool renamed_ = false;
 };
 
 }  // namespace trovlet

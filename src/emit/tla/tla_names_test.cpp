@@ -75,6 +75,26 @@ TEST(TlaNames, ClaimsNeverHandOutANameTwice) {
     EXPECT_EQ(names.claim(fixed), std::string(fixed) + "_2") << fixed;
 }
 
+TEST(TlaNames, ComposedNamesReadAsNames) {
+  TlaNameTable names;
+  // Each part is a name, the whole would be a fairness operator or a keyword.
+  EXPECT_EQ(names.claim("WF_status"), "XWF_status");
+  EXPECT_EQ(names.claim("SF_Ids"), "XSF_Ids");
+  EXPECT_EQ(names.claim("WF"), "WF");
+  EXPECT_FALSE(names.renamed());
+}
+
+TEST(TlaNames, ARenamedItemLeavesOtherItemsTheirNames) {
+  TlaNameTable first;
+  first.claim("Init");
+  first.claim("Init_2");
+  EXPECT_TRUE(first.renamed());
+  TlaNameTable names;
+  names.keep_for_their_own(first.requested());
+  EXPECT_EQ(names.claim("Init"), "Init_3");
+  EXPECT_EQ(names.claim("Init_2"), "Init_2");
+}
+
 TEST(TlaNames, BindersStayClearOfTheAssignmentVariable) {
   TlaNameTable names;
   EXPECT_EQ(names.claim_binder("o"), "o");

@@ -53,7 +53,12 @@ void write_constants(std::string& out, const TlaModel& model) {
   line(out, "EXTENDS Integers");
   out += '\n';
   if (model.multi_instance) line(out, fmt::format("InstanceCount == {}", kTlaInstanceCount));
-  if (model.needs_int_range) line(out, fmt::format("IntRange == 0..{}", kTlaIntMax));
+  if (model.needs_int_range) {
+    if (model.extra_int_values.empty())
+      line(out, fmt::format("IntRange == 0..{}", kTlaIntMax));
+    else
+      line(out, fmt::format("IntRange == (0..{}) \\cup {{{}}}", kTlaIntMax, fmt::join(model.extra_int_values, ", ")));
+  }
   if (model.multi_instance)
     for (const TlaEntity& entity : model.entities) line(out, fmt::format("{} == 1..InstanceCount", entity.id_set));
   out += '\n';
@@ -77,9 +82,11 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
 
 void write_init(std::string& out, const TlaModel& model) {
   std::vector<std::string> conjuncts;
-  for (const TlaEntity& entity : model.entities)
+  for (const TlaEntity& entity : model.entities) {
     for (const TlaInit& init : entity.init)
-      conjuncts.push_back(fmt::format("  /\\ {} = {}", init.variable, init.value));
+      conjuncts.push_back(fmt::format("  /\\ {} {} {}", init.variable, init.member ? "\\in" : "=", init.value));
+    if (entity.init_joint) conjuncts.push_back("  /\\ " + *entity.init_joint);
+  }
   // The initial owner function is any function.
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
   if (model.uses_clock) conjuncts.push_back("  /\\ now = 0");

@@ -4,10 +4,6 @@
 \* --- export warnings ---
 \* WARNING: Order: sets effect on non-axis column phase not exported
 \* WARNING: Forbidden_Order_0: integer 100 outside IntRange 0..5; the check may hold vacuously
-\* WARNING: invariant on Memo skipped (no status lifecycle)
-\* WARNING: forbidden on Memo skipped (no status lifecycle)
-\* WARNING: required on Memo skipped (no status lifecycle)
-\* WARNING: exclusive on Memo skipped (no status lifecycle)
 \* WARNING: SmallTotals: integer 1000 outside IntRange 0..5; the check may hold vacuously
 
 EXTENDS Integers
