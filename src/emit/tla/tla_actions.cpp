@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/check/comparison.h"
+#include "core/state/transition_steps.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_warnings.h"
 
@@ -77,18 +78,20 @@ class EffectUpdates {
 
   // A sets effect on a column without a variable is dropped with a warning,
   // each time it is visited; so is one whose value the variable cannot hold.
-  void add(const SetEffect& effect, PairList& pairs) const {
+  void add(const SetEffect& effect, PairList& pairs, bool warn = true) const {
     auto found = by_column_.find(effect.column);
     if (found == by_column_.end()) {
-      context_.warnings.push_back(
-          fmt::format("{}: sets effect on non-axis column {} not exported", entity_.entity_id, effect.column));
+      if (warn)
+        context_.warnings.push_back(
+            fmt::format("{}: sets effect on non-axis column {} not exported", entity_.entity_id, effect.column));
       return;
     }
     std::optional<std::string> value = tla_effect_value(found->second->kind, effect.value);
     if (!value) {
-      context_.warnings.push_back(fmt::format("{}: sets effect {} == {} not exported: {} cannot hold it",
-                                              entity_.entity_id, effect.column, tla_string_literal(effect.value),
-                                              found->second->name));
+      if (warn)
+        context_.warnings.push_back(fmt::format("{}: sets effect {} == {} not exported: {} cannot hold it",
+                                                entity_.entity_id, effect.column, tla_string_literal(effect.value),
+                                                found->second->name));
       return;
     }
     pairs.add(found->second->name, std::move(*value), &effect);
@@ -239,53 +242,72 @@ class EntityActions {
     actions_.push_back(std::move(action));
   }
 
-  // One action per use case or event whose effects reach the entity, in
-  // the order of their keys, for what the transitions do not carry: every
-  // effect of a lifecycle without transitions; with transitions, the
-  // effects of use cases that raise none of their events and of events
-  // that drive none, the status aside. A use case's own values: the last
-  // wins a column.
+  // One action per use case whose effects reach the entity, in the order of
+  // their keys, for what the transitions do not carry: every effect of a
+  // lifecycle without transitions; with transitions, the effects of use
+  // cases that raise none of their events, the status aside. A use case's
+  // effects are its own and those of the events it raises, the last value
+  // in the model winning a column, as in its step of the state analysis.
+  // A use case that only creates or deletes the entity has no such step:
+  // what it sets is where the entity starts. An event no use case raises
+  // gets an action of its own.
   void add_source_actions() {
     const bool with_transitions = !actions_.empty() || !lifecycle_.transitions.empty();
+    std::unordered_map<UseCaseKey, bool> updates;  // use cases with an access: whether one updates
+    for (const EntityAccess& access : entity_accesses(context_.model, entity_.entity))
+      updates[access.usecase] |= access.kind == StepKind::Update;
     struct Group {
       std::string comment;
       PairList sets{PairList::Wins::LastTaken};
       PairList comparisons{PairList::Wins::FirstInTable};
     };
     std::map<std::string, Group> groups;
-    auto group_of = [&](NodeId source) -> Group* {
-      std::string_view kind;
-      if (std::optional<UseCaseKey> usecase = source.as<NodeKind::UseCase>()) {
-        if (with_transitions && raises_lifecycle_event(*usecase)) return nullptr;
-        kind = "usecase";
-      } else if (std::optional<EventKey> event = source.as<NodeKind::Event>()) {
-        if (with_transitions && lifecycle_events_.count(*event)) return nullptr;
-        kind = "event";
-      } else {
-        return nullptr;
+    auto group = [&](std::string_view kind, std::string_view id) -> Group& {
+      Group& found = groups[fmt::format("{}:{}", kind == "usecase" ? "uc" : "ev", id)];
+      if (found.comment.empty()) found.comment = fmt::format("sets via {} {}", kind, id);
+      return found;
+    };
+    auto usecase_group = [&](UseCaseKey usecase) -> Group* {
+      if (with_transitions && raises_lifecycle_event(usecase)) return nullptr;
+      auto access = updates.find(usecase);
+      if (access != updates.end() && !access->second) return nullptr;
+      return &group("usecase", context_.model.usecases.get(usecase).id);
+    };
+    auto groups_of = [&](NodeId actor) {
+      std::vector<Group*> out;
+      if (std::optional<UseCaseKey> usecase = actor.as<NodeKind::UseCase>()) {
+        if (Group* found = usecase_group(*usecase)) out.push_back(found);
+      } else if (std::optional<EventKey> event = actor.as<NodeKind::Event>()) {
+        if (with_transitions && lifecycle_events_.count(*event)) return out;
+        auto raisers = context_.index.raisers.find(*event);
+        if (raisers == context_.index.raisers.end()) {
+          out.push_back(&group("event", context_.model.events.get(*event).id));
+          return out;
+        }
+        for (UseCaseKey raiser : raisers->second)
+          if (Group* found = usecase_group(raiser); found && std::find(out.begin(), out.end(), found) == out.end())
+            out.push_back(found);
       }
-      const std::string_view id = element_id(context_.model, source);
-      Group& group = groups[fmt::format("{}:{}", kind == "usecase" ? "uc" : "ev", id)];
-      if (group.comment.empty()) group.comment = fmt::format("sets via {} {}", kind, id);
-      return &group;
+      return out;
     };
     for (const SetEffect* effect : statements_.set_effects) {
       if (with_transitions && effect->column == lifecycle_.column) continue;
-      if (Group* group = group_of(effect->actor)) effects_.add(*effect, group->sets);
+      const std::vector<Group*> targets = groups_of(effect->actor);
+      for (size_t i = 0; i < targets.size(); ++i) effects_.add(*effect, targets[i]->sets, i == 0);
     }
     for (const ComparisonEffect* effect : statements_.comparison_effects)
-      if (Group* group = group_of(effect->actor)) effects_.add(*effect, group->comparisons);
+      for (Group* target : groups_of(effect->actor)) effects_.add(*effect, target->comparisons);
 
-    for (auto& [key, group] : groups) {
+    for (auto& [key, found] : groups) {
       // A group exists once one of its effects reaches a variable.
-      if (group.sets.empty() && group.comparisons.empty()) continue;
+      if (found.sets.empty() && found.comparisons.empty()) continue;
       std::string suffix = key;
       std::replace(suffix.begin(), suffix.end(), ':', '_');
       TlaAction action;
       action.name = context_.names.claim(sanitize_tla_ident(fmt::format("{}_{}", stem_, suffix)));
-      action.comment = group.comment;
-      std::vector<TlaUpdatePair> pairs = group.sets.pairs();
-      pairs.insert(pairs.end(), group.comparisons.pairs().begin(), group.comparisons.pairs().end());
+      action.comment = found.comment;
+      std::vector<TlaUpdatePair> pairs = found.sets.pairs();
+      pairs.insert(pairs.end(), found.comparisons.pairs().begin(), found.comparisons.pairs().end());
       std::set<std::string> changed;
       finish_action(context_, entity_, pairs, changed, action);
       actions_.push_back(std::move(action));

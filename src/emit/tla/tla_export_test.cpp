@@ -322,6 +322,7 @@ TEST(TlaExport, StartingStates) {
       "entity Member \"M\" { id: Int @pk consent: Bool verified: Bool @default(TRUE) tier: Int @default(9) }\n"
       "usecase Register \"R\"\nusecase Invite \"I\"\nusecase Import \"P\"\ncreates(Register, Member)\n"
       "creates(Invite, Member)\nsets(Register, Member, consent == true)\nsets(Invite, Member, tier == 7)\n"
+      "usecase Renew \"N\"\nupdates(Renew, Member)\nsets(Renew, Member, verified == false)\n"
       "forbidden(Member, tier == 3)\n";
   const ExportCase cases[] = {
       {"each creator's effects give a starting state; variables that differ start in a set, their combinations "
@@ -338,6 +339,10 @@ TEST(TlaExport, StartingStates) {
         "  /\\ Member_verified = [m \\in Member_Ids |-> TRUE]",
         "  /\\ \\A m \\in Member_Ids: <<Member_consent[m], Member_tier[m]>> \\in {<<FALSE, 7>>, <<TRUE, 9>>}"},
        {}},
+      {"a use case that only creates the entity has no action: what it sets is where the entity starts",
+       member,
+       {"Member_uc_Renew ==", "Next ==", "  \\/ Member_uc_Renew", "Spec == Init /\\ [][Next]_vars"},
+       {}},
       {"a comparison an effect drives is a proposition the effect sets, also for integer columns",
        "entity Fine \"F\" { id: Int @pk status: Enum(open, paid) settled: Int amount: Int }\nusecase Pay \"P\"\n"
        "event Paid \"D\"\nraises(Pay, Paid)\ntransitions(Fine.status, Paid, open -> paid)\n"
@@ -347,6 +352,7 @@ TEST(TlaExport, StartingStates) {
        {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+  EXPECT_EQ(export_text(member).module.find("Member_uc_Register"), std::string::npos);
 }
 
 TEST(TlaExport, NamesTlaPlusReadsAsTheirOwn) {
