@@ -1,0 +1,302 @@
+// `verify` against `states`. For every forbidden, required and invariant
+// rule (single- and multi-entity) of a table of small models, the state
+// analysis and TLC, run on the module `verify` writes, must agree on whether
+// the rule breaks. The models are the fixtures of the `states` cases and
+// those under tests/tla_differential, one per way the two once disagreed.
+//
+// Where they disagree for a reason the two analyses are meant to differ
+// by, the table below names the model, the rule's TLA+ definition and the
+// reason; any other disagreement fails, and so does an entry of the table
+// that no longer disagrees. A module whose TypeOK breaks fails too: its
+// counterexamples would be the export's, not the model's.
+//
+// TLC reads the module through a second one that extends it and prints,
+// for every reachable state, each rule the state breaks (a state constraint
+// that only prints): TLC's own invariant check would name only the first
+// rule a state breaks, and stop there. One run per model, several at once.
+// The tools come from ../shared/tools/tla beside the source tree; without
+// them the test is skipped, except under CI=true, where it fails.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/state/analyze.h"
+#include "core/state/multi_entity_texts.h"
+#include "core/state/single_entity_rules.h"
+#include "core/testing/statement_tables.h"
+#include "emit/tla/tla_export.h"
+#include "emit/tla/tla_names.h"
+#include "emit/tla/tla_warnings.h"
+#include "support/file_io.h"
+#include "support/process.h"
+#include "temp_dir.h"
+
+namespace trovlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = TROVLET_SOURCE_DIR;
+const fs::path kTools = kSource / ".." / "shared" / "tools" / "tla";
+
+// A disagreement the two analyses are meant to have.
+struct Divergence {
+  const char* model;       // file name
+  const char* definition;  // the rule's TLA+ definition
+  const char* reason;
+};
+
+const Divergence kDivergences[] = {
+    {"after-with-multi-entity-rules.trov", "CrossForbidden_0",
+     "states decides no constraint over related entities without .along(...): which order belongs to which customer "
+     "is no state pattern; TLC quantifies over every pair of instances"},
+};
+
+enum class Verdict : uint8_t { Holds, Breaks, NotEvaluated, Refused };
+
+std::string_view verdict_text(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Holds: return "holds";
+    case Verdict::Breaks: return "breaks";
+    case Verdict::NotEvaluated: return "not evaluated";
+    case Verdict::Refused: return "refused (fatal export warning)";
+  }
+  return "?";
+}
+
+struct RuleCheck {
+  std::string definition;  // TLA+ name
+  Verdict states = Verdict::Holds;
+  Verdict verify = Verdict::Holds;
+};
+
+struct ModelRun {
+  fs::path file;
+  std::string name;  // file name
+  std::vector<RuleCheck> rules;
+  std::vector<std::string> fatal;  // the fatal export warnings
+  fs::path directory;              // where TLC runs
+  std::optional<ProcessOutput> tlc;
+};
+
+bool has_finding(const StatePatternResult& result, StateFindingKind kind, const std::vector<std::string>& texts) {
+  return std::any_of(result.diagnostics.begin(), result.diagnostics.end(), [&](const StateFinding& f) {
+    return f.kind == kind && f.texts.size() >= texts.size() && std::equal(texts.begin(), texts.end(), f.texts.begin());
+  });
+}
+
+const StatePatternResult& result_of(const Model& model, const std::vector<StatePatternResult>& results,
+                                    EntityKey entity) {
+  const std::string& id = model.entities.get(entity).id;
+  for (const StatePatternResult& result : results)
+    if (result.entity_id == id) return result;
+  ADD_FAILURE() << "no result for " << id;
+  return results.front();
+}
+
+// The rules of the model with the verdict of the state analysis, named as
+// the TLA+ export names their definitions.
+std::vector<RuleCheck> state_verdicts(const Model& model, const std::vector<StatePatternResult>& results) {
+  std::vector<RuleCheck> rules;
+  std::map<std::pair<std::string, EntityKey>, size_t> counters;
+  auto name = [&](std::string_view prefix, EntityKey entity) {
+    const size_t n = counters[{std::string(prefix), entity}]++;
+    return sanitize_tla_ident(fmt::format("{}_{}_{}", prefix, model.entities.get(entity).id, n));
+  };
+  auto verdict = [](bool breaks) { return breaks ? Verdict::Breaks : Verdict::Holds; };
+  for (const InvariantRule& rule : model.invariant_rules) {
+    const std::string when = condition_pair_texts(rule.when_atoms, rule.when_comparisons);
+    const std::string then = condition_pair_texts(rule.then_atoms, rule.then_comparisons);
+    rules.push_back({name("Inv", rule.entity),
+                     verdict(has_finding(result_of(model, results, rule.entity), StateFindingKind::InvariantViolated,
+                                         {when, then}))});
+  }
+  for (const EntityRule& rule : model.forbidden_rules)
+    rules.push_back({name("Forbidden", rule.entity),
+                     verdict(has_finding(result_of(model, results, rule.entity), StateFindingKind::ForbiddenReached,
+                                         {condition_pair_texts(rule.condition.atoms, rule.condition.comparisons)}))});
+  for (const EntityRule& rule : model.required_rules)
+    rules.push_back({name("Required", rule.entity),
+                     verdict(has_finding(result_of(model, results, rule.entity), StateFindingKind::RequiredMissing,
+                                         {condition_pair_texts(rule.condition.atoms, rule.condition.comparisons)}))});
+  for (size_t k = 0; k < model.multi_entity_forbidden.size(); ++k) {
+    const MultiEntityForbidden& rule = model.multi_entity_forbidden[k];
+    const std::string entities = entity_names_text(model, rule.entities);
+    const std::string condition = condition_text(model, rule.condition);
+    const StatePatternResult& result = result_of(model, results, rule.entities.front());
+    Verdict v = Verdict::Holds;
+    if (has_finding(result, StateFindingKind::MultiEntityForbiddenReached, {entities, condition}))
+      v = Verdict::Breaks;
+    else if (has_finding(result, StateFindingKind::MultiEntityNotEvaluated,
+                         {entities, fmt::format("forbidden({})", condition)}))
+      v = Verdict::NotEvaluated;
+    rules.push_back({fmt::format("CrossForbidden_{}", k), v});
+  }
+  for (size_t k = 0; k < model.multi_entity_invariants.size(); ++k) {
+    const MultiEntityInvariant& rule = model.multi_entity_invariants[k];
+    const std::string entities = entity_names_text(model, rule.entities);
+    const std::string when = condition_text(model, rule.when), then = condition_text(model, rule.then);
+    const StatePatternResult& result = result_of(model, results, rule.entities.front());
+    Verdict v = Verdict::Holds;
+    if (has_finding(result, StateFindingKind::MultiEntityInvariantViolated, {entities, when, then}))
+      v = Verdict::Breaks;
+    else if (has_finding(result, StateFindingKind::MultiEntityNotEvaluated,
+                         {entities, fmt::format("multi_entity invariant when ({}) then ({})", when, then)}))
+      v = Verdict::NotEvaluated;
+    rules.push_back({fmt::format("CrossInvariant_{}", k), v});
+  }
+  return rules;
+}
+
+// The models: each distinct fixture of the `states` cases that builds
+// without an error, then the models of this test, in path order.
+std::vector<fs::path> model_files() {
+  std::vector<fs::path> files;
+  for (const fs::path& root : {kSource / "tests" / "cases" / "states", kSource / "tests" / "tla_differential"}) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.path().extension() == ".trov") found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+  }
+  return files;
+}
+
+class TlaDifferential : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::error_code ec;
+    if (fs::exists(kTools / "tlc", ec)) return;
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
+  }
+
+  // Builds the model, derives the state verdicts and writes the module with
+  // a configuration that checks TypeOK and each rule on its own; none when
+  // the model does not build or has no rule.
+  std::optional<ModelRun> prepare(const fs::path& file, std::set<std::string>& seen) {
+    Result<std::string> text = read_file(file);
+    EXPECT_TRUE(text.ok()) << file;
+    if (!text.ok() || !seen.insert(*text).second) return std::nullopt;
+    testing::BuiltModel built = testing::build_text(*text);
+    if (built.diagnostics.find("error:") != std::string::npos) return std::nullopt;
+    const Model& model = built.build.model;
+    ModelRun run;
+    run.file = file;
+    run.name = file.filename().string();
+    run.rules = state_verdicts(model, analyze_state_patterns(model, {}, 256));
+    if (run.rules.empty()) return std::nullopt;
+
+    const TlaExport exported = emit_tla(TlaEmitter{}, model, EmitOptions{}, "Differential");
+    for (const std::string& warning : exported.warnings)
+      if (is_fatal_tla_warning(warning)) run.fatal.push_back(warning);
+    if (!run.fatal.empty()) {
+      for (RuleCheck& rule : run.rules) rule.verify = Verdict::Refused;
+      return run;
+    }
+    std::string report = fmt::format("---- MODULE {0}Check ----\nEXTENDS {0}\nDifferentialTlc == INSTANCE TLC\n"
+                                     "DifferentialReport ==\n  /\\ TRUE\n",
+                                     exported.module_name);
+    for (const RuleCheck& rule : run.rules) {
+      EXPECT_NE(exported.module.find("\n" + rule.definition + " == "), std::string::npos)
+          << run.name << ": the module defines no " << rule.definition << "\n"
+          << exported.module;
+      report += fmt::format("  /\\ (~{0} => DifferentialTlc!PrintT(\"violated {0}\"))\n", rule.definition);
+    }
+    report += "====\n";
+    run.directory = dir_ / std::to_string(seen.size());
+    fs::create_directories(run.directory);
+    EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + ".tla"), exported.module).ok());
+    EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.tla"), report).ok());
+    EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.cfg"),
+                                  "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\nINVARIANT TypeOK\n"
+                                  "CONSTRAINT DifferentialReport\n")
+                    .ok());
+    return run;
+  }
+};
+
+TEST_F(TlaDifferential, VerifyAgreesWithStates) {
+  std::vector<ModelRun> runs;
+  std::set<std::string> seen;
+  for (const fs::path& file : model_files())
+    if (std::optional<ModelRun> run = prepare(file, seen)) runs.push_back(std::move(*run));
+  ASSERT_FALSE(runs.empty());
+
+  // One TLC per model, a few at once: each is a Java process that takes
+  // seconds to start.
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < runs.size(); i = next++) {
+      if (!runs[i].fatal.empty()) continue;
+      ProcessRequest request;
+      request.program = kTools / "tlc";
+      request.args = {"-workers", "1", "-metadir", (runs[i].directory / "states").string(),
+                      "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
+      request.cwd = runs[i].directory;
+      Result<ProcessOutput> output = run_process(request);
+      if (output.ok()) runs[i].tlc = std::move(*output);
+    }
+  };
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+
+  std::set<std::pair<std::string, std::string>> diverged;
+  for (ModelRun& run : runs) {
+    if (run.fatal.empty()) {
+      ASSERT_TRUE(run.tlc) << run.name << ": TLC did not start";
+      const std::string output = run.tlc->out + run.tlc->err;
+      ASSERT_NE(output.find("Model checking completed"), std::string::npos)
+          << run.name << ": TLC did not complete\n"
+          << output;
+      EXPECT_EQ(run.tlc->status, 0) << run.name << ": the module breaks its own TypeOK, or TLC failed\n" << output;
+      std::set<std::string> violated;
+      const std::regex printed("\"violated (\\S+)\"");
+      for (auto it = std::sregex_iterator(output.begin(), output.end(), printed); it != std::sregex_iterator(); ++it)
+        violated.insert((*it)[1].str());
+      for (RuleCheck& rule : run.rules) rule.verify = violated.count(rule.definition) ? Verdict::Breaks : Verdict::Holds;
+    }
+    for (const RuleCheck& rule : run.rules) {
+      if (rule.states == rule.verify) continue;
+      const auto known = std::find_if(std::begin(kDivergences), std::end(kDivergences), [&](const Divergence& d) {
+        return run.name == d.model && rule.definition == d.definition;
+      });
+      if (known != std::end(kDivergences)) {
+        diverged.insert({run.name, rule.definition});
+        continue;
+      }
+      ADD_FAILURE() << run.file.lexically_relative(kSource).string() << ": " << rule.definition
+                    << ": states says it " << verdict_text(rule.states) << ", verify says it "
+                    << verdict_text(rule.verify)
+                    << (run.fatal.empty() ? "" : "\n  " + fmt::format("{}", fmt::join(run.fatal, "\n  ")));
+    }
+  }
+  size_t rules = 0;
+  for (const ModelRun& run : runs) rules += run.rules.size();
+  std::cout << "tla differential: " << rules << " rules of " << runs.size() << " models compared, "
+            << diverged.size() << " named divergences\n";
+  for (const Divergence& d : kDivergences)
+    EXPECT_TRUE(diverged.count({d.model, d.definition}))
+        << d.model << ": " << d.definition << " is listed as diverging (" << d.reason << ") but agrees now";
+}
+
+}  // namespace
+}  // namespace trovlet
