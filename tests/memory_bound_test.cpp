@@ -8,9 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/build/build_model.h"
 #include "core/diagnostics/render.h"
 #include "core/load/load_sources.h"
+#include "core/state/analyze.h"
+#include "core/state/typescript_shapes.h"
+#include "core/testing/statement_tables.h"
+#include "emit/state_report/states_csv.h"
+#include "emit/state_report/states_json.h"
+#include "emit/state_report/states_table.h"
+#include "emit/state_report/typescript_states.h"
 #include "heap_counter.h"
 #include "support/file_io.h"
 #include "syntax/parse.h"
@@ -69,6 +78,53 @@ TEST_F(MemoryBound, ErrorsAndNestingCostLittle) {
     const size_t large = peak(shape, 2 * kUnits);
     const size_t per_unit = large > small ? (large - small) / kUnits : 0;
     EXPECT_LE(per_unit, shape.bound) << shape.name;
+  }
+}
+
+// Discards the report, as a pipe to another program would take it away.
+class DiscardingSink final : public TextSink {
+ public:
+  size_t bytes = 0;
+
+ protected:
+  Status deliver(std::string_view text) override {
+    bytes += text.size();
+    return {};
+  }
+};
+
+// The reports of `states` are written as they are made: what one holds
+// beyond the analysis is a buffer and the texts of an entity's values, the
+// same for four times the patterns and four times the output.
+TEST(MemoryBoundReports, StateReportsHoldNoMoreForMorePatterns) {
+  std::string model = "entity T \"T\" {\n  id: Int @pk\n  status: Enum(open, done)\n";
+  for (int i = 0; i < 24; ++i) model += fmt::format("  b{}: Bool\n", i);
+  model += "}\nusecase New \"New\"\ncreates(New, T)\n";
+  for (int i = 0; i < 24; ++i)
+    model += fmt::format("usecase S{0} \"S\"\nupdates(S{0}, T)\nsets(S{0}, T, b{0} == true)\n", i);
+  const testing::BuiltModel built = testing::build_text(model);
+  ASSERT_EQ(built.diagnostics, "");
+  using Write = void (*)(TextSink&, const Model&, const std::vector<StatePatternResult>&);
+  const std::pair<const char*, Write> reports[] = {
+      {"table", [](TextSink& sink, const Model&, const std::vector<StatePatternResult>& r) { write_states_table(sink, r); }},
+      {"csv", [](TextSink& sink, const Model&, const std::vector<StatePatternResult>& r) { write_states_csv(sink, r); }},
+      {"json", [](TextSink& sink, const Model&, const std::vector<StatePatternResult>& r) { write_states_json(sink, r); }},
+      {"type-script",
+       [](TextSink& sink, const Model& m, const std::vector<StatePatternResult>& r) {
+         write_typescript_states(sink, typescript_state_shapes(m, r));
+       }},
+  };
+  const std::vector<StatePatternResult> small = analyze_state_patterns(built.build.model, {}, 2000);
+  const std::vector<StatePatternResult> large = analyze_state_patterns(built.build.model, {}, 8000);
+  for (const auto& [name, write] : reports) {
+    DiscardingSink small_sink;
+    DiscardingSink large_sink;
+    const size_t small_peak = testing::heap_peak_of([&] { write(small_sink, built.build.model, small); });
+    const size_t large_peak = testing::heap_peak_of([&] { write(large_sink, built.build.model, large); });
+    EXPECT_GT(large_sink.bytes, 3 * small_sink.bytes) << name;
+    // A few kilobytes apart at most, where the whole text was megabytes.
+    EXPECT_LE(large_peak, small_peak + 4096) << name << ": " << small_peak << " then " << large_peak;
+    EXPECT_LE(large_peak, 2 * kSinkChunk + 64 * 1024) << name;
   }
 }
 

@@ -4,7 +4,6 @@
 #include "cli/console.h"
 #include "cli/element_ids.h"
 #include "cli/workspace.h"
-#include "support/check.h"
 #include "core/state/analyze.h"
 #include "emit/emit_options.h"
 #include "emit/state_report/state_texts.h"
@@ -17,22 +16,14 @@ namespace trovlet {
 
 namespace {
 
-Result<std::string> report_text(const Model& model, const std::vector<StatePatternResult>& results,
-                                StatesFormat format, bool one_entity) {
-  switch (format) {
-    case StatesFormat::Table: return states_table_text(results);
-    case StatesFormat::Csv: return states_csv_text(results);
-    case StatesFormat::Json: return states_json_text(results);
-    case StatesFormat::TypeScript: {
-      std::string text = write_typescript_states(typescript_state_shapes(model, results));
-      // One entity's types end at their last ";" line, without the empty
-      // line that parts one entity's types from the next in the full file.
-      if (one_entity && text != kTypeScriptStatesBanner) text.pop_back();
-      return text;
-    }
+// Hands the report to standard output a buffer at a time.
+class StdoutSink final : public TextSink {
+ protected:
+  Status deliver(std::string_view text) override {
+    print_stdout(text);
+    return {};
   }
-  check_failed(__FILE__, __LINE__, "format is a StatesFormat", "states format out of range");
-}
+};
 
 Result<ExitStatus> report_states(const LoadedWorkspace& workspace, StatesFormat format, const cmd::Texts& buc,
                                  uint64_t max_patterns, const std::optional<std::string>& entity) {
@@ -46,14 +37,22 @@ Result<ExitStatus> report_states(const LoadedWorkspace& workspace, StatesFormat 
   Result<std::vector<StatePatternResult>> results = analyze_state_patterns_within(
       model, state_scope_buc_ids(options), max_patterns, default_state_memory_budget());
   if (!results) return std::move(results).error();
+  // The report is written as it is made: it holds a buffer, never its text.
+  StdoutSink sink;
+  // The types take the entity filter themselves.
+  if (format == StatesFormat::TypeScript)
+    write_typescript_states(sink, typescript_state_shapes(model, *results), entity);
   // --entity narrows the analysis of the whole model to the results of that
   // id, so every format shows the same entities and the status follows them.
   if (entity)
     std::erase_if(*results, [&](const StatePatternResult& result) { return result.entity_id != *entity; });
-
-  Result<std::string> text = report_text(model, *results, format, entity.has_value());
-  if (!text) return std::move(text).error();
-  print_stdout(*text);
+  switch (format) {
+    case StatesFormat::Table: write_states_table(sink, *results); break;
+    case StatesFormat::Csv: write_states_csv(sink, *results); break;
+    case StatesFormat::Json: write_states_json(sink, *results); break;
+    case StatesFormat::TypeScript: break;
+  }
+  if (Status written = sink.finish(); !written) return std::move(written).error();
   // An error finding fails the run in every format, also where the report
   // does not print the finding (CSV, TypeScript, an entity without axes).
   return has_error_finding(*results) ? ExitStatus::ProblemsFound : ExitStatus::Success;

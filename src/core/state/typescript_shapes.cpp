@@ -3,22 +3,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/state/analyze.h"
 #include "core/state/entity_lifecycle.h"
 
 namespace trovlet {
 
 namespace {
-
-FieldShape field_shape(const AbstractValue& value, const std::optional<std::string>& type_text) {
-  switch (value.kind) {
-    case AbstractValueKind::Variant: return {FieldShapeKind::Literal, value.variant, false, std::nullopt};
-    case AbstractValueKind::Bool: return {FieldShapeKind::Bool, {}, value.flag, std::nullopt};
-    case AbstractValueKind::Null: return {FieldShapeKind::Null, {}, false, std::nullopt};
-    case AbstractValueKind::Present: return {FieldShapeKind::Present, {}, false, type_text};
-  }
-  return {};
-}
 
 std::optional<std::string> status_column_of(const Model& model, const LifecycleIndex& lifecycles, EntityKey entity,
                                             const StatePatternResult& result) {
@@ -42,28 +31,40 @@ std::vector<std::optional<std::string>> present_type_texts(const StatePatternRes
   return types;
 }
 
-std::vector<StateShape> state_shapes(const StatePatternResult& result, std::string_view status_column) {
-  const std::vector<std::optional<std::string>> types = present_type_texts(result);
-  std::vector<StateShape> shapes;
-  shapes.reserve(result.patterns.size());
-  for (size_t p = 0; p < result.patterns.size(); ++p) {
-    StateShape shape{"_", {}, result.patterns[p].is_initial, result.patterns[p].is_terminal};
-    // key_order walks the axes in byte order of their columns.
-    for (uint32_t axis : result.store.key_order) {
-      const std::string& column = result.axes[axis].column;
-      const AbstractValue& value = pattern_value(result, p, axis);
-      if (column == status_column) {
-        shape.status_text = abstract_value_plain_text(value);
-        continue;
-      }
-      shape.fields.emplace_back(column, field_shape(value, types[axis]));
-    }
-    shapes.push_back(std::move(shape));
+}  // namespace
+
+FieldShape field_shape(const AbstractValue& value, const std::optional<std::string>& type_text) {
+  switch (value.kind) {
+    case AbstractValueKind::Variant: return {FieldShapeKind::Literal, value.variant, false, std::nullopt};
+    case AbstractValueKind::Bool: return {FieldShapeKind::Bool, {}, value.flag, std::nullopt};
+    case AbstractValueKind::Null: return {FieldShapeKind::Null, {}, false, std::nullopt};
+    case AbstractValueKind::Present: return {FieldShapeKind::Present, {}, false, type_text};
   }
-  return shapes;
+  return {};
 }
 
-}  // namespace
+TypeScriptStateInput typescript_state_input(const StatePatternResult& result, std::string status_column,
+                                            EntityKey entity) {
+  TypeScriptStateInput input{&result, std::move(status_column), std::nullopt, {}, present_type_texts(result), entity};
+  // key_order walks the axes in byte order of their columns.
+  for (uint32_t axis : result.store.key_order) {
+    if (result.axes[axis].column == input.status_column)
+      input.status_axis = axis;
+    else
+      input.field_axes.push_back(axis);
+  }
+  return input;
+}
+
+StateShape state_shape(const TypeScriptStateInput& input, size_t pattern) {
+  const StatePatternResult& result = *input.result;
+  StateShape shape{"_", {}, result.patterns[pattern].is_initial, result.patterns[pattern].is_terminal};
+  if (input.status_axis) shape.status_text = abstract_value_plain_text(pattern_value(result, pattern, *input.status_axis));
+  for (uint32_t axis : input.field_axes)
+    shape.fields.emplace_back(result.axes[axis].column,
+                              field_shape(pattern_value(result, pattern, axis), input.present_types[axis]));
+  return shape;
+}
 
 std::vector<TypeScriptStateInput> typescript_state_shapes(const Model& model,
                                                           const std::vector<StatePatternResult>& results) {
@@ -77,15 +78,9 @@ std::vector<TypeScriptStateInput> typescript_state_shapes(const Model& model,
     if (found == first_entity_by_id.end()) continue;
     std::optional<std::string> status_column = status_column_of(model, lifecycles, found->second, result);
     if (!status_column) continue;
-    std::vector<StateShape> shapes = state_shapes(result, *status_column);
-    inputs.push_back({result.entity_id, std::move(*status_column), std::move(shapes), found->second});
+    inputs.push_back(typescript_state_input(result, std::move(*status_column), found->second));
   }
   return inputs;
-}
-
-std::vector<TypeScriptStateInput> typescript_states_input(const Model& model, const std::vector<std::string>& buc_ids,
-                                                          uint64_t pattern_cap) {
-  return typescript_state_shapes(model, analyze_state_patterns(model, buc_ids, pattern_cap));
 }
 
 }  // namespace trovlet

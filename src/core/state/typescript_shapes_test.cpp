@@ -26,8 +26,10 @@ std::string field_text(const FieldShape& field) {
 std::string inputs_text(const Model& model, const std::vector<TypeScriptStateInput>& inputs) {
   std::string out;
   for (const TypeScriptStateInput& input : inputs) {
-    out += fmt::format("{}#{} by {}:", input.entity_id, model.entities.get(input.entity).label, input.status_column);
-    for (const StateShape& shape : input.shapes) {
+    out += fmt::format("{}#{} by {}:", input.result->entity_id, model.entities.get(input.entity).label,
+                       input.status_column);
+    for (size_t p = 0; p < input.result->patterns.size(); ++p) {
+      const StateShape shape = state_shape(input, p);
       std::vector<std::string> fields;
       for (const auto& [column, field] : shape.fields) fields.push_back(column + "=" + field_text(field));
       out += fmt::format(" {}{}{}{{{}}}", shape.status_text, shape.is_initial ? "^" : "", shape.is_terminal ? "$" : "",

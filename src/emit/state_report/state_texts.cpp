@@ -104,11 +104,6 @@ std::vector<std::string> axis_value_texts(const StatePatternResult& result, size
   return texts;
 }
 
-uint32_t pattern_value_code(const StatePatternResult& result, size_t pattern, size_t axis) {
-  TROVLET_CHECK(pattern < result.patterns.size() && axis < result.store.codes.size(), "pattern value out of range");
-  return axis_code(result.store.codes[axis], pattern_words(result.store, pattern));
-}
-
 std::string via_entry_text(const ViaEntry& entry) {
   if (entry.buc) return fmt::format("{}/{}", *entry.buc, entry.usecase);
   return entry.usecase;
@@ -120,10 +115,30 @@ std::vector<std::string> via_entry_texts(const StatePatternResult& result, size_
   return texts;
 }
 
+ResultTexts result_texts(const StatePatternResult& result) {
+  ResultTexts texts;
+  texts.values.reserve(result.axes.size());
+  for (size_t axis = 0; axis < result.axes.size(); ++axis) texts.values.push_back(axis_value_texts(result, axis));
+  texts.via_entries.reserve(result.store.via_entries.size());
+  for (const ViaEntry& entry : result.store.via_entries) texts.via_entries.push_back(via_entry_text(entry));
+  return texts;
+}
+
+void append_via_text(std::string& out, const StatePatternResult& result, const ResultTexts& texts, size_t pattern) {
+  TROVLET_CHECK(pattern < result.patterns.size(), "pattern out of range");
+  bool none = true;
+  for_each_via_entry(result, pattern, [&](size_t entry) {
+    if (!none) out += ", ";
+    none = false;
+    out += texts.via_entries[entry];
+  });
+  if (none) out += '-';
+}
+
 std::string via_text(const StatePatternResult& result, size_t pattern) {
-  const std::vector<std::string> texts = via_entry_texts(result, pattern);
-  if (texts.empty()) return "-";
-  return fmt::format("{}", fmt::join(texts, ", "));
+  std::string out;
+  append_via_text(out, result, result_texts(result), pattern);
+  return out;
 }
 
 std::vector<std::string> state_scope_buc_ids(const EmitOptions& options) {

@@ -3,6 +3,7 @@
 // label of an axis, the value text of a pattern cell and the via text of a
 // pattern.
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,11 +37,29 @@ std::string cell_value_text(const StatePatternResult& result, size_t pattern, si
 // The texts of every value axis `axis` holds, by value code (PatternStore):
 // what cell_value_text gives for a pattern holding that code.
 std::vector<std::string> axis_value_texts(const StatePatternResult& result, size_t axis);
-// The value code of axis `axis` in pattern `pattern`.
-uint32_t pattern_value_code(const StatePatternResult& result, size_t pattern, size_t axis);
 
 // "{buc}/{usecase}", or the use case alone when no BUC holds it.
 std::string via_entry_text(const ViaEntry& entry);
+// Calls `f` with the position (in result.store.via_entries) of every entry of
+// the pattern's via set, in set order.
+template <class F>
+void for_each_via_entry(const StatePatternResult& result, size_t pattern, F&& f) {
+  const PatternStore& store = result.store;
+  const uint64_t* bits = store.via.data() + pattern * store.via_words;
+  for (uint32_t w = 0; w < store.via_words; ++w)
+    for (uint64_t word = bits[w]; word != 0; word &= word - 1)
+      f(size_t{w} * 64 + static_cast<size_t>(std::countr_zero(word)));
+}
+
+// What the reports write pattern after pattern, worded once per result: the
+// text of every value code of every axis and of every via entry.
+struct ResultTexts {
+  std::vector<std::vector<std::string>> values;  // [axis][code], as cell_value_text gives it
+  std::vector<std::string> via_entries;          // via_entry_text of each store.via_entries
+};
+ResultTexts result_texts(const StatePatternResult& result);
+// Appends the pattern's via text (below) from the worded entries.
+void append_via_text(std::string& out, const StatePatternResult& result, const ResultTexts& texts, size_t pattern);
 // The pattern's via entries in set order.
 std::vector<std::string> via_entry_texts(const StatePatternResult& result, size_t pattern);
 // The entries joined with ", ", or "-" when there is none.

@@ -12,11 +12,7 @@ using AV = AbstractValue;
 
 constexpr const char* kHeader = "entity_id,entity_label,pattern_idx,column,value,is_initial,is_terminal,via\n";
 
-std::string csv(const std::vector<StatePatternResult>& results) {
-  Result<std::string> text = states_csv_text(results);
-  EXPECT_TRUE(text.ok());
-  return text.ok() ? *text : "";
-}
+std::string csv(const std::vector<StatePatternResult>& results) { return states_csv_text(results); }
 
 TEST(StatesCsv, RecordsPerPatternAndAxis) {
   const StatePatternResult order =

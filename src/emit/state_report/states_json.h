@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "core/state/state_result.h"
-#include "support/json/json_value.h"
+#include "support/text_sink.h"
 
 namespace trovlet {
 
-// {"axes", "diagnostics", "entity_id", "entity_label", "no_creation_path",
-// "patterns", "reachable", "truncated"} of one result.
-JsonValue state_result_json(const StatePatternResult& result);
-
-// The array of the results' objects as a JSON document: two-space
-// indentation, members in key byte order, one final line feed.
+// The array of one object per result, {"axes", "diagnostics", "entity_id",
+// "entity_label", "no_creation_path", "patterns", "reachable", "truncated"},
+// as a JSON document: two-space indentation, members in key byte order, one
+// final line feed. Written into the sink as it is made: patterns are not held.
+void write_states_json(TextSink& sink, const std::vector<StatePatternResult>& results);
 std::string states_json_text(const std::vector<StatePatternResult>& results);
 
 }  // namespace trovlet

@@ -1,6 +1,7 @@
 #include "emit/state_report/states_table.h"
 
 #include <algorithm>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -51,49 +52,54 @@ class TableLine {
 
 std::string_view yes_no(bool value) { return value ? "yes" : "no"; }
 
-// One table column per axis: its header, width and value texts by code.
-struct ValueColumn {
-  std::string header;
-  size_t width = 0;
-  std::vector<std::string> texts;
-};
+// The length of the pattern's via text, without making it.
+size_t via_text_size(const StatePatternResult& result, const ResultTexts& texts, size_t pattern) {
+  size_t size = 0;
+  size_t entries = 0;
+  for_each_via_entry(result, pattern, [&](size_t entry) {
+    size += texts.via_entries[entry].size();
+    ++entries;
+  });
+  return entries == 0 ? 1 : size + 2 * (entries - 1);
+}
 
-void append_pattern_table(std::string& out, const StatePatternResult& result) {
+// The cell texts are filled once per value code, not once per row: a row is
+// its codes' cells, its two flags and its via text, one after another.
+void write_pattern_table(TextSink& sink, const StatePatternResult& result) {
+  const PatternStore& store = result.store;
   const size_t pattern_count = result.patterns.size();
-  std::vector<ValueColumn> columns;
-  columns.reserve(result.axes.size());
-  for (size_t axis = 0; axis < result.axes.size(); ++axis) {
-    ValueColumn column{axis_header(result.axes[axis]), axis_display_name(result.axes[axis]).size(),
-                       axis_value_texts(result, axis)};
-    // Only the values some pattern holds widen the column.
-    std::vector<bool> used(column.texts.size(), false);
-    for (size_t p = 0; p < pattern_count; ++p) used[pattern_value_code(result, p, axis)] = true;
-    for (size_t code = 0; code < column.texts.size(); ++code)
-      if (used[code]) column.width = std::max(column.width, column.texts[code].size());
-    columns.push_back(std::move(column));
-  }
-  std::vector<std::string> vias;
-  vias.reserve(pattern_count);
+  const size_t axes = result.axes.size();
+  const ResultTexts texts = result_texts(result);
+
+  // Only the values some pattern holds widen a column.
+  std::vector<std::vector<bool>> used(axes);
+  for (size_t axis = 0; axis < axes; ++axis) used[axis].assign(texts.values[axis].size(), false);
   size_t via_width = kVia.size();
   for (size_t p = 0; p < pattern_count; ++p) {
-    vias.push_back(via_text(result, p));
-    via_width = std::max(via_width, vias.back().size());
+    const std::span<const uint64_t> words = pattern_words(store, p);
+    for (size_t axis = 0; axis < axes; ++axis) used[axis][axis_code(store.codes[axis], words)] = true;
+    via_width = std::max(via_width, via_text_size(result, texts, p));
   }
-
   std::vector<size_t> widths;
-  widths.reserve(columns.size() + 3);
-  for (const ValueColumn& column : columns) widths.push_back(column.width);
+  widths.reserve(axes + 3);
+  for (size_t axis = 0; axis < axes; ++axis) {
+    size_t width = axis_display_name(result.axes[axis]).size();
+    for (size_t code = 0; code < used[axis].size(); ++code)
+      if (used[axis][code]) width = std::max(width, texts.values[axis][code].size());
+    widths.push_back(width);
+  }
   widths.insert(widths.end(), {kInitial.size(), kTerminal.size(), via_width});
 
   // Every table line is two spaces, then its cells joined with two spaces.
-  TableLine header(out);
-  for (const ValueColumn& column : columns) header.cell(column.header, column.width);
+  std::string line;
+  TableLine header(line);
+  for (size_t axis = 0; axis < axes; ++axis) header.cell(axis_header(result.axes[axis]), widths[axis]);
   header.cell(kInitial, kInitial.size());
   header.cell(kTerminal, kTerminal.size());
   header.cell(kVia, via_width);
   header.end();
 
-  TableLine rule(out);
+  TableLine rule(line);
   std::string dashes;
   for (size_t width : widths) {
     dashes.clear();
@@ -101,44 +107,73 @@ void append_pattern_table(std::string& out, const StatePatternResult& result) {
     rule.cell(dashes, 0);
   }
   rule.end();
+  sink.write(line);
 
-  for (size_t p = 0; p < pattern_count; ++p) {
-    TableLine row(out);
-    for (size_t axis = 0; axis < columns.size(); ++axis)
-      row.cell(columns[axis].texts[pattern_value_code(result, p, axis)], columns[axis].width);
-    row.cell(yes_no(result.patterns[p].is_initial), kInitial.size());
-    row.cell(yes_no(result.patterns[p].is_terminal), kTerminal.size());
-    row.cell(vias[p], 0);
-    row.end();
+  std::vector<std::vector<std::string>> cells(axes);
+  for (size_t axis = 0; axis < axes; ++axis)
+    for (const std::string& text : texts.values[axis]) {
+      std::string& cell = cells[axis].emplace_back();
+      append_filled(cell, text, widths[axis]);
+      cell += "  ";
+    }
+  // The two flag cells, by is_initial and is_terminal.
+  std::string flags[2][2];
+  for (int initial = 0; initial < 2; ++initial)
+    for (int terminal = 0; terminal < 2; ++terminal) {
+      append_filled(flags[initial][terminal], yes_no(initial != 0), kInitial.size());
+      flags[initial][terminal] += "  ";
+      append_filled(flags[initial][terminal], yes_no(terminal != 0), kTerminal.size());
+      flags[initial][terminal] += "  ";
+    }
+
+  for (size_t p = 0; p < pattern_count && !sink.failed(); ++p) {
+    const std::span<const uint64_t> words = pattern_words(store, p);
+    line.assign("  ");
+    for (size_t axis = 0; axis < axes; ++axis) line += cells[axis][axis_code(store.codes[axis], words)];
+    line += flags[result.patterns[p].is_initial][result.patterns[p].is_terminal];
+    append_via_text(line, result, texts, p);
+    line += '\n';
+    sink.write(line);
   }
 }
 
-void append_block(std::string& out, const StatePatternResult& result) {
-  out += fmt::format("Entity: {} ({})\n", result.entity_id, result.entity_label);
+void write_block(TextSink& sink, const StatePatternResult& result) {
+  sink.format("Entity: {} ({})\n", result.entity_id, result.entity_label);
   if (result.axes.empty()) {
-    out += fmt::format("  (no state axes)\n  reachable: {} / bound: 1\n\n", result.patterns.size());
+    sink.format("  (no state axes)\n  reachable: {} / bound: 1\n\n", result.patterns.size());
     return;
   }
   std::vector<std::string> labels;
   labels.reserve(result.axes.size());
   for (const StateAxis& axis : result.axes) labels.push_back(state_axis_label(axis));
-  out += fmt::format("  axes: {}\n\n", fmt::join(labels, ", "));
-  append_pattern_table(out, result);
-  out += fmt::format("\n  reachable: {}{}/ bound: {}\n", result.patterns.size(),
-                     result.truncated ? " (truncated) " : " ", pattern_bound(result.axes));
+  sink.format("  axes: {}\n\n", fmt::join(labels, ", "));
+  write_pattern_table(sink, result);
+  sink.format("\n  reachable: {}{}/ bound: {}\n", result.patterns.size(), result.truncated ? " (truncated) " : " ",
+              pattern_bound(result.axes));
   if (!result.diagnostics.empty()) {
-    out += "  diagnostics:\n";
-    for (const StateFinding& finding : result.diagnostics) out += "    " + state_finding_text(finding) + "\n";
+    sink.write("  diagnostics:\n");
+    for (const StateFinding& finding : result.diagnostics) {
+      sink.write("    ");
+      sink.write(state_finding_text(finding));
+      sink.put('\n');
+    }
   }
-  out += '\n';
+  sink.put('\n');
 }
 
 }  // namespace
 
+void write_states_table(TextSink& sink, const std::vector<StatePatternResult>& results) {
+  for (const StatePatternResult& result : results) {
+    if (sink.failed()) return;
+    write_block(sink, result);
+  }
+}
+
 std::string states_table_text(const std::vector<StatePatternResult>& results) {
-  std::string out;
-  for (const StatePatternResult& result : results) append_block(out, result);
-  return out;
+  StringSink sink;
+  write_states_table(sink, results);
+  return sink.take();
 }
 
 }  // namespace trovlet

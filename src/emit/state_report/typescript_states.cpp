@@ -1,5 +1,7 @@
 #include "emit/state_report/typescript_states.h"
 
+#include <span>
+
 #include <fmt/format.h>
 
 #include "core/state/analyze.h"
@@ -32,37 +34,71 @@ std::string field_type_text(const FieldShape& field) {
   return "unknown";
 }
 
-// "{ status: "open"; }" on one line without other fields, else one
-// property a line under the alternative, closed by "  }".
-void append_object_type(std::string& out, const TypeScriptStateInput& input, const StateShape& shape) {
-  const std::string status =
-      fmt::format("{}: {};", ts_property_name(input.status_column), ts_string_literal(shape.status_text));
-  if (shape.fields.empty()) {
-    out += "{ " + status + " }";
-    return;
+// One alternative per pattern: "{ status: "open"; }" on one line without
+// other properties, else one property a line, closed by "  }". Each
+// property's text is made once per value code, not once per pattern.
+void write_type(TextSink& sink, const TypeScriptStateInput& input, const std::string& type_name) {
+  const StatePatternResult& result = *input.result;
+  const PatternStore& store = result.store;
+  sink.format("/** Reachable state variants for {}. */\nexport type {} =\n", result.entity_id, type_name);
+
+  const std::string status = ts_property_name(input.status_column) + ": ";
+  std::vector<std::string> status_texts;  // by code of the status axis
+  if (input.status_axis) {
+    for (const AbstractValue& value : store.codes[*input.status_axis].values)
+      status_texts.push_back(status + ts_string_literal(abstract_value_plain_text(value)) + ";");
+  } else {
+    status_texts.push_back(status + ts_string_literal("_") + ";");
   }
-  out += "{\n    " + status;
-  for (const auto& [column, field] : shape.fields)
-    out += fmt::format("\n    {}: {};", ts_property_name(column), field_type_text(field));
-  out += "\n  }";
+  std::vector<std::vector<std::string>> fields(input.field_axes.size());  // [field][code]
+  for (size_t f = 0; f < input.field_axes.size(); ++f) {
+    const uint32_t axis = input.field_axes[f];
+    const std::string name = "\n    " + ts_property_name(result.axes[axis].column) + ": ";
+    for (const AbstractValue& value : store.codes[axis].values)
+      fields[f].push_back(name + field_type_text(field_shape(value, input.present_types[axis])) + ";");
+  }
+
+  std::string out;
+  for (size_t p = 0; p < result.patterns.size() && !sink.failed(); ++p) {
+    const std::span<const uint64_t> words = pattern_words(store, p);
+    out.assign(p == 0 ? "  " : "  | ");
+    const uint32_t status_code = input.status_axis ? axis_code(store.codes[*input.status_axis], words) : 0;
+    if (fields.empty()) {
+      out += "{ ";
+      out += status_texts[status_code];
+      out += " }\n";
+    } else {
+      out += "{\n    ";
+      out += status_texts[status_code];
+      for (size_t f = 0; f < fields.size(); ++f) out += fields[f][axis_code(store.codes[input.field_axes[f]], words)];
+      out += "\n  }\n";
+    }
+    sink.write(out);
+  }
+  sink.write(";\n");
 }
 
 }  // namespace
 
-std::string write_typescript_states(const std::vector<TypeScriptStateInput>& inputs) {
-  std::string out(kTypeScriptStatesBanner);
-  for (const TypeScriptStateInput& input : inputs) {
-    if (input.shapes.empty()) continue;
-    out += fmt::format("/** Reachable state variants for {}. */\nexport type {} =\n", input.entity_id,
-                       typescript_entity_type_name(input.entity_id));
-    for (size_t i = 0; i < input.shapes.size(); ++i) {
-      out += i == 0 ? "  " : "  | ";
-      append_object_type(out, input, input.shapes[i]);
-      out += '\n';
-    }
-    out += ";\n\n";
+void write_typescript_states(TextSink& sink, const std::vector<TypeScriptStateInput>& inputs,
+                             const std::optional<std::string>& only) {
+  sink.write(kTypeScriptStatesBanner);
+  bool written = false;
+  for (size_t i = 0; i < inputs.size() && !sink.failed(); ++i) {
+    if (inputs[i].result->patterns.empty() || (only && inputs[i].result->entity_id != *only)) continue;
+    // One entity's types end at their last ";" line, without the empty line
+    // that parts one entity's types from the next in the whole file.
+    if (only && written) sink.put('\n');
+    write_type(sink, inputs[i], typescript_entity_type_name(inputs[i].result->entity_id));
+    if (!only) sink.put('\n');
+    written = true;
   }
-  return out;
+}
+
+std::string write_typescript_states(const std::vector<TypeScriptStateInput>& inputs) {
+  StringSink sink;
+  write_typescript_states(sink, inputs);
+  return sink.take();
 }
 
 std::string ts_string_literal(std::string_view text) {
@@ -100,8 +136,16 @@ std::string typescript_entity_type_name(std::string_view entity_id) {
   return name;
 }
 
+void export_typescript_states(TextSink& sink, const Model& model, const EmitOptions& options, uint64_t pattern_cap) {
+  const std::vector<StatePatternResult> results =
+      analyze_state_patterns(model, state_scope_buc_ids(options), pattern_cap);
+  write_typescript_states(sink, typescript_state_shapes(model, results));
+}
+
 std::string export_typescript_states(const Model& model, const EmitOptions& options, uint64_t pattern_cap) {
-  return write_typescript_states(typescript_states_input(model, state_scope_buc_ids(options), pattern_cap));
+  StringSink sink;
+  export_typescript_states(sink, model, options, pattern_cap);
+  return sink.take();
 }
 
 }  // namespace trovlet

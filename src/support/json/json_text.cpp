@@ -188,6 +188,8 @@ std::string json_float_text(double value) {
   return out;
 }
 
+void append_json_pretty(std::string& out, const JsonValue& value, size_t depth) { append_pretty(out, value, depth); }
+
 std::string json_pretty_text(const JsonValue& value) {
   std::string out;
   append_pretty(out, value, 0);

@@ -3,6 +3,7 @@
 // indentation, the shortest round-trip number forms, and a fixed set of
 // string escapes. Printing into memory cannot fail.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ std::string json_document_text(const JsonValue& value);
 // empty, otherwise one member or element per line, indented two spaces per
 // depth, "key": value with one space after the colon.
 std::string json_pretty_text(const JsonValue& value);
+
+// Appends the pretty-printed value as it stands at `depth` of a larger
+// document: its inner lines indented for that depth, no final line feed.
+void append_json_pretty(std::string& out, const JsonValue& value, size_t depth);
 
 // The value on one line without any space: {"from":"a","to":"b"}.
 std::string json_compact_text(const JsonValue& value);
