@@ -39,7 +39,8 @@ Result<ExitStatus> report_states(const LoadedWorkspace& workspace, StatesFormat 
   if (!results) return std::move(results).error();
   // The report is written as it is made: it holds a buffer, never its text.
   StdoutSink sink;
-  // The types take the entity filter themselves.
+  // The types are named over the whole model, so that --entity gives its
+  // type the name it has in the whole file.
   if (format == StatesFormat::TypeScript)
     write_typescript_states(sink, typescript_state_shapes(model, *results), entity);
   // --entity narrows the analysis of the whole model to the results of that

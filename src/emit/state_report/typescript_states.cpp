@@ -1,6 +1,7 @@
 #include "emit/state_report/typescript_states.h"
 
 #include <span>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -32,6 +33,22 @@ std::string field_type_text(const FieldShape& field) {
     case FieldShapeKind::Present: return std::string(present_type_text(field.type_text));
   }
   return "unknown";
+}
+
+// The type of every input with patterns, in order; a name an earlier type
+// holds already ("order_line" and "OrderLine", "_" and "Entity") gets the
+// first free suffix "_2", "_3", ... after it.
+std::vector<std::string> distinct_type_names(const std::vector<TypeScriptStateInput>& inputs) {
+  std::vector<std::string> names(inputs.size());
+  std::unordered_set<std::string> taken;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    if (inputs[i].result->patterns.empty()) continue;
+    const std::string base = typescript_entity_type_name(inputs[i].result->entity_id);
+    std::string name = base;
+    for (int n = 2; !taken.insert(name).second; ++n) name = fmt::format("{}_{}", base, n);
+    names[i] = std::move(name);
+  }
+  return names;
 }
 
 // One alternative per pattern: "{ status: "open"; }" on one line without
@@ -83,13 +100,14 @@ void write_type(TextSink& sink, const TypeScriptStateInput& input, const std::st
 void write_typescript_states(TextSink& sink, const std::vector<TypeScriptStateInput>& inputs,
                              const std::optional<std::string>& only) {
   sink.write(kTypeScriptStatesBanner);
+  const std::vector<std::string> names = distinct_type_names(inputs);
   bool written = false;
   for (size_t i = 0; i < inputs.size() && !sink.failed(); ++i) {
     if (inputs[i].result->patterns.empty() || (only && inputs[i].result->entity_id != *only)) continue;
     // One entity's types end at their last ";" line, without the empty line
     // that parts one entity's types from the next in the whole file.
     if (only && written) sink.put('\n');
-    write_type(sink, inputs[i], typescript_entity_type_name(inputs[i].result->entity_id));
+    write_type(sink, inputs[i], names[i]);
     if (!only) sink.put('\n');
     written = true;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "core/testing/state_results.h"
 
 namespace trovlet {
@@ -75,6 +77,29 @@ TEST(TypeScriptStates, PropertyTypesAndQuotedNames) {
                                                                      "  }\n"
                                                                      ";\n"
                                                                      "\n");
+}
+
+// Ids that give one type name: the later type gets the first free suffix,
+// also when only its entity is written.
+TEST(TypeScriptStates, DistinctTypeNames) {
+  auto one_state = [](std::string id) {
+    return state_result(std::move(id), "E", {enum_axis("status", {"a"})}, {row({AV::of_variant("a")}, {}, true, true)});
+  };
+  const std::vector<StatePatternResult> results = {one_state("OrderLine"), one_state("order_line"),
+                                                   one_state("order-line"), one_state("Entity"), one_state("_")};
+  const std::vector<TypeScriptStateInput> inputs =
+      inputs_of(results, {"status", "status", "status", "status", "status"});
+  auto type = [](std::string_view id, std::string_view name) {
+    return fmt::format("/** Reachable state variants for {}. */\nexport type {} =\n  {{ status: \"a\"; }}\n;\n", id,
+                       name);
+  };
+  EXPECT_EQ(write_typescript_states(inputs), std::string(kBanner) + type("OrderLine", "OrderLine") + "\n" +
+                                                 type("order_line", "OrderLine_2") + "\n" +
+                                                 type("order-line", "OrderLine_3") + "\n" + type("Entity", "Entity") +
+                                                 "\n" + type("_", "Entity_2") + "\n");
+  StringSink sink;
+  write_typescript_states(sink, inputs, std::string("order_line"));
+  EXPECT_EQ(sink.take(), std::string(kBanner) + type("order_line", "OrderLine_2"));
 }
 
 TEST(TypeScriptStates, Names) {
