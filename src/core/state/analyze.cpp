@@ -210,20 +210,27 @@ Result<std::vector<StatePatternResult>> analyze_state_patterns_within(const Mode
   // within the budget. The first entity over budget (in order) is the one
   // named, however the threads ran: none before it is skipped.
   std::atomic<size_t> first_over_budget{SIZE_MAX};
-  auto derive = [&](size_t i) {
+  auto derive = [&](size_t i, const ExplorationLimits& entity_limits) {
     if (i > first_over_budget.load()) return;
     // Filled here for every entity, so that the rules after may read it from any thread.
     (void)lifecycle_column(context, order[i]);
     ExplorationOutcome outcome;
-    results[i] = derive_entity_patterns(context, order[i], limits, &outcome);
+    results[i] = derive_entity_patterns(context, order[i], entity_limits, &outcome);
     if (!outcome.over_budget) return;
     for (size_t seen = first_over_budget.load(); i < seen && !first_over_budget.compare_exchange_weak(seen, i);) {
     }
   };
-  if (max_patterns <= kParallelPatternCap)
-    parallel_for(order.size(), kEntitiesPerBlock, derive);
-  else
-    for (size_t i = 0; i < order.size(); ++i) derive(i);
+  if (max_patterns <= kParallelPatternCap) {
+    parallel_for(order.size(), kEntitiesPerBlock, [&](size_t i) { derive(i, limits); });
+  } else {
+    // The budget bounds every result kept, not each: an entity gets what
+    // the ones before it left.
+    uint64_t held = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+      derive(i, ExplorationLimits{max_patterns, memory_budget > held ? memory_budget - held : 0});
+      held += state_result_bytes(results[i]);
+    }
+  }
   if (const size_t over = first_over_budget.load(); over != SIZE_MAX)
     return Error(fmt::format("the state patterns of entity '{}' outgrow the memory budget of {} MiB after {} "
                              "patterns; lower --max-patterns (now {})",
@@ -243,7 +250,12 @@ std::vector<StatePatternResult> analyze_state_patterns(const Model& model, const
 
 uint64_t default_state_memory_budget() {
   const uint64_t physical = physical_memory_bytes();
-  return physical == 0 ? (uint64_t{4} << 30) : physical / 2;
+  const uint64_t budget = physical == 0 ? (uint64_t{4} << 30) : physical / 2;
+  // Under a limit of its own (an address-space limit, a cgroup's) the
+  // patterns get half of what the limit leaves, as they get half of the
+  // machine: the other half is for the findings, the report and the allocator.
+  const uint64_t headroom = memory_headroom_bytes();
+  return headroom == UINT64_MAX ? budget : std::min(budget, headroom / 2);
 }
 
 }  // namespace trovlet

@@ -28,7 +28,8 @@ Result<std::vector<StatePatternResult>> analyze_state_patterns_within(const Mode
                                                                       const std::vector<std::string>& buc_ids,
                                                                       uint64_t max_patterns, uint64_t memory_budget);
 
-// Half the machine's physical memory: the budget for caps a user chose.
+// Half the machine's physical memory, or half of what a limit set on the
+// process leaves it when that is less: the budget for caps a user chose.
 uint64_t default_state_memory_budget();
 
 // The events the use case raises: raises(usecase, event).

@@ -19,11 +19,11 @@ StatePatternResult derive_entity_patterns(const StateContext& context, EntityKey
     return result;
   }
   std::vector<TransitionStep> steps = build_transition_steps(context, entity, result.axes, result.diagnostics);
-  const ExplorationOutcome explored = explore_patterns(context, entity, steps, limits, result);
+  ExplorationOutcome explored = explore_patterns(context, entity, steps, limits, result);
   result.no_creation_path = explored.no_creation_path;
+  if (!explored.over_budget && !check_single_entity_rules(context, entity, result, limits.memory_budget))
+    explored.over_budget = true;
   if (outcome) *outcome = explored;
-  if (explored.over_budget) return result;
-  check_single_entity_rules(context, entity, result);
   return result;
 }
 

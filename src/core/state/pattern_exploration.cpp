@@ -111,8 +111,12 @@ struct Exploration {
   StatePatternResult& result;
   std::vector<CompiledStep> compiled;
   PatternInternSet interned;
-  uint64_t bytes_per_pattern = 0;
-  uint64_t budget_patterns = 0;  // what the memory budget allows
+  uint64_t cap = 0;
+  // What the store's vectors and the intern set may hold at once, counted
+  // at their largest: while one grows, its old and new blocks are both held.
+  uint64_t budget = UINT64_MAX;
+  uint64_t row_bytes = 0;  // what one pattern takes in the store
+  uint64_t room = 0;       // patterns the store holds before it grows
   // Positions are 32-bit: past this an exploration stops as at the cap.
   static constexpr uint64_t kPositionLimit = UINT32_MAX - 1;
   ExplorationOutcome outcome;
@@ -129,6 +133,29 @@ struct Exploration {
   }
 
   enum class Interned : uint8_t { Known, Added, Refused, OverBudget };
+
+  // Room for one more pattern within the budget: the store grows by
+  // doubling up to the cap, or by what the budget still allows; then the
+  // intern set, by doubling. False when the budget cannot take it.
+  bool make_room() {
+    const uint64_t n = result.patterns.size();
+    uint64_t rows = room;
+    if (n >= room) {
+      const uint64_t held = room * row_bytes + interned.bytes_held();
+      if (held > budget) return false;
+      rows = std::min(std::max(n + 1, std::min(room == 0 ? uint64_t{16} : 2 * room, cap)), (budget - held) / row_bytes);
+      if (rows <= n) return false;
+    }
+    const uint64_t held = rows * row_bytes + interned.bytes_held();
+    if (const uint64_t growth = interned.bytes_to_insert(); held > budget || growth > budget - held) return false;
+    if (rows != room) {
+      store().values.reserve(rows * store().value_words);
+      store().via.reserve(rows * store().via_words);
+      result.patterns.reserve(rows);
+      room = rows;
+    }
+    return true;
+  }
 
   // Interns a values map reached with the via set `via` plus the entry
   // `extra` (kNoVia for none). A known map gains the entries; a new one is
@@ -147,7 +174,7 @@ struct Exploration {
       return Interned::Known;
     }
     if (!may_add || result.patterns.size() >= kPositionLimit) return Interned::Refused;
-    if (result.patterns.size() >= budget_patterns) {
+    if (!make_room()) {
       outcome.over_budget = true;
       return Interned::OverBudget;
     }
@@ -295,10 +322,8 @@ ExplorationOutcome explore_patterns(const StateContext& context, EntityKey entit
   lay_out_codes(store);
   build_via_table(store, steps);
 
-  Exploration run{result, compile_steps(steps, store, axis_at), {}, 0, 0, {}};
-  run.bytes_per_pattern = 8 * (uint64_t{store.value_words} + store.via_words) + sizeof(StatePattern) +
-                          PatternInternSet::bytes_per_entry();
-  run.budget_patterns = limits.memory_budget / run.bytes_per_pattern;
+  Exploration run{result, compile_steps(steps, store, axis_at), {}, limits.cap, limits.memory_budget, 0, 0, {}};
+  run.row_bytes = 8 * (uint64_t{store.value_words} + store.via_words) + sizeof(StatePattern);
 
   std::vector<uint64_t> base(store.value_words, 0);
   for (size_t i = 0; i < base_codes.size(); ++i) put_axis_code(store.codes[i], base, base_codes[i]);

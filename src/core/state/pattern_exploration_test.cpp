@@ -129,5 +129,35 @@ TEST(PatternExploration, MemoryBudgetStopsWithAnError) {
   EXPECT_EQ(enough->front().patterns.size(), 65536u);
 }
 
+// The budget bounds what every result kept holds, findings included: each
+// of two entities fits in it, both together do not; nor do the findings of
+// a rule broken in every pattern, where the patterns alone fit.
+TEST(PatternExploration, MemoryBudgetCountsEveryResultAndItsFindings) {
+  auto toggles = [](const std::string& entity) {
+    std::string text = "entity " + entity + " \"E\" {";
+    for (int i = 0; i < 12; ++i) text += fmt::format(" b{}: Bool", i);
+    text += " }\ncreates(New, " + entity + ")\n";
+    for (int i = 0; i < 12; ++i)
+      text += fmt::format("usecase U{0}{1} \"U\"\nupdates(U{0}{1}, {0})\nsets(U{0}{1}, {0}, b{1} == true)\n", entity, i);
+    return text;
+  };
+  // 4,096 patterns each, at a cap that derives them one after another.
+  constexpr uint64_t kCap = 5000;
+  auto analyze = [&](const std::string& text, uint64_t budget) {
+    testing::BuiltModel built = testing::build_text(kElements + text);
+    EXPECT_EQ(built.diagnostics, "");
+    Result<std::vector<StatePatternResult>> within = analyze_state_patterns_within(built.build.model, {}, kCap, budget);
+    return within.ok() ? std::string("ok") : within.error().message();
+  };
+  const std::string one = toggles("a");
+  const std::string two = one + toggles("b");
+  EXPECT_EQ(analyze(one, 300 << 10), "ok");
+  EXPECT_TRUE(analyze(two, 300 << 10).starts_with("the state patterns of entity 'b' outgrow the memory budget"));
+  EXPECT_EQ(analyze(two, 600 << 10), "ok");
+  const std::string broken = one + "forbidden(a, b0 == false)\n";
+  EXPECT_TRUE(analyze(broken, 300 << 10).starts_with("the state patterns of entity 'a' outgrow the memory budget"));
+  EXPECT_EQ(analyze(broken, 8 << 20), "ok");
+}
+
 }  // namespace
 }  // namespace trovlet

@@ -43,8 +43,14 @@ class PatternInternSet {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
 
-  // What the set holds per pattern, at its fullest.
-  static constexpr size_t bytes_per_entry() { return 2 * sizeof(Slot); }
+  // The bytes its slots take.
+  uint64_t bytes_held() const { return uint64_t{slots_.capacity()} * sizeof(Slot); }
+  // The bytes of the new slots the next insert allocates while the old ones
+  // are still held; 0 when it needs none.
+  uint64_t bytes_to_insert() const {
+    if ((count_ + 1) * 2 <= slots_.size()) return 0;
+    return uint64_t{slots_.empty() ? 16 : slots_.size() * 2} * sizeof(Slot);
+  }
 
  private:
   struct Slot {

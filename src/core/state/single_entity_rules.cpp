@@ -82,13 +82,41 @@ class Witnesses {
  public:
   explicit Witnesses(const StatePatternResult& result) : result_(result), texts_(result.patterns.size()) {}
   const std::string& operator()(size_t pattern) {
-    if (!texts_[pattern]) texts_[pattern] = pattern_text(result_, pattern);
+    if (!texts_[pattern]) {
+      texts_[pattern] = pattern_text(result_, pattern);
+      bytes_ += texts_[pattern]->capacity() + 1;
+    }
     return *texts_[pattern];
   }
+  uint64_t bytes() const { return bytes_; }
 
  private:
   const StatePatternResult& result_;
   std::vector<std::optional<std::string>> texts_;
+  uint64_t bytes_ = sizeof(std::optional<std::string>) * uint64_t{texts_.size()};
+};
+
+// The findings of the rules, counted against the budget as they come.
+class Findings {
+ public:
+  Findings(StatePatternResult& result, const Witnesses& witnesses, uint64_t budget)
+      : findings_(result.diagnostics), witnesses_(witnesses), budget_(budget), held_(state_result_bytes(result)) {}
+  // False once the result and the witness texts hold more than the budget.
+  bool add(StateFinding finding) {
+    findings_.push_back(std::move(finding));
+    for (const std::string& text : findings_.back().texts) held_ += sizeof(std::string) + text.capacity() + 1;
+    if (findings_.back().hint) held_ += findings_.back().hint->capacity() + 1;
+    return within();
+  }
+  bool within() const {
+    return held_ + sizeof(StateFinding) * uint64_t{findings_.capacity()} + witnesses_.bytes() <= budget_;
+  }
+
+ private:
+  std::vector<StateFinding>& findings_;
+  const Witnesses& witnesses_;
+  uint64_t budget_;
+  uint64_t held_;  // the patterns, the findings before, and the texts of those added
 };
 
 // The hint of an invariant broken in a pattern reached through triggered use cases.
@@ -114,12 +142,19 @@ std::string condition_pair_texts(const std::vector<ValueAtom>& atoms,
   return fmt::format("{}", fmt::join(parts, " AND "));
 }
 
-void check_single_entity_rules(const StateContext& context, EntityKey entity, StatePatternResult& result) {
+bool check_single_entity_rules(const StateContext& context, EntityKey entity, StatePatternResult& result,
+                               uint64_t memory_budget) {
   const Model& model = context.model;
   const StateIndex& index = context.index;
   const size_t patterns = result.patterns.size();
+  const bool has_rules = !positions_in(index.forbidden_rules, entity).empty() ||
+                         !positions_in(index.invariant_rules, entity).empty() ||
+                         !positions_in(index.required_rules, entity).empty() ||
+                         !positions_in(index.exclusive_rules, entity).empty();
+  if (!has_rules) return true;
   Witnesses witness(result);
-  std::vector<StateFinding>& findings = result.diagnostics;
+  Findings findings(result, witness, memory_budget);
+  if (!findings.within()) return false;
 
   for (uint32_t position : positions_in(index.forbidden_rules, entity)) {
     const EntityCondition& condition = model.forbidden_rules[position].condition;
@@ -127,22 +162,25 @@ void check_single_entity_rules(const StateContext& context, EntityKey entity, St
     std::optional<std::string> hint;
     if (side.pairs.size() >= 2) hint = side.comparisons > 0 ? kComparisonHint : kProductHint;
     for (size_t p = 0; p < patterns; ++p)
-      if (satisfies(result, p, side)) findings.push_back(finding::forbidden_reached(side.text, witness(p), hint));
+      if (satisfies(result, p, side) && !findings.add(finding::forbidden_reached(side.text, witness(p), hint)))
+        return false;
   }
   for (uint32_t position : positions_in(index.invariant_rules, entity)) {
     const InvariantRule& rule = model.invariant_rules[position];
     const Side when = side_of(result, rule.when_atoms, rule.when_comparisons);
     const Side then = side_of(result, rule.then_atoms, rule.then_comparisons);
     for (size_t p = 0; p < patterns; ++p)
-      if (satisfies(result, p, when) && !satisfies(result, p, then))
-        findings.push_back(
-            finding::invariant_violated(when.text, then.text, witness(p), invariant_hint(context, result, p)));
+      if (satisfies(result, p, when) && !satisfies(result, p, then) &&
+          !findings.add(
+              finding::invariant_violated(when.text, then.text, witness(p), invariant_hint(context, result, p))))
+        return false;
   }
   for (uint32_t position : positions_in(index.required_rules, entity)) {
     const EntityCondition& condition = model.required_rules[position].condition;
     const Side side = side_of(result, condition.atoms, condition.comparisons);
     for (size_t p = 0; p < patterns; ++p)
-      if (!satisfies(result, p, side)) findings.push_back(finding::required_missing(side.text, witness(p)));
+      if (!satisfies(result, p, side) && !findings.add(finding::required_missing(side.text, witness(p))))
+        return false;
   }
   for (uint32_t position : positions_in(index.exclusive_rules, entity)) {
     const EntityCondition& condition = model.exclusive_rules[position].condition;
@@ -151,10 +189,12 @@ void check_single_entity_rules(const StateContext& context, EntityKey entity, St
       std::vector<std::string_view> holding;
       for (const CodePair& pair : side.pairs)
         if (pair_holds(result, p, pair)) holding.push_back(pair.text);
-      if (holding.size() >= 2)
-        findings.push_back(finding::exclusive_co_occur(fmt::format("{}", fmt::join(holding, " AND ")), witness(p)));
+      if (holding.size() >= 2 &&
+          !findings.add(finding::exclusive_co_occur(fmt::format("{}", fmt::join(holding, " AND ")), witness(p))))
+        return false;
     }
   }
+  return true;
 }
 
 }  // namespace trovlet

@@ -147,6 +147,9 @@ std::vector<PatternEntry> pattern_values(const StatePatternResult& result, size_
 // The pattern's via set, in via order.
 std::vector<const ViaEntry*> pattern_via(const StatePatternResult& result, size_t pattern);
 
+// The bytes the result holds in its patterns and findings, as allocated.
+uint64_t state_result_bytes(const StatePatternResult& result);
+
 // "{column}={value}" for every value in column order, joined by ", "; the
 // empty text for a pattern without values.
 std::string pattern_text(const StatePatternResult& result, size_t pattern);
