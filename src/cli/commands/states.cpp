@@ -16,12 +16,13 @@ namespace trovlet {
 
 namespace {
 
-// Hands the report to standard output a buffer at a time.
+// Hands the report to standard output a buffer at a time. A failed write
+// stops the report there: the rest would be lost as well.
 class StdoutSink final : public TextSink {
  protected:
   Status deliver(std::string_view text) override {
     print_stdout(text);
-    return {};
+    return finish_stdout();
   }
 };
 
@@ -53,7 +54,8 @@ Result<ExitStatus> report_states(const LoadedWorkspace& workspace, StatesFormat 
     case StatesFormat::Json: write_states_json(sink, *results); break;
     case StatesFormat::TypeScript: break;
   }
-  if (Status written = sink.finish(); !written) return std::move(written).error();
+  // A failed write is the program's to report, once, as it ends.
+  (void)sink.finish();
   // An error finding fails the run in every format, also where the report
   // does not print the finding (CSV, TypeScript, an entity without axes).
   return has_error_finding(*results) ? ExitStatus::ProblemsFound : ExitStatus::Success;
