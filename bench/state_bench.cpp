@@ -2,13 +2,16 @@
 // growing caps, a 200-state lifecycle raised by 50 use cases per step, a
 // thousand forbidden rules, a wide model of 2,000 entities, and a thousand
 // two-entity constraints at 64 x 64 patterns. Each shape is built once; the
-// analysis alone is timed. "peak_MB" is the process's peak resident size so
+// analysis alone is timed. Then the four reports of `states` on the Bool
+// shapes, the report alone timed, with what it wrote ("output_MB") and the
+// most heap it held beyond the analysis ("report_heap_MB"). "peak_MB" is the process's peak resident size so
 // far: run one benchmark per process (bench/run_states.sh) to read it per
 // shape.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -16,7 +19,13 @@
 
 #include "core/build/build_model.h"
 #include "core/state/analyze.h"
+#include "core/state/typescript_shapes.h"
 #include "core/testing/model_text.h"
+#include "emit/state_report/states_csv.h"
+#include "emit/state_report/states_json.h"
+#include "emit/state_report/states_table.h"
+#include "emit/state_report/typescript_states.h"
+#include "support/memory_info.h"
 #include "model_generator.h"
 #include "state_model_generator.h"
 
@@ -120,6 +129,73 @@ void BM_CheckModel16x(benchmark::State& state) {
   state.counters["build_ms"] = build_ms;
 }
 BENCHMARK(BM_CheckModel16x)->Unit(benchmark::kMillisecond);
+
+// What a report writes, and the most heap it holds meanwhile beyond what was
+// held when it began: the report stage's own memory.
+class CountingSink final : public trovlet::TextSink {
+ public:
+  CountingSink() : base_(trovlet::heap_bytes_in_use()) {}
+  uint64_t bytes() const { return bytes_; }
+  uint64_t heap_growth() const { return peak_ > base_ ? peak_ - base_ : 0; }
+
+ protected:
+  trovlet::Status deliver(std::string_view text) override {
+    bytes_ += text.size();
+    peak_ = std::max(peak_, trovlet::heap_bytes_in_use());
+    return {};
+  }
+
+ private:
+  uint64_t base_;
+  uint64_t peak_ = 0;
+  uint64_t bytes_ = 0;
+};
+
+enum class Report { Table, Csv, Json, TypeScript };
+
+// The analysis of `axes` toggled Bool axes at `cap`, made once; the report
+// alone is timed.
+template <Report kReport>
+void BM_Report(benchmark::State& state) {
+  const int axes = static_cast<int>(state.range(0));
+  const uint64_t cap = state.range(1) == 0 ? UINT64_MAX : static_cast<uint64_t>(state.range(1));
+  // The state types write an entity with a status column only.
+  const bool status = kReport == Report::TypeScript;
+  const trovlet::Model* model = model_of(fmt::format("bool{}{}", axes, status ? "status" : ""),
+                                         trovlet::bench::bool_toggle_model(axes, 2, status));
+  if (!model) {
+    state.SkipWithError("the shape's model has errors");
+    return;
+  }
+  const std::vector<trovlet::StatePatternResult> results = trovlet::analyze_state_patterns(*model, {}, cap);
+  uint64_t bytes = 0;
+  uint64_t growth = 0;
+  for (auto _ : state) {
+    CountingSink sink;
+    switch (kReport) {
+      case Report::Table: trovlet::write_states_table(sink, results); break;
+      case Report::Csv: trovlet::write_states_csv(sink, results); break;
+      case Report::Json: trovlet::write_states_json(sink, results); break;
+      case Report::TypeScript:
+        trovlet::write_typescript_states(sink, trovlet::typescript_state_shapes(*model, results));
+        break;
+    }
+    (void)sink.finish();
+    bytes = sink.bytes();
+    growth = sink.heap_growth();
+  }
+  state.counters["patterns"] = static_cast<double>(results.front().patterns.size());
+  state.counters["findings"] = 0;
+  state.counters["output_MB"] = static_cast<double>(bytes) / (1 << 20);
+  state.counters["report_heap_MB"] = static_cast<double>(growth) / (1 << 20);
+  state.counters["peak_MB"] = peak_mb();
+}
+// 64 toggled Bool axes at caps 10,000 and 100,000; 20 at the largest cap (0 here).
+#define REPORT_SHAPES(b) b->Args({64, 10000})->Args({64, 100000})->Args({20, 0})->Unit(benchmark::kMillisecond)
+REPORT_SHAPES(BENCHMARK_TEMPLATE(BM_Report, Report::Table));
+REPORT_SHAPES(BENCHMARK_TEMPLATE(BM_Report, Report::Csv));
+REPORT_SHAPES(BENCHMARK_TEMPLATE(BM_Report, Report::Json));
+REPORT_SHAPES(BENCHMARK_TEMPLATE(BM_Report, Report::TypeScript));
 
 }  // namespace
 

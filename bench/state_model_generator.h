@@ -12,9 +12,12 @@
 namespace trovlet::bench {
 
 // One entity with `axes` Bool columns, each switched on and off by
-// `users` use cases apiece: 2^axes reachable patterns.
-inline std::string bool_toggle_model(int axes, int users) {
+// `users` use cases apiece: 2^axes reachable patterns. With `status`, also
+// an Enum column of one value, which the TypeScript state types need to
+// write the entity and which adds no pattern.
+inline std::string bool_toggle_model(int axes, int users, bool status = false) {
   std::string out = "entity T \"Toggles\" {\n  id: Int @pk\n";
+  if (status) out += "  status: Enum(open)\n";
   for (int i = 0; i < axes; ++i) out += fmt::format("  b{}: Bool\n", i);
   out += "}\nusecase New \"Create\"\ncreates(New, T)\n";
   for (int i = 0; i < axes; ++i)
