@@ -1,4 +1,5 @@
 #include "cli/commands/commands.h"
+#include "cli/console.h"
 #include "cli/output_file.h"
 #include "cli/workspace.h"
 #include "emit/csv_tables/csv_tables.h"
@@ -15,13 +16,20 @@ struct CsvTable {
   std::string_view default_name;
 };
 
+// A matrix's text; how it tells shared ids apart is told on standard error.
+Result<std::string> warned_text(Result<ExportedText> table) {
+  if (!table) return std::move(table).error();
+  for (const std::string& warning : table->warnings) print_stderr("warning: " + warning + "\n");
+  return std::move(table->text);
+}
+
 CsvTable write_table(const Model& model, CsvKind kind) {
   switch (kind) {
     case CsvKind::Actor: return {csv_actors(model), "actor.csv"};
     case CsvKind::Entity: return {csv_entity_columns(model), "entity.csv"};
-    case CsvKind::Matrix: return {csv_usecase_crud_matrix(model), "matrix.csv"};
+    case CsvKind::Matrix: return {warned_text(csv_usecase_crud_matrix(model)), "matrix.csv"};
     case CsvKind::Api: return {csv_apis(model), "api.csv"};
-    case CsvKind::ApiMatrix: return {csv_api_crud_matrix(model), "api-matrix.csv"};
+    case CsvKind::ApiMatrix: return {warned_text(csv_api_crud_matrix(model)), "api-matrix.csv"};
     case CsvKind::ScreenConstraints: return {csv_screen_constraints(model), "screen-constraints.csv"};
     case CsvKind::PermissionCallables: return {csv_permission_callables(model), "permission-callables.csv"};
     case CsvKind::ActorPermissionAudit:

@@ -26,11 +26,11 @@ struct Artifact {
   std::string_view default_name;
 };
 
-// The DBML text; the entities it leaves out are named on standard error.
-std::string dbml_text(const Model& model) {
-  DbmlExport dbml = export_dbml(model);
-  for (const std::string& warning : dbml.warnings) print_stderr("warning: " + warning + "\n");
-  return std::move(dbml.text);
+// The document's text; what it could not write as the model says is told on
+// standard error.
+std::string warned_text(ExportedText exported) {
+  for (const std::string& warning : exported.warnings) print_stderr("warning: " + warning + "\n");
+  return std::move(exported.text);
 }
 
 // The state types of `export` hold at most this many patterns per entity.
@@ -41,10 +41,10 @@ constexpr uint64_t kExportStatePatternCap = 256;
 // diagrams also take the options.
 Artifact export_artifact(const Model& model, ExportKind kind, const EmitOptions& options) {
   switch (kind) {
-    case ExportKind::Openapi: return {export_openapi(model), "openapi.json"};
+    case ExportKind::Openapi: return {warned_text(export_openapi(model)), "openapi.json"};
     case ExportKind::Asyncapi: return {export_asyncapi(model), "asyncapi.json"};
-    case ExportKind::Dbml: return {dbml_text(model), "schema.dbml"};
-    case ExportKind::JsonSchema: return {export_json_schema(model), "json-schema.json"};
+    case ExportKind::Dbml: return {warned_text(export_dbml(model)), "schema.dbml"};
+    case ExportKind::JsonSchema: return {warned_text(export_json_schema(model)), "json-schema.json"};
     case ExportKind::TypeScriptStates:
       return {export_typescript_states(model, options, kExportStatePatternCap), "entity-states.ts"};
     case ExportKind::MermaidEr: return {mermaid_er(model, options), "er.mmd"};

@@ -94,4 +94,10 @@ std::optional<NodeId> find_name_candidate(const NameIndex& index, NodeKind kind,
   return std::nullopt;
 }
 
+std::optional<std::string_view> declaring_module(const NameIndex& index, std::string_view id, NodeId node) {
+  for (const NameCandidate& c : index.entries.at(id))
+    if (c.node == node && c.module != kNoNameId) return index.entries.names()->text(c.module);
+  return std::nullopt;
+}
+
 }  // namespace trovlet

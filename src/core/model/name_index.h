@@ -129,5 +129,8 @@ std::optional<NodeId> first_name_candidate(const NameIndex& index, NodeKind kind
 // The first candidate of `id` of kind `kind` whose module is `module`.
 std::optional<NodeId> find_name_candidate(const NameIndex& index, NodeKind kind, std::string_view id,
                                           std::string_view module);
+// The module path of the file that declares the element `node` under `id`;
+// none when that file declares no module or the element is not indexed.
+std::optional<std::string_view> declaring_module(const NameIndex& index, std::string_view id, NodeId node);
 
 }  // namespace trovlet

@@ -30,6 +30,10 @@ TEST(NameIndex, CandidatesPerKindAndModule) {
   EXPECT_EQ(lookup_name_filtered_by_kind(index, NodeKind::Entity, "Order"), std::nullopt);  // two entities
   EXPECT_EQ(find_name_candidate(index, NodeKind::Entity, "Order", "sales"), sales_order);
   EXPECT_EQ(find_name_candidate(index, NodeKind::Actor, "Order", "sales"), std::nullopt);
+
+  EXPECT_EQ(declaring_module(index, "Order", billing_order), "billing");
+  EXPECT_EQ(declaring_module(index, "Order", order_actor), std::nullopt);  // no module
+  EXPECT_EQ(declaring_module(index, "Order", EntityKey{3, 1}), std::nullopt);  // not indexed
 }
 
 TEST(NameIndex, SingleCandidateIsOne) {

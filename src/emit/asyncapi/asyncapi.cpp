@@ -3,17 +3,12 @@
 #include <algorithm>
 
 #include "core/access/event_flows.h"
+#include "emit/component_name.h"
 #include "support/json/json_text.h"
-#include "support/utf8.h"
 
 namespace trovlet {
 
 namespace {
-
-bool is_name_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
-}
 
 // The ids of the keys that name an element, sorted by id bytes, repeats kept.
 template <NodeKind K>
@@ -65,19 +60,7 @@ JsonValue channel_object(std::string_view address, const std::string& name) {
 
 }  // namespace
 
-std::string asyncapi_message_name(std::string_view event_id) {
-  if (event_id.empty()) return "Event";
-  std::string name;
-  size_t pos = 0;
-  while (pos < event_id.size()) {
-    // One "_" per character, however many bytes it takes.
-    const size_t length =
-        std::min(utf8_sequence_length(static_cast<unsigned char>(event_id[pos])), event_id.size() - pos);
-    name += length == 1 && is_name_byte(event_id[pos]) ? event_id[pos] : '_';
-    pos += length;
-  }
-  return name;
-}
+std::string asyncapi_message_name(std::string_view event_id) { return component_name(event_id, "Event"); }
 
 JsonValue asyncapi_operation(std::string_view action, std::string_view name) {
   const std::string channel = "#/channels/" + std::string(name);

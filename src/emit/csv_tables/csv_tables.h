@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/model/model.h"
+#include "emit/exported_text.h"
 #include "support/error.h"
 
 namespace trovlet {
@@ -12,9 +13,11 @@ namespace trovlet {
 // Read off the model.
 Result<std::string> csv_actors(const Model& model);
 Result<std::string> csv_entity_columns(const Model& model);
-Result<std::string> csv_usecase_crud_matrix(const Model& model);
+// The matrices name an id two modules share once per element ("Thing",
+// "Thing_2"), and say so in the warnings.
+Result<ExportedText> csv_usecase_crud_matrix(const Model& model);
 Result<std::string> csv_apis(const Model& model);
-Result<std::string> csv_api_crud_matrix(const Model& model);
+Result<ExportedText> csv_api_crud_matrix(const Model& model);
 
 // Rows of the access analyses.
 Result<std::string> csv_screen_constraints(const Model& model);

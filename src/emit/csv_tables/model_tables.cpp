@@ -1,12 +1,16 @@
 // The five tables read straight off the model.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "core/check/comparison.h"
 #include "core/query/order_by_id.h"
 #include "emit/csv_tables/csv_tables.h"
 #include "emit/csv_tables/shared_tables.h"
+#include "emit/distinct_ids.h"
 #include "support/check.h"
 #include "support/csv_writer.h"
 
@@ -38,11 +42,15 @@ std::string crud_cell(uint8_t bits) {
 }
 
 // Subjects (use cases or APIs) against entities, both by id; each cell the
-// letters of the data relations from that subject to that entity.
+// letters of the data relations from that subject to that entity. A reader
+// keys the columns by header cell and the rows by subject, so an id that two
+// modules share is told apart there, and the warnings say how.
 template <NodeKind Subject>
-Result<std::string> crud_matrix(const Model& model, std::string_view corner) {
+Result<ExportedText> crud_matrix(const Model& model, std::string_view corner) {
   const auto subjects = keys_by_id<Subject>(model);
   const auto entities = keys_by_id<NodeKind::Entity>(model);
+  const DistinctIds subject_names(model, subjects);
+  const DistinctIds entity_names(model, entities);
   // Arena slot -> row or column of the matrix.
   std::vector<size_t> row_of(arena_of<Subject>(model).size() + 1);
   std::vector<size_t> column_of(model.entities.size() + 1);
@@ -64,16 +72,25 @@ Result<std::string> crud_matrix(const Model& model, std::string_view corner) {
   CsvWriter writer;
   std::vector<std::string> cells;
   cells.emplace_back(corner);
-  for (EntityKey entity : entities) cells.push_back(model.entities.get(entity).id);
+  for (EntityKey entity : entities) cells.emplace_back(entity_names.name_of(entity));
   if (Status written = writer.write_record(cells); !written) return std::move(written).error();
   for (size_t row = 0; row < subjects.size(); ++row) {
     cells.clear();
-    cells.push_back(arena_of<Subject>(model).get(subjects[row]).id);
+    cells.emplace_back(subject_names.name_of(subjects[row]));
     for (size_t column = 0; column < entities.size(); ++column)
       cells.push_back(crud_cell(bits[row * entities.size() + column]));
     if (Status written = writer.write_record(cells); !written) return std::move(written).error();
   }
-  return writer.finish();
+  Result<std::string> text = writer.finish();
+  if (!text) return std::move(text).error();
+  ExportedText matrix{std::move(*text), {}};
+  for (const auto& [names, what] : {std::pair{&entity_names, "column"}, std::pair{&subject_names, "row"}}) {
+    for (std::string& warning : names->warnings("csv", [what = what](std::string_view name) {
+           return fmt::format("{} '{}' (a matrix names each {} once)", what, name, what);
+         }))
+      matrix.warnings.push_back(std::move(warning));
+  }
+  return matrix;
 }
 
 }  // namespace
@@ -85,7 +102,7 @@ Result<std::string> csv_actors(const Model& model) {
 
 Result<std::string> csv_entity_columns(const Model& model) { return csv_table_text(entity_column_table(model)); }
 
-Result<std::string> csv_usecase_crud_matrix(const Model& model) {
+Result<ExportedText> csv_usecase_crud_matrix(const Model& model) {
   return crud_matrix<NodeKind::UseCase>(model, "UseCase");
 }
 
@@ -94,6 +111,6 @@ Result<std::string> csv_apis(const Model& model) {
   return csv_table_text({kHeaders, api_rows(model)});
 }
 
-Result<std::string> csv_api_crud_matrix(const Model& model) { return crud_matrix<NodeKind::Api>(model, "Api"); }
+Result<ExportedText> csv_api_crud_matrix(const Model& model) { return crud_matrix<NodeKind::Api>(model, "Api"); }
 
 }  // namespace trovlet

@@ -7,6 +7,10 @@
 #include <fmt/format.h>
 
 #include "core/query/order_by_id.h"
+#include "core/check/comparison.h"
+#include "emit/column_default.h"
+#include "emit/enum_values.h"
+#include "support/unique_names.h"
 
 namespace trovlet {
 
@@ -37,6 +41,42 @@ std::string replace_all(std::string_view text, char from, char to) {
   return out;
 }
 
+// A decimal text without exponent as DBML reads a number: no "+", no
+// leading zeros but one, a digit before the point, no point without digits
+// after it ("+007.50" is 7.50, "-.5" is -0.5, "5." is 5).
+std::string plain_decimal(std::string_view text) {
+  std::string out;
+  if (text[0] == '+' || text[0] == '-') {
+    if (text[0] == '-') out += '-';
+    text.remove_prefix(1);
+  }
+  const size_t point = std::min(text.find('.'), text.size());
+  std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point < text.size() ? text.substr(point + 1) : std::string_view();
+  while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+  out += whole.empty() ? "0" : whole;
+  if (!fraction.empty()) {
+    out += '.';
+    out += fraction;
+  }
+  return out;
+}
+
+// Why dbml_default_value gives no value for a default of the type.
+std::string unwritable_default_reason(const ColumnType& type) {
+  switch (type.kind) {
+    case ColumnTypeKind::Int:
+    case ColumnTypeKind::Money:
+    case ColumnTypeKind::Decimal:
+    case ColumnTypeKind::Bool: return fmt::format("is no {} value", column_type_name(type.kind));
+    case ColumnTypeKind::Enum: return "is none of the column's enum values";
+    case ColumnTypeKind::String:
+    case ColumnTypeKind::DateTime:
+    case ColumnTypeKind::Date: break;
+  }
+  return "holds both ' and `, a text DBML cannot hand on to SQL intact";
+}
+
 using Entities = std::vector<EntityKey>;
 
 // The enum name of each Enum column: "{entity}_{column}", made unique with
@@ -45,14 +85,11 @@ using Entities = std::vector<EntityKey>;
 class EnumNames {
  public:
   EnumNames(const Model& model, const Entities& entities) {
-    std::unordered_set<std::string> taken;
+    UniqueNames taken;
     for (EntityKey key : entities) {
       for (const ColumnDef& column : model.entities.get(key).columns) {
         if (column.column_type.kind != ColumnTypeKind::Enum) continue;
-        const std::string base = model.entities.get(key).id + "_" + column.name;
-        std::string name = base;
-        for (int n = 2; !taken.insert(name).second; ++n) name = fmt::format("{}_{}", base, n);
-        names_.emplace(&column, quote_dbml_ident(name));
+        names_.emplace(&column, quote_dbml_ident(taken.claim(model.entities.get(key).id + "_" + column.name)));
       }
     }
   }
@@ -85,7 +122,7 @@ std::string enum_section(const Model& model, const Entities& entities, const Enu
     for (const ColumnDef& column : entity->columns) {
       if (column.column_type.kind != ColumnTypeKind::Enum) continue;
       std::string block = fmt::format("Enum {} {{\n", enum_names.of(column));
-      for (const std::string& value : column.column_type.variants) block += fmt::format("  {}\n", quote_dbml_ident(value));
+      for (std::string_view value : distinct_enum_values(column)) block += fmt::format("  {}\n", quote_dbml_ident(value));
       block += "}";
       blocks.push_back(std::move(block));
     }
@@ -100,7 +137,9 @@ std::vector<std::string> column_settings(const EntityRecord& entity, const Colum
   if (column.is_pk && entity.primary_key.size() < 2) settings.emplace_back("pk");
   if (column.is_unique) settings.emplace_back("unique");
   if (!column.is_nullable) settings.emplace_back("not null");
-  if (column.default_val) settings.push_back(fmt::format("default: `{}`", replace_all(*column.default_val, '`', '\'')));
+  std::optional<std::string> default_value;
+  if (column.default_val) default_value = dbml_default_value(column.column_type, *column.default_val);
+  if (default_value) settings.push_back("default: " + *default_value);
 
   std::vector<std::string> notes;
   if (column.label) notes.push_back(*column.label);
@@ -109,6 +148,8 @@ std::vector<std::string> column_settings(const EntityRecord& entity, const Colum
   if (column.is_history) notes.emplace_back("history/versioning marker");
   if (column.is_tenant_scope) notes.emplace_back("tenant scope discriminator");
   if (column.derived_expr) notes.push_back("derived: " + *column.derived_expr);
+  // A default the column's type cannot hold is kept where a reader sees it.
+  if (column.default_val && !default_value) notes.push_back("default: " + *column.default_val);
   if (!notes.empty()) settings.push_back("note: " + dbml_string_literal(join(notes, "; ")));
   return settings;
 }
@@ -196,6 +237,51 @@ std::vector<std::string> ref_lines(const Model& model, const Entities& entities)
 
 }  // namespace
 
+std::optional<std::string> dbml_default_value(const ColumnType& column_type, std::string_view text) {
+  const ColumnTypeKind type = column_type.kind;
+  switch (type) {
+    case ColumnTypeKind::Int:
+    case ColumnTypeKind::Money:
+    case ColumnTypeKind::Decimal: {
+      const bool whole_only = type == ColumnTypeKind::Int;
+      if (is_decimal_text(text, /*allow_exponent=*/false) && !(whole_only && text.find('.') != std::string_view::npos)) {
+        std::string number = plain_decimal(text);
+        // DBML tools read a number as a double: past 15 digits a string
+        // keeps it exact, and SQL reads that as the number all the same.
+        if (std::count_if(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) <= 15)
+          return number;
+        return dbml_string_literal(number);
+      }
+      if (!whole_only && is_decimal_text(text)) return dbml_string_literal(text);
+      return std::nullopt;
+    }
+    case ColumnTypeKind::Bool:
+      if (text == "true" || text == "false") return std::string(text);
+      return std::nullopt;
+    case ColumnTypeKind::DateTime:
+      if (text == "now") return "`CURRENT_TIMESTAMP`";
+      break;
+    case ColumnTypeKind::Date:
+      if (text == "now") return "`CURRENT_DATE`";
+      break;
+    case ColumnTypeKind::Enum:
+      if (std::find(column_type.variants.begin(), column_type.variants.end(), text) == column_type.variants.end())
+        return std::nullopt;
+      break;
+    case ColumnTypeKind::String: break;
+  }
+  // DBML's SQL export copies a string default between single quotes as it
+  // is, so a text holding one goes as the SQL string literal instead, in an
+  // expression, which cannot hold a backquote.
+  if (text.find('\'') != std::string_view::npos) {
+    if (text.find('`') != std::string_view::npos) return std::nullopt;
+    std::string literal = "`'";
+    for (char c : text) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    return literal + "'`";
+  }
+  return dbml_string_literal(text);
+}
+
 std::string quote_dbml_ident(std::string_view text) {
   const bool bare = !text.empty() && (is_ascii_letter(text[0]) || text[0] == '_') &&
                     std::all_of(text.begin(), text.end(),
@@ -235,8 +321,8 @@ std::string dbml_index_line(const std::vector<std::string>& columns, std::option
   return line;
 }
 
-DbmlExport export_dbml(const Model& model) {
-  DbmlExport result;
+ExportedText export_dbml(const Model& model) {
+  ExportedText result;
   // The entities that become tables. DBML has no column-less table and no
   // two tables of one name, so those entities are left out and named.
   Entities entities;
@@ -257,6 +343,16 @@ DbmlExport export_dbml(const Model& model) {
       continue;
     }
     entities.push_back(key);
+    warn_repeated_enum_values("dbml export", "entity", entity.id, entity.columns, result.warnings);
+    for (const ColumnDef& column : entity.columns) {
+      const std::optional<std::string>& text = column.default_val;
+      if (!text) continue;
+      if (dbml_default_value(column.column_type, *text)) continue;
+      result.warnings.push_back(fmt::format(
+          "dbml export: entity '{}' column '{}' has the default '{}', which {}; it is written in the column's note "
+          "only",
+          entity.id, column.name, *text, unwritable_default_reason(column.column_type)));
+    }
   }
   const EnumNames enum_names(model, entities);
   std::string& out = result.text;

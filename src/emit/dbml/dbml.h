@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "core/model/model.h"
+#include "emit/exported_text.h"
 
 namespace trovlet {
 
-struct DbmlExport {
-  std::string text;
-  // One text per entity left out: no columns, or an id already written.
-  std::vector<std::string> warnings;
-};
-
-DbmlExport export_dbml(const Model& model);
+// The warnings name each entity left out (no columns, or an id already
+// written) and each enum value written once though declared twice.
+ExportedText export_dbml(const Model& model);
 
 // A bare identifier when it is a letter or "_" followed by letters, digits
 // and "_"; otherwise double-quoted with inner quotes as \".
@@ -30,6 +27,17 @@ std::vector<std::string> quote_dbml_idents(const std::vector<std::string>& texts
 // A single-quoted string ('...', backslashes doubled, quotes as \'); a text
 // holding a line feed becomes a triple-quoted string ('''...''').
 std::string dbml_string_literal(std::string_view text);
+
+// The value of a column's default setting: for an Int a whole number, for a
+// Money or Decimal a decimal number (a string where DBML tools, reading it as
+// a double, would change it: past 15 digits, or with an exponent); true or
+// false for a Bool; the current time or date as an expression for a DateTime
+// or Date default "now"; every other text as a DBML string, or, where it
+// holds a single quote (which DBML's SQL export copies unquoted), as the
+// quoted SQL literal in an expression. None for a default the column's type
+// cannot hold (an Int "none", a Bool "yes", an Enum value it lacks) and for a text holding both a
+// single quote and a backquote, which no DBML default carries into SQL.
+std::optional<std::string> dbml_default_value(const ColumnType& type, std::string_view text);
 
 // "(a, b)" or "(a, b) [word]".
 std::string dbml_index_line(const std::vector<std::string>& columns, std::optional<std::string_view> setting);

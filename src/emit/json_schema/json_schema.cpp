@@ -1,6 +1,12 @@
 #include "emit/json_schema/json_schema.h"
 
+#include <utility>
+
+#include <fmt/format.h>
+
 #include "core/query/order_by_id.h"
+#include "emit/distinct_ids.h"
+#include "emit/enum_values.h"
 #include "support/json/json_text.h"
 
 namespace trovlet {
@@ -54,7 +60,8 @@ JsonValue property_schema(const ColumnDef& column) {
   property.set("type", json_schema_type(form.type, column.is_nullable));
   if (form.format) property.set("format", form.format);
   if (column.column_type.kind == ColumnTypeKind::Enum) {
-    JsonValue values = texts_array(column.column_type.variants);
+    JsonValue values = JsonValue::array();
+    for (std::string_view value : distinct_enum_values(column)) values.push(value);
     if (column.is_nullable) values.push(JsonValue());
     property.set("enum", std::move(values));
   }
@@ -112,24 +119,44 @@ JsonValue json_schema_definition(std::string_view kind, const ElementRecord& ele
   return definition;
 }
 
-std::string export_json_schema(const Model& model) {
+ExportedText export_json_schema(const Model& model) {
   static const ColumnLists kNoLists;
-  JsonValue definitions = JsonValue::object();
-  for (DtoKey key : keys_by_id<NodeKind::Dto>(model)) {
-    const DtoRecord* dto = &model.dtos.get(key);
-    definitions.set("Dto." + dto->id, json_schema_definition("dto", *dto, dto->fields, kNoLists, kNoLists));
+  constexpr std::string_view kOutput = "json-schema export";
+  ExportedText exported;
+  const std::vector<DtoKey> dtos = keys_by_id<NodeKind::Dto>(model);
+  const std::vector<EntityKey> entities = keys_by_id<NodeKind::Entity>(model);
+  // "Dto." and "Entity." keep the two kinds apart; within one, a shared id
+  // gets a distinct key.
+  const DistinctIds dto_keys(model, dtos);
+  const DistinctIds entity_keys(model, entities);
+  for (const auto& [names, prefix] : {std::pair{&dto_keys, "Dto."}, std::pair{&entity_keys, "Entity."}}) {
+    for (std::string& warning : names->warnings(kOutput, [prefix = prefix](std::string_view name) {
+           return fmt::format("'{}{}' ($defs keys are unique)", prefix, name);
+         }))
+      exported.warnings.push_back(std::move(warning));
   }
-  for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
+
+  JsonValue definitions = JsonValue::object();
+  for (DtoKey key : dtos) {
+    const DtoRecord* dto = &model.dtos.get(key);
+    warn_repeated_enum_values(kOutput, "dto", dto->id, dto->fields, exported.warnings);
+    definitions.set(fmt::format("Dto.{}", dto_keys.name_of(key)),
+                    json_schema_definition("dto", *dto, dto->fields, kNoLists, kNoLists));
+  }
+  for (EntityKey key : entities) {
     const EntityRecord* entity = &model.entities.get(key);
-    definitions.set("Entity." + entity->id, json_schema_definition("entity", *entity, entity->columns,
-                                                                   entity->indexes, entity->unique_constraints));
+    warn_repeated_enum_values(kOutput, "entity", entity->id, entity->columns, exported.warnings);
+    definitions.set(fmt::format("Entity.{}", entity_keys.name_of(key)),
+                    json_schema_definition("entity", *entity, entity->columns, entity->indexes,
+                                           entity->unique_constraints));
   }
   JsonValue root = JsonValue::object();
   root.set("$schema", kSchemaUri);
   root.set("title", "Trovlet model schemas");
   root.set("type", "object");
   root.set("$defs", std::move(definitions));
-  return json_document_text(root);
+  exported.text = json_document_text(root);
+  return exported;
 }
 
 }  // namespace trovlet

@@ -1,7 +1,9 @@
 #pragma once
 // The JSON Schema (draft 2020-12) document of the model: one object schema
 // per DTO ("Dto.{id}") and per entity ("Entity.{id}") under "$defs", with
-// the column annotations carried as "x-trovlet-" members. Never fails.
+// the column annotations carried as "x-trovlet-" members. Never fails. An id
+// two modules share gets a distinct key ("Dto.Item_2"), and an enum value
+// written twice is listed once; the warnings tell both.
 
 #include <optional>
 #include <string>
@@ -9,11 +11,12 @@
 #include <vector>
 
 #include "core/model/model.h"
+#include "emit/exported_text.h"
 #include "support/json/json_value.h"
 
 namespace trovlet {
 
-std::string export_json_schema(const Model& model);
+ExportedText export_json_schema(const Model& model);
 
 using ColumnLists = std::vector<std::vector<std::string>>;
 

@@ -1,27 +1,140 @@
 #include "emit/openapi/openapi.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "core/model/relation_index.h"
 #include "core/query/order_by_id.h"
+#include "emit/component_name.h"
+#include "emit/distinct_ids.h"
+#include "emit/enum_values.h"
 #include "emit/openapi/openapi_schema.h"
+#include "support/ascii_case.h"
 #include "support/json/json_text.h"
+#include "support/unique_names.h"
 
 namespace trovlet {
 
 namespace {
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+constexpr std::string_view kOutput = "openapi export";
+
+// The operations of a path item OpenAPI knows.
+constexpr std::string_view kMethods[] = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
+
+// An API that gives an operation, and where the operation goes.
+struct Operation {
+  ApiKey api;
+  std::string path;
+  std::string method;  // lower case
+};
+
+// The path with each "{name}" template as "{}": OpenAPI reads two paths that
+// differ only in the names of their templates as one path.
+std::string path_shape(std::string_view path) {
+  std::string shape;
+  size_t pos = 0;
+  while (pos < path.size()) {
+    const size_t open = path.find('{', pos);
+    const size_t close = open == std::string_view::npos ? open : path.find('}', open + 2);
+    if (close == std::string_view::npos) break;
+    shape.append(path.substr(pos, open - pos));
+    shape += "{}";
+    pos = close + 1;
+  }
+  shape.append(path.substr(std::min(pos, path.size())));
+  return shape;
 }
 
+// Places every API that declares a method and a path, in id order. OpenAPI
+// requires a known method, a path that begins with "/", one operation per
+// path and method, and one path item for paths it reads as one: an unknown
+// method leaves the API out, a path without "/" gets one, a path read as an
+// earlier one goes under that one's text, and a route an earlier API holds
+// leaves the later one out. Each of these is told in `warnings`.
+std::vector<Operation> place_operations(const Model& model, const std::vector<ApiKey>& apis,
+                                        std::vector<std::string>& warnings) {
+  std::vector<Operation> operations;
+  std::map<std::string, std::string> path_of_shape;
+  std::map<std::pair<std::string, std::string>, ApiKey> holder;
+  for (ApiKey key : apis) {
+    const ApiRecord& api = model.apis.get(key);
+    if (!api.method || !api.path) continue;
+    std::string method = ascii_lowered(*api.method);
+    if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods)) {
+      warnings.push_back(fmt::format("{}: api '{}' has the method '{}', which is no OpenAPI operation (get, put, "
+                                     "post, delete, options, head, patch, trace); it is left out of the paths",
+                                     kOutput, api.id, *api.method));
+      continue;
+    }
+    std::string path = *api.path;
+    if (!path.starts_with('/')) {
+      path.insert(0, "/");
+      warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which does not begin with '/'; it is written "
+                                     "as '{}'",
+                                     kOutput, api.id, *api.path, path));
+    }
+    auto [same, fresh] = path_of_shape.try_emplace(path_shape(path), path);
+    if (!fresh && same->second != path) {
+      warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which OpenAPI reads as the path '{}' (only "
+                                     "the template names differ); it is written under '{}'",
+                                     kOutput, api.id, path, same->second, same->second));
+      path = same->second;
+    }
+    auto [held, placed] = holder.try_emplace({path, method}, key);
+    if (!placed) {
+      warnings.push_back(fmt::format("{}: api '{}' would be written at {} {}, where api '{}' already is; it is left "
+                                     "out of the paths",
+                                     kOutput, api.id, *api.method, path, model.apis.get(held->second).id));
+      continue;
+    }
+    operations.push_back({key, std::move(path), std::move(method)});
+  }
+  return operations;
+}
+
+// The securitySchemes key of each auth scheme name the APIs declare, in id
+// order: the name itself, or, for a name that is no component name, the
+// name made one (and numbered, should that be taken too).
+std::map<std::string, std::string, std::less<>> scheme_keys(const Model& model, const std::vector<ApiKey>& apis,
+                                                            std::vector<std::string>& warnings) {
+  std::map<std::string, std::string, std::less<>> keys;
+  UniqueNames taken;
+  std::vector<std::string_view> odd;
+  for (ApiKey key : apis) {
+    const OptText& auth = model.apis.get(key).auth;
+    if (!auth || keys.count(*auth)) continue;
+    if (component_name(*auth, "") == *auth) {
+      taken.take(*auth);
+      keys.emplace(*auth, *auth);
+    } else {
+      keys.emplace(*auth, std::string());
+      odd.push_back(*auth);
+    }
+  }
+  for (std::string_view name : odd) {
+    std::string& written = keys.find(name)->second;
+    written = taken.claim(component_name(name, "scheme"));
+    warnings.push_back(fmt::format("{}: auth scheme '{}' is no valid component name; it is written as '{}'", kOutput,
+                                   name, written));
+  }
+  return keys;
+}
+
+// The names of the document: operation ids, schema names, scheme keys.
+struct DocumentNames {
+  DistinctIds operations;
+  DistinctIds schemas;
+  std::map<std::string, std::string, std::less<>> schemes;
+};
+
 // {"application/json": {"schema": {"$ref": ...}}}.
-JsonValue json_content(const Model& model, DtoKey dto) {
+JsonValue json_content(const DocumentNames& names, DtoKey dto) {
   JsonValue media = JsonValue::object();
-  media.set("schema", openapi_schema_ref(model.dtos.get(dto).id));
+  media.set("schema", openapi_schema_ref(names.schemas.name_of(dto)));
   JsonValue content = JsonValue::object();
   content.set("application/json", std::move(media));
   return content;
@@ -50,37 +163,39 @@ JsonValue path_parameters(std::string_view path) {
   return parameters;
 }
 
-JsonValue operation_object(const Model& model, ApiKey key, const ApiRecord& api) {
+JsonValue operation_object(const Model& model, const DocumentNames& names, const Operation& placed) {
+  const ApiKey key = placed.api;
+  const ApiRecord& api = model.apis.get(key);
   JsonValue operation = JsonValue::object();
-  operation.set("operationId", api.id);
+  operation.set("operationId", names.operations.name_of(key));
   operation.set("summary", api.label);
   if (api.description) operation.set("description", *api.description);
   if (api.idempotency) operation.set("x-trovlet-idempotency", *api.idempotency);
   if (api.mode) operation.set("x-trovlet-mode", *api.mode);
   if (api.auth) {
     JsonValue requirement = JsonValue::object();
-    requirement.set(*api.auth, JsonValue::array());
+    requirement.set(names.schemes.find(*api.auth)->second, JsonValue::array());
     JsonValue security = JsonValue::array();
     security.push(std::move(requirement));
     operation.set("security", std::move(security));
   }
-  JsonValue parameters = path_parameters(*api.path);
+  JsonValue parameters = path_parameters(placed.path);
   if (!parameters.as_array().empty()) operation.set("parameters", std::move(parameters));
 
   if (std::optional<DtoKey> request = api_linked_dto(model, key, EdgeKind::Request)) {
     JsonValue body = JsonValue::object();
     body.set("required", true);
-    body.set("content", json_content(model, *request));
+    body.set("content", json_content(names, *request));
     operation.set("requestBody", std::move(body));
   }
   JsonValue responses = JsonValue::object();
   if (std::optional<DtoKey> response = api_linked_dto(model, key, EdgeKind::Response)) {
-    responses.set("200", described_response("OK")).set("content", json_content(model, *response));
+    responses.set("200", described_response("OK")).set("content", json_content(names, *response));
   } else {
     responses.set("204", described_response("No Content"));
   }
   if (std::optional<DtoKey> error = api_linked_dto(model, key, EdgeKind::ErrorResponse))
-    responses.set("default", described_response("Error")).set("content", json_content(model, *error));
+    responses.set("default", described_response("Error")).set("content", json_content(names, *error));
   operation.set("responses", std::move(responses));
   return operation;
 }
@@ -143,30 +258,39 @@ std::vector<std::string> openapi_path_parameters(std::string_view path) {
   return names;
 }
 
-JsonValue build_openapi_document(const Model& model) {
+JsonValue build_openapi_document(const Model& model, std::vector<std::string>& warnings) {
   const std::vector<ApiKey> apis = keys_by_id<NodeKind::Api>(model);
+  const std::vector<DtoKey> dtos = keys_by_id<NodeKind::Dto>(model);
+  const std::vector<Operation> operations = place_operations(model, apis, warnings);
+  std::vector<NodeId> operation_apis;
+  for (const Operation& operation : operations) operation_apis.push_back(operation.api);
+  const DocumentNames names{DistinctIds(model, operation_apis), DistinctIds(model, dtos),
+                            scheme_keys(model, apis, warnings)};
+  for (std::string& warning : names.operations.warnings(kOutput, [](std::string_view name) {
+         return fmt::format("operationId '{}' (operation ids are unique)", name);
+       }))
+    warnings.push_back(std::move(warning));
+  for (std::string& warning : names.schemas.warnings(kOutput, [](std::string_view name) {
+         return fmt::format("schema '{}' (schema names are unique)", name);
+       }))
+    warnings.push_back(std::move(warning));
 
   JsonValue paths = JsonValue::object();
-  for (ApiKey key : apis) {
-    const ApiRecord* api = &model.apis.get(key);
-    if (!api->method || !api->path) continue;
-    JsonValue& item = paths.member_or_insert(*api->path, JsonValue::object());
-    item.set(ascii_lower(*api->method), operation_object(model, key, *api));
-  }
+  for (const Operation& operation : operations)
+    paths.member_or_insert(operation.path, JsonValue::object()).set(operation.method,
+                                                                    operation_object(model, names, operation));
 
   JsonValue schemas = JsonValue::object();
-  for (DtoKey key : keys_by_id<NodeKind::Dto>(model)) {
+  for (DtoKey key : dtos) {
     const DtoRecord& dto = model.dtos.get(key);
-    schemas.set(dto.id, openapi_dto_schema(dto.fields));
+    warn_repeated_enum_values(kOutput, "dto", dto.id, dto.fields, warnings);
+    schemas.set(names.schemas.name_of(key), openapi_dto_schema(dto.fields));
   }
   JsonValue components = JsonValue::object();
   components.set("schemas", std::move(schemas));
 
   JsonValue schemes = JsonValue::object();
-  for (ApiKey key : apis) {
-    const OptText& auth = model.apis.get(key).auth;
-    if (auth) openapi_security_scheme(schemes.member_or_insert(*auth, JsonValue()), *auth);
-  }
+  for (const auto& [name, key] : names.schemes) openapi_security_scheme(schemes.member_or_insert(key, JsonValue()), name);
   if (!schemes.as_object().empty()) components.set("securitySchemes", std::move(schemes));
 
   JsonValue info = JsonValue::object();
@@ -180,6 +304,10 @@ JsonValue build_openapi_document(const Model& model) {
   return root;
 }
 
-std::string export_openapi(const Model& model) { return json_document_text(build_openapi_document(model)); }
+ExportedText export_openapi(const Model& model) {
+  ExportedText exported;
+  exported.text = json_document_text(build_openapi_document(model, exported.warnings));
+  return exported;
+}
 
 }  // namespace trovlet

@@ -1,7 +1,10 @@
 #pragma once
 // The OpenAPI 3.0.3 document of the model: one operation per API that has a
 // method and a path, one component schema per DTO, and the security schemes
-// named by the APIs' auth clauses. Reads the whole model; never fails.
+// named by the APIs' auth clauses. Reads the whole model; never fails. What
+// OpenAPI would not read as the model says (a method it does not know, a
+// path without "/", an id two modules share, a scheme name no component may
+// have) is left out, normalised or renamed, and told in the warnings.
 
 #include <optional>
 #include <string>
@@ -9,14 +12,15 @@
 #include <vector>
 
 #include "core/model/model.h"
+#include "emit/exported_text.h"
 #include "support/json/json_value.h"
 
 namespace trovlet {
 
 // The document text (json_document_text of build_openapi_document).
-std::string export_openapi(const Model& model);
+ExportedText export_openapi(const Model& model);
 
-JsonValue build_openapi_document(const Model& model);
+JsonValue build_openapi_document(const Model& model, std::vector<std::string>& warnings);
 
 // {"$ref": "#/components/schemas/{dto_id}"}.
 JsonValue openapi_schema_ref(std::string_view dto_id);

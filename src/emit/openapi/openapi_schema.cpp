@@ -1,5 +1,7 @@
 #include "emit/openapi/openapi_schema.h"
 
+#include "emit/enum_values.h"
+
 namespace trovlet {
 
 namespace {
@@ -32,7 +34,9 @@ JsonValue openapi_property_schema(const ColumnDef& field) {
   if (form.format) property.set("format", form.format);
   if (field.column_type.kind == ColumnTypeKind::Enum) {
     JsonValue values = JsonValue::array();
-    for (const std::string& variant : field.column_type.variants) values.push(variant);
+    for (std::string_view value : distinct_enum_values(field)) values.push(value);
+    // "nullable" does not widen an enum: null has to be one of its values.
+    if (field.is_nullable) values.push(JsonValue());
     property.set("enum", std::move(values));
   }
   if (field.is_nullable) property.set("nullable", true);

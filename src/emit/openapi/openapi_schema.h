@@ -13,7 +13,8 @@ namespace trovlet {
 JsonValue openapi_dto_schema(const std::vector<ColumnDef>& fields);
 
 // The property of one field: type and format by column type, the enum
-// values, "nullable" for @null and "title" for @label.
+// values each once (and null for a nullable one), "nullable" for @null and
+// "title" for @label.
 JsonValue openapi_property_schema(const ColumnDef& field);
 
 }  // namespace trovlet

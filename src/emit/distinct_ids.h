@@ -1,0 +1,57 @@
+#pragma once
+// Ids are unique per kind and module only, while some outputs need one name
+// per element: an OpenAPI schema or operation id, a JSON Schema "$defs" key,
+// a CSV header cell. There the first element of an id keeps it, and each
+// later one goes by the first "{id}_2", "{id}_3", ... that no element named
+// there has as its id and no earlier one was given. Where no id repeats,
+// every element goes by its id.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/model/model.h"
+
+namespace trovlet {
+
+class DistinctIds {
+ public:
+  struct Renamed {
+    NodeId node;
+    std::string name;
+  };
+
+  // Names the elements in the order given, which decides who keeps an id.
+  DistinctIds(const Model& model, std::span<const NodeId> nodes);
+  template <NodeKind K>
+  DistinctIds(const Model& model, const std::vector<ElementKey<K>>& keys)
+      : DistinctIds(model, std::span<const NodeId>(std::vector<NodeId>(keys.begin(), keys.end()))) {}
+
+  // The element's name: its id unless it was renamed.
+  std::string_view name_of(NodeId node) const;
+  // The elements that go by another name than their id, in the order given.
+  const std::vector<Renamed>& renamed() const { return renamed_; }
+
+  // One warning per renamed element: "{output}: {kind} '{id}' is declared in
+  // more than one module; the one {of module m} is written as {written_as}",
+  // where `written_as` turns the new name into what the output shows.
+  template <class WrittenAs>
+  std::vector<std::string> warnings(std::string_view output, WrittenAs written_as) const {
+    std::vector<std::string> out;
+    for (const Renamed& renamed : renamed_) out.push_back(warning(output, renamed, written_as(renamed.name)));
+    return out;
+  }
+
+ private:
+  std::string warning(std::string_view output, const Renamed& renamed, std::string_view written_as) const;
+  static uint64_t slot(NodeId node) { return uint64_t(node.kind) << 32 | node.index; }
+
+  const Model* model_;
+  std::vector<Renamed> renamed_;
+  // Node slot -> its entry in renamed_.
+  std::unordered_map<uint64_t, size_t> renamed_at_;
+};
+
+}  // namespace trovlet
