@@ -1,11 +1,14 @@
 // DBML schemas: the DBML compiler of @dbml/core (its "dbmlv2" parser, the one
 // current DBML tools read with), which checks syntax and that every table,
-// column and enum named exists.
+// column and enum named exists; then the PostgreSQL that @dbml/core exports
+// of it must hold every default, key, index and foreign key the DBML states
+// (lib/dbml_sql.mjs).
 
 import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
+import { compareDbmlWithSql } from '../lib/dbml_sql.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
 
-const { Parser } = await importPackage('@dbml/core');
+const { ModelExporter, Parser } = await importPackage('@dbml/core');
 
 function describe(error) {
   const diags = error?.diags;
@@ -20,14 +23,22 @@ function describe(error) {
   );
 }
 
-await checkerMain(`@dbml/core ${packageVersion('@dbml/core')} (dbmlv2)`, (items) =>
+await checkerMain(`@dbml/core ${packageVersion('@dbml/core')} (dbmlv2, and its PostgreSQL export)`, (items) =>
   eachItem(items, (item) => {
     const source = readText(item.file);
+    let database;
     try {
-      new Parser().parse(source, 'dbmlv2');
+      database = new Parser().parse(source, 'dbmlv2');
     } catch (error) {
       return describe(error);
     }
-    return null;
+    let sql;
+    try {
+      sql = ModelExporter.export(database, 'postgres', false);
+    } catch (error) {
+      return `exporting it to PostgreSQL failed: ${error?.message ?? error}`;
+    }
+    const problems = compareDbmlWithSql(database, sql);
+    return problems.length === 0 ? null : brief(`the PostgreSQL made of it (ModelExporter) does not hold it:\n${problems.join('\n')}`);
   }),
 );

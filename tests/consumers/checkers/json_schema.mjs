@@ -2,7 +2,13 @@
 // mode, with our "x-trovlet-" extension keywords registered. Strict mode
 // rejects any other unknown keyword, and every definition under "$defs" is
 // compiled (Ajv compiles only what is referenced otherwise), so a misspelt or
-// mistyped extension member fails here.
+// mistyped extension member fails here. Then each definition is compiled on
+// its own and must mean what it says: instances made from its properties
+// pass, and instances that lack a required property, carry one too many, or
+// hold a value of the wrong type, outside the enum or null where null is not
+// allowed fail; an enum lists each value once. Its key must name the element
+// it holds ("Dto.{id}" or "Entity.{id}", with "_2", "_3", ... where modules
+// share the id).
 
 import { brief, checkerMain, eachItem, readDocument } from '../lib/checker_main.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
@@ -48,6 +54,69 @@ function pointerFragment(key) {
   return encodeURIComponent(key.replaceAll('~', '~0').replaceAll('/', '~1'));
 }
 
+const SAMPLES = { integer: 7, number: 1.5, string: 'text', boolean: true };
+const FORMAT_SAMPLES = { date: ['2024-01-31', '31/01/2024'], 'date-time': ['2024-01-31T10:00:00Z', '2024-01-31 10:00'] };
+// A value of each type that no other listed type takes.
+const WRONG = { integer: 'text', number: 'text', string: 12345, boolean: 'text' };
+
+const typesOf = (property) => [property.type].flat();
+
+// A value the property takes.
+function sample(property) {
+  const value = property.enum ? property.enum.find((v) => v !== null) : FORMAT_SAMPLES[property.format]?.[0] ?? SAMPLES[typesOf(property)[0]];
+  return value === undefined ? null : value;
+}
+
+// [what, instance, must pass] for one definition.
+function instances(definition) {
+  const properties = Object.entries(definition.properties ?? {});
+  const required = new Set(definition.required ?? []);
+  const full = Object.fromEntries(properties.map(([name, p]) => [name, sample(p)]));
+  const only = (names) => Object.fromEntries(properties.filter(([n]) => names.has(n)).map(([n, p]) => [n, sample(p)]));
+  const out = [
+    ['every property', full, true],
+    ['only the required properties', only(required), true],
+    ['a property it does not declare', { ...full, 'not-a-declared-property': 1 }, false],
+  ];
+  for (const name of required) out.push([`no ${name}, which is required`, only(new Set([...required].filter((n) => n !== name))), false]);
+  for (const [name, p] of properties) {
+    const types = typesOf(p);
+    const nullable = types.includes('null');
+    out.push([`${name} null`, { ...full, [name]: null }, nullable]);
+    const wrong = WRONG[types.find((t) => t !== 'null')];
+    if (wrong !== undefined) out.push([`${name} ${JSON.stringify(wrong)}`, { ...full, [name]: wrong }, false]);
+    if (p.enum) {
+      for (const v of p.enum.filter((v) => v !== null)) out.push([`${name} ${JSON.stringify(v)}`, { ...full, [name]: v }, true]);
+      out.push([`${name} outside its enum`, { ...full, [name]: 'not-an-enum-value' }, false]);
+    } else if (FORMAT_SAMPLES[p.format]) {
+      out.push([`${name} ${JSON.stringify(FORMAT_SAMPLES[p.format][1])}`, { ...full, [name]: FORMAT_SAMPLES[p.format][1] }, false]);
+    }
+  }
+  return out;
+}
+
+// Why a definition does not mean what it says, or null.
+function checkDefinition(key, definition) {
+  const prefix = { dto: 'Dto.', entity: 'Entity.' }[definition['x-trovlet-kind']];
+  const id = definition['x-trovlet-id'];
+  const base = `${prefix}${id}`;
+  if (!prefix || !(key === base || (key.startsWith(`${base}_`) && /^([2-9]|[1-9][0-9]+)$/.test(key.slice(base.length + 1))))) {
+    return `$defs key "${key}" does not name the ${definition['x-trovlet-kind']} "${id}" it holds`;
+  }
+  for (const [name, property] of Object.entries(definition.properties ?? {})) {
+    const texts = (property.enum ?? []).map((v) => JSON.stringify(v));
+    const repeated = texts.find((t, i) => texts.indexOf(t) !== i);
+    if (repeated) return `$defs "${key}" property ${name}: the enum lists ${repeated} twice`;
+  }
+  const validate = newAjv().compile(definition);
+  for (const [what, instance, pass] of instances(definition)) {
+    if (validate(instance) !== pass) {
+      return `$defs "${key}" compiled on its own ${pass ? 'rejects' : 'accepts'} an instance with ${what}: ${JSON.stringify(instance)}`;
+    }
+  }
+  return null;
+}
+
 function describe(error, ajv) {
   if (error?.errors) return ajv.errorsText(error.errors, { separator: '\n' });
   return String(error?.message ?? error);
@@ -63,6 +132,10 @@ await checkerMain(`ajv ${packageVersion('ajv')} (2020-12, strict) with ajv-forma
       ajv.addSchema(value, id);
       ajv.getSchema(id);
       for (const key of Object.keys(value?.$defs ?? {})) ajv.getSchema(`${id}#/$defs/${pointerFragment(key)}`);
+      for (const [key, definition] of Object.entries(value?.$defs ?? {})) {
+        const problem = checkDefinition(key, definition);
+        if (problem) return brief(problem);
+      }
     } catch (error) {
       return brief(describe(error, ajv));
     }

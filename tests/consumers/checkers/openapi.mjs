@@ -3,6 +3,9 @@
 // of every object, resolvable $refs, declared path parameters, unique
 // operation ids and parameters, distinct paths, valid component names, and
 // schemas whose enum, nullable and required members agree with their types.
+// Two things OpenAPI 3.0.3 requires that no Redocly rule holds are checked
+// here: an enum lists each value once, and a nullable schema with an enum
+// lists null among its values (its enum is read before "nullable").
 
 import { brief, checkerMain, eachItem, readDocument } from '../lib/checker_main.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
@@ -26,6 +29,31 @@ const RULES = [
 const { createConfig, lintFromString } = await importPackage('@redocly/openapi-core');
 const config = await createConfig({ extends: [], rules: Object.fromEntries(RULES.map((r) => [r, 'error'])) });
 
+// Every schema object below `schema`, with its JSON pointer.
+function* schemas(schema, pointer) {
+  if (!schema || typeof schema !== 'object') return;
+  yield [schema, pointer];
+  for (const [key, sub] of Object.entries(schema.properties ?? {})) yield* schemas(sub, `${pointer}/properties/${key}`);
+  if (schema.items) yield* schemas(schema.items, `${pointer}/items`);
+  for (const keyword of ['allOf', 'anyOf', 'oneOf']) {
+    for (const [i, sub] of (schema[keyword] ?? []).entries()) yield* schemas(sub, `${pointer}/${keyword}/${i}`);
+  }
+}
+
+function enumProblems(document) {
+  const problems = [];
+  for (const [name, root] of Object.entries(document?.components?.schemas ?? {})) {
+    for (const [schema, pointer] of schemas(root, `#/components/schemas/${name}`)) {
+      if (!Array.isArray(schema.enum)) continue;
+      const texts = schema.enum.map((v) => JSON.stringify(v));
+      const repeated = texts.find((t, i) => texts.indexOf(t) !== i);
+      if (repeated) problems.push(`enum-unique: ${repeated} is listed twice (at ${pointer})`);
+      if (schema.nullable === true && !schema.enum.includes(null)) problems.push(`nullable-enum: a nullable enum without null rejects null (at ${pointer})`);
+    }
+  }
+  return problems;
+}
+
 await checkerMain(`@redocly/openapi-core ${packageVersion('@redocly/openapi-core')} lint`, (items) =>
   eachItem(items, async (item) => {
     const { text, value } = readDocument(item.file);
@@ -33,8 +61,8 @@ await checkerMain(`@redocly/openapi-core ${packageVersion('@redocly/openapi-core
       return `"openapi" is ${JSON.stringify(value?.openapi)}, not an OpenAPI 3.0 version`;
     }
     const problems = await lintFromString({ source: text, absoluteRef: item.file, config });
-    const errors = problems.filter((p) => p.severity === 'error');
-    if (errors.length === 0) return null;
-    return brief(errors.map((p) => `${p.ruleId}: ${p.message} (at ${p.location?.[0]?.pointer ?? '?'})`).join('\n'));
+    const errors = problems.filter((p) => p.severity === 'error').map((p) => `${p.ruleId}: ${p.message} (at ${p.location?.[0]?.pointer ?? '?'})`);
+    errors.push(...enumProblems(value));
+    return errors.length === 0 ? null : brief(errors.join('\n'));
   }),
 );

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { readPostgres, sqlTokens } from './dbml_sql.mjs';
 import { decodeMermaidText, writtenEdges, writtenTexts } from './mermaid_picture.mjs';
 import { plantumlErrorPicture } from './plantuml_picture.mjs';
 import { parseStrictCsv } from './strict_csv.mjs';
@@ -71,6 +72,7 @@ test('strict CSV reader refuses broken shapes and quoting', () => {
     ['a,b\n\n1,2\n', /line 2: blank record/],
     ['a\r\nb\n', /line 1: carriage return/],
     ['a,b\n"x\ny",1\n2\n', /line 4: 1 field/],
+    ['UseCase,Thing,Thing\nA,C,\n', /line 1: the header names the column "Thing" twice/],
   ];
   for (const [text, message] of cases) assert.throws(() => parseStrictCsv(text), message, JSON.stringify(text));
 });
@@ -112,4 +114,34 @@ test('Mermaid texts: the edges and the texts a diagram says it draws', () => {
   assert.deepEqual(writtenTexts(sequence), ['👤 C', '✅ T', '✅ T', 'ok', 'x']);
   assert.equal(writtenEdges('erDiagram\n  a {\n    Int id PK\n  }\n  a ||--o{ b : ""\n  b }o--o{ c : ""\n'), 2);
   assert.equal(decodeMermaidText('#60;b#62; #quot;#35;59;<br/>x'), '<b> "#59;\nx');
+});
+
+test('the PostgreSQL reader takes columns, keys, defaults and foreign keys', () => {
+  const sql = `CREATE TYPE "E_s" AS ENUM ('a', 'b');
+CREATE TABLE "E" (
+  "id" int PRIMARY KEY NOT NULL,
+  "n" decimal DEFAULT -0.5,
+  "t" varchar UNIQUE DEFAULT ('it''s'),
+  "d" date DEFAULT (CURRENT_DATE),
+  "x.y" int
+);
+CREATE TABLE "L" ("a" int, "b" int, PRIMARY KEY ("a", "b"));
+CREATE UNIQUE INDEX ON "L" ("b", "a");
+COMMENT ON COLUMN "E"."t" IS 'it''s; (odd';
+ALTER TABLE "L" ADD FOREIGN KEY ("a") REFERENCES "E" ("id") ON DELETE SET NULL ON UPDATE NO ACTION DEFERRABLE INITIALLY IMMEDIATE;`;
+  const read = readPostgres(sql);
+  const e = read.tables.get('E');
+  assert.deepEqual([...e.columns.keys()], ['id', 'n', 't', 'd', 'x.y']);
+  assert.equal(e.columns.get('id').pk, true);
+  assert.equal(e.columns.get('t').unique, true);
+  assert.deepEqual(e.columns.get('n').default.map((t) => t.v), ['-', '0.5']);
+  assert.deepEqual(e.columns.get('t').default.map((t) => t.v), ['(', "it's", ')']);
+  assert.deepEqual(read.tables.get('L').primaryKey, ['a', 'b']);
+  assert.deepEqual(read.indexes, [{ table: 'L', columns: ['b', 'a'], unique: true }]);
+  assert.deepEqual(read.foreignKeys, [{ table: 'L', columns: ['a'], target: 'E', targetColumns: ['id'], onDelete: 'SET NULL', onUpdate: 'NO ACTION' }]);
+});
+
+test('the PostgreSQL reader refuses a string default left unquoted', () => {
+  assert.throws(() => readPostgres(`CREATE TABLE "E" ("t" varchar DEFAULT 'it's');`), /unclosed ' quote|text after its default/);
+  assert.deepEqual(sqlTokens(`'a''b' "c""d" 1.5e3 x_1`).map((t) => [t.t, t.v]), [['string', "a'b"], ['ident', 'c"d'], ['number', '1.5e3'], ['word', 'x_1']]);
 });

@@ -1,6 +1,8 @@
 // A strict CSV reader (RFC 4180 with line-feed record ends): a header record
-// first, every record with as many fields as the header, quotes only around a
-// whole field with inner quotes doubled, no bare carriage return, no blank record.
+// first, each of its cells once (a reader keyed by header loses a column it
+// names twice), every record with as many fields as the header, quotes only
+// around a whole field with inner quotes doubled, no bare carriage return, no
+// blank record.
 
 export class CsvError extends Error {
   constructor(message, line) {
@@ -65,7 +67,10 @@ export function parseStrictCsv(text) {
       line++;
     }
   }
-  const width = records[0].fields.length;
+  const header = records[0].fields;
+  const repeated = header.find((cell, i) => header.indexOf(cell) !== i);
+  if (repeated !== undefined) throw new CsvError(`the header names the column ${JSON.stringify(repeated)} twice`, 1);
+  const width = header.length;
   for (const r of records) {
     if (r.fields.length !== width) {
       throw new CsvError(`${r.fields.length} field(s) where the header has ${width}`, r.line);
