@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "cli/png_size_limit.h"
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
@@ -79,6 +80,34 @@ TEST_F(DiagramRender, JarJavaCannotRunIsAFailedRunWithItsErrorOutput) {
       << run.err;
   EXPECT_EQ(run.status, 1);
   EXPECT_FALSE(fs::exists(dir_ / "img" / "x.png"));
+}
+
+// PlantUML cuts a PNG at 4096 pixels unless told otherwise. Sixty use cases
+// of one actor stand in one column taller than that: drawn whole when the
+// user set no limit, and cut with a warning under a limit of their own.
+TEST_F(DiagramRender, TallPngIsWholeOrCutWithAWarning) {
+  if (!has_plantuml()) GTEST_SKIP() << "Debian's plantuml is not installed";
+  std::ofstream model(dir_ / "m.trov");
+  model << "actor cust \"Customer\"\n";
+  for (int i = 0; i < 60; ++i)
+    model << "usecase u" << i << " \"Use case number " << i << "\"\nperforms(cust, u" << i << ")\n";
+  model.close();
+  auto height = [&](const std::string& name) {
+    std::optional<ImageSize> size = png_image_size(read_file(dir_ / "img" / name).value());
+    return size ? size->height : 0u;
+  };
+  ProcessOutput whole = diagram({"--format", "png", "-o", "img/whole"}, {"PLANTUML_LIMIT_SIZE="});
+  EXPECT_EQ(whole.err, "");
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_GT(height("whole.png"), 4096u);
+
+  ProcessOutput cut = diagram({"--format", "png", "-o", "img/cut"}, {"PLANTUML_LIMIT_SIZE=1000"});
+  EXPECT_EQ(cut.err,
+            "warning: img/cut.png is cut at 1000 pixels, PlantUML's size limit; set PLANTUML_LIMIT_SIZE to a larger "
+            "number of pixels, or draw it with --format svg\n");
+  EXPECT_EQ(cut.out, "wrote img/cut.png\n");
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(height("cut.png"), 1000u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "cli/png_size_limit.h"
 #include "support/file_io.h"
 #include "support/process.h"
 #include "support/utf8.h"
@@ -81,6 +82,8 @@ Result<std::string> PlantUmlRenderer::render(std::string_view text, bool png) co
   }
   request.args = {"-jar", jar_.string(), png ? "-tpng" : "-tsvg", "-pipe", "-charset", "UTF-8"};
   request.stdin_text = std::string(text);
+  if (png && !user_png_size_limit(std::getenv("PLANTUML_LIMIT_SIZE")))
+    request.env.push_back(fmt::format("PLANTUML_LIMIT_SIZE={}", png_size_limit_for(text)));
   Result<ProcessOutput> run = run_process(request);
   if (!run) return plantuml_io(std::move(run).error());
   if (run->signaled) return plantuml_process_failed(-1, run->err);

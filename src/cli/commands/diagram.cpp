@@ -1,10 +1,13 @@
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/diagram_options.h"
 #include "cli/output_file.h"
 #include "cli/plantuml_renderer.h"
+#include "cli/png_size_limit.h"
 #include "cli/workspace.h"
 #include "core/access/api_checks.h"
 #include "core/access/event_flows.h"
@@ -14,6 +17,7 @@
 #include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/plantuml/plantuml_diagrams.h"
 #include "support/check.h"
+#include "support/file_io.h"
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -65,6 +69,20 @@ Result<std::string> diagram_text(const LoadedWorkspace& workspace, const cmd::Di
   return emitter_of(args.kind, args.format == DiagramFormat::Mermaid)(workspace.model, options);
 }
 
+// PlantUML cuts a PNG at its size limit without a word; an image that
+// reaches the limit has most likely lost its right or lower part.
+void warn_if_cut(const fs::path& path, std::string_view text) {
+  const std::optional<int> user_limit = user_png_size_limit(std::getenv("PLANTUML_LIMIT_SIZE"));
+  const auto limit = static_cast<std::uint32_t>(user_limit ? *user_limit : png_size_limit_for(text));
+  Result<std::string> image = read_file(path);
+  std::optional<ImageSize> size = image ? png_image_size(*image) : std::nullopt;
+  if (!size || (size->width < limit && size->height < limit)) return;
+  print_stderr(fmt::format(
+      "warning: {} is cut at {} pixels, PlantUML's size limit; set PLANTUML_LIMIT_SIZE to a larger number of "
+      "pixels, or draw it with --format svg\n",
+      utf8_lossy(path.native()), limit));
+}
+
 Status write_diagram(const std::string& text, const cmd::Diagram& args) {
   switch (args.format) {
     case DiagramFormat::Puml: return write_output_file(with_extension(args.out, "puml"), text);
@@ -78,6 +96,7 @@ Status write_diagram(const std::string& text, const cmd::Diagram& args) {
   const fs::path path = with_extension(args.out, png ? "png" : "svg");
   if (Status drawn = render_diagram_file(*renderer, text, path, png); !drawn)
     return std::move(drawn).error().context("plantuml rendering failed");
+  if (png) warn_if_cut(path, text);
   print_stdout(fmt::format("wrote {}\n", utf8_lossy(path.native())));
   return {};
 }
