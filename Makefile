@@ -1,13 +1,17 @@
 # `make demo`: install what is missing, build, run trovlet on examples/ and
-# write a diagram and an export of it into out/.
+# write what it draws and exports into out/ (scripts/demo.sh).
 # `make test`: build with AddressSanitizer and UBSan, run every test, then feed
-# every output to the program that reads it (tests/consumers).
+# every output to the program that reads it (tests/consumers); only it needs
+# the npm readers.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: demo test deps release bench clean
+.PHONY: demo test deps test-deps release bench clean
 
 deps:
+	@./scripts/install-deps.sh --no-test-readers
+
+test-deps:
 	@./scripts/install-deps.sh
 
 release: deps
@@ -15,14 +19,9 @@ release: deps
 	@cmake --build build/release -j $(JOBS) --target trovlet
 
 demo: release
-	./build/release/trovlet check examples/
-	@mkdir -p out
-	./build/release/trovlet diagram --kind trov --out out/model examples/
-	./build/release/trovlet diagram --kind trov --format svg --out out/model examples/
-	./build/release/trovlet export --kind openapi --out out/openapi.json examples/
-	@echo "demo: the layered diagram (out/model.puml, out/model.svg) and the OpenAPI document (out/openapi.json) are in out/"
+	@./scripts/demo.sh ./build/release/trovlet
 
-test: deps
+test: test-deps
 	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/test -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./build/test/trovlet_tests
