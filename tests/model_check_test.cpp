@@ -1,6 +1,6 @@
-// `check` end to end on the example model and on a generated model: both
-// have no error, only the warnings their state rules call for, and the run
-// is clean under the sanitizers of the test build.
+// `check` end to end on the example models and on a generated model: both
+// have no error, only the warnings their rules call for, and the run is
+// clean under the sanitizers of the test build.
 
 #include <gtest/gtest.h>
 
@@ -25,19 +25,27 @@ ProcessOutput run_check(const std::filesystem::path& input) {
   return run.ok() ? *run : ProcessOutput{};
 }
 
+// The help desk keeps two faults for the README's tour to find: an event
+// nobody raises, and a forbidden state its use cases reach.
 TEST(ModelCheck, ExampleModelIsClean) {
   ProcessOutput out = run_check(std::filesystem::path(TROVLET_SOURCE_DIR) / "examples");
   const std::string order = "warning: state derivation for entity 'Order': ";
   const std::string unreachable = "is unreachable; add a create/default/transition/sets path or remove the variant\n";
   EXPECT_EQ(out.err,
-            order +
+            "warning: event 'TicketReopened' is never raised by any use case\n"
+            "  hint: add `raises(usecase::Foo, event::TicketReopened)` in the relevant BUC file\n" +
+                order +
                 "comparison proposition 'total < 0' used in forbidden is not driven by sets(..., <comparison>, "
                 "true/false): the forbidden condition is never triggered because the comparison remains false\n" +
                 order +
                 "enum column 'status' is driven by both transitions and sets; transitions are treated as the source "
                 "of truth\n" +
                 order + "enum variant 'status.shipped' " + unreachable + order + "enum variant 'status.cancelled' " +
-                unreachable);
+                unreachable +
+                "warning: state derivation for entity 'Ticket': forbidden state is reachable: status=closed AND "
+                "awaiting_requester=true witnessed by awaiting_requester=true, status=closed; hint: multi-axis "
+                "forbidden witnesses can be global-product artifacts; if these axes are correlated, model the "
+                "transition with one usecase setting all correlated axes or add explicit guards\n");
   EXPECT_EQ(out.out, "OK: no errors\n");
   EXPECT_EQ(out.status, 0);
 }
