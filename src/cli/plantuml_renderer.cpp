@@ -80,7 +80,12 @@ Result<std::string> PlantUmlRenderer::render(std::string_view text, bool png) co
     if (!found) return plantuml_io(Error::os(ENOENT));
     request.program = *found;
   }
-  request.args = {"-jar", jar_.string(), png ? "-tpng" : "-tsvg", "-pipe", "-charset", "UTF-8"};
+  // PlantUML's own limit on what a diagram may read (files, URLs, the
+  // environment), for the versions that know it; the printers' escaping is
+  // what keeps model text from asking in the first place.
+  request.args = {"-DPLANTUML_SECURITY_PROFILE=SANDBOX", "-jar", jar_.string(), png ? "-tpng" : "-tsvg", "-pipe",
+                  "-charset", "UTF-8"};
+  request.env = {"PLANTUML_SECURITY_PROFILE=SANDBOX"};
   request.stdin_text = std::string(text);
   if (png && !user_png_size_limit(std::getenv("PLANTUML_LIMIT_SIZE")))
     request.env.push_back(fmt::format("PLANTUML_LIMIT_SIZE={}", png_size_limit_for(text)));

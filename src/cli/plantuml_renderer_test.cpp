@@ -95,12 +95,14 @@ TEST_F(PlantUmlRendererTest, JavaThatCannotStartIsAProcessError) {
 
 TEST_F(PlantUmlRendererTest, ExitStatusAndErrorOutputOfAFailedRun) {
   // A stand-in for Java that reads its input and fails as PlantUML does.
-  const fs::path java = file("java", "#!/bin/sh\ncat >/dev/null\necho \"args: $*\" >&2\nexit 200\n");
+  const fs::path java = file(
+      "java", "#!/bin/sh\ncat >/dev/null\necho \"args: $*\" >&2\necho \"profile: $PLANTUML_SECURITY_PROFILE\" >&2\nexit 200\n");
   ASSERT_EQ(::chmod(java.c_str(), 0755), 0);
   Result<std::string> image = PlantUmlRenderer(java, "/x/plantuml.jar").render("@startuml\n@enduml\n", true);
   ASSERT_FALSE(image.ok());
   EXPECT_EQ(image.error().message(),
-            "plantuml exited with status 200:\nargs: -jar /x/plantuml.jar -tpng -pipe -charset UTF-8\n");
+            "plantuml exited with status 200:\nargs: -DPLANTUML_SECURITY_PROFILE=SANDBOX -jar /x/plantuml.jar -tpng -pipe "
+            "-charset UTF-8\nprofile: SANDBOX\n");
 
   const fs::path killed = file("killed", "#!/bin/sh\nkill -9 $$\n");
   ASSERT_EQ(::chmod(killed.c_str(), 0755), 0);

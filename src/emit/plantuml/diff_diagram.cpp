@@ -6,6 +6,20 @@
 
 namespace trovlet {
 
+namespace {
+
+// PlantUML reads "+", "-", "#" or "~" at the start of an arrow's label as a
+// visibility mark: it draws a small glyph in its place. The marker is
+// written in its "<U+XXXX>" form so that it shows as written.
+std::string plantuml_diff_marker(std::string_view marker) {
+  std::string out(marker);
+  if (!out.empty() && std::string_view("+-#~").find(out.front()) != std::string_view::npos)
+    out.replace(0, 1, plantuml_code_point(out.front()));
+  return out;
+}
+
+}  // namespace
+
 std::string render_diff_plantuml(const Model& base, const Model& current, const EmitOptions& options) {
   const GraphDiff diff = compute_graph_diff(base, current, options);
   TextWriter out;
@@ -24,7 +38,7 @@ std::string render_diff_plantuml(const Model& base, const Model& current, const 
   for (const DiffEdgeEntry& edge : diff.edges)
     out.line(fmt::format("{} ..> {} : {} {}", diff_node_alias("N_", edge.key.source_kind, edge.key.source_id),
                          diff_node_alias("N_", edge.key.target_kind, edge.key.target_id),
-                         diff_status_style(edge.status).marker, edge.key.label));
+                         plantuml_diff_marker(diff_status_style(edge.status).marker), edge.key.label));
   out.line("legend right");
   out.line("|<#dcfce7> added |<#fee2e2> removed |<#fef3c7> changed label |");
   out.line("endlegend");

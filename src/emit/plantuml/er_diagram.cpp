@@ -7,22 +7,13 @@
 
 namespace trovlet {
 
-namespace {
-
-// A relation line that begins with one of these words (in any letter case)
-// is read as that command and the relation silently vanishes: an entity so
-// called goes by its alias.
-constexpr std::string_view kErCommandWords[] = {"remove", "restore"};
-
-}  // namespace
-
 std::string plantuml_er(const Model& model, const EmitOptions& options) {
-  const ErDiagram diagram = select_er_diagram(model, options, ReservedWords{kErCommandWords, true});
+  const ErDiagram diagram = select_er_diagram(model, options, plantuml_command_words(PlantUmlSyntax::Class));
   TextWriter out;
   plantuml_begin(out, true);
   out.blank();
   for (const ErEntity& entity : diagram.entities) {
-    out.line(fmt::format("entity \"{}\" as {} {{", plantuml_line_text(icon_label(NodeKind::Entity, entity.label)),
+    out.line(fmt::format("entity \"{}\" as {} {{", plantuml_entity_title_text(icon_label(NodeKind::Entity, entity.label)),
                          entity.name));
     out.indent();
     // Keys first, above the separator; a key that is also a foreign key

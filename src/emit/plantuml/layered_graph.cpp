@@ -16,7 +16,9 @@ const std::array<std::string_view, kDiagramLayers.size()> kLayerNames = {
 }  // namespace
 
 std::string plantuml_layered_graph(const Model& model, const EmitOptions& options) {
-  const LayeredGraph graph = select_layered_graph(model, options, ReservedWords{kLayerNames});
+  ReservedWords reserved = plantuml_command_words(PlantUmlSyntax::Description);
+  reserved.exact_words = kLayerNames;
+  const LayeredGraph graph = select_layered_graph(model, options, reserved);
   TextWriter out;
   plantuml_begin(out, true);
   out.line("left to right direction");

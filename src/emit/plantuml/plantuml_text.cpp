@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "emit/diagram/diagram_names.h"
 
 namespace trovlet {
@@ -29,26 +33,157 @@ std::string escape_plantuml_label(std::string_view text) {
   return out;
 }
 
+std::string plantuml_code_point(char c) { return fmt::format("<U+{:04X}>", static_cast<unsigned char>(c)); }
+
+namespace {
+
+// What Java's trim() takes off a line, as PlantUML does before it looks for
+// a directive: every character up to the space.
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+bool is_line_break(char c) { return c == '\n' || c == '\r'; }
+
+// Whether PlantUML reads the character at `i` wherever it stands.
+bool read_anywhere(std::string_view text, size_t i) {
+  const char c = text[i];
+  const bool followed = i + 1 < text.size();
+  switch (c) {
+    case '%': return true;
+    case '<': return followed && !is_blank(text[i + 1]);
+    case '[': return followed && text[i + 1] == '[';
+    default: return false;
+  }
+}
+
+// Whether a backslash at `i` ends the text or a line of it.
+bool ends_line(std::string_view text, size_t i) { return i + 1 == text.size() || is_line_break(text[i + 1]); }
+
+// The length of the line break at `i` (CR LF is one), 0 for none.
+size_t line_break_length(std::string_view text, size_t i) {
+  if (text[i] == '\n') return 1;
+  if (text[i] != '\r') return 0;
+  return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+}
+
+// Whether the line is a note's end: "end note" or "endnote" in any letter
+// case with blanks around and between (those PlantUML takes, and a few
+// more).
+bool ends_note(std::string_view line) {
+  std::string letters;
+  for (char c : line) {
+    if (is_blank(c)) continue;
+    if (letters.size() == 7) return false;
+    letters += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return letters == "endnote";
+}
+
+// The index of the line's first character that is not blank, if any.
+std::optional<size_t> first_shown(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i)
+    if (!is_blank(line[i])) return i;
+  return std::nullopt;
+}
+
+// Whether the line's first shown character, at `i`, starts a directive, the
+// diagram's end, a comment or the note's end.
+bool starts_command(std::string_view line, size_t i) {
+  switch (line[i]) {
+    case '!':
+    case '@':
+    case '\'': return true;
+    case '/': return i + 1 < line.size() && line[i + 1] == '\'';
+    default: return ends_note(line);
+  }
+}
+
+void append_note_line(std::string& out, std::string_view line) {
+  const std::optional<size_t> first = first_shown(line);
+  const bool command = first && starts_command(line, *first);
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if ((command && i == *first) || read_anywhere(line, i) || (c == '\\' && i + 1 == line.size())) {
+      out += plantuml_code_point(c);
+    } else {
+      if (c == '"') out += '\\';
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
 std::string plantuml_line_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != '\n' && c != '\r') {
+    if (const size_t line_break = line_break_length(text, i)) {
+      // PlantUML reads a carriage return as a line end too: CR LF, CR and LF
+      // each become one line break.
+      i += line_break - 1;
+      out += "\\n";
+    } else if (read_anywhere(text, i) || (c == '\\' && ends_line(text, i))) {
+      out += plantuml_code_point(c);
+    } else {
       out += c;
-      continue;
     }
-    // PlantUML reads a carriage return as a line end too: CR LF, CR and LF
-    // each become one line break.
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    out += "\\n";
   }
   return out;
 }
 
 std::string plantuml_quoted_line_text(std::string_view text) { return plantuml_line_text(escape_plantuml_label(text)); }
 
+std::string plantuml_entity_title_text(std::string_view text) {
+  std::string out = plantuml_line_text(text);
+  if (text.empty() || text.back() == '>' || out.back() != '>') return out;
+  // The last character was written as "<U+XXXX>".
+  const size_t form = out.rfind('<');
+  out.replace(form, std::string::npos, fmt::format("&#{};", static_cast<unsigned char>(text.back())));
+  return out;
+}
+
+std::string plantuml_note_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const size_t line_break = i < text.size() ? line_break_length(text, i) : 1;
+    if (!line_break) continue;
+    append_note_line(out, text.substr(start, i - start));
+    // The line break as it was: a lone CR ends a line for PlantUML too.
+    out += text.substr(i, std::min(line_break, text.size() - i));
+    i += line_break - 1;
+    start = i + 1;
+  }
+  return out;
+}
+
 std::string plantuml_alias(std::string_view prefix, std::string_view id) { return diagram_alias(prefix, id); }
+
+namespace {
+
+// Probed with Debian's PlantUML 1.2020: each word, in any letter case, then
+// a space and an arrow as the printers write it, loses the arrow.
+constexpr std::array<std::string_view, 6> kDescriptionCommandWords = {"caption", "footer", "header", "mainframe",
+                                                                      "sprite", "title"};
+constexpr std::array<std::string_view, 5> kSequenceCommandWords = {"caption", "footer", "header", "mainframe",
+                                                                   "title"};
+// In state and class diagrams the line is read as a command to remove (or
+// restore) elements.
+constexpr std::array<std::string_view, 2> kRemoveCommandWords = {"remove", "restore"};
+
+}  // namespace
+
+ReservedWords plantuml_command_words(PlantUmlSyntax syntax) {
+  switch (syntax) {
+    case PlantUmlSyntax::Description: return {kDescriptionCommandWords, true};
+    case PlantUmlSyntax::Sequence: return {kSequenceCommandWords, true};
+    case PlantUmlSyntax::State:
+    case PlantUmlSyntax::Class: return {kRemoveCommandWords, true};
+  }
+  return {};
+}
 
 std::string_view plantuml_arrow(ArrowClass arrow) {
   switch (arrow) {
@@ -70,7 +205,7 @@ void plantuml_node_line(TextWriter& out, const GraphNode& node) {
 void plantuml_note(TextWriter& out, const std::vector<GraphNote>& notes) {
   for (const GraphNote& note : notes) {
     out.format_line("note right of {}", note.name);
-    out.line(escape_plantuml_label(note.text));
+    out.line(plantuml_note_text(note.text));
     out.line("end note");
   }
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emit/diagram/diagram_names.h"
 #include "emit/diagram/diagram_style.h"
 #include "emit/diagram/graph_view.h"
 #include "emit/text_writer.h"
@@ -21,15 +22,45 @@ void plantuml_begin(TextWriter& out, bool themed);
 // otherwise reject the text ("Empty description") or draw its welcome page.
 void plantuml_end(TextWriter& out, bool drew_nothing = false);
 
+// Model texts are drawn literally: PlantUML reads its preprocessor and
+// its markup in every text it is given, so what it would evaluate or
+// follow is written as its "<U+XXXX>" form, which it draws as that
+// character and reads nothing into. In every text: "%" (a preprocessor
+// function such as %getenv), "<" before a character (a tag: <img:...>
+// reads a file or a URL) and "[[" (a link).
+
 // Every double quote as a backslash and a double quote; nothing else changes.
 std::string escape_plantuml_label(std::string_view text);
 // A text that must stay on its line (a node's label, a message): each line
 // break (LF, CR LF or a lone CR, all of which end a line for PlantUML) is
 // written as the two characters "\n", which PlantUML shows as a line break;
-// a raw one would end the line and break the diagram.
+// a raw one would end the line and break the diagram. A backslash that ends
+// the text or a line of it is escaped too: at the end of a line PlantUML
+// joins the next line to it, an arrow's label swallowing the next arrow.
 std::string plantuml_line_text(std::string_view text);
 // A text written between double quotes on one line: both of the above.
 std::string plantuml_quoted_line_text(std::string_view text);
+// An entity's title in a class diagram, as `plantuml_line_text`; a title
+// that would end with a "<U+XXXX>" form ends with "&#N;" instead, since
+// PlantUML reads a trailing "<...>" of a class name as a generic type.
+std::string plantuml_entity_title_text(std::string_view text);
+// A text written as lines of their own (a note's body), its line breaks
+// kept: besides the escapes of every text, a line must not start a
+// directive ("!include", "!define"), a diagram's end ("@enduml") or a
+// comment (a "'" or "/'" first), end the note ("end note", "endnote"), or
+// end with a backslash (which joins it to the next line, the note's end
+// included). Double quotes are escaped as by `escape_plantuml_label`.
+std::string plantuml_note_text(std::string_view text);
+// The text "<U+XXXX>" of one ASCII character.
+std::string plantuml_code_point(char c);
+
+// The diagram syntaxes of PlantUML that the printers write.
+enum class PlantUmlSyntax { Description, Sequence, State, Class };
+// The words PlantUML reads, in any letter case, as a command when a line
+// starts with them: an arrow from an element so named would become the
+// picture's title (or header, footer, ...) or vanish, and no edge be drawn.
+// Elements so named go by their alias.
+ReservedWords plantuml_command_words(PlantUmlSyntax syntax);
 // "{prefix}__{sanitised id}".
 std::string plantuml_alias(std::string_view prefix, std::string_view id);
 

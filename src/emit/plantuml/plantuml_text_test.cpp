@@ -12,6 +12,59 @@ TEST(PlantUmlText, LabelEscapes) {
   EXPECT_EQ(plantuml_alias("input", ""), "input__");
 }
 
+struct Escaped {
+  const char* text;
+  const char* written;
+};
+
+// What PlantUML would evaluate, fetch or follow in a text on one line.
+TEST(PlantUmlText, LineTextsEvaluateNothing) {
+  const Escaped cases[] = {
+      {"Alice %getenv('SECRET')", "Alice <U+0025>getenv('SECRET')"},
+      {"100% %", "100<U+0025> <U+0025>"},
+      {"<img:http://127.0.0.1/x.png>", "<U+003C>img:http://127.0.0.1/x.png>"},
+      {"<U+0041> <b>bold</b> <&star>", "<U+003C>U+0041> <U+003C>b>bold<U+003C>/b> <U+003C>&star>"},
+      {"a < b, a<", "a < b, a<"},
+      {"[[http://h link]] [x] [[[y]]", "<U+005B>[http://h link]] [x] <U+005B><U+005B>[y]]"},
+      // A backslash at a line's end joins the next line (an arrow's label
+      // would swallow the next arrow); elsewhere it stays.
+      {"C:\\", "C:<U+005C>"},
+      {"a\\\nb\\c", "a<U+005C>\\nb\\c"},
+      // Only a line's start makes a directive, and these stay on their line.
+      {"!include /etc/passwd @enduml", "!include /etc/passwd @enduml"},
+      {"plain text, 1:N", "plain text, 1:N"},
+  };
+  for (const Escaped& c : cases) EXPECT_EQ(plantuml_line_text(c.text), c.written) << c.text;
+  EXPECT_EQ(plantuml_quoted_line_text("\"%\"\n"), "\\\"<U+0025>\\\"\\n");
+}
+
+// A note's lines keep their breaks; none may start a directive, end the
+// diagram or the note, hide itself as a comment, or join the next line.
+TEST(PlantUmlText, NoteLinesStartNothing) {
+  const Escaped cases[] = {
+      {"x\n!include /etc/passwd\ny", "x\n<U+0021>include /etc/passwd\ny"},
+      {"  !define X Y\n\t!pragma a", "  <U+0021>define X Y\n\t<U+0021>pragma a"},
+      {"\x0c@enduml\n@startuml", "\x0c<U+0040>enduml\n<U+0040>startuml"},
+      {"' hidden\n/' block\na /' b '/", "<U+0027> hidden\n<U+002F>' block\na /' b '/"},
+      {"end note\n End Note\nendnote  \nend\tnote", "<U+0065>nd note\n <U+0045>nd Note\n<U+0065>ndnote  \n<U+0065>nd\tnote"},
+      {"end note x\nendless\nend", "end note x\nendless\nend"},
+      {"q \\\nr\\s", "q <U+005C>\nr\\s"},
+      {"a\r!define X\r\n@enduml\n", "a\r<U+0021>define X\r\n<U+0040>enduml\n"},
+      {"%date() [[http://h]] <img:/etc/passwd>", "<U+0025>date() <U+005B>[http://h]] <U+003C>img:/etc/passwd>"},
+      {"say \"hi\"\nsecond line", "say \\\"hi\\\"\nsecond line"},
+  };
+  for (const Escaped& c : cases) EXPECT_EQ(plantuml_note_text(c.text), c.written) << c.text;
+}
+
+// A class name ending in "<...>" is read as a generic type.
+TEST(PlantUmlText, EntityTitlesEndWithoutATag) {
+  EXPECT_EQ(plantuml_entity_title_text("Rate 100%"), "Rate 100&#37;");
+  EXPECT_EQ(plantuml_entity_title_text("C:\\"), "C:&#92;");
+  EXPECT_EQ(plantuml_entity_title_text("% of sales"), "<U+0025> of sales");
+  EXPECT_EQ(plantuml_entity_title_text("List<Order>"), "List<U+003C>Order>");
+  EXPECT_EQ(plantuml_entity_title_text(""), "");
+}
+
 TEST(PlantUmlText, NodeLinesAndNotes) {
   TextWriter out;
   plantuml_node_line(out, GraphNode{ActorKey{1, 1}, "cust", "Say \"hi\"\nthere"});

@@ -7,7 +7,7 @@
 namespace trovlet {
 
 std::string plantuml_state(const Model& model, const EmitOptions& options) {
-  const StateDiagram diagram = select_state_diagram(model, options);
+  const StateDiagram diagram = select_state_diagram(model, options, plantuml_command_words(PlantUmlSyntax::State));
   TextWriter out;
   plantuml_begin(out, false);
   for (std::string_view state : diagram.initial) out.format_line("[*] --> {}", state);

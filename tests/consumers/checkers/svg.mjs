@@ -1,8 +1,11 @@
 // SVG pictures (diagram --format svg): well-formed XML with an <svg> root, as
-// a browser's XML parser reads it, and no PlantUML error picture.
+// a browser's XML parser reads it, no PlantUML error picture, and everything
+// the PlantUML text asked for drawn (the text as PlantUML keeps it in the
+// picture, after its preprocessor).
 
 import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
+import { plantumlSourceOfSvg, undrawn } from '../lib/plantuml_drawn.mjs';
 import { plantumlErrorPicture } from '../lib/plantuml_picture.mjs';
 
 const { JSDOM } = await importPackage('jsdom');
@@ -15,6 +18,10 @@ await checkerMain(`XML parser of jsdom ${packageVersion('jsdom')}`, (items) =>
     const error = doc.getElementsByTagName('parsererror')[0];
     if (error) return `not well-formed XML: ${brief(error.textContent, 3)}`;
     if (doc.documentElement?.localName !== 'svg') return `the root element is <${doc.documentElement?.localName}>, not <svg>`;
-    return plantumlErrorPicture(text);
+    const picture = plantumlErrorPicture(text);
+    if (picture) return picture;
+    const source = plantumlSourceOfSvg(text);
+    const problems = source === null ? [] : undrawn(source, text);
+    return problems.length ? problems.join('\n') : null;
   }),
 );

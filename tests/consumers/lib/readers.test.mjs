@@ -6,6 +6,7 @@ import { test } from 'node:test';
 
 import { readPostgres, sqlTokens } from './dbml_sql.mjs';
 import { decodeMermaidText, writtenEdges, writtenTexts } from './mermaid_picture.mjs';
+import { plantumlExpectations, plantumlSourceOfSvg, undrawn } from './plantuml_drawn.mjs';
 import { plantumlErrorPicture } from './plantuml_picture.mjs';
 import { parseStrictCsv } from './strict_csv.mjs';
 import { decodeUtf8, parseStrictJson } from './strict_json.mjs';
@@ -144,4 +145,61 @@ ALTER TABLE "L" ADD FOREIGN KEY ("a") REFERENCES "E" ("id") ON DELETE SET NULL O
 test('the PostgreSQL reader refuses a string default left unquoted', () => {
   assert.throws(() => readPostgres(`CREATE TABLE "E" ("t" varchar DEFAULT 'it's');`), /unclosed ' quote|text after its default/);
   assert.deepEqual(sqlTokens(`'a''b' "c""d" 1.5e3 x_1`).map((t) => [t.t, t.v]), [['string', "a'b"], ['ident', 'c"d'], ['number', '1.5e3'], ['word', 'x_1']]);
+});
+
+test('PlantUML texts are read for their arrows and their shown texts', () => {
+  const source = [
+    '@startuml',
+    'rectangle "System Value" {',
+    '  actor "Clerk <U+0025> &#37; \\"q\\"" as clerk',
+    '  usecase "**bold** <b>x</b>" as place',
+    '}',
+    'clerk --> place : performs',
+    'place ..> Order : <U+002B> reads\\nall',
+    'Order ||--o{ Line : ""',
+    '[*] --> open',
+    'note right of clerk',
+    'first <U+0021>line',
+    'end note',
+    '@enduml',
+  ].join('\n');
+  const { sequence, arrows, texts } = plantumlExpectations(source);
+  assert.equal(sequence, false);
+  assert.deepEqual(arrows.map((a) => `${a.from} ${a.to} ${a.label}`), [
+    'clerk place performs',
+    'place Order <U+002B> reads\\nall',
+    'Order Line ',
+    '[*] open ',
+  ]);
+  // Markup is drawn in pieces, so "**bold** <b>x</b>" is not compared.
+  assert.deepEqual(texts.map((t) => t.text), ['System Value', 'Clerk % % "q"', 'performs', '+ reads', 'all', 'first !line']);
+  assert.equal(plantumlExpectations('@startuml\nbox "S" #E3F2FD\nactor "A" as a\nend box\na -> b : go\n@enduml\n').sequence, true);
+});
+
+test('PlantUML pictures are held against their texts', () => {
+  const link = (from, to) => `<!--MD5=[0a]\nlink ${from} to ${to}-->`;
+  const text = (t, attributes = 'font-size="13"') => `<text ${attributes} x="1">${t}</text>`;
+  const source = '@startuml\nactor "A" as a\nusecase "B" as b\na --> b : uses\nb ..> a : + back\n@enduml\n';
+  const good = `<svg>${text('A')}${text('B')}${link('a', 'b')}${text('uses')}${link('b', 'a')}${text('+ back')}</svg>`;
+  assert.deepEqual(undrawn(source, good), []);
+  // An arrow left out, a marker read as a visibility glyph.
+  const bad = `<svg>${text('A')}${text('B')}${link('a', 'b')}${text('uses')}${text('back')}</svg>`;
+  assert.deepEqual(undrawn(source, bad), ['line 5: the arrow b to a is not drawn', 'line 5: "+ back" is not shown as written']);
+  // A line read as the title.
+  const titled = `<svg>${text('..&gt; a', 'font-size="18"')}${good.slice(5)}`;
+  assert.deepEqual(undrawn(source, titled), ['"..> a" is drawn as the picture\'s title, header or footer']);
+  // Messages are counted by their arrowheads.
+  const head = '<polygon fill="#A80036" points="1,2,3,4,5,6,7,8"/>';
+  const sequence = '@startuml\nactor "A" as a\nactivate a\na -> b : go\nb --> a : back\n@enduml\n';
+  assert.deepEqual(undrawn(sequence, `<svg>${text('A')}${head}${text('go')}${head}${text('back')}</svg>`), []);
+  assert.deepEqual(undrawn(sequence, `<svg>${text('A')}${head}${text('back')}</svg>`), [
+    '2 messages written, 1 drawn',
+    'line 4: "go" is not shown as written',
+  ]);
+});
+
+test('the PlantUML text kept in an SVG is read back', () => {
+  const svg = '<svg><g><!--MD5=[ab]\r\n@startuml\r\na - -> b : x\r\n@enduml\r\n\nPlantUML version 1.2020.02--></g></svg>';
+  assert.equal(plantumlSourceOfSvg(svg), '@startuml\na --> b : x\n@enduml');
+  assert.equal(plantumlSourceOfSvg('<svg></svg>'), null);
 });
