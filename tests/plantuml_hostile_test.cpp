@@ -46,6 +46,11 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
+std::string read_or_empty(const fs::path& path) {
+  Result<std::string> text = read_file(path);
+  return text.ok() ? *text : std::string();
+}
+
 // Answers every connection on a loopback port with a 404 and keeps the
 // request lines; stops with the test.
 class LoopbackListener {
@@ -156,7 +161,8 @@ std::string shown_texts(const std::string& svg) {
       if (auto found = named.find(entity); found != named.end()) {
         text += found->second;
       } else if (!entity.empty() && entity[0] == '#') {
-        const unsigned long code = entity[1] == 'x' ? std::stoul(entity.substr(2), nullptr, 16) : std::stoul(entity.substr(1));
+        const unsigned long code =
+            entity[1] == 'x' ? std::stoul(entity.substr(2), nullptr, 16) : std::stoul(entity.substr(1));
         if (code == 0xA0) {
           text += ' ';
         } else if (code < 0x80) {
@@ -210,6 +216,13 @@ const std::vector<std::string> kForms = {
     "<img:http://127.0.0.1:{port}/image.png>",
     "[[http://127.0.0.1:{port}/link]]",
     "<U+0025>getenv('HOME')",
+    "**bold** //italic// --struck-- __under__ ~~wave~~ ~escaped &#37;",
+    "\\n \\t \\l \\r \\\\ backslash escapes",
+    "* bullet",
+    "# numbered",
+    "= heading",
+    "|table|cell|",
+    ".. rule ..",
 };
 
 // Every diagram kind has something to draw; each label slot {Lnn} takes
@@ -248,6 +261,13 @@ quality Usable "{L16}"
 location Store "{L17}"
 timing Nightly "{L18}"
 medium Web "{L19}"
+variation Gift "{L20}"
+condition Big "{L21}"
+domain_object Basket "{L22}"
+aggregate Orders "{L23}"
+valueobject Price "{L24}"
+business Retail "{L25}"
+flow Happy "{L26}"
 
 contains(Checkout, PlaceOrder)
 contains(Checkout, PayOrder)
@@ -268,7 +288,7 @@ raises(PlaceOrder, OrderPlaced)
 raises(PayOrder, OrderPaid)
 triggers(OrderPlaced, PayOrder)
 updates(PayOrder, Order)
-relate(Order, Product, N:M)
+relate(Order, Product, N:1)
 motivates(Fast, Checkout)
 transitions(Order.status, OrderPaid, pending -> paid)
 )";
@@ -289,7 +309,7 @@ class PlantUmlHostile : public TempDirTest {
     // before a directive do not hide it.
     description += "\nafter a return\r!include /etc/passwd\n  \t!include /etc/passwd\nPAYLOAD";
     for (size_t i = 0; i < kForms.size(); ++i) {
-      char slot[8];
+      char slot[32];
       std::snprintf(slot, sizeof slot, "{L%02zu}", i);
       text = replace_all(text, slot, plain ? "Plain " + std::to_string(i) : label(i));
     }
@@ -297,7 +317,7 @@ class PlantUmlHostile : public TempDirTest {
   }
 
   std::string label(size_t i) const {
-    char tag[8];
+    char tag[32];
     std::snprintf(tag, sizeof tag, "H%02zu ", i);
     return tag + fill(kForms[i]);
   }
@@ -322,13 +342,21 @@ class PlantUmlHostile : public TempDirTest {
       const std::string written = fill(kForms[i]);
       // A label is drawn where the text declares it; a note line wherever
       // descriptions are shown.
-      if (puml.find(label(i).substr(0, 4)) != std::string::npos)
-        EXPECT_NE(shown.find(label(i)), std::string::npos) << name << ": label " << label(i) << " is not drawn as written";
-      if (notes) EXPECT_NE(shown.find("\n" + written + "\n"), std::string::npos) << name << ": note line " << written;
+      if (puml.find(label(i).substr(0, 4)) != std::string::npos) {
+        EXPECT_NE(shown.find(label(i)), std::string::npos) << name << ": label " << label(i) << " not drawn as written";
+      }
+      if (notes) {
+        EXPECT_NE(shown.find("\n" + written + "\n"), std::string::npos) << name << ": note line " << written;
+      }
     }
     if (notes) {
       EXPECT_NE(shown.find("\nPAYLOAD\n"), std::string::npos) << name;
-      EXPECT_NE(shown.find("\nafter a return\n!include /etc/passwd\n"), std::string::npos) << name;
+      // Read from a file PlantUML ends the line at the carriage return; read
+      // from its standard input it drops the carriage return.
+      const size_t after = shown.find("\nafter a return");
+      ASSERT_NE(after, std::string::npos) << name;
+      const size_t shown_next = shown.find_first_not_of('\n', after + 15);
+      EXPECT_EQ(shown.substr(shown_next, 21), "!include /etc/passwd\n") << name;
     }
   }
 
@@ -343,7 +371,7 @@ TEST_F(PlantUmlHostile, EveryTextIsDrawnAsWrittenAndNothingIsRead) {
   if (!java) GTEST_SKIP() << "no java on PATH";
   ASSERT_NE(listener_.port(), 0);
   fifo_ = std::make_unique<WatchedFifo>(dir_ / "blocking.fifo");
-  passwd_line_ = read_file("/etc/passwd").value_or("root:x:0:0");
+  passwd_line_ = read_or_empty("/etc/passwd");
   passwd_line_ = passwd_line_.substr(0, passwd_line_.find('\n'));
   ASSERT_FALSE(passwd_line_.empty());
 
@@ -381,7 +409,7 @@ TEST_F(PlantUmlHostile, EveryTextIsDrawnAsWrittenAndNothingIsRead) {
   EXPECT_EQ(rendered->status, 0) << rendered->err;
 
   for (const auto& [name, args] : outputs) {
-    const std::string puml = read_file(dir_ / "puml" / (name + ".puml")).value_or("");
+    const std::string puml = read_or_empty(dir_ / "puml" / (name + ".puml"));
     Result<std::string> svg = read_file(dir_ / "svg" / (name + ".svg"));
     ASSERT_TRUE(svg.ok()) << "no picture of " << name;
     expect_literal(name, puml, *svg, name.find("notes") != std::string::npos);
@@ -391,8 +419,8 @@ TEST_F(PlantUmlHostile, EveryTextIsDrawnAsWrittenAndNothingIsRead) {
   ProcessOutput svg = trovlet({"diagram", "--show-description", "--format", "svg", "-o", "d", "m.trov"},
                               {std::string(kSecretName) + "=" + kSecret});
   ASSERT_EQ(svg.status, 0) << svg.err;
-  const std::string puml = read_file(dir_ / "puml" / "trov-notes.puml").value_or("");
-  expect_literal("diagram --format svg", puml, read_file(dir_ / "d.svg").value_or(""), true);
+  const std::string puml = read_or_empty(dir_ / "puml" / "trov-notes.puml");
+  expect_literal("diagram --format svg", puml, read_or_empty(dir_ / "d.svg"), true);
 
   EXPECT_EQ(listener_.requests(), std::vector<std::string>{}) << "PlantUML reached the network";
   EXPECT_FALSE(fifo_->opened()) << "PlantUML opened the FIFO";

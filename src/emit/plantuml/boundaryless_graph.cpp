@@ -7,7 +7,8 @@
 namespace trovlet {
 
 std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& options) {
-  const BoundarylessGraph graph = select_boundaryless_graph(model, options, plantuml_command_words(PlantUmlSyntax::Description));
+  const BoundarylessGraph graph =
+      select_boundaryless_graph(model, options, plantuml_command_words(PlantUmlSyntax::Description));
   bool drew_nothing = graph.edges.empty() && graph.notes.empty();
   TextWriter out;
   plantuml_begin(out, true);

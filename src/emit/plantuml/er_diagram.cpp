@@ -13,8 +13,8 @@ std::string plantuml_er(const Model& model, const EmitOptions& options) {
   plantuml_begin(out, true);
   out.blank();
   for (const ErEntity& entity : diagram.entities) {
-    out.line(fmt::format("entity \"{}\" as {} {{", plantuml_entity_title_text(icon_label(NodeKind::Entity, entity.label)),
-                         entity.name));
+    out.line(fmt::format("entity \"{}\" as {} {{",
+                         plantuml_entity_title_text(icon_label(NodeKind::Entity, entity.label)), entity.name));
     out.indent();
     // Keys first, above the separator; a key that is also a foreign key
     // shows only as a key.

@@ -43,20 +43,51 @@ bool is_blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 bool is_line_break(char c) { return c == '\n' || c == '\r'; }
 
-// Whether PlantUML reads the character at `i` wherever it stands.
+// Whether PlantUML reads the character at `i` wherever it stands: "%"
+// starts a preprocessor function, "<" before a character a tag, "[[" a
+// link, "&#" a character reference, "~" escapes what follows it, and a
+// doubled "*", "/", "\"", "-" or "~" is creole markup (bold, italic,
+// monospace, struck, waved).
 bool read_anywhere(std::string_view text, size_t i) {
   const char c = text[i];
-  const bool followed = i + 1 < text.size();
+  if (c == '%') return true;
+  if (i + 1 == text.size()) return false;
+  const char next = text[i + 1];
   switch (c) {
-    case '%': return true;
-    case '<': return followed && !is_blank(text[i + 1]);
-    case '[': return followed && text[i + 1] == '[';
+    case '<': return !is_blank(next);
+    case '[': return next == '[';
+    case '&': return next == '#';
+    case '~': return true;
+    case '*':
+    case '/':
+    case '"':
+    case '-': return next == c;
     default: return false;
   }
 }
 
 // Whether a backslash at `i` ends the text or a line of it.
 bool ends_line(std::string_view text, size_t i) { return i + 1 == text.size() || is_line_break(text[i + 1]); }
+
+// Whether PlantUML reads the character at `i` of a text on one line: a
+// backslash before "n", "t", "l", "r" or another backslash is a line break,
+// a tab or a backslash, and a line of it (its start, or after a break) that
+// starts with "=" is a heading or a rule, with "|" a table.
+bool read_in_line(std::string_view text, size_t i, bool line_start) {
+  const char c = text[i];
+  if (c == '\\') return ends_line(text, i) || std::string_view("ntlr\\").find(text[i + 1]) != std::string_view::npos;
+  if (line_start && (c == '=' || c == '|')) return true;
+  return read_anywhere(text, i);
+}
+
+// Whether a note line's first character, at its very start, is creole: a
+// list ("*", "#"), a heading ("="), a table ("|") or a rule (".."). In a
+// note "__" underlines too.
+bool starts_creole(std::string_view line) {
+  if (line.empty()) return false;
+  if (std::string_view("*#=|").find(line[0]) != std::string_view::npos) return true;
+  return line.size() > 1 && line[0] == '.' && line[1] == '.';
+}
 
 // The length of the line break at `i` (CR LF is one), 0 for none.
 size_t line_break_length(std::string_view text, size_t i) {
@@ -100,9 +131,12 @@ bool starts_command(std::string_view line, size_t i) {
 void append_note_line(std::string& out, std::string_view line) {
   const std::optional<size_t> first = first_shown(line);
   const bool command = first && starts_command(line, *first);
+  const bool creole = starts_creole(line);
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if ((command && i == *first) || read_anywhere(line, i) || (c == '\\' && i + 1 == line.size())) {
+    const bool last = i + 1 == line.size();
+    if ((command && i == *first) || (creole && i == 0) || read_anywhere(line, i) || (c == '\\' && last) ||
+        (c == '_' && !last && line[i + 1] == '_')) {
       out += plantuml_code_point(c);
     } else {
       if (c == '"') out += '\\';
@@ -116,6 +150,7 @@ void append_note_line(std::string& out, std::string_view line) {
 std::string plantuml_line_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  bool line_start = true;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (const size_t line_break = line_break_length(text, i)) {
@@ -123,11 +158,14 @@ std::string plantuml_line_text(std::string_view text) {
       // each become one line break.
       i += line_break - 1;
       out += "\\n";
-    } else if (read_anywhere(text, i) || (c == '\\' && ends_line(text, i))) {
-      out += plantuml_code_point(c);
-    } else {
-      out += c;
+      line_start = true;
+      continue;
     }
+    if (read_in_line(text, i, line_start))
+      out += plantuml_code_point(c);
+    else
+      out += c;
+    line_start = false;
   }
   return out;
 }
@@ -137,9 +175,13 @@ std::string plantuml_quoted_line_text(std::string_view text) { return plantuml_l
 std::string plantuml_entity_title_text(std::string_view text) {
   std::string out = plantuml_line_text(text);
   if (text.empty() || text.back() == '>' || out.back() != '>') return out;
-  // The last character was written as "<U+XXXX>".
+  // The last character was written as "<U+XXXX>". PlantUML puts a
+  // character reference through a regular-expression replacement, which
+  // fails on a backslash: that one goes as PlantUML's own escape, "\\".
   const size_t form = out.rfind('<');
-  out.replace(form, std::string::npos, fmt::format("&#{};", static_cast<unsigned char>(text.back())));
+  const char last = text.back();
+  out.replace(form, std::string::npos,
+              last == '\\' ? std::string("\\\\") : fmt::format("&#{};", static_cast<unsigned char>(last)));
   return out;
 }
 

@@ -23,11 +23,13 @@ void plantuml_begin(TextWriter& out, bool themed);
 void plantuml_end(TextWriter& out, bool drew_nothing = false);
 
 // Model texts are drawn literally: PlantUML reads its preprocessor and
-// its markup in every text it is given, so what it would evaluate or
-// follow is written as its "<U+XXXX>" form, which it draws as that
+// its markup in every text it is given, so what it would evaluate, follow
+// or format is written as its "<U+XXXX>" form, which it draws as that
 // character and reads nothing into. In every text: "%" (a preprocessor
 // function such as %getenv), "<" before a character (a tag: <img:...>
-// reads a file or a URL) and "[[" (a link).
+// reads a file or a URL), "[[" (a link), "&#" (a character reference), "~"
+// before a character (an escape) and the doubled creole marks "**", "//",
+// "\"\"", "--" and "~~".
 
 // Every double quote as a backslash and a double quote; nothing else changes.
 std::string escape_plantuml_label(std::string_view text);
@@ -36,20 +38,25 @@ std::string escape_plantuml_label(std::string_view text);
 // written as the two characters "\n", which PlantUML shows as a line break;
 // a raw one would end the line and break the diagram. A backslash that ends
 // the text or a line of it is escaped too: at the end of a line PlantUML
-// joins the next line to it, an arrow's label swallowing the next arrow.
+// joins the next line to it, an arrow's label swallowing the next arrow;
+// so is one before "n", "t", "l", "r" or a backslash (PlantUML's escapes),
+// and a "=" or "|" that starts a line of the text (a heading, a table).
 std::string plantuml_line_text(std::string_view text);
 // A text written between double quotes on one line: both of the above.
 std::string plantuml_quoted_line_text(std::string_view text);
 // An entity's title in a class diagram, as `plantuml_line_text`; a title
-// that would end with a "<U+XXXX>" form ends with "&#N;" instead, since
-// PlantUML reads a trailing "<...>" of a class name as a generic type.
+// that would end with a "<U+XXXX>" form ends with "&#N;" instead (a
+// backslash with "\\"), since PlantUML reads a trailing "<...>" of a class
+// name as a generic type.
 std::string plantuml_entity_title_text(std::string_view text);
 // A text written as lines of their own (a note's body), its line breaks
 // kept: besides the escapes of every text, a line must not start a
 // directive ("!include", "!define"), a diagram's end ("@enduml") or a
 // comment (a "'" or "/'" first), end the note ("end note", "endnote"), or
 // end with a backslash (which joins it to the next line, the note's end
-// included). Double quotes are escaped as by `escape_plantuml_label`.
+// included); nor start a list, heading, table or rule ("*", "#", "=", "|",
+// ".." first), and "__" does not underline. Double quotes are escaped as by
+// `escape_plantuml_label`.
 std::string plantuml_note_text(std::string_view text);
 // The text "<U+XXXX>" of one ASCII character.
 std::string plantuml_code_point(char c);

@@ -17,15 +17,27 @@ struct Escaped {
   const char* written;
 };
 
-// What PlantUML would evaluate, fetch or follow in a text on one line.
+// What PlantUML would evaluate, fetch, follow or format in a text on one
+// line.
 TEST(PlantUmlText, LineTextsEvaluateNothing) {
   const Escaped cases[] = {
       {"Alice %getenv('SECRET')", "Alice <U+0025>getenv('SECRET')"},
       {"100% %", "100<U+0025> <U+0025>"},
-      {"<img:http://127.0.0.1/x.png>", "<U+003C>img:http://127.0.0.1/x.png>"},
+      {"<img:http://127.0.0.1/x.png>", "<U+003C>img:http:<U+002F>/127.0.0.1/x.png>"},
       {"<U+0041> <b>bold</b> <&star>", "<U+003C>U+0041> <U+003C>b>bold<U+003C>/b> <U+003C>&star>"},
       {"a < b, a<", "a < b, a<"},
-      {"[[http://h link]] [x] [[[y]]", "<U+005B>[http://h link]] [x] <U+005B><U+005B>[y]]"},
+      {"[[http://h link]] [x] [[[y]]", "<U+005B>[http:<U+002F>/h link]] [x] <U+005B><U+005B>[y]]"},
+      {"&#37; & co", "<U+0026>#37; & co"},
+      // Creole: doubled marks, the escape "~", PlantUML's backslash escapes,
+      // a line that starts a heading, a rule or a table.
+      {"**b** //i// --s-- ~~w~~ ~x ***", "<U+002A>*b<U+002A>* <U+002F>/i<U+002F>/ <U+002D>-s<U+002D>- "
+                                      "<U+007E><U+007E>w<U+007E><U+007E> <U+007E>x <U+002A><U+002A>*"},
+      // Underlining is a note's only.
+      {"a__b__", "a__b__"},
+      {"\\n \\t \\l \\r \\\\ \\x", "<U+005C>n <U+005C>t <U+005C>l <U+005C>r <U+005C>\\ \\x"},
+      {"= head\n|a|b|\n== rule ==\na == b | c", "<U+003D> head\\n<U+007C>a|b|\\n<U+003D>= rule ==\\na == b | c"},
+      {"a - b, a * b, 50% off~", "a - b, a * b, 50<U+0025> off~"},
+      {"ends~\nnext", "ends<U+007E>\\nnext"},
       // A backslash at a line's end joins the next line (an arrow's label
       // would swallow the next arrow); elsewhere it stays.
       {"C:\\", "C:<U+005C>"},
@@ -46,11 +58,16 @@ TEST(PlantUmlText, NoteLinesStartNothing) {
       {"  !define X Y\n\t!pragma a", "  <U+0021>define X Y\n\t<U+0021>pragma a"},
       {"\x0c@enduml\n@startuml", "\x0c<U+0040>enduml\n<U+0040>startuml"},
       {"' hidden\n/' block\na /' b '/", "<U+0027> hidden\n<U+002F>' block\na /' b '/"},
-      {"end note\n End Note\nendnote  \nend\tnote", "<U+0065>nd note\n <U+0045>nd Note\n<U+0065>ndnote  \n<U+0065>nd\tnote"},
+      {"end note\n End Note\nendnote  \nend\tnote",
+       "<U+0065>nd note\n <U+0045>nd Note\n<U+0065>ndnote  \n<U+0065>nd\tnote"},
       {"end note x\nendless\nend", "end note x\nendless\nend"},
       {"q \\\nr\\s", "q <U+005C>\nr\\s"},
       {"a\r!define X\r\n@enduml\n", "a\r<U+0021>define X\r\n<U+0040>enduml\n"},
-      {"%date() [[http://h]] <img:/etc/passwd>", "<U+0025>date() <U+005B>[http://h]] <U+003C>img:/etc/passwd>"},
+      {"%date() [[http://h]] <img:/etc/passwd>", "<U+0025>date() <U+005B>[http:<U+002F>/h]] <U+003C>img:/etc/passwd>"},
+      // Creole lists, headings, tables and rules start at a line's very start.
+      {"* item\n# one\n= head\n|t|\n.. rule ..\n- dash\n  * indented",
+       "<U+002A> item\n<U+0023> one\n<U+003D> head\n<U+007C>t|\n<U+002E>. rule ..\n- dash\n  * indented"},
+      {"u~v **b** __u__ \\t", "u<U+007E>v <U+002A>*b<U+002A>* <U+005F>_u<U+005F>_ \\t"},
       {"say \"hi\"\nsecond line", "say \\\"hi\\\"\nsecond line"},
   };
   for (const Escaped& c : cases) EXPECT_EQ(plantuml_note_text(c.text), c.written) << c.text;
@@ -59,7 +76,8 @@ TEST(PlantUmlText, NoteLinesStartNothing) {
 // A class name ending in "<...>" is read as a generic type.
 TEST(PlantUmlText, EntityTitlesEndWithoutATag) {
   EXPECT_EQ(plantuml_entity_title_text("Rate 100%"), "Rate 100&#37;");
-  EXPECT_EQ(plantuml_entity_title_text("C:\\"), "C:&#92;");
+  EXPECT_EQ(plantuml_entity_title_text("C:\\"), "C:\\\\");
+  EXPECT_EQ(plantuml_entity_title_text("a\n="), "a\\n&#61;");
   EXPECT_EQ(plantuml_entity_title_text("% of sales"), "<U+0025> of sales");
   EXPECT_EQ(plantuml_entity_title_text("List<Order>"), "List<U+003C>Order>");
   EXPECT_EQ(plantuml_entity_title_text(""), "");

@@ -92,7 +92,8 @@ void section_lines(TextWriter& out, const SequenceSection& section) {
 }  // namespace
 
 std::string plantuml_sequence(const Model& model, const EmitOptions& options) {
-  const SequenceDiagram diagram = select_sequence_diagram(model, options, plantuml_command_words(PlantUmlSyntax::Sequence));
+  const SequenceDiagram diagram =
+      select_sequence_diagram(model, options, plantuml_command_words(PlantUmlSyntax::Sequence));
   TextWriter out;
   if (diagram.sections.empty()) {
     plantuml_begin(out, false);

@@ -37,13 +37,15 @@ function normal(text) {
 // The shown lines of a text written on one line (`\n` breaks it), or null
 // when markup makes it unfit for comparing.
 function shownLines(written, { quoted = false } = {}) {
-  let text = quoted ? written.replaceAll('\\"', '"') : written;
+  const text = quoted ? written.replaceAll('\\"', '"') : written;
   const plain = text
     .replaceAll(/<U\+[0-9A-Fa-f]{4,6}>|&#\d+;/g, 'x')
     .replaceAll('\\n', '\n');
   if (plain.split('\n').some((line) => MARKUP.test(line) || LINE_MARKUP.test(line))) return null;
-  text = decodeForms(text);
-  return text.split('\\n').map(normal).filter((line) => line !== '');
+  return text
+    .split('\\n')
+    .map((line) => normal(decodeForms(line)))
+    .filter((line) => line !== '');
 }
 
 // What the text asks PlantUML to draw: its arrows and its texts.
