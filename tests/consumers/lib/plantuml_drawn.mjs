@@ -16,9 +16,10 @@ const ARROW_LINE = new RegExp(`^(\\S+) (${ARROWS.map((a) => a.replace(/[.*+?^${}
 const DECLARATION = /^\s*[a-z]+ "((?:[^"\\]|\\.)*)"(?: as \S+)?(?: \{| #[0-9A-Fa-f]+)?$/;
 const DIVIDER = /^== (.*) ==$/;
 
-// Creole markup and escapes of PlantUML: a text holding one is drawn in
-// pieces or changed, so it is not compared.
-const MARKUP = /\*\*|\/\/|""|__|~~|--|~|\\|<[^\s]|\[\[/;
+// Creole markup and escapes of PlantUML, and tabs (PlantUML sets what
+// follows one at a tab stop, a text of its own): a text holding one is
+// drawn in pieces or changed, so it is not compared.
+const MARKUP = /\*\*|\/\/|""|__|~~|--|~|\\|<[^\s]|\[\[|\t/;
 const LINE_MARKUP = /^\s*([*#=|]|-{4})/;
 
 // The character a "<U+XXXX>" or "&#N;" form stands for.
