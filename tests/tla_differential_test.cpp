@@ -260,6 +260,8 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
       request.args = {"-workers", "1", "-metadir", (runs[i].directory / "states").string(),
                       "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
       request.cwd = runs[i].directory;
+      // A few JVMs at once: each keeps to a small heap.
+      request.env = {"JAVA_TOOL_OPTIONS=-Xmx512m"};
       Result<ProcessOutput> output = run_process(request);
       if (output.ok()) runs[i].tlc = std::move(*output);
     }
