@@ -1,12 +1,10 @@
 #include "emit/state_report/typescript_states.h"
 
 #include <span>
-#include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "core/state/analyze.h"
 #include "emit/state_report/state_texts.h"
+#include "support/unique_names.h"
 
 namespace trovlet {
 
@@ -40,13 +38,10 @@ std::string field_type_text(const FieldShape& field) {
 // first free suffix "_2", "_3", ... after it.
 std::vector<std::string> distinct_type_names(const std::vector<TypeScriptStateInput>& inputs) {
   std::vector<std::string> names(inputs.size());
-  std::unordered_set<std::string> taken;
+  UniqueNames taken;
   for (size_t i = 0; i < inputs.size(); ++i) {
     if (inputs[i].result->patterns.empty()) continue;
-    const std::string base = typescript_entity_type_name(inputs[i].result->entity_id);
-    std::string name = base;
-    for (int n = 2; !taken.insert(name).second; ++n) name = fmt::format("{}_{}", base, n);
-    names[i] = std::move(name);
+    names[i] = taken.claim(typescript_entity_type_name(inputs[i].result->entity_id));
   }
   return names;
 }
