@@ -9,7 +9,10 @@ CommandResult run_list_command(const cmd::Paths& inputs, ListKind kind, ListForm
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
   Status clean = report_diagnostics(*workspace, workspace->diagnostics);
-  if (clean) print_stdout(run_list(workspace->model, kind, format));
+  if (clean) {
+    ChunkedText out(print_stdout);
+    run_list(workspace->model, kind, format, out);
+  }
   keep_until_exit(std::move(workspace).value());
   if (!clean) return std::move(clean).error();
   return ExitStatus::Success;

@@ -13,13 +13,20 @@ constexpr std::array<size_t, 2> kAuditFlagColumns = {4, 5};
 constexpr std::array<std::string_view, 7> kBusinessInputHeaders = {"actor_id",  "buc_id",      "usecase_id", "source",
                                                                    "entity_id", "column_name", "operation"};
 
+// One row per record of an analysis, in its order, made by `row_of`.
+template <class Record, class RowOf>
+ListRowSource record_rows(const std::vector<Record>& records, RowOf row_of) {
+  return [&records, row_of](const ListRowVisitor& visit) {
+    for (const Record& record : records) visit_row(visit, row_of(record));
+  };
+}
+
 // These two lists print a fixed text of their own when empty.
-std::string render_access_list(const TextTable& table, ListFormat format, std::string empty_table,
-                               std::span<const size_t> json_literal_columns = {}) {
+ListLayout access_layout(std::string empty_table, std::span<const size_t> json_literal_columns = {}) {
   ListLayout layout;
   layout.empty_table = std::move(empty_table);
   layout.json_literal_columns = json_literal_columns;
-  return render_list(table.headers, table.rows, format, layout);
+  return layout;
 }
 
 template <NodeKind K>
@@ -29,30 +36,33 @@ std::string id_cell(const Model& model, std::optional<ElementKey<K>> key) {
 
 }  // namespace
 
-ListRows business_input_rows(const Model& model, const std::vector<access::BusinessInputCandidate>& records) {
-  ListRows rows;
-  rows.reserve(records.size());
-  for (const access::BusinessInputCandidate& record : records) {
-    const std::string usecase(element_id(model, record.usecase));
-    rows.push_back({std::string(element_id(model, record.actor)), id_cell(model, record.buc), usecase,
-                    record.api ? id_cell(model, record.api) : usecase, std::string(element_id(model, record.entity)),
-                    record.column, std::string(access::input_operation_text(record.operation))});
-  }
-  return rows;
+ListRow business_input_row(const Model& model, const access::BusinessInputCandidate& record) {
+  const std::string usecase(element_id(model, record.usecase));
+  return {std::string(element_id(model, record.actor)), id_cell(model, record.buc), usecase,
+          record.api ? id_cell(model, record.api) : usecase, std::string(element_id(model, record.entity)),
+          record.column, std::string(access::input_operation_text(record.operation))};
 }
 
-std::string list_permission_callables(const Model& model, ListFormat format) {
-  return render_access_list(permission_callables_table(model), format, "No permissions found.\n");
+void list_permission_callables(const Model& model, ListFormat format, ChunkedText& out) {
+  const auto records = access::permission_callables(model);
+  write_list(kCallablesHeaders,
+             record_rows(records, [&](const access::PermissionCallables& r) { return permission_callables_row(model, r); }),
+             format, access_layout("No permissions found.\n"), out);
 }
 
-std::string list_actor_permission_audit(const Model& model, ListFormat format) {
-  return render_access_list(actor_permission_audit_table(model), format, "No actor permission audit rows found.\n",
-                            kAuditFlagColumns);
+void list_actor_permission_audit(const Model& model, ListFormat format, ChunkedText& out) {
+  const auto records = access::actor_permission_audit(model);
+  write_list(
+      kAuditHeaders,
+      record_rows(records, [&](const access::ActorPermissionAuditRow& r) { return actor_permission_audit_row(model, r); }),
+      format, access_layout("No actor permission audit rows found.\n", kAuditFlagColumns), out);
 }
 
-std::string list_business_inputs(const Model& model, ListFormat format) {
-  return render_rows(kBusinessInputHeaders, business_input_rows(model, access::business_input_candidates(model)),
-                     format, "actor input candidates");
+void list_business_inputs(const Model& model, ListFormat format, ChunkedText& out) {
+  const auto records = access::business_input_candidates(model);
+  write_list(kBusinessInputHeaders,
+             record_rows(records, [&](const access::BusinessInputCandidate& r) { return business_input_row(model, r); }),
+             format, plain_layout("actor input candidates"), out);
 }
 
 }  // namespace trovlet

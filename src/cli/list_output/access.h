@@ -3,21 +3,18 @@
 // and the business input candidates, one row per record of their analysis,
 // in the analysis's order.
 
-#include <string>
-#include <vector>
-
 #include "cli/args/value_enums.h"
 #include "cli/list_output/render.h"
 #include "core/access/business_inputs.h"
 
 namespace trovlet {
 
-std::string list_permission_callables(const Model& model, ListFormat format);
-std::string list_actor_permission_audit(const Model& model, ListFormat format);
-std::string list_business_inputs(const Model& model, ListFormat format);
+void list_permission_callables(const Model& model, ListFormat format, ChunkedText& out);
+void list_actor_permission_audit(const Model& model, ListFormat format, ChunkedText& out);
+void list_business_inputs(const Model& model, ListFormat format, ChunkedText& out);
 
 // actor, BUC (empty without one), use case, source (the API, else the use
 // case), entity, column, operation.
-ListRows business_input_rows(const Model& model, const std::vector<access::BusinessInputCandidate>& records);
+ListRow business_input_row(const Model& model, const access::BusinessInputCandidate& record);
 
 }  // namespace trovlet

@@ -3,11 +3,12 @@
 #include "cli/list_output/elements.h"
 
 #include <array>
+#include <tuple>
 
 #include "cli/list_output/adr_targets.h"
 #include "cli/list_output/render.h"
 #include "core/query/order_by_id.h"
-#include "emit/csv_tables/shared_tables.h"
+#include "support/text_table.h"
 
 namespace trovlet {
 
@@ -17,24 +18,29 @@ constexpr std::array<std::string_view, 2> kIdLabelHeaders = {"id", "label"};
 
 // Two columns at least as wide as "ID" and "LABEL"; a data line ends after
 // its label, unpadded.
-std::string render_id_label_list(const ListRows& rows, ListFormat format, std::string_view label) {
-  ListLayout layout;
-  layout.empty_table = "No " + std::string(label) + " found.\n";
-  layout.pad_last_cell = false;
-  return render_list(kIdLabelHeaders, rows, format, layout);
-}
-
 template <NodeKind K>
-std::string id_label_list(const Model& model, ListFormat format, std::string_view label) {
-  return render_id_label_list(id_label_rows<K>(model), format, label);
+void id_label_list(const Model& model, ListFormat format, std::string_view label, ChunkedText& out) {
+  ListLayout layout = plain_layout(label);
+  layout.pad_last_cell = false;
+  const auto keys = keys_by_id<K>(model);
+  write_list(
+      kIdLabelHeaders,
+      [&](const ListRowVisitor& visit) {
+        for (auto key : keys) {
+          const auto& record = arena_of<K>(model).get(key);
+          const std::array<std::string_view, 2> cells = {record.id, record.label};
+          visit(cells);
+        }
+      },
+      format, layout, out);
 }
 
 // One row per element of kind K in id order, made by `row_of`.
 template <NodeKind K, class RowOf>
-ListRows rows_by_id(const Model& model, RowOf row_of) {
-  ListRows rows;
-  for (auto key : keys_by_id<K>(model)) rows.push_back(row_of(arena_of<K>(model).get(key), key));
-  return rows;
+ListRowSource rows_by_id(const Model& model, RowOf row_of) {
+  return [&model, row_of, keys = keys_by_id<K>(model)](const ListRowVisitor& visit) {
+    for (auto key : keys) visit_row(visit, row_of(arena_of<K>(model).get(key), key));
+  };
 }
 
 constexpr std::array<std::string_view, 11> kRequirementHeaders = {
@@ -57,8 +63,8 @@ constexpr std::array<std::string_view, 8> kUseCaseHeaders = {
 
 // Nfr and constraint elements share the record and the columns.
 template <NodeKind K>
-std::string nfr_list(const Model& model, ListFormat format, std::string_view label) {
-  const ListRows rows = rows_by_id<K>(model, [](const NfrRecord& nfr, auto) -> ListRow {
+void nfr_list(const Model& model, ListFormat format, std::string_view label, ChunkedText& out) {
+  const ListRowSource rows = rows_by_id<K>(model, [](const NfrRecord& nfr, auto) -> ListRow {
     return {nfr.id,
             nfr.label,
             optional_cell(nfr.metric),
@@ -73,44 +79,44 @@ std::string nfr_list(const Model& model, ListFormat format, std::string_view lab
             optional_cell(nfr.privacy),
             optional_cell(nfr.description)};
   });
-  return render_rows(kNfrHeaders, rows, format, label);
+  write_list(kNfrHeaders, rows, format, plain_layout(label), out);
 }
 
 }  // namespace
 
-std::string list_actors(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::Actor>(model, format, "actors");
+void list_actors(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::Actor>(model, format, "actors", out);
 }
-std::string list_qualities(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::Quality>(model, format, "qualities");
+void list_qualities(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::Quality>(model, format, "qualities", out);
 }
-std::string list_concepts(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::Concept>(model, format, "concepts");
+void list_concepts(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::Concept>(model, format, "concepts", out);
 }
-std::string list_domain_objects(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::DomainObject>(model, format, "domain objects");
+void list_domain_objects(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::DomainObject>(model, format, "domain objects", out);
 }
-std::string list_aggregates(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::Aggregate>(model, format, "aggregates");
+void list_aggregates(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::Aggregate>(model, format, "aggregates", out);
 }
-std::string list_value_objects(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::ValueObject>(model, format, "value objects");
+void list_value_objects(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::ValueObject>(model, format, "value objects", out);
 }
-std::string list_bucs(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::Buc>(model, format, "BUCs");
+void list_bucs(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::Buc>(model, format, "BUCs", out);
 }
-std::string list_flows(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::Flow>(model, format, "flows");
+void list_flows(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::Flow>(model, format, "flows", out);
 }
-std::string list_steps(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::Step>(model, format, "steps");
+void list_steps(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::Step>(model, format, "steps", out);
 }
-std::string list_systems(const Model& model, ListFormat format) {
-  return id_label_list<NodeKind::System>(model, format, "systems");
+void list_systems(const Model& model, ListFormat format, ChunkedText& out) {
+  id_label_list<NodeKind::System>(model, format, "systems", out);
 }
 
-std::string list_requirements(const Model& model, ListFormat format) {
-  const ListRows rows = rows_by_id<NodeKind::Requirement>(model, [](const RequirementRecord& r, auto) -> ListRow {
+void list_requirements(const Model& model, ListFormat format, ChunkedText& out) {
+  const ListRowSource rows = rows_by_id<NodeKind::Requirement>(model, [](const RequirementRecord& r, auto) -> ListRow {
     return {r.id,
             r.label,
             optional_cell(r.priority),
@@ -123,11 +129,11 @@ std::string list_requirements(const Model& model, ListFormat format) {
             optional_cell(r.rationale),
             optional_cell(r.description)};
   });
-  return render_rows(kRequirementHeaders, rows, format, "requirements");
+  write_list(kRequirementHeaders, rows, format, plain_layout("requirements"), out);
 }
 
-std::string list_adrs(const Model& model, ListFormat format) {
-  const ListRows rows = rows_by_id<NodeKind::Adr>(model, [&](const AdrRecord& adr, AdrKey key) -> ListRow {
+void list_adrs(const Model& model, ListFormat format, ChunkedText& out) {
+  const ListRowSource rows = rows_by_id<NodeKind::Adr>(model, [&](const AdrRecord& adr, AdrKey key) -> ListRow {
     std::vector<std::string_view> kinds;
     std::vector<std::string> ids;
     for (NodeId target : adr_targets(model, key)) {
@@ -148,35 +154,44 @@ std::string list_adrs(const Model& model, ListFormat format) {
             joined_cell(ids),
             optional_cell(adr.description)};
   });
-  return render_rows(kAdrHeaders, rows, format, "ADRs");
+  write_list(kAdrHeaders, rows, format, plain_layout("ADRs"), out);
 }
 
-std::string list_adr_impact(const Model& model, ListFormat format) {
-  ListRows rows;
-  for (AdrKey key : keys_by_id<NodeKind::Adr>(model)) {
-    const AdrRecord& adr = model.adrs.get(key);
-    for (NodeId target : adr_targets(model, key)) {
-      rows.push_back({adr.id, adr.label, optional_cell(adr.adr_status), std::string(node_kind_cli_name(target.kind)),
-                      optional_cell(node_key_id(model, target)), optional_cell(node_key_label(model, target))});
-    }
-  }
+void list_adr_impact(const Model& model, ListFormat format, ChunkedText& out) {
+  struct Impact {
+    AdrKey adr;
+    NodeId target;
+  };
+  std::vector<Impact> impacts;
+  for (AdrKey key : keys_by_id<NodeKind::Adr>(model))
+    for (NodeId target : adr_targets(model, key)) impacts.push_back({key, target});
   // Merges the rows of ADRs that share an id; otherwise keeps the order.
-  stable_sort_by_ids(rows, [](const ListRow& row) {
-    return std::tuple<std::string_view, std::string_view, std::string_view>(row[0], row[3], row[4]);
+  stable_sort_by_ids(impacts, [&](const Impact& impact) {
+    const auto [kind, id] = element_sort_key(model, impact.target);
+    return std::tuple<std::string_view, std::string_view, std::string_view>(model.adrs.get(impact.adr).id, kind, id);
   });
-  return render_rows(kAdrImpactHeaders, rows, format, "ADR impacts");
+  const ListRowSource rows = [&](const ListRowVisitor& visit) {
+    for (const Impact& impact : impacts) {
+      const AdrRecord& adr = model.adrs.get(impact.adr);
+      visit_row(visit, {adr.id, adr.label, optional_cell(adr.adr_status),
+                        std::string(node_kind_cli_name(impact.target.kind)),
+                        optional_cell(node_key_id(model, impact.target)),
+                        optional_cell(node_key_label(model, impact.target))});
+    }
+  };
+  write_list(kAdrImpactHeaders, rows, format, plain_layout("ADR impacts"), out);
 }
 
-std::string list_nfrs(const Model& model, ListFormat format) {
-  return nfr_list<NodeKind::Nfr>(model, format, "NFRs");
+void list_nfrs(const Model& model, ListFormat format, ChunkedText& out) {
+  nfr_list<NodeKind::Nfr>(model, format, "NFRs", out);
 }
 
-std::string list_constraints(const Model& model, ListFormat format) {
-  return nfr_list<NodeKind::Constraint>(model, format, "constraints");
+void list_constraints(const Model& model, ListFormat format, ChunkedText& out) {
+  nfr_list<NodeKind::Constraint>(model, format, "constraints", out);
 }
 
-std::string list_usecases(const Model& model, ListFormat format) {
-  const ListRows rows = rows_by_id<NodeKind::UseCase>(model, [](const UseCaseRecord& u, auto) -> ListRow {
+void list_usecases(const Model& model, ListFormat format, ChunkedText& out) {
+  const ListRowSource rows = rows_by_id<NodeKind::UseCase>(model, [](const UseCaseRecord& u, auto) -> ListRow {
     return {u.id,
             u.label,
             joined_cell(u.precondition),
@@ -186,7 +201,7 @@ std::string list_usecases(const Model& model, ListFormat format) {
             joined_cell(u.error),
             optional_cell(u.description)};
   });
-  return render_rows(kUseCaseHeaders, rows, format, "use cases");
+  write_list(kUseCaseHeaders, rows, format, plain_layout("use cases"), out);
 }
 
 }  // namespace trovlet

@@ -26,49 +26,63 @@ std::string type_cell(const ColumnDef& column) { return std::string(column_type_
 
 }  // namespace
 
-std::string list_entities(const Model& model, ListFormat format) {
-  const TextTable table = entity_column_table(model);
-  return render_rows(table.headers, table.rows, format, "entities");
+void list_entities(const Model& model, ListFormat format, ChunkedText& out) {
+  const auto keys = keys_by_id<NodeKind::Entity>(model);
+  const ListRowSource rows = [&](const ListRowVisitor& visit) {
+    for (EntityKey key : keys) {
+      const EntityRecord& entity = model.entities.get(key);
+      for (const ColumnDef& column : entity.columns) visit_row(visit, entity_column_row(entity, column));
+    }
+  };
+  write_list(kEntityColumnHeaders, rows, format, plain_layout("entities"), out);
 }
 
-std::string list_fields(const Model& model, ListFormat format) {
+void list_fields(const Model& model, ListFormat format, ChunkedText& out) {
   // Each field's mappings in statement order, found without a walk per field.
   std::vector<std::vector<const FieldMapping*>> mappings(model.fields.size() + 1);
   for (const FieldMapping& mapping : model.field_mappings)
     if (model.fields.contains(mapping.field)) mappings[mapping.field.index].push_back(&mapping);
 
-  ListRows rows;
-  for (FieldKey key : keys_by_id<NodeKind::Field>(model)) {
-    const FieldRecord& field = model.fields.get(key);
-    const auto row = [&](std::string entity_id, std::string column) -> ListRow {
-      return {field.id,
-              field.label,
-              optional_cell(field.access),
-              flag_cell(field.required.value_or(false)),
-              optional_cell(field.source),
-              std::move(entity_id),
-              std::move(column)};
-    };
-    if (mappings[key.index].empty()) rows.push_back(row("", ""));
-    for (const FieldMapping* mapping : mappings[key.index])
-      rows.push_back(row(model.entities.get(mapping->entity).id, mapping->column));
-  }
-  return render_rows(kFieldHeaders, rows, format, "fields");
+  const auto keys = keys_by_id<NodeKind::Field>(model);
+  const ListRowSource rows = [&](const ListRowVisitor& visit) {
+    for (FieldKey key : keys) {
+      const FieldRecord& field = model.fields.get(key);
+      const auto row = [&](std::string entity_id, std::string column) -> ListRow {
+        return {field.id,
+                field.label,
+                optional_cell(field.access),
+                flag_cell(field.required.value_or(false)),
+                optional_cell(field.source),
+                std::move(entity_id),
+                std::move(column)};
+      };
+      if (mappings[key.index].empty()) visit_row(visit, row("", ""));
+      for (const FieldMapping* mapping : mappings[key.index])
+        visit_row(visit, row(model.entities.get(mapping->entity).id, mapping->column));
+    }
+  };
+  write_list(kFieldHeaders, rows, format, plain_layout("fields"), out);
 }
 
-std::string list_apis(const Model& model, ListFormat format) {
-  return render_rows(kApiHeaders, api_rows(model), format, "APIs");
+void list_apis(const Model& model, ListFormat format, ChunkedText& out) {
+  const auto keys = keys_by_id<NodeKind::Api>(model);
+  const ListRowSource rows = [&](const ListRowVisitor& visit) {
+    for (ApiKey key : keys) visit_row(visit, api_row(model.apis.get(key)));
+  };
+  write_list(kApiHeaders, rows, format, plain_layout("APIs"), out);
 }
 
-std::string list_dtos(const Model& model, ListFormat format) {
-  ListRows rows;
-  for (DtoKey key : keys_by_id<NodeKind::Dto>(model)) {
-    const DtoRecord& dto = model.dtos.get(key);
-    if (dto.fields.empty()) rows.push_back({dto.id, dto.label, "", "", ""});
-    for (const ColumnDef& field : dto.fields)
-      rows.push_back({dto.id, dto.label, field.name, type_cell(field), flag_cell(!field.is_nullable)});
-  }
-  return render_rows(kDtoHeaders, rows, format, "DTOs");
+void list_dtos(const Model& model, ListFormat format, ChunkedText& out) {
+  const auto keys = keys_by_id<NodeKind::Dto>(model);
+  const ListRowSource rows = [&](const ListRowVisitor& visit) {
+    for (DtoKey key : keys) {
+      const DtoRecord& dto = model.dtos.get(key);
+      if (dto.fields.empty()) visit_row(visit, {dto.id, dto.label, "", "", ""});
+      for (const ColumnDef& field : dto.fields)
+        visit_row(visit, {dto.id, dto.label, field.name, type_cell(field), flag_cell(!field.is_nullable)});
+    }
+  };
+  write_list(kDtoHeaders, rows, format, plain_layout("DTOs"), out);
 }
 
 }  // namespace trovlet

@@ -1,9 +1,11 @@
 #include "cli/list_output/render.h"
 
 #include <algorithm>
+#include <array>
 
 #include <fmt/format.h>
 
+#include "support/check.h"
 #include "support/csv_writer.h"
 #include "support/json/json_text.h"
 
@@ -20,82 +22,101 @@ void append_padded(std::string& out, std::string_view text, size_t width) {
   if (used < width) out.append(width - used, ' ');
 }
 
-std::string render_table(std::span<const std::string_view> headers, const ListRows& rows, const ListLayout& layout) {
-  if (rows.empty()) return layout.empty_table;
+void check_row_width(std::span<const std::string_view> headers, ListCells cells) {
+  TROVLET_CHECK(cells.size() == headers.size(), "a list row has one cell per header");
+}
+
+void write_table(std::span<const std::string_view> headers, const ListRowSource& rows, const ListLayout& layout,
+                 ChunkedText& out) {
   std::vector<size_t> widths(headers.size());
   for (size_t column = 0; column < headers.size(); ++column) widths[column] = cell_width(headers[column]);
-  for (const ListRow& row : rows)
+  bool any = false;
+  rows([&](ListCells cells) {
+    check_row_width(headers, cells);
+    any = true;
     for (size_t column = 0; column < headers.size(); ++column)
-      widths[column] = std::max(widths[column], cell_width(row[column]));
-
-  std::string out;
-  // Every padded line is at least this long; most tables are ASCII.
-  if (layout.pad_last_cell) {
-    size_t line_size = 1;
-    for (size_t width : widths) line_size += width + kColumnGap.size();
-    out.reserve(line_size * (rows.size() + 2));
+      widths[column] = std::max(widths[column], cell_width(cells[column]));
+  });
+  std::string& text = out.text();
+  if (!any) {
+    text += layout.empty_table;
+    return;
   }
   for (size_t column = 0; column < headers.size(); ++column) {
-    if (column > 0) out += kColumnGap;
+    if (column > 0) text += kColumnGap;
     std::string upper(headers[column]);
     for (char& c : upper)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    append_padded(out, upper, widths[column]);
+    append_padded(text, upper, widths[column]);
   }
-  out += '\n';
-  out += separator_row(widths);
-  out += '\n';
-  for (const ListRow& row : rows) {
+  text += '\n';
+  text += separator_row(widths);
+  text += '\n';
+  rows([&](ListCells cells) {
+    check_row_width(headers, cells);
     for (size_t column = 0; column < headers.size(); ++column) {
-      if (column > 0) out += kColumnGap;
+      if (column > 0) text += kColumnGap;
       const bool last = column + 1 == headers.size();
-      append_padded(out, row[column], last && !layout.pad_last_cell ? 0 : widths[column]);
+      append_padded(text, cells[column], last && !layout.pad_last_cell ? 0 : widths[column]);
     }
-    out += '\n';
-  }
-  return out;
+    text += '\n';
+    out.cut_point();
+  });
 }
 
-std::string render_json(std::span<const std::string_view> headers, const ListRows& rows, const ListLayout& layout) {
-  std::string out = "[";
-  for (size_t r = 0; r < rows.size(); ++r) {
-    if (r > 0) out += ',';
-    out += '{';
+void write_json(std::span<const std::string_view> headers, const ListRowSource& rows, const ListLayout& layout,
+                ChunkedText& out) {
+  std::string& text = out.text();
+  text += '[';
+  bool first = true;
+  rows([&](ListCells cells) {
+    check_row_width(headers, cells);
+    if (!first) text += ',';
+    first = false;
+    text += '{';
     for (size_t column = 0; column < headers.size(); ++column) {
-      if (column > 0) out += ',';
-      append_json_string(out, headers[column]);
-      out += ':';
+      if (column > 0) text += ',';
+      append_json_string(text, headers[column]);
+      text += ':';
       const bool literal = std::find(layout.json_literal_columns.begin(), layout.json_literal_columns.end(),
                                      column) != layout.json_literal_columns.end();
       if (literal)
-        out += rows[r][column];
+        text += cells[column];
       else
-        append_json_string(out, rows[r][column]);
+        append_json_string(text, cells[column]);
     }
-    out += '}';
-  }
-  out += "]\n";
-  return out;
+    text += '}';
+    out.cut_point();
+  });
+  text += "]\n";
 }
 
-std::string render_csv(std::span<const std::string_view> headers, const ListRows& rows) {
-  std::string out;
+void write_csv(std::span<const std::string_view> headers, const ListRowSource& rows, ChunkedText& out) {
+  std::string& text = out.text();
   for (size_t column = 0; column < headers.size(); ++column) {
-    if (column > 0) out += ',';
-    out += headers[column];
+    if (column > 0) text += ',';
+    text += headers[column];
   }
-  out += '\n';
-  for (const ListRow& row : rows) {
+  text += '\n';
+  rows([&](ListCells cells) {
+    check_row_width(headers, cells);
     for (size_t column = 0; column < headers.size(); ++column) {
-      if (column > 0) out += ',';
-      append_csv_field(out, row[column]);
+      if (column > 0) text += ',';
+      append_csv_field(text, cells[column]);
     }
-    out += '\n';
-  }
-  return out;
+    text += '\n';
+    out.cut_point();
+  });
 }
 
 }  // namespace
+
+void visit_row(const ListRowVisitor& visit, const ListRow& row) {
+  TROVLET_CHECK(row.size() <= kMaxListColumns, "a list has at most kMaxListColumns columns");
+  std::array<std::string_view, kMaxListColumns> cells;
+  std::copy(row.begin(), row.end(), cells.begin());
+  visit(ListCells(cells.data(), row.size()));
+}
 
 size_t cell_width(std::string_view text) {
   // Every byte but a UTF-8 continuation byte starts a character.
@@ -118,19 +139,32 @@ std::string csv_field(std::string_view text) {
   return out;
 }
 
+ListLayout plain_layout(std::string_view label) { return ListLayout{fmt::format("No {} found.\n", label)}; }
+
+void write_list(std::span<const std::string_view> headers, const ListRowSource& rows, ListFormat format,
+                const ListLayout& layout, ChunkedText& out) {
+  switch (format) {
+    case ListFormat::Table: write_table(headers, rows, layout, out); break;
+    case ListFormat::Json: write_json(headers, rows, layout, out); break;
+    case ListFormat::Csv: write_csv(headers, rows, out); break;
+  }
+  out.flush();
+}
+
 std::string render_list(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
                         const ListLayout& layout) {
-  switch (format) {
-    case ListFormat::Table: return render_table(headers, rows, layout);
-    case ListFormat::Json: return render_json(headers, rows, layout);
-    case ListFormat::Csv: return render_csv(headers, rows);
-  }
-  return {};
+  ChunkedText out;
+  write_list(
+      headers, [&](const ListRowVisitor& visit) {
+        for (const ListRow& row : rows) visit_row(visit, row);
+      },
+      format, layout, out);
+  return out.take();
 }
 
 std::string render_rows(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
                         std::string_view label) {
-  return render_list(headers, rows, format, ListLayout{fmt::format("No {} found.\n", label)});
+  return render_list(headers, rows, format, plain_layout(label));
 }
 
 }  // namespace trovlet

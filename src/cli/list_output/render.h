@@ -1,16 +1,20 @@
 #pragma once
 // The list renderer: rows of text cells under fixed headers, printed as an
 // aligned table, one line of JSON or CSV. Every list kind and the lint
-// output print through it; it only formats (never sorts or filters) and
-// hands back the whole text, ending with a line feed.
+// output print through it; it only formats (never sorts or filters). It
+// writes the text as the rows are made and keeps none of them: JSON and CSV
+// take one pass over the rows, the table two, the first measuring the
+// columns. Every output ends with a line feed.
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/args/value_enums.h"
+#include "support/chunked_text.h"
 #include "support/text_table.h"
 
 namespace trovlet {
@@ -18,6 +22,19 @@ namespace trovlet {
 // One cell per header, in column order.
 using ListRow = TextRow;
 using ListRows = TextRows;
+using ListCells = std::span<const std::string_view>;
+
+// Takes each row as it is made; the cells live only for the call.
+using ListRowVisitor = std::function<void(ListCells)>;
+// Makes the rows in their final order and hands each to the visitor. Called
+// once per pass, it must make the same rows every time.
+using ListRowSource = std::function<void(const ListRowVisitor&)>;
+
+// The most columns a list has (the entity list).
+inline constexpr size_t kMaxListColumns = 19;
+
+// Hands a row of owned cells to the visitor.
+void visit_row(const ListRowVisitor& visit, const ListRow& row);
 
 // What sets one list's output apart from the plain layout.
 struct ListLayout {
@@ -29,11 +46,16 @@ struct ListLayout {
   std::span<const size_t> json_literal_columns = {};
 };
 
-std::string render_list(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
-                        const ListLayout& layout);
-
 // The plain layout: "No {label} found.\n" when empty, every column padded,
 // every JSON value a string.
+ListLayout plain_layout(std::string_view label);
+
+void write_list(std::span<const std::string_view> headers, const ListRowSource& rows, ListFormat format,
+                const ListLayout& layout, ChunkedText& out);
+
+// The whole text of rows already made.
+std::string render_list(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
+                        const ListLayout& layout);
 std::string render_rows(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
                         std::string_view label);
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 namespace trovlet {
 namespace {
@@ -83,6 +87,34 @@ TEST(ListRender, LayoutUnpaddedLastCellAndJsonLiterals) {
             "[{\"id\":\"x\",\"flag\":true},{\"id\":\"long_id\",\"flag\":false}]\n");
   EXPECT_EQ(render_list(headers, rows, ListFormat::Csv, layout), "id,flag\nx,true\nlong_id,false\n");
   EXPECT_EQ(render_list(headers, {}, ListFormat::Table, layout), "Nothing.\n");
+}
+
+std::vector<std::string> g_pieces;
+void collect(std::string_view piece) { g_pieces.emplace_back(piece); }
+
+// Written as the rows are made, the text goes out in pieces cut at row ends
+// and adds up to the text rendered whole.
+TEST(ListRender, StreamedTextIsTheWholeTextCutAtRowEnds) {
+  ListRows rows;
+  for (int i = 0; i < 5000; ++i) rows.push_back({fmt::format("id{}", i), "a label, of some length", "x\ny"});
+  for (ListFormat format : {ListFormat::Table, ListFormat::Json, ListFormat::Csv}) {
+    g_pieces.clear();
+    ChunkedText out(collect);
+    write_list(
+        kHeaders, [&](const ListRowVisitor& visit) {
+          for (const ListRow& row : rows) visit_row(visit, row);
+        },
+        format, plain_layout("things"), out);
+    ASSERT_GT(g_pieces.size(), 2u);
+    std::string whole;
+    for (const std::string& piece : g_pieces) {
+      if (&piece != &g_pieces.back()) {
+        EXPECT_EQ(piece.back(), format == ListFormat::Json ? '}' : '\n');
+      }
+      whole += piece;
+    }
+    EXPECT_EQ(whole, render_rows(kHeaders, rows, format, "things"));
+  }
 }
 
 TEST(ListRender, SeparatorRuns) {

@@ -2,22 +2,40 @@
 // The tables that both `csv` and `list` print, built once as text cells,
 // and the cell texts the access tables share.
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/access/permission_audit.h"
+#include "core/access/permission_paths.h"
 #include "core/model/model.h"
 #include "core/query/order_by_id.h"
 #include "support/text_table.h"
 
 namespace trovlet {
 
+inline constexpr std::array<std::string_view, 19> kEntityColumnHeaders = {
+    "entity_id",   "entity_label",      "column_name",    "column_type", "is_pk",          "is_unique",
+    "is_indexed",  "is_fk",             "fk_target",      "fk_optional", "fk_on_delete",   "fk_on_update",
+    "is_nullable", "default_val",       "check_constraints", "is_soft_delete", "is_history", "is_tenant_scope",
+    "derived_expr"};
+inline constexpr std::array<std::string_view, 5> kCallablesHeaders = {"permission_id", "permission_label",
+                                                                      "usecase_ids", "api_ids", "usecase_api_paths"};
+inline constexpr std::array<std::string_view, 9> kAuditHeaders = {
+    "actor_id", "actor_label", "permission_id",        "permission_label",  "assigned",
+    "required", "status",      "required_usecase_ids", "required_api_paths"};
+
 // One row per entity column (declared, then inferred foreign keys), the
 // entities in id order: 19 cells, every attribute of the column.
 TextTable entity_column_table(const Model& model);
+TextRow entity_column_row(const EntityRecord& entity, const ColumnDef& column);
 // One row per permission, in id order: its requirers and invocation paths.
 TextTable permission_callables_table(const Model& model);
+TextRow permission_callables_row(const Model& model, const access::PermissionCallables& record);
 // One row per (actor, permission) held or required.
 TextTable actor_permission_audit_table(const Model& model);
+TextRow actor_permission_audit_row(const Model& model, const access::ActorPermissionAuditRow& record);
 
 // (id, label) of every element of kind K, in id order.
 template <NodeKind K>
@@ -33,6 +51,7 @@ TextRows id_label_rows(const Model& model) {
 // One row per API in id order: id, label, method, path, idempotency, mode
 // and auth, as written.
 TextRows api_rows(const Model& model);
+TextRow api_row(const ApiRecord& api);
 
 // The ids of the keys, in list order, joined by "|".
 template <NodeKind K>
