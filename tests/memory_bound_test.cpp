@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "cli/list_output/lint_output.h"
+#include "cli/list_output/run_list.h"
 #include "core/build/build_model.h"
 #include "core/diagnostics/render.h"
 #include "core/load/load_sources.h"
+#include "core/review/model_review.h"
 #include "core/state/analyze.h"
 #include "core/state/typescript_shapes.h"
 #include "core/testing/statement_tables.h"
@@ -125,6 +129,61 @@ TEST(MemoryBoundReports, StateReportsHoldNoMoreForMorePatterns) {
     // A few kilobytes apart at most, where the whole text was megabytes.
     EXPECT_LE(large_peak, small_peak + 4096) << name << ": " << small_peak << " then " << large_peak;
     EXPECT_LE(large_peak, 2 * kSinkChunk + 64 * 1024) << name;
+  }
+}
+
+void discard(std::string_view) {}
+
+// lint and list write their rows as they are made: what they hold beyond the
+// model grows by a few words a row, never by a row of text (a unit's rows
+// print as some hundreds of bytes). Each unit is an orphaned, badly named
+// actor (two lint rows) and an entity of one badly named column (three).
+TEST_F(MemoryBound, ListAndLintHoldNoRows) {
+  struct Output {
+    const char* name;
+    std::function<void(const ModelBuild&, ListFormat, ChunkedText&)> write;
+    size_t bound;  // bytes per unit
+  };
+  const Output outputs[] = {
+      {"lint",
+       [](const ModelBuild& built, ListFormat format, ChunkedText& out) {
+         render_audit_findings(review::ModelReview(built.model, built.diagnostics), format, out);
+       },
+       320},
+      {"list actor",
+       [](const ModelBuild& built, ListFormat format, ChunkedText& out) {
+         run_list(built.model, ListKind::Actor, format, out);
+       },
+       32},
+      {"list entity",
+       [](const ModelBuild& built, ListFormat format, ChunkedText& out) {
+         run_list(built.model, ListKind::Entity, format, out);
+       },
+       32},
+  };
+  const auto peak = [&](const Output& output, ListFormat format, size_t units) {
+    std::string text;
+    for (size_t i = 0; i < units; ++i)
+      text += fmt::format("actor a_{0} \"Actor {0}, with a label as long as a sentence that says what the actor does\"\n"
+                          "entity e_{0} \"Entity {0}\" {{ BadName: Int @pk }}\n",
+                          i);
+    const fs::path file = dir_ / "m.trov";
+    EXPECT_TRUE(write_file_atomic(file, text).ok());
+    LoadedSources sources = load_sources({file}, {dir_});
+    ModelBuild built = build_model(sources);
+    return testing::heap_peak_of([&] {
+      ChunkedText out(discard);
+      output.write(built, format, out);
+    });
+  };
+  constexpr size_t kUnits = 20000;
+  for (const Output& output : outputs) {
+    for (ListFormat format : {ListFormat::Table, ListFormat::Json, ListFormat::Csv}) {
+      const size_t small = peak(output, format, kUnits);
+      const size_t large = peak(output, format, 2 * kUnits);
+      const size_t per_unit = large > small ? (large - small) / kUnits : 0;
+      EXPECT_LE(per_unit, output.bound) << output.name << " " << static_cast<int>(format);
+    }
   }
 }
 

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/list_output/lint_output.h"
@@ -14,11 +12,10 @@ namespace trovlet {
 CommandResult run_lint(const cmd::Paths& inputs, ListFormat format) {
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
-  review::ReviewFindings findings = review::model_review(workspace->model, workspace->diagnostics);
-  const bool has_error = std::any_of(findings.begin(), findings.end(), [](const review::ReviewFinding& finding) {
-    return finding.severity == review::ReviewSeverity::Error;
-  });
-  print_stdout(render_audit_findings(std::move(findings), format));
+  const review::ModelReview review(workspace->model, workspace->diagnostics);
+  ChunkedText out(print_stdout);
+  render_audit_findings(review, format, out);
+  const bool has_error = review.has_error();
   keep_until_exit(std::move(workspace).value());
   return has_error ? ExitStatus::ProblemsFound : ExitStatus::Success;
 }

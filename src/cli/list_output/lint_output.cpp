@@ -1,7 +1,5 @@
 #include "cli/list_output/lint_output.h"
 
-#include <array>
-
 namespace trovlet {
 
 namespace {
@@ -11,21 +9,19 @@ constexpr std::array<std::string_view, 6> kLintHeaders = {"severity",   "rule", 
 
 }  // namespace
 
-ListRow lint_issue_row(review::ReviewFinding finding) {
-  return {std::string(review::review_severity_text(finding.severity)),
-          std::move(finding.rule),
-          std::move(finding.subject_kind),
-          std::move(finding.subject_id),
-          std::move(finding.message),
-          std::move(finding.hint)};
+std::array<std::string_view, 6> lint_issue_row(const review::ReviewFinding& finding) {
+  return {review::review_severity_text(finding.severity), finding.rule, finding.subject_kind, finding.subject_id,
+          finding.message, finding.hint};
 }
 
-std::string render_audit_findings(review::ReviewFindings findings, ListFormat format) {
-  ListRows rows;
-  rows.reserve(findings.size());
-  for (review::ReviewFinding& finding : findings) rows.push_back(lint_issue_row(std::move(finding)));
-  findings = {};
-  return render_rows(kLintHeaders, rows, format, "lint issues");
+void render_audit_findings(const review::ModelReview& review, ListFormat format, ChunkedText& out) {
+  const ListRowSource rows = [&](const ListRowVisitor& visit) {
+    for (size_t i = 0; i < review.size(); ++i) {
+      const review::ReviewFinding finding = review.row(i);
+      visit(lint_issue_row(finding));
+    }
+  };
+  write_list(kLintHeaders, rows, format, plain_layout("lint issues"), out);
 }
 
 }  // namespace trovlet

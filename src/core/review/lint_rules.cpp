@@ -26,22 +26,9 @@ const LintRuleInfo& info(LintRule rule) { return kLintRules[static_cast<size_t>(
 
 class Linter {
  public:
-  Linter(const Model& model, ReviewFindings& rows) : model_(model), rows_(rows) {}
+  Linter(const Model& model, std::vector<LintHit>& hits) : model_(model), hits_(hits) {}
 
-  // A row about the element `node` of `rule`, with its fixed message.
-  void element_row(NodeId node, LintRule rule) {
-    const LintRuleInfo& rule_info = info(rule);
-    lint_finding(model_, rows_, node_kind_word(node.kind), node_kind_cli_name(node.kind), element_id(model_, node),
-                 rule_info.id, std::string(rule_info.message), rule_info.hint);
-  }
-
-  // A column-naming row: the subject is the entity or DTO, the message names
-  // the column.
-  void column_row(NodeId owner, std::string_view subject_kind, LintRule rule, std::string_view column) {
-    const LintRuleInfo& rule_info = info(rule);
-    lint_finding(model_, rows_, node_kind_word(owner.kind), subject_kind, element_id(model_, owner), rule_info.id,
-                 fmt::format(fmt::runtime(rule_info.message), column), rule_info.hint);
-  }
+  void element_row(NodeId node, LintRule rule) { hits_.push_back({rule, 0, node}); }
 
   template <NodeKind K>
   void element_pass(const ConnectedElements& connected) {
@@ -107,24 +94,26 @@ class Linter {
   }
 
   template <NodeKind K, class ColumnsMember>
-  void column_pass(std::string_view subject_kind, LintRule rule, ColumnsMember columns) {
-    for (const auto& entry : arena_of<K>(model_))
-      for (const ColumnDef& column : entry.record.*columns)
-        if (!is_snake_case(column.name)) column_row(entry.key, subject_kind, rule, column.name);
+  void column_pass(LintRule rule, ColumnsMember columns) {
+    for (const auto& entry : arena_of<K>(model_)) {
+      const std::vector<ColumnDef>& defs = entry.record.*columns;
+      for (size_t i = 0; i < defs.size(); ++i)
+        if (!is_snake_case(defs[i].name)) hits_.push_back({rule, static_cast<uint32_t>(i), entry.key});
+    }
   }
 
  private:
   const Model& model_;
-  ReviewFindings& rows_;
+  std::vector<LintHit>& hits_;
 };
 
 }  // namespace
 
 std::string_view lint_rule_id(LintRule rule) { return info(rule).id; }
 
-ReviewFindings lint_rules(const Model& model) {
-  ReviewFindings rows;
-  Linter linter(model, rows);
+std::vector<LintHit> lint_hits(const Model& model) {
+  std::vector<LintHit> hits;
+  Linter linter(model, hits);
   const ConnectedElements connected = connected_elements(model);
 #define NODE_KIND(variant, word, cli, key_type, record, arena) linter.element_pass<NodeKind::variant>(connected);
 #include "syntax/node_kind.def"
@@ -140,8 +129,38 @@ ReviewFindings lint_rules(const Model& model) {
   linter.require_outgoing<NodeKind::Requirement>(LintRule::RequirementUntraced, EdgeKind::Motivates, {});
   linter.require_outgoing<NodeKind::Nfr>(LintRule::NfrUnscoped, EdgeKind::AppliesTo, {});
   linter.require_outgoing<NodeKind::Constraint>(LintRule::ConstraintUnscoped, EdgeKind::Constrains, {});
-  linter.column_pass<NodeKind::Entity>("entity-column", LintRule::NamingColumn, &EntityRecord::columns);
-  linter.column_pass<NodeKind::Dto>("dto-field", LintRule::NamingDtoField, &DtoRecord::fields);
+  linter.column_pass<NodeKind::Entity>(LintRule::NamingColumn, &EntityRecord::columns);
+  linter.column_pass<NodeKind::Dto>(LintRule::NamingDtoField, &DtoRecord::fields);
+  return hits;
+}
+
+ReviewFinding lint_hit_finding(const Model& model, const LintHit& hit) {
+  const LintRuleInfo& rule = info(hit.rule);
+  const NodeId subject = hit.subject;
+  const std::string_view kind_word = node_kind_word(subject.kind);
+  const std::string_view id = element_id(model, subject);
+  // A column-naming row: the subject is the entity or DTO, the message
+  // names the column.
+  const auto column_finding = [&](std::string_view subject_kind, const std::vector<ColumnDef>& columns) {
+    return lint_finding(model, kind_word, subject_kind, id, rule.id,
+                        fmt::format(fmt::runtime(rule.message), columns[hit.column].name), rule.hint);
+  };
+  switch (hit.rule) {
+    case LintRule::NamingColumn:
+      return column_finding("entity-column", model.entities.get(*subject.as<NodeKind::Entity>()).columns);
+    case LintRule::NamingDtoField:
+      return column_finding("dto-field", model.dtos.get(*subject.as<NodeKind::Dto>()).fields);
+    default:
+      return lint_finding(model, kind_word, node_kind_cli_name(subject.kind), id, rule.id, std::string(rule.message),
+                          rule.hint);
+  }
+}
+
+ReviewFindings lint_rules(const Model& model) {
+  const std::vector<LintHit> hits = lint_hits(model);
+  ReviewFindings rows;
+  rows.reserve(hits.size());
+  for (const LintHit& hit : hits) rows.push_back(lint_hit_finding(model, hit));
   return rows;
 }
 

@@ -1,22 +1,28 @@
 #include "core/review/model_review.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "core/access/consistency_checks.h"
-#include "core/review/lint_rules.h"
+#include "support/check.h"
 
 namespace trovlet::review {
 
 namespace {
 
-uint32_t row_cost(const ReviewFinding& row) {
-  switch (row.severity) {
+uint32_t row_cost(ReviewSeverity severity, std::string_view rule) {
+  switch (severity) {
     case ReviewSeverity::Info: return 0;
-    case ReviewSeverity::Warning:
-      return row.rule == "semantic-warning" || row.rule == "consistency-warning" ? 4 : 2;
+    case ReviewSeverity::Warning: return rule == "semantic-warning" || rule == "consistency-warning" ? 4 : 2;
     case ReviewSeverity::Error: return 15;
   }
   return 0;
+}
+
+// Adds a row's cost to the sum, which stops growing at 100.
+void add_cost(uint32_t& sum, ReviewSeverity severity, std::string_view rule) {
+  sum = std::min<uint32_t>(100, sum + row_cost(severity, rule));
 }
 
 // Every element but the ADRs, which the score leaves out.
@@ -49,12 +55,9 @@ std::string stage_list(const std::array<StageReadiness, 6>& stages, bool ready) 
 }  // namespace
 
 uint32_t coverage_score(std::span<const ReviewFinding> rows) {
-  uint64_t cost = 0;
-  for (const ReviewFinding& row : rows) {
-    cost += row_cost(row);
-    if (cost >= 100) return 0;
-  }
-  return static_cast<uint32_t>(100 - cost);
+  uint32_t cost = 0;
+  for (const ReviewFinding& row : rows) add_cost(cost, row.severity, row.rule);
+  return 100 - cost;
 }
 
 std::array<StageReadiness, 6> stage_readiness(const Model& model) {
@@ -68,24 +71,45 @@ std::array<StageReadiness, 6> stage_readiness(const Model& model) {
   }};
 }
 
-ReviewFindings model_review(const Model& model, const Diagnostics& diagnostics) {
-  // The two summary rows go first but are computed from the rest: their
-  // places are kept free, so no row is moved twice.
-  ReviewFindings rows(2);
-  for (const Diagnostic& diagnostic : diagnostics) rows.push_back(diagnostic_finding(diagnostic));
-  for (const Diagnostic& diagnostic : access::consistency_checks(model)) rows.push_back(diagnostic_finding(diagnostic));
-  for (ReviewFinding& row : lint_rules(model)) rows.push_back(std::move(row));
+ModelReview::ModelReview(const Model& model, const Diagnostics& diagnostics)
+    : model_(model), given_(diagnostics), consistency_(access::consistency_checks(model)), hits_(lint_hits(model)) {
+  uint32_t cost = 0;
+  for (const Diagnostics* list : std::array<const Diagnostics*, 2>{&given_, &consistency_}) {
+    for (const Diagnostic& diagnostic : *list) {
+      const ReviewFinding row = diagnostic_finding(diagnostic);
+      add_cost(cost, row.severity, row.rule);
+      has_error_ = has_error_ || row.severity == ReviewSeverity::Error;
+    }
+  }
+  for (const LintHit& hit : hits_) add_cost(cost, ReviewSeverity::Warning, lint_rule_id(hit.rule));
 
-  const uint32_t score = coverage_score(std::span<const ReviewFinding>(rows).subspan(2));
   const std::array<StageReadiness, 6> stages = stage_readiness(model);
-  rows[0] = new_finding(ReviewSeverity::Info, "coverage-score", "model", "",
-                        fmt::format("coverage score: {}/100 across {} model elements and {} findings", score,
-                                    scored_element_count(model), rows.size() - 2),
-                        "use warning rows as the review backlog; the score is a lightweight readiness signal");
-  rows[1] = new_finding(ReviewSeverity::Info, "stage-readiness", "model", "",
-                        fmt::format("ready stages: {}; missing stages: {}", stage_list(stages, true),
-                                    stage_list(stages, false)),
-                        "use missing stages to decide the next modeling refinement pass");
+  summary_[0] = new_finding(ReviewSeverity::Info, "coverage-score", "model", "",
+                            fmt::format("coverage score: {}/100 across {} model elements and {} findings", 100 - cost,
+                                        scored_element_count(model), size() - 2),
+                            "use warning rows as the review backlog; the score is a lightweight readiness signal");
+  summary_[1] = new_finding(ReviewSeverity::Info, "stage-readiness", "model", "",
+                            fmt::format("ready stages: {}; missing stages: {}", stage_list(stages, true),
+                                        stage_list(stages, false)),
+                            "use missing stages to decide the next modeling refinement pass");
+}
+
+ReviewFinding ModelReview::row(size_t index) const {
+  if (index < summary_.size()) return summary_[index];
+  index -= summary_.size();
+  if (index < given_.size()) return diagnostic_finding(given_[index]);
+  index -= given_.size();
+  if (index < consistency_.size()) return diagnostic_finding(consistency_[index]);
+  index -= consistency_.size();
+  TROVLET_CHECK(index < hits_.size(), "a review row index below the row count");
+  return lint_hit_finding(model_, hits_[index]);
+}
+
+ReviewFindings model_review(const Model& model, const Diagnostics& diagnostics) {
+  const ModelReview review(model, diagnostics);
+  ReviewFindings rows;
+  rows.reserve(review.size());
+  for (size_t i = 0; i < review.size(); ++i) rows.push_back(review.row(i));
   return rows;
 }
 

@@ -4,17 +4,40 @@
 // rows, headed by a coverage score and the stage readiness.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "core/review/lint_rules.h"
 #include "core/review/review_finding.h"
 
 namespace trovlet::review {
 
-// The rows in their final order: the coverage row, the stage row, then one
-// row per given diagnostic (in their order), per consistency warning and
-// per lint finding. Never fails.
+// The review's rows in their final order: the coverage row, the stage row,
+// then one row per given diagnostic (in their order), per consistency
+// warning and per lint finding. Only the summary rows are kept worded; the
+// others are worded when read, since a large model has a row for most of
+// its elements. The model and the given diagnostics must outlive it.
+class ModelReview {
+ public:
+  ModelReview(const Model& model, const Diagnostics& diagnostics);
+
+  size_t size() const { return 2 + given_.size() + consistency_.size() + hits_.size(); }
+  ReviewFinding row(size_t index) const;
+  // Whether a row has severity error.
+  bool has_error() const { return has_error_; }
+
+ private:
+  const Model& model_;
+  const Diagnostics& given_;
+  Diagnostics consistency_;
+  std::vector<LintHit> hits_;
+  std::array<ReviewFinding, 2> summary_;
+  bool has_error_ = false;
+};
+
+// Every row of the review, worded. Never fails.
 ReviewFindings model_review(const Model& model, const Diagnostics& diagnostics);
 
 // 100 less the cost of every row (info 0; a diagnostic warning 4; any other

@@ -52,11 +52,12 @@ ReviewFinding new_finding(ReviewSeverity severity, std::string_view rule, std::s
                        std::move(message), std::string(hint), std::nullopt};
 }
 
-void lint_finding(const Model& model, ReviewFindings& rows, std::string_view kind_word, std::string_view subject_kind,
-                  std::string_view subject_id, std::string_view rule, std::string message, std::string_view hint) {
+ReviewFinding lint_finding(const Model& model, std::string_view kind_word, std::string_view subject_kind,
+                           std::string_view subject_id, std::string_view rule, std::string message,
+                           std::string_view hint) {
   ReviewFinding row = new_finding(ReviewSeverity::Warning, rule, subject_kind, subject_id, std::move(message), hint);
   row.span = span_of(model.span_table, kind_word, subject_id);
-  rows.push_back(std::move(row));
+  return row;
 }
 
 ReviewFinding diagnostic_finding(const Diagnostic& diagnostic) {

@@ -43,10 +43,11 @@ using ReviewFindings = std::vector<ReviewFinding>;
 ReviewFinding new_finding(ReviewSeverity severity, std::string_view rule, std::string_view subject_kind,
                           std::string_view subject_id, std::string message, std::string_view hint);
 
-// Appends a warning row located at the element's declaration, found in the
-// span table under `kind_word` and the subject id (none when not found).
-void lint_finding(const Model& model, ReviewFindings& rows, std::string_view kind_word, std::string_view subject_kind,
-                  std::string_view subject_id, std::string_view rule, std::string message, std::string_view hint);
+// A warning row located at the element's declaration, found in the span
+// table under `kind_word` and the subject id (none when not found).
+ReviewFinding lint_finding(const Model& model, std::string_view kind_word, std::string_view subject_kind,
+                           std::string_view subject_id, std::string_view rule, std::string message,
+                           std::string_view hint);
 
 // The row of one diagnostic of loading, building or the consistency checks:
 // its whole display text as the message, its span, and a rule and hint by
