@@ -69,9 +69,10 @@ TEST_F(MemoryBound, ErrorsAndNestingCostLittle) {
       {"bad lines", "", "#\n", Run::Check, 64},
       {"unterminated block comments", "", "*/", Run::Check, 64},
       {"open parentheses", "", "(", Run::Check, 64},
-      {"nested parentheses", "property p always(", "(", Run::Parse, 128},
-      {"nested negations", "property p always(", "not (", Run::Parse, 128},
-      {"nested negations, checked", "property p always(", "~(", Run::Check, 128},
+      // A nesting level is its token and four one-byte frames.
+      {"nested parentheses", "property p always(", "(", Run::Parse, 32},
+      {"nested negations", "property p always(", "not (", Run::Parse, 64},
+      {"nested negations, checked", "property p always(", "~(", Run::Check, 64},
       // Not hostile, but the clause groups once cost 1.2 KB a declaration.
       {"requirements of one clause", "", "requirement R \"R\" priority \"high\"\n", Run::Parse, 1024},
       {"fields of one clause", "", "field F \"F\" required true\n", Run::Parse, 1024},

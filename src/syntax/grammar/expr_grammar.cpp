@@ -41,16 +41,29 @@ enum class Stage : uint8_t {
 // there is one.
 enum Parked : uint8_t { kOuter = 1, kGivenUp = 2 };
 
-// One rule invocation. Twelve bytes: a nesting level holds four (or, and,
-// not, atom), so deep nesting costs about 60 bytes a level with its token.
+// One rule invocation, stored in a byte: its rule, the stage it resumes at
+// and which of its failures are parked. What a suspended frame still needs
+// goes on a stack of words beside the frames: or and and, once their first
+// operand is back, keep where their operands begin and where the current
+// iteration began; a not with its prefix keeps where it began. A level of
+// plain nesting (atom, or, and, not waiting on the next atom) needs none,
+// so it costs four bytes besides its token.
 struct Frame {
   explicit Frame(Rule r) : rule(r) {}
 
   Rule rule;
   Stage stage = Stage::Enter;
-  uint8_t parked = 0;      // not, atom: which of their failures are parked
-  uint32_t start = 0;      // token where the rule began (not, atom) or the current iteration began (or, and)
-  uint32_t operands = 0;   // or, and: where their operands begin on the operand stack
+  uint8_t parked = 0;  // not, atom: which of their failures are parked
+
+  static Frame unpack(uint8_t bits) {
+    Frame f(static_cast<Rule>(bits & 3));
+    f.stage = static_cast<Stage>((bits >> 2) & 7);
+    f.parked = static_cast<uint8_t>(bits >> 5);
+    return f;
+  }
+  uint8_t pack() const {
+    return static_cast<uint8_t>(static_cast<uint8_t>(rule) | static_cast<uint8_t>(stage) << 2 | parked << 5);
+  }
 };
 
 // What a frame does next: enter a sub-rule, or return (a value or failure).
@@ -64,13 +77,15 @@ class ExprMachine {
   explicit ExprMachine(ParseContext& ctx) : ctx_(ctx) {}
 
   std::optional<Expr> run() {
-    frames_.emplace_back(Rule::Or);
+    frames_.push_back(Frame(Rule::Or).pack());
     std::optional<Expr> returned;
     while (true) {
-      Step step = advance(frames_.back(), returned);
+      Frame f = Frame::unpack(frames_.back());
+      Step step = advance(f, returned);
       returned.reset();
       if (step.call) {
-        frames_.emplace_back(*step.call);
+        frames_.back() = f.pack();
+        frames_.push_back(Frame(*step.call).pack());
         continue;
       }
       frames_.pop_back();
@@ -86,8 +101,9 @@ class ExprMachine {
 
   uint32_t cursor() const { return static_cast<uint32_t>(ctx_.pos()); }
 
-  // `returned` is what the sub-rule just handed back, if anything; the frame
-  // takes the value out of it.
+  // `f` is the frame on top, unpacked; the caller stores it back. `returned`
+  // is what the sub-rule just handed back, if anything; the frame takes the
+  // value out of it.
   Step advance(Frame& f, std::optional<Expr>& returned) {
     switch (f.rule) {
       case Rule::Or: return chain(f, returned, Rule::And, TokenKind::Or, TokenKind::TlaOr);
@@ -98,57 +114,70 @@ class ExprMachine {
     return fail();
   }
 
+  // Or and and, past their first operand, keep two words: where their
+  // operands begin on the operand stack, and (on top) where the current
+  // iteration began.
   Step chain(Frame& f, std::optional<Expr>& returned, Rule operand, TokenKind word, TokenKind symbol) {
     switch (f.stage) {
-      case Stage::Enter:
-        f.stage = Stage::FirstOperand;
-        f.operands = static_cast<uint32_t>(operands_.size());
-        return call(operand);
+      case Stage::Enter: f.stage = Stage::FirstOperand; return call(operand);
       case Stage::FirstOperand:
         if (!returned) return fail();
+        words_.push_back(static_cast<uint32_t>(operands_.size()));
+        words_.push_back(0);
         operands_.push_back(std::move(*returned));
         break;
       default:
         // A failed iteration is given back; its failure stays pending.
         if (!returned) {
-          ctx_.rewind(f.start);
+          ctx_.rewind(words_.back());
           return done(fold(f));
         }
         operands_.push_back(std::move(*returned));
         break;
     }
-    f.start = cursor();
+    const uint32_t start = cursor();
+    words_.back() = start;
     if (!ctx_.match_any({ExpectedToken::of(word), ExpectedToken::of(symbol)})) {
-      ctx_.rewind(f.start);
+      ctx_.rewind(start);
       return done(fold(f));
     }
     f.stage = Stage::NextOperand;
     return call(operand);
   }
 
-  // The frame's operands, taken off the operand stack and folded left.
+  // The frame's operands, taken off the operand stack and folded left; its
+  // two words dropped.
   Expr fold(const Frame& f) {
-    auto first = operands_.begin() + f.operands;
+    auto first = operands_.begin() + words_[words_.size() - 2];
+    words_.pop_back();
+    words_.pop_back();
     Expr acc = fold_left(std::move(*first), std::span<Expr>(first + 1, operands_.end()),
                          f.rule == Rule::Or ? Expr::make_or : Expr::make_and);
     operands_.erase(first, operands_.end());
     return acc;
   }
 
+  // A not with its prefix keeps one word while its atom runs: where it
+  // began, to try the plain atom from there.
   Step negation(Frame& f, std::optional<Expr>& returned) {
     switch (f.stage) {
-      case Stage::Enter:
-        f.start = cursor();
+      case Stage::Enter: {
+        const uint32_t start = cursor();
         park(f, kOuter);
         if (ctx_.match_any({ExpectedToken::of(TokenKind::Not), ExpectedToken::of(TokenKind::TlaNot)})) {
           f.stage = Stage::PrefixedAtom;
+          words_.push_back(start);
           return call(Rule::Atom);
         }
-        return plain_atom(f);
-      case Stage::PrefixedAtom:
-        if (!returned) return plain_atom(f);
+        return plain_atom(f, start);
+      }
+      case Stage::PrefixedAtom: {
+        const uint32_t start = words_.back();
+        words_.pop_back();
+        if (!returned) return plain_atom(f, start);
         restore(f, kOuter);
         return done(Expr::make_not(std::move(*returned)));
+      }
       default:
         if (returned) unpark(f, kGivenUp);
         else restore(f, kGivenUp);
@@ -157,25 +186,25 @@ class ExprMachine {
     }
   }
 
-  Step plain_atom(Frame& f) {
+  Step plain_atom(Frame& f, uint32_t start) {
     park(f, kGivenUp);
-    ctx_.rewind(f.start);
+    ctx_.rewind(start);
     f.stage = Stage::PlainAtom;
     return call(Rule::Atom);
   }
 
   Step atom(Frame& f, std::optional<Expr>& returned) {
     if (f.stage == Stage::Enter) {
-      f.start = cursor();
+      const uint32_t start = cursor();
       park(f, kOuter);
       if (std::optional<Compare> compare = parse_comparison(ctx_)) {
         restore(f, kOuter);
         return done(Expr::make_compare(std::move(*compare)));
       }
       park(f, kGivenUp);
-      ctx_.rewind(f.start);
+      ctx_.rewind(start);
       if (!ctx_.match(TokenKind::LParen)) return atom_failed(f);
-      drop_beaten_failures(f);
+      drop_beaten_failures(f, start);
       f.stage = Stage::Inner;
       return call(Rule::Or);
     }
@@ -196,14 +225,16 @@ class ExprMachine {
   // their given-up failures at it would lose to it anyway, and on success
   // they are dropped. Dropping them now keeps deep nesting from holding two
   // failures a level.
-  void drop_beaten_failures(Frame& atom_frame) {
-    const uint32_t paren = atom_frame.start;
+  void drop_beaten_failures(Frame& atom_frame, uint32_t paren) {
     if ((atom_frame.parked & kGivenUp) && parked_.back().at <= paren) unpark(atom_frame, kGivenUp);
     if (atom_frame.parked != 0 || frames_.size() < 2) return;
-    Frame& outer = frames_[frames_.size() - 2];
+    uint8_t& outer_bits = frames_[frames_.size() - 2];
+    Frame outer = Frame::unpack(outer_bits);
     if (outer.rule == Rule::Not && outer.stage == Stage::PlainAtom && (outer.parked & kGivenUp) &&
-        parked_.back().at <= paren)
+        parked_.back().at <= paren) {
       unpark(outer, kGivenUp);
+      outer_bits = outer.pack();
+    }
   }
 
   // Sets the furthest failure aside for the frame, if there is one.
@@ -225,8 +256,9 @@ class ExprMachine {
   void restore(Frame& f, Parked which) { ctx_.merge(unpark(f, which)); }
 
   ParseContext& ctx_;
-  // A deque grows by blocks: no copying and no doubled capacity at depth.
-  std::deque<Frame> frames_;
+  // Deques grow by blocks: no copying and no doubled capacity at depth.
+  std::deque<uint8_t> frames_;  // packed Frames
+  std::deque<uint32_t> words_;
   std::vector<Expr> operands_;
   std::vector<Failure> parked_;
 };

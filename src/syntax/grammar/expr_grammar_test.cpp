@@ -128,6 +128,17 @@ TEST(ExprGrammar, DeepNesting) {
   EXPECT_EQ(expr_debug(copy), printed);
   EXPECT_EQ(expr_extent(copy), (Span{22 + kDepth * 5, 22 + kDepth * 5 + 6}));
 
+  // Every level keeps an or and an and waiting on their operators.
+  std::string chains;
+  std::string chains_tree = "b == 2";
+  for (int i = 0; i < kDepth; ++i) {
+    chains += "a == 1 and (";
+    chains_tree = "Or(And(a == 1, " + chains_tree + "), c == 3)";
+  }
+  chains += "b == 2";
+  for (int i = 0; i < kDepth; ++i) chains += ") or c == 3";
+  EXPECT_EQ(tree_of(chains), chains_tree);
+
   constexpr int kTerms = 100000;
   std::string chain = "a == 1";
   for (int i = 1; i < kTerms; ++i) chain += i % 2 ? " and a == 1" : " /\\ a == 1";
