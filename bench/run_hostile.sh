@@ -3,14 +3,22 @@
 # memory per megabyte of source:
 #   - one long line of statements (every reference undefined) against the
 #     same text in lines: locating n diagnostics must cost O(text + n);
-#   - floods of bad characters, of "(" and of nesting inside always(:
-#     errors and nesting levels must stay cheap until printed.
-#   bench/run_hostile.sh [flood MB]   (default 50)
+#   - floods of bad characters, of "(" and of nesting inside always( (plain
+#     parentheses, "not (" and "~("): errors and nesting levels must stay
+#     cheap until printed.
+#   bench/run_hostile.sh [--baseline <trovlet>] [flood MB]   (default 50)
+# Best of RUNS (default three) for each. With --baseline, that binary runs
+# on the same files, its line below ours.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "needs python3" >&2; exit 1; }
-make -C "$root" bench >/dev/null
+baseline=""
+if [[ "${1:-}" == "--baseline" ]]; then
+  baseline="$(realpath "$2")"
+  shift 2
+fi
+make -C "$root" bench JOBS="${JOBS:-2}" >/dev/null
 bin="$root/build/bench/trovlet"
 flood_mb="${1:-50}"
 work="$(mktemp -d)"
@@ -32,14 +40,32 @@ open(f"{work}/bad_chars.trov", "w").write("#" * (mb << 20))
 open(f"{work}/open_parens.trov", "w").write("(" * (mb << 20))
 nest = max(1, mb // 5)
 open(f"{work}/nested_parens.trov", "w").write("property p always(" + "(" * (nest << 20))
+open(f"{work}/nested_nots.trov", "w").write("property p always(" + "not (" * ((nest << 20) // 5))
+open(f"{work}/nested_tildes.trov", "w").write("property p always(" + "~(" * ((nest << 20) // 2))
 PY
 
-printf '%-16s %10s %10s %12s %12s\n' shape "src MB" "time s" "peak MB" "MB per MB"
-for shape in line lines bad_chars open_parens nested_parens; do
+# Best of RUNS: "seconds peak-KB", the wall time to the millisecond.
+measure() {
+  local best="" line start end
+  for _ in $(seq "${RUNS:-3}"); do
+    start=$(date +%s%N)
+    /usr/bin/time -f '%M' -o "$work/time" "$1" check "$2" >/dev/null 2>"$work/err" || true
+    end=$(date +%s%N)
+    line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $(tail -1 "$work/time")"
+    if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$line"; fi
+  done
+  echo "$best"
+}
+
+printf '%-16s %-7s %10s %10s %12s %12s\n' shape binary "src MB" "time s" "peak MB" "MB per MB"
+for shape in line lines bad_chars open_parens nested_parens nested_nots nested_tildes; do
   file="$work/$shape.trov"
   mb=$(stat -c %s "$file" | awk '{printf "%.2f", $1/1048576}')
-  /usr/bin/time -f '%e %M' -o "$work/time" "$bin" check "$file" >/dev/null 2>"$work/err" || true
-  read -r secs kb < <(tail -1 "$work/time")
-  awk -v n="$shape" -v mb="$mb" -v s="$secs" -v kb="$kb" \
-    'BEGIN { printf "%-16s %10.2f %10.3f %12.1f %12.2f\n", n, mb, s, kb/1024, kb/1024/mb }'
+  for who in ours ${baseline:+before}; do
+    exe="$bin"
+    [[ "$who" == before ]] && exe="$baseline"
+    read -r secs kb < <(measure "$exe" "$file")
+    awk -v n="$shape" -v w="$who" -v mb="$mb" -v s="$secs" -v kb="$kb" \
+      'BEGIN { printf "%-16s %-7s %10.2f %10.3f %12.1f %12.2f\n", n, w, mb, s, kb/1024, kb/1024/mb }'
+  done
 done
