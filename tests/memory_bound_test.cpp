@@ -121,7 +121,8 @@ TEST(MemoryBoundReports, StateReportsHoldNoMoreForMorePatterns) {
   };
   const std::vector<StatePatternResult> small = analyze_state_patterns(built.build.model, {}, 2000);
   const std::vector<StatePatternResult> large = analyze_state_patterns(built.build.model, {}, 8000);
-  for (const auto& [name, write] : reports) {
+  for (const auto& [name, write_report] : reports) {
+    const Write write = write_report;  // a lambda may not name a structured binding (clang 14)
     DiscardingSink small_sink;
     DiscardingSink large_sink;
     const size_t small_peak = testing::heap_peak_of([&] { write(small_sink, built.build.model, small); });
@@ -133,8 +134,6 @@ TEST(MemoryBoundReports, StateReportsHoldNoMoreForMorePatterns) {
   }
 }
 
-void discard(std::string_view) {}
-
 // lint and list write their rows as they are made: what they hold beyond the
 // model grows by a few words a row, never by a row of text (a unit's rows
 // print as some hundreds of bytes). Each unit is an orphaned, badly named
@@ -142,22 +141,22 @@ void discard(std::string_view) {}
 TEST_F(MemoryBound, ListAndLintHoldNoRows) {
   struct Output {
     const char* name;
-    std::function<void(const ModelBuild&, ListFormat, ChunkedText&)> write;
+    std::function<void(const ModelBuild&, ListFormat, TextSink&)> write;
     size_t bound;  // bytes per unit
   };
   const Output outputs[] = {
       {"lint",
-       [](const ModelBuild& built, ListFormat format, ChunkedText& out) {
+       [](const ModelBuild& built, ListFormat format, TextSink& out) {
          render_audit_findings(review::ModelReview(built.model, built.diagnostics), format, out);
        },
        320},
       {"list actor",
-       [](const ModelBuild& built, ListFormat format, ChunkedText& out) {
+       [](const ModelBuild& built, ListFormat format, TextSink& out) {
          run_list(built.model, ListKind::Actor, format, out);
        },
        32},
       {"list entity",
-       [](const ModelBuild& built, ListFormat format, ChunkedText& out) {
+       [](const ModelBuild& built, ListFormat format, TextSink& out) {
          run_list(built.model, ListKind::Entity, format, out);
        },
        32},
@@ -173,7 +172,7 @@ TEST_F(MemoryBound, ListAndLintHoldNoRows) {
     LoadedSources sources = load_sources({file}, {dir_});
     ModelBuild built = build_model(sources);
     return testing::heap_peak_of([&] {
-      ChunkedText out(discard);
+      DiscardingSink out;
       output.write(built, format, out);
     });
   };

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/error.h"
+#include "support/text_sink.h"
 
 namespace trovlet {
 
@@ -16,5 +17,15 @@ void print_stderr(std::string_view text);
 // around the operating-system error when this or any earlier write failed,
 // so that a full disk or a closed stream never passes for a whole result.
 Status finish_stdout();
+
+// Hands a long text to standard output a buffer at a time. A failed write
+// stops it there: the rest would be lost as well.
+class StdoutSink final : public TextSink {
+ protected:
+  Status deliver(std::string_view text) override {
+    print_stdout(text);
+    return finish_stdout();
+  }
+};
 
 }  // namespace trovlet

@@ -13,8 +13,10 @@ CommandResult run_lint(const cmd::Paths& inputs, ListFormat format) {
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
   const review::ModelReview review(workspace->model, workspace->diagnostics);
-  ChunkedText out(print_stdout);
+  StdoutSink out;
   render_audit_findings(review, format, out);
+  // A failed write is the program's to report, once, as it ends.
+  (void)out.finish();
   const bool has_error = review.has_error();
   keep_until_exit(std::move(workspace).value());
   return has_error ? ExitStatus::ProblemsFound : ExitStatus::Success;

@@ -10,8 +10,10 @@ CommandResult run_list_command(const cmd::Paths& inputs, ListKind kind, ListForm
   if (!workspace) return std::move(workspace).error();
   Status clean = report_diagnostics(*workspace, workspace->diagnostics);
   if (clean) {
-    ChunkedText out(print_stdout);
+    StdoutSink out;
     run_list(workspace->model, kind, format, out);
+    // A failed write is the program's to report, once, as it ends.
+    (void)out.finish();
   }
   keep_until_exit(std::move(workspace).value());
   if (!clean) return std::move(clean).error();

@@ -16,16 +16,6 @@ namespace trovlet {
 
 namespace {
 
-// Hands the report to standard output a buffer at a time. A failed write
-// stops the report there: the rest would be lost as well.
-class StdoutSink final : public TextSink {
- protected:
-  Status deliver(std::string_view text) override {
-    print_stdout(text);
-    return finish_stdout();
-  }
-};
-
 Result<ExitStatus> report_states(const LoadedWorkspace& workspace, StatesFormat format, const cmd::Texts& buc,
                                  uint64_t max_patterns, const std::optional<std::string>& entity) {
   if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return std::move(clean).error();

@@ -43,14 +43,14 @@ ListRow business_input_row(const Model& model, const access::BusinessInputCandid
           record.column, std::string(access::input_operation_text(record.operation))};
 }
 
-void list_permission_callables(const Model& model, ListFormat format, ChunkedText& out) {
+void list_permission_callables(const Model& model, ListFormat format, TextSink& out) {
   const auto records = access::permission_callables(model);
   write_list(kCallablesHeaders,
              record_rows(records, [&](const access::PermissionCallables& r) { return permission_callables_row(model, r); }),
              format, access_layout("No permissions found.\n"), out);
 }
 
-void list_actor_permission_audit(const Model& model, ListFormat format, ChunkedText& out) {
+void list_actor_permission_audit(const Model& model, ListFormat format, TextSink& out) {
   const auto records = access::actor_permission_audit(model);
   write_list(
       kAuditHeaders,
@@ -58,7 +58,7 @@ void list_actor_permission_audit(const Model& model, ListFormat format, ChunkedT
       format, access_layout("No actor permission audit rows found.\n", kAuditFlagColumns), out);
 }
 
-void list_business_inputs(const Model& model, ListFormat format, ChunkedText& out) {
+void list_business_inputs(const Model& model, ListFormat format, TextSink& out) {
   const auto records = access::business_input_candidates(model);
   write_list(kBusinessInputHeaders,
              record_rows(records, [&](const access::BusinessInputCandidate& r) { return business_input_row(model, r); }),

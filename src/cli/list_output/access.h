@@ -9,9 +9,9 @@
 
 namespace trovlet {
 
-void list_permission_callables(const Model& model, ListFormat format, ChunkedText& out);
-void list_actor_permission_audit(const Model& model, ListFormat format, ChunkedText& out);
-void list_business_inputs(const Model& model, ListFormat format, ChunkedText& out);
+void list_permission_callables(const Model& model, ListFormat format, TextSink& out);
+void list_actor_permission_audit(const Model& model, ListFormat format, TextSink& out);
+void list_business_inputs(const Model& model, ListFormat format, TextSink& out);
 
 // actor, BUC (empty without one), use case, source (the API, else the use
 // case), entity, column, operation.

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 2> kIdLabelHeaders = {"id", "label"};
 // Two columns at least as wide as "ID" and "LABEL"; a data line ends after
 // its label, unpadded.
 template <NodeKind K>
-void id_label_list(const Model& model, ListFormat format, std::string_view label, ChunkedText& out) {
+void id_label_list(const Model& model, ListFormat format, std::string_view label, TextSink& out) {
   ListLayout layout = plain_layout(label);
   layout.pad_last_cell = false;
   const auto keys = keys_by_id<K>(model);
@@ -63,7 +63,7 @@ constexpr std::array<std::string_view, 8> kUseCaseHeaders = {
 
 // Nfr and constraint elements share the record and the columns.
 template <NodeKind K>
-void nfr_list(const Model& model, ListFormat format, std::string_view label, ChunkedText& out) {
+void nfr_list(const Model& model, ListFormat format, std::string_view label, TextSink& out) {
   const ListRowSource rows = rows_by_id<K>(model, [](const NfrRecord& nfr, auto) -> ListRow {
     return {nfr.id,
             nfr.label,
@@ -84,38 +84,38 @@ void nfr_list(const Model& model, ListFormat format, std::string_view label, Chu
 
 }  // namespace
 
-void list_actors(const Model& model, ListFormat format, ChunkedText& out) {
+void list_actors(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::Actor>(model, format, "actors", out);
 }
-void list_qualities(const Model& model, ListFormat format, ChunkedText& out) {
+void list_qualities(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::Quality>(model, format, "qualities", out);
 }
-void list_concepts(const Model& model, ListFormat format, ChunkedText& out) {
+void list_concepts(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::Concept>(model, format, "concepts", out);
 }
-void list_domain_objects(const Model& model, ListFormat format, ChunkedText& out) {
+void list_domain_objects(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::DomainObject>(model, format, "domain objects", out);
 }
-void list_aggregates(const Model& model, ListFormat format, ChunkedText& out) {
+void list_aggregates(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::Aggregate>(model, format, "aggregates", out);
 }
-void list_value_objects(const Model& model, ListFormat format, ChunkedText& out) {
+void list_value_objects(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::ValueObject>(model, format, "value objects", out);
 }
-void list_bucs(const Model& model, ListFormat format, ChunkedText& out) {
+void list_bucs(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::Buc>(model, format, "BUCs", out);
 }
-void list_flows(const Model& model, ListFormat format, ChunkedText& out) {
+void list_flows(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::Flow>(model, format, "flows", out);
 }
-void list_steps(const Model& model, ListFormat format, ChunkedText& out) {
+void list_steps(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::Step>(model, format, "steps", out);
 }
-void list_systems(const Model& model, ListFormat format, ChunkedText& out) {
+void list_systems(const Model& model, ListFormat format, TextSink& out) {
   id_label_list<NodeKind::System>(model, format, "systems", out);
 }
 
-void list_requirements(const Model& model, ListFormat format, ChunkedText& out) {
+void list_requirements(const Model& model, ListFormat format, TextSink& out) {
   const ListRowSource rows = rows_by_id<NodeKind::Requirement>(model, [](const RequirementRecord& r, auto) -> ListRow {
     return {r.id,
             r.label,
@@ -132,7 +132,7 @@ void list_requirements(const Model& model, ListFormat format, ChunkedText& out) 
   write_list(kRequirementHeaders, rows, format, plain_layout("requirements"), out);
 }
 
-void list_adrs(const Model& model, ListFormat format, ChunkedText& out) {
+void list_adrs(const Model& model, ListFormat format, TextSink& out) {
   const ListRowSource rows = rows_by_id<NodeKind::Adr>(model, [&](const AdrRecord& adr, AdrKey key) -> ListRow {
     std::vector<std::string_view> kinds;
     std::vector<std::string> ids;
@@ -157,7 +157,7 @@ void list_adrs(const Model& model, ListFormat format, ChunkedText& out) {
   write_list(kAdrHeaders, rows, format, plain_layout("ADRs"), out);
 }
 
-void list_adr_impact(const Model& model, ListFormat format, ChunkedText& out) {
+void list_adr_impact(const Model& model, ListFormat format, TextSink& out) {
   struct Impact {
     AdrKey adr;
     NodeId target;
@@ -182,15 +182,15 @@ void list_adr_impact(const Model& model, ListFormat format, ChunkedText& out) {
   write_list(kAdrImpactHeaders, rows, format, plain_layout("ADR impacts"), out);
 }
 
-void list_nfrs(const Model& model, ListFormat format, ChunkedText& out) {
+void list_nfrs(const Model& model, ListFormat format, TextSink& out) {
   nfr_list<NodeKind::Nfr>(model, format, "NFRs", out);
 }
 
-void list_constraints(const Model& model, ListFormat format, ChunkedText& out) {
+void list_constraints(const Model& model, ListFormat format, TextSink& out) {
   nfr_list<NodeKind::Constraint>(model, format, "constraints", out);
 }
 
-void list_usecases(const Model& model, ListFormat format, ChunkedText& out) {
+void list_usecases(const Model& model, ListFormat format, TextSink& out) {
   const ListRowSource rows = rows_by_id<NodeKind::UseCase>(model, [](const UseCaseRecord& u, auto) -> ListRow {
     return {u.id,
             u.label,

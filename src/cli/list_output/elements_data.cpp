@@ -26,7 +26,7 @@ std::string type_cell(const ColumnDef& column) { return std::string(column_type_
 
 }  // namespace
 
-void list_entities(const Model& model, ListFormat format, ChunkedText& out) {
+void list_entities(const Model& model, ListFormat format, TextSink& out) {
   const auto keys = keys_by_id<NodeKind::Entity>(model);
   const ListRowSource rows = [&](const ListRowVisitor& visit) {
     for (EntityKey key : keys) {
@@ -37,7 +37,7 @@ void list_entities(const Model& model, ListFormat format, ChunkedText& out) {
   write_list(kEntityColumnHeaders, rows, format, plain_layout("entities"), out);
 }
 
-void list_fields(const Model& model, ListFormat format, ChunkedText& out) {
+void list_fields(const Model& model, ListFormat format, TextSink& out) {
   // Each field's mappings in statement order, found without a walk per field.
   std::vector<std::vector<const FieldMapping*>> mappings(model.fields.size() + 1);
   for (const FieldMapping& mapping : model.field_mappings)
@@ -64,7 +64,7 @@ void list_fields(const Model& model, ListFormat format, ChunkedText& out) {
   write_list(kFieldHeaders, rows, format, plain_layout("fields"), out);
 }
 
-void list_apis(const Model& model, ListFormat format, ChunkedText& out) {
+void list_apis(const Model& model, ListFormat format, TextSink& out) {
   const auto keys = keys_by_id<NodeKind::Api>(model);
   const ListRowSource rows = [&](const ListRowVisitor& visit) {
     for (ApiKey key : keys) visit_row(visit, api_row(model.apis.get(key)));
@@ -72,7 +72,7 @@ void list_apis(const Model& model, ListFormat format, ChunkedText& out) {
   write_list(kApiHeaders, rows, format, plain_layout("APIs"), out);
 }
 
-void list_dtos(const Model& model, ListFormat format, ChunkedText& out) {
+void list_dtos(const Model& model, ListFormat format, TextSink& out) {
   const auto keys = keys_by_id<NodeKind::Dto>(model);
   const ListRowSource rows = [&](const ListRowVisitor& visit) {
     for (DtoKey key : keys) {

@@ -14,7 +14,7 @@ std::array<std::string_view, 6> lint_issue_row(const review::ReviewFinding& find
           finding.message, finding.hint};
 }
 
-void render_audit_findings(const review::ModelReview& review, ListFormat format, ChunkedText& out) {
+void render_audit_findings(const review::ModelReview& review, ListFormat format, TextSink& out) {
   const ListRowSource rows = [&](const ListRowVisitor& visit) {
     for (size_t i = 0; i < review.size(); ++i) {
       const review::ReviewFinding finding = review.row(i);

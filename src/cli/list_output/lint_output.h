@@ -17,6 +17,6 @@ std::array<std::string_view, 6> lint_issue_row(const review::ReviewFinding& find
 
 // Writes every row of the review as it is worded; "No lint issues found.\n"
 // as a table without rows.
-void render_audit_findings(const review::ModelReview& review, ListFormat format, ChunkedText& out);
+void render_audit_findings(const review::ModelReview& review, ListFormat format, TextSink& out);
 
 }  // namespace trovlet

@@ -27,7 +27,7 @@ void check_row_width(std::span<const std::string_view> headers, ListCells cells)
 }
 
 void write_table(std::span<const std::string_view> headers, const ListRowSource& rows, const ListLayout& layout,
-                 ChunkedText& out) {
+                 TextSink& out) {
   std::vector<size_t> widths(headers.size());
   for (size_t column = 0; column < headers.size(); ++column) widths[column] = cell_width(headers[column]);
   bool any = false;
@@ -37,75 +37,83 @@ void write_table(std::span<const std::string_view> headers, const ListRowSource&
     for (size_t column = 0; column < headers.size(); ++column)
       widths[column] = std::max(widths[column], cell_width(cells[column]));
   });
-  std::string& text = out.text();
   if (!any) {
-    text += layout.empty_table;
+    out.write(layout.empty_table);
     return;
   }
+  std::string line;
   for (size_t column = 0; column < headers.size(); ++column) {
-    if (column > 0) text += kColumnGap;
+    if (column > 0) line += kColumnGap;
     std::string upper(headers[column]);
     for (char& c : upper)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    append_padded(text, upper, widths[column]);
+    append_padded(line, upper, widths[column]);
   }
-  text += '\n';
-  text += separator_row(widths);
-  text += '\n';
+  line += '\n';
+  line += separator_row(widths);
+  line += '\n';
+  out.write(line);
   rows([&](ListCells cells) {
+    if (out.failed()) return;  // the rest would be lost as well
     check_row_width(headers, cells);
+    line.clear();
     for (size_t column = 0; column < headers.size(); ++column) {
-      if (column > 0) text += kColumnGap;
+      if (column > 0) line += kColumnGap;
       const bool last = column + 1 == headers.size();
-      append_padded(text, cells[column], last && !layout.pad_last_cell ? 0 : widths[column]);
+      append_padded(line, cells[column], last && !layout.pad_last_cell ? 0 : widths[column]);
     }
-    text += '\n';
-    out.cut_point();
+    line += '\n';
+    out.write(line);
   });
 }
 
 void write_json(std::span<const std::string_view> headers, const ListRowSource& rows, const ListLayout& layout,
-                ChunkedText& out) {
-  std::string& text = out.text();
-  text += '[';
+                TextSink& out) {
+  out.put('[');
   bool first = true;
+  std::string object;
   rows([&](ListCells cells) {
+    if (out.failed()) return;
     check_row_width(headers, cells);
-    if (!first) text += ',';
+    object.clear();
+    if (!first) object += ',';
     first = false;
-    text += '{';
+    object += '{';
     for (size_t column = 0; column < headers.size(); ++column) {
-      if (column > 0) text += ',';
-      append_json_string(text, headers[column]);
-      text += ':';
+      if (column > 0) object += ',';
+      append_json_string(object, headers[column]);
+      object += ':';
       const bool literal = std::find(layout.json_literal_columns.begin(), layout.json_literal_columns.end(),
                                      column) != layout.json_literal_columns.end();
       if (literal)
-        text += cells[column];
+        object += cells[column];
       else
-        append_json_string(text, cells[column]);
+        append_json_string(object, cells[column]);
     }
-    text += '}';
-    out.cut_point();
+    object += '}';
+    out.write(object);
   });
-  text += "]\n";
+  out.write("]\n");
 }
 
-void write_csv(std::span<const std::string_view> headers, const ListRowSource& rows, ChunkedText& out) {
-  std::string& text = out.text();
+void write_csv(std::span<const std::string_view> headers, const ListRowSource& rows, TextSink& out) {
+  std::string line;
   for (size_t column = 0; column < headers.size(); ++column) {
-    if (column > 0) text += ',';
-    text += headers[column];
+    if (column > 0) line += ',';
+    line += headers[column];
   }
-  text += '\n';
+  line += '\n';
+  out.write(line);
   rows([&](ListCells cells) {
+    if (out.failed()) return;
     check_row_width(headers, cells);
+    line.clear();
     for (size_t column = 0; column < headers.size(); ++column) {
-      if (column > 0) text += ',';
-      append_csv_field(text, cells[column]);
+      if (column > 0) line += ',';
+      append_csv_field(line, cells[column]);
     }
-    text += '\n';
-    out.cut_point();
+    line += '\n';
+    out.write(line);
   });
 }
 
@@ -142,18 +150,17 @@ std::string csv_field(std::string_view text) {
 ListLayout plain_layout(std::string_view label) { return ListLayout{fmt::format("No {} found.\n", label)}; }
 
 void write_list(std::span<const std::string_view> headers, const ListRowSource& rows, ListFormat format,
-                const ListLayout& layout, ChunkedText& out) {
+                const ListLayout& layout, TextSink& out) {
   switch (format) {
     case ListFormat::Table: write_table(headers, rows, layout, out); break;
     case ListFormat::Json: write_json(headers, rows, layout, out); break;
     case ListFormat::Csv: write_csv(headers, rows, out); break;
   }
-  out.flush();
 }
 
 std::string render_list(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
                         const ListLayout& layout) {
-  ChunkedText out;
+  StringSink out;
   write_list(
       headers, [&](const ListRowVisitor& visit) {
         for (const ListRow& row : rows) visit_row(visit, row);

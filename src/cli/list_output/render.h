@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli/args/value_enums.h"
-#include "support/chunked_text.h"
+#include "support/text_sink.h"
 #include "support/text_table.h"
 
 namespace trovlet {
@@ -50,8 +50,10 @@ struct ListLayout {
 // every JSON value a string.
 ListLayout plain_layout(std::string_view label);
 
+// Writes the list into the sink (the caller finishes it); once the sink has
+// failed, no more rows are written.
 void write_list(std::span<const std::string_view> headers, const ListRowSource& rows, ListFormat format,
-                const ListLayout& layout, ChunkedText& out);
+                const ListLayout& layout, TextSink& out);
 
 // The whole text of rows already made.
 std::string render_list(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,

@@ -89,30 +89,34 @@ TEST(ListRender, LayoutUnpaddedLastCellAndJsonLiterals) {
   EXPECT_EQ(render_list(headers, {}, ListFormat::Table, layout), "Nothing.\n");
 }
 
-std::vector<std::string> g_pieces;
-void collect(std::string_view piece) { g_pieces.emplace_back(piece); }
+// Keeps every piece it is handed.
+class PieceSink final : public TextSink {
+ public:
+  std::vector<std::string> pieces;
 
-// Written as the rows are made, the text goes out in pieces cut at row ends
-// and adds up to the text rendered whole.
-TEST(ListRender, StreamedTextIsTheWholeTextCutAtRowEnds) {
+ protected:
+  Status deliver(std::string_view text) override {
+    pieces.emplace_back(text);
+    return {};
+  }
+};
+
+// Written as the rows are made, the text goes out in pieces that add up to
+// the text rendered whole.
+TEST(ListRender, StreamedTextIsTheWholeText) {
   ListRows rows;
   for (int i = 0; i < 5000; ++i) rows.push_back({fmt::format("id{}", i), "a label, of some length", "x\ny"});
   for (ListFormat format : {ListFormat::Table, ListFormat::Json, ListFormat::Csv}) {
-    g_pieces.clear();
-    ChunkedText out(collect);
+    PieceSink out;
     write_list(
         kHeaders, [&](const ListRowVisitor& visit) {
           for (const ListRow& row : rows) visit_row(visit, row);
         },
         format, plain_layout("things"), out);
-    ASSERT_GT(g_pieces.size(), 2u);
+    ASSERT_TRUE(out.finish().ok());
+    ASSERT_GT(out.pieces.size(), 2u);
     std::string whole;
-    for (const std::string& piece : g_pieces) {
-      if (&piece != &g_pieces.back()) {
-        EXPECT_EQ(piece.back(), format == ListFormat::Json ? '}' : '\n');
-      }
-      whole += piece;
-    }
+    for (const std::string& piece : out.pieces) whole += piece;
     EXPECT_EQ(whole, render_rows(kHeaders, rows, format, "things"));
   }
 }

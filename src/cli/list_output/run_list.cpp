@@ -6,7 +6,7 @@
 
 namespace trovlet {
 
-void run_list(const Model& model, ListKind kind, ListFormat format, ChunkedText& out) {
+void run_list(const Model& model, ListKind kind, ListFormat format, TextSink& out) {
   switch (kind) {
     case ListKind::Actor: return list_actors(model, format, out);
     case ListKind::Entity: return list_entities(model, format, out);
