@@ -13,7 +13,9 @@ import { javaCommand, plantumlJar, workDir } from '../lib/paths.mjs';
 import { undrawn } from '../lib/plantuml_drawn.mjs';
 import { plantumlErrorPicture } from '../lib/plantuml_picture.mjs';
 
-const BATCH = 400; // files per Java run, to keep command lines short
+// Every file in one Java run, as a Java start costs seconds: a batch only
+// bounds the command line, and 5000 staged paths stay far below Linux's.
+const BATCH = 5000;
 
 const jar = plantumlJar();
 if (!jar) throw new Error('plantuml.jar not found (install Debian plantuml or set PLANTUML_JAR)');
