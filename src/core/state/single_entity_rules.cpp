@@ -100,12 +100,14 @@ class Witnesses {
 class Findings {
  public:
   Findings(StatePatternResult& result, const Witnesses& witnesses, uint64_t budget)
-      : findings_(result.diagnostics), witnesses_(witnesses), budget_(budget), held_(state_result_bytes(result)) {}
+      : findings_(result.diagnostics),
+        witnesses_(witnesses),
+        budget_(budget),
+        held_(state_result_bytes(result) - sizeof(StateFinding) * uint64_t{result.diagnostics.capacity()}) {}
   // False once the result and the witness texts hold more than the budget.
   bool add(StateFinding finding) {
     findings_.push_back(std::move(finding));
-    for (const std::string& text : findings_.back().texts) held_ += sizeof(std::string) + text.capacity() + 1;
-    if (findings_.back().hint) held_ += findings_.back().hint->capacity() + 1;
+    held_ += state_finding_text_bytes(findings_.back());
     return within();
   }
   bool within() const {
@@ -116,7 +118,7 @@ class Findings {
   std::vector<StateFinding>& findings_;
   const Witnesses& witnesses_;
   uint64_t budget_;
-  uint64_t held_;  // the patterns, the findings before, and the texts of those added
+  uint64_t held_;  // the patterns and the findings' texts; their records are counted by capacity
 };
 
 // The hint of an invariant broken in a pattern reached through triggered use cases.

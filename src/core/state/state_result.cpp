@@ -139,13 +139,16 @@ uint64_t state_result_bytes(const StatePatternResult& result) {
   uint64_t bytes = 8 * (uint64_t{store.values.capacity()} + store.via.capacity()) +
                    sizeof(StatePattern) * uint64_t{result.patterns.capacity()} +
                    sizeof(StateFinding) * uint64_t{result.diagnostics.capacity()};
-  // A text of more than the string's own room is a block of its own.
+  for (const StateFinding& finding : result.diagnostics) bytes += state_finding_text_bytes(finding);
+  return bytes;
+}
+
+uint64_t state_finding_text_bytes(const StateFinding& finding) {
+  // A text longer than the string's own room is a block of its own.
   auto text_bytes = [](const std::string& text) -> uint64_t { return text.capacity() > 15 ? text.capacity() + 1 : 0; };
-  for (const StateFinding& finding : result.diagnostics) {
-    bytes += sizeof(std::string) * uint64_t{finding.texts.capacity()};
-    for (const std::string& text : finding.texts) bytes += text_bytes(text);
-    if (finding.hint) bytes += text_bytes(*finding.hint);
-  }
+  uint64_t bytes = sizeof(std::string) * uint64_t{finding.texts.capacity()};
+  for (const std::string& text : finding.texts) bytes += text_bytes(text);
+  if (finding.hint) bytes += text_bytes(*finding.hint);
   return bytes;
 }
 

@@ -149,6 +149,8 @@ std::vector<const ViaEntry*> pattern_via(const StatePatternResult& result, size_
 
 // The bytes the result holds in its patterns and findings, as allocated.
 uint64_t state_result_bytes(const StatePatternResult& result);
+// The bytes one finding holds beyond its own record: its texts.
+uint64_t state_finding_text_bytes(const StateFinding& finding);
 
 // "{column}={value}" for every value in column order, joined by ", "; the
 // empty text for a pattern without values.
