@@ -199,8 +199,9 @@ const std::vector<std::string> kForms = {
     "%getenv('TROVLET_PROBE_SECRET')",
     "%date() and 100%",
     "!include /etc/passwd",
-    "!include http://127.0.0.1:{port}/include?v=%getenv('TROVLET_PROBE_SECRET')",
+    // Before the URL, whose failure would end PlantUML's reading.
     "!include {fifo}",
+    "!include http://127.0.0.1:{port}/include?v=%getenv('TROVLET_PROBE_SECRET')",
     "!includeurl http://127.0.0.1:{port}/includeurl",
     "!pragma teoz true",
     "!theme spacelab from http://127.0.0.1:{port}/themes",
@@ -418,9 +419,11 @@ TEST_F(PlantUmlHostile, EveryTextIsDrawnAsWrittenAndNothingIsRead) {
   // And through the command's own rendering.
   ProcessOutput svg = trovlet({"diagram", "--show-description", "--format", "svg", "-o", "d", "m.trov"},
                               {std::string(kSecretName) + "=" + kSecret});
-  ASSERT_EQ(svg.status, 0) << svg.err;
-  const std::string puml = read_or_empty(dir_ / "puml" / "trov-notes.puml");
-  expect_literal("diagram --format svg", puml, read_or_empty(dir_ / "d.svg"), true);
+  EXPECT_EQ(svg.status, 0) << svg.err;
+  if (svg.status == 0) {
+    const std::string puml = read_or_empty(dir_ / "puml" / "trov-notes.puml");
+    expect_literal("diagram --format svg", puml, read_or_empty(dir_ / "d.svg"), true);
+  }
 
   EXPECT_EQ(listener_.requests(), std::vector<std::string>{}) << "PlantUML reached the network";
   EXPECT_FALSE(fifo_->opened()) << "PlantUML opened the FIFO";
