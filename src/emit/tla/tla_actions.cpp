@@ -25,16 +25,6 @@ const std::vector<const Effect*>& effects_of(const std::unordered_map<NodeId, st
   return found == by_source.end() ? kNone : found->second;
 }
 
-// The events a use case raises, each once, in predicate order.
-std::vector<EventKey> raised_events(const TlaIndex& index, UseCaseKey usecase) {
-  std::vector<EventKey> events;
-  auto raised = index.raised.find(usecase);
-  if (raised == index.raised.end()) return events;
-  for (EventKey event : raised->second)
-    if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
-  return events;
-}
-
 // Takes the effects of one action in turn and keeps one value per variable,
 // at the variable's first place: the value of the effect that comes first
 // in the model's table (as a lifecycle step takes the first), or of the
@@ -136,7 +126,25 @@ class EntityActions {
         effects_(context, entity),
         statements_(context.index.statements(entity.entity)),
         stem_(sanitize_tla_ident(entity.entity_id)) {
-    for (const StateTransition& transition : lifecycle.transitions) lifecycle_events_.insert(transition.event);
+    for (const StateTransition& transition : lifecycle.transitions) {
+      lifecycle_events_.insert(transition.event);
+      auto raisers = context.index.raisers.find(transition.event);
+      if (raisers != context.index.raisers.end())
+        lifecycle_raisers_.insert(raisers->second.begin(), raisers->second.end());
+    }
+    std::set<EventKey> with_effects;
+    for (const auto& [source, effects] : statements_.set_effects_by_source)
+      if (std::optional<EventKey> event = source.as<NodeKind::Event>()) with_effects.insert(*event);
+    for (const auto& [source, effects] : statements_.comparison_effects_by_source)
+      if (std::optional<EventKey> event = source.as<NodeKind::Event>()) with_effects.insert(*event);
+    for (EventKey event : with_effects) {
+      auto raisers = context.index.raisers.find(event);
+      if (raisers == context.index.raisers.end()) continue;
+      for (UseCaseKey raiser : raisers->second) {
+        std::vector<EventKey>& events = effect_events_[raiser];
+        if (events.empty() || events.back() != event) events.push_back(event);
+      }
+    }
   }
 
   std::vector<TlaAction> build() {
@@ -150,12 +158,7 @@ class EntityActions {
  private:
   // Whether the use case moves the lifecycle: its effects then belong to
   // the transitions it takes.
-  bool raises_lifecycle_event(UseCaseKey usecase) const {
-    auto raised = context_.index.raised.find(usecase);
-    if (raised == context_.index.raised.end()) return false;
-    return std::any_of(raised->second.begin(), raised->second.end(),
-                       [&](EventKey event) { return lifecycle_events_.count(event) != 0; });
-  }
+  bool raises_lifecycle_event(UseCaseKey usecase) const { return lifecycle_raisers_.count(usecase) != 0; }
 
   void add_effects_of(NodeId source, PairList& pairs) const {
     for (const SetEffect* effect : effects_of(statements_.set_effects_by_source, source))
@@ -168,18 +171,29 @@ class EntityActions {
   }
 
   // What a transition raised by `raiser` sets besides the status: the
-  // effects of the raiser, of the transition's event and of every other
-  // event the raiser raises; the first in the model's table wins a column.
-  std::vector<TlaUpdatePair> raiser_pairs(UseCaseKey raiser, EventKey event) const {
+  // effects of the raiser and of the events it raises, the first in the
+  // model's table winning a column. Made once per raiser.
+  // An effect on a column without a variable warns each time a transition
+  // takes it.
+  const std::vector<TlaUpdatePair>& raiser_pairs(UseCaseKey raiser) {
+    auto [it, fresh] = raiser_pairs_.try_emplace(raiser);
+    RaiserPairs& made = it->second;
+    if (!fresh) {
+      context_.warnings.insert(context_.warnings.end(), made.warnings.begin(), made.warnings.end());
+      return made.pairs;
+    }
+    const size_t warned = context_.warnings.size();
     PairList sets(PairList::Wins::FirstInTable), comparisons(PairList::Wins::FirstInTable);
-    std::vector<NodeId> sources{NodeId(raiser), NodeId(event)};
-    for (EventKey other : raised_events(context_.index, raiser))
-      if (other != event) sources.push_back(NodeId(other));
+    std::vector<NodeId> sources{NodeId(raiser)};
+    auto events = effect_events_.find(raiser);
+    if (events != effect_events_.end())
+      for (EventKey event : events->second) sources.push_back(NodeId(event));
     for (NodeId source : sources) add_effects_of(source, sets);
     for (NodeId source : sources) add_comparisons_of(source, comparisons);
-    std::vector<TlaUpdatePair> pairs = sets.pairs();
-    pairs.insert(pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
-    return pairs;
+    made.pairs = sets.pairs();
+    made.pairs.insert(made.pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
+    made.warnings.assign(context_.warnings.begin() + static_cast<std::ptrdiff_t>(warned), context_.warnings.end());
+    return made.pairs;
   }
 
   void add_transition(const StateTransition& transition, const std::string& status) {
@@ -191,16 +205,14 @@ class EntityActions {
     const std::string comment = fmt::format("{}: {} -> {}", event_id, transition.from, transition.to);
 
     // One list of updates per raiser, each raiser once.
-    std::vector<std::pair<UseCaseKey, std::vector<TlaUpdatePair>>> by_raiser;
+    std::vector<std::pair<UseCaseKey, const std::vector<TlaUpdatePair>*>> by_raiser;
+    std::unordered_set<UseCaseKey> seen;
     auto raisers = context_.index.raisers.find(transition.event);
     if (raisers != context_.index.raisers.end())
-      for (UseCaseKey raiser : raisers->second) {
-        std::vector<TlaUpdatePair> pairs = raiser_pairs(raiser, transition.event);
-        if (std::none_of(by_raiser.begin(), by_raiser.end(), [&](const auto& r) { return r.first == raiser; }))
-          by_raiser.emplace_back(raiser, std::move(pairs));
-      }
+      for (UseCaseKey raiser : raisers->second)
+        if (seen.insert(raiser).second) by_raiser.emplace_back(raiser, &raiser_pairs(raiser));
     const bool same_for_all = std::all_of(by_raiser.begin(), by_raiser.end(),
-                                          [&](const auto& r) { return r.second == by_raiser.front().second; });
+                                          [&](const auto& r) { return *r.second == *by_raiser.front().second; });
     if (by_raiser.empty() || same_for_all) {
       std::vector<TlaUpdatePair> pairs;
       if (by_raiser.empty()) {
@@ -210,7 +222,7 @@ class EntityActions {
         pairs = sets.pairs();
         pairs.insert(pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
       } else {
-        pairs = by_raiser.front().second;
+        pairs = *by_raiser.front().second;
       }
       std::optional<UseCaseKey> usecase;
       if (by_raiser.size() == 1) usecase = by_raiser.front().first;
@@ -222,7 +234,7 @@ class EntityActions {
     for (const auto& [raiser, pairs] : by_raiser) {
       const std::string& raiser_id = context_.model.usecases.get(raiser).id;
       add_transition_action(fmt::format("{}_by_{}", name, sanitize_tla_ident(raiser_id)),
-                            fmt::format("{} (raised by {})", comment, raiser_id), transition, status, pairs, raiser);
+                            fmt::format("{} (raised by {})", comment, raiser_id), transition, status, *pairs, raiser);
     }
   }
 
@@ -321,6 +333,15 @@ class EntityActions {
   const EntityStatements& statements_;
   const std::string stem_;
   std::unordered_set<EventKey> lifecycle_events_;
+  std::unordered_set<UseCaseKey> lifecycle_raisers_;
+  // The events each use case raises that have effects on the entity, in
+  // the order of their keys.
+  std::unordered_map<UseCaseKey, std::vector<EventKey>> effect_events_;
+  struct RaiserPairs {
+    std::vector<TlaUpdatePair> pairs;
+    std::vector<std::string> warnings;
+  };
+  std::unordered_map<UseCaseKey, RaiserPairs> raiser_pairs_;
   // The transition names given so far, before the name table made them unique.
   std::unordered_set<std::string> transition_names_;
   std::vector<TlaAction> actions_;

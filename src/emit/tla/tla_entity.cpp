@@ -142,6 +142,7 @@ std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& con
   const EntityStatements& statements = context.index.statements(entity.entity);
 
   std::vector<std::vector<std::string>> states;
+  std::set<std::vector<std::string>> seen;
   for (const EntityAccess& access : entity_accesses(context.model, entity.entity)) {
     if (access.kind != StepKind::Create) continue;
     // The creator's effects and those of the events it raises, in table order.
@@ -179,7 +180,7 @@ std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& con
       auto at = by_column.find("__cmp:" + comparison_key_text(effect->proposition));
       if (at != by_column.end() && compared.insert(at->second).second) state[at->second] = effect->value ? "TRUE" : "FALSE";
     }
-    if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(std::move(state));
+    if (seen.insert(state).second) states.push_back(std::move(state));
   }
   if (states.empty()) states.push_back(std::move(defaults));
   return states;
@@ -191,8 +192,9 @@ void write_init(const TlaBuildContext& context, const std::vector<std::vector<st
   std::vector<size_t> differing;
   for (size_t i = 0; i < entity.variables.size(); ++i) {
     std::vector<std::string> values;
+    std::unordered_set<std::string_view> seen;
     for (const std::vector<std::string>& state : states)
-      if (std::find(values.begin(), values.end(), state[i]) == values.end()) values.push_back(state[i]);
+      if (seen.insert(state[i]).second) values.push_back(state[i]);
     TlaInit init{entity.variables[i].name, values.front(), values.size() > 1};
     if (init.member) {
       differing.push_back(i);
@@ -205,6 +207,7 @@ void write_init(const TlaBuildContext& context, const std::vector<std::vector<st
   }
   if (differing.size() < 2) return;
   std::vector<std::string> terms, tuples;
+  std::unordered_set<std::string> seen;
   for (size_t i : differing)
     terms.push_back(context.multi_instance ? fmt::format("{}[{}]", entity.variables[i].name, entity.binder)
                                            : entity.variables[i].name);
@@ -212,7 +215,7 @@ void write_init(const TlaBuildContext& context, const std::vector<std::vector<st
     std::vector<std::string> values;
     for (size_t i : differing) values.push_back(state[i]);
     std::string tuple = fmt::format("<<{}>>", fmt::join(values, ", "));
-    if (std::find(tuples.begin(), tuples.end(), tuple) == tuples.end()) tuples.push_back(std::move(tuple));
+    if (seen.insert(tuple).second) tuples.push_back(std::move(tuple));
   }
   std::string joint = fmt::format("<<{}>> \\in {{{}}}", fmt::join(terms, ", "), fmt::join(tuples, ", "));
   if (context.multi_instance) joint = fmt::format("\\A {} \\in {}: {}", entity.binder, entity.id_set, joint);
