@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -51,12 +52,29 @@ std::vector<fs::path> golden_modules() {
   return modules;
 }
 
+// The modules worth a run: cases that share a model write equal pairs, and
+// each pair is checked once, under the first module's name.
+std::vector<fs::path> distinct_modules() {
+  std::set<std::string> seen;
+  std::vector<fs::path> distinct;
+  for (const fs::path& module : golden_modules()) {
+    fs::path config = module;
+    config.replace_extension(".cfg");
+    Result<std::string> module_text = read_file(module), config_text = read_file(config);
+    // An unreadable pair is kept, for the test to say so.
+    if (module_text.ok() && config_text.ok() && !seen.insert(*module_text + '\0' + *config_text).second) continue;
+    distinct.push_back(module);
+  }
+  return distinct;
+}
+
 bool tools_present() {
   std::error_code ec;
   return fs::exists(kTools / "tlc", ec);
 }
 
-class TlaGoldenModules : public TempDirTest {
+// One test per module, so that the runs spread over the test shards.
+class TlaGoldenModules : public TempDirTest, public ::testing::WithParamInterface<fs::path> {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
@@ -67,26 +85,30 @@ class TlaGoldenModules : public TempDirTest {
   }
 };
 
-TEST_F(TlaGoldenModules, TlcFindsNoError) {
-  // Cases that share a model write equal files: each pair is checked once.
-  std::set<std::string> checked;
-  for (const fs::path& module : golden_modules()) {
-    // A copy of the pair, since TLC writes its state files beside them.
-    fs::remove_all(dir_ / "run");
-    fs::create_directories(dir_ / "run");
-    fs::path config = module;
-    config.replace_extension(".cfg");
-    Result<std::string> module_text = read_file(module), config_text = read_file(config);
-    ASSERT_TRUE(module_text.ok() && config_text.ok()) << module;
-    if (!checked.insert(*module_text + '\0' + *config_text).second) continue;
-    fs::copy_file(module, dir_ / "run" / module.filename());
-    fs::copy_file(config, dir_ / "run" / config.filename());
-    Result<TlcRun> run =
-        run_tlc((kTools / "tlc").string(), dir_ / "run", config.filename().string(), module.filename().string());
-    ASSERT_TRUE(run.ok()) << run.error().message();
-    EXPECT_EQ(classify_tlc_run(*run), TlcResult::Ok) << module << "\n" << run->output;
-  }
+TEST_P(TlaGoldenModules, TlcFindsNoError) {
+  const fs::path& module = GetParam();
+  // A copy of the pair, since TLC writes its state files beside them.
+  fs::create_directories(dir_ / "run");
+  fs::path config = module;
+  config.replace_extension(".cfg");
+  ASSERT_TRUE(fs::exists(module) && fs::exists(config)) << module;
+  fs::copy_file(module, dir_ / "run" / module.filename());
+  fs::copy_file(config, dir_ / "run" / config.filename());
+  Result<TlcRun> run =
+      run_tlc((kTools / "tlc").string(), dir_ / "run", config.filename().string(), module.filename().string());
+  ASSERT_TRUE(run.ok()) << run.error().message();
+  EXPECT_EQ(classify_tlc_run(*run), TlcResult::Ok) << module << "\n" << run->output;
 }
+
+std::string module_name(const ::testing::TestParamInfo<fs::path>& info) {
+  std::string name;
+  for (char c : fs::relative(info.param, kSource / "tests" / "cases").generic_string())
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Goldens, TlaGoldenModules, ::testing::ValuesIn(distinct_modules()), module_name);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TlaGoldenModules);
 
 }  // namespace
 }  // namespace trovlet
