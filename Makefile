@@ -21,12 +21,22 @@ release: deps
 demo: release
 	@./scripts/demo.sh ./build/release/trovlet
 
-test: test-deps
-	@cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build/test -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./build/test/trovlet_tests
-	node --test --test-reporter=dot tests/consumers/
-	node tests/consumers/run.mjs --trovlet build/test/trovlet --jobs $(JOBS)
+# Each stage is timed (scripts/stage.sh); the times are printed at the end,
+# or when a stage fails. The unit and golden tests run under ctest, JOBS
+# shards of trovlet_tests at a time.
+TIMES = build/test-stage-times
+STAGE = ./scripts/stage.sh $(TIMES)
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+test:
+	@mkdir -p build && : >$(TIMES)
+	@$(STAGE) deps ./scripts/install-deps.sh
+	@$(STAGE) configure sh -c 'cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null'
+	@$(STAGE) build cmake --build build/test -j $(JOBS)
+	$(STAGE) "unit and golden tests" env $(SANITIZER_ENV) ctest --test-dir build/test -j $(JOBS) --output-on-failure
+	$(STAGE) "reader tests" node --test --test-reporter=dot tests/consumers/
+	$(STAGE) consumers node tests/consumers/run.mjs --trovlet build/test/trovlet --jobs $(JOBS)
+	@$(STAGE) --report
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROVLET_BENCH=ON >/dev/null
