@@ -20,7 +20,7 @@ import { describeProduction, productionTable, runProduction, trovletEnv } from '
 const inCI = process.env.CI === 'true';
 
 function parseArguments(argv) {
-  const options = { trovlet: null, jobs: Math.min(4, os.availableParallelism?.() ?? os.cpus().length), sweep: true, files: [] };
+  const options = { trovlet: null, jobs: os.availableParallelism?.() ?? os.cpus().length, sweep: true, files: [] };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     if (a === '--trovlet') options.trovlet = path.resolve(argv[++i]);
@@ -93,7 +93,6 @@ async function produceFromExamples(trovlet, jobs) {
 
 // Runs the working wide productions on the model of every golden case that
 // checks clean, so that each emitter meets the other emitters' fixtures too.
-// Equal outputs are read once.
 async function produceFromFixtures(trovlet, jobs, built) {
   const rows = built.filter((p) => p.wide);
   if (rows.length === 0) return 0;
@@ -105,9 +104,11 @@ async function produceFromFixtures(trovlet, jobs, built) {
     seenFixtures.add(key);
     return true;
   });
-  const seenOutputs = new Set();
-  let used = 0;
-  await mapLimited(fixtures, Math.max(1, Math.floor(jobs / 2)), async (c, n) => {
+  // One pool of `jobs` trovlet runs for the whole sweep, so that no slot idles
+  // while a fixture waits for its check or its slowest production. The
+  // results are taken in fixture and row order, whichever finished first.
+  const slots = limiter(jobs);
+  const swept = await Promise.all(fixtures.map(async (c, n) => {
     const dir = path.join(workDir, 'sweep', String(n));
     const model = path.join(dir, 'model');
     for (const f of caseInputFiles(c)) {
@@ -116,20 +117,21 @@ async function produceFromFixtures(trovlet, jobs, built) {
       writeFileSync(target, readFileSync(f));
     }
     const inputs = c.command.inputs.map((i) => path.resolve(model, i));
-    const check = await run(trovlet, ['check', ...inputs], { cwd: model, env: trovletEnv(), timeoutMs: 120_000 });
-    if (check.status !== 0) return; // a model with errors: no command would write anything
+    const check = await slots(() => run(trovlet, ['check', ...inputs], { cwd: model, env: trovletEnv(), timeoutMs: 120_000 }));
+    if (check.status !== 0) return null; // a model with errors: no command would write anything
+    return Promise.all(rows.map((p, i) => slots(() => runProduction(trovlet, p, inputs, path.join(dir, String(i))))));
+  }));
+  let used = 0;
+  swept.forEach((results, n) => {
+    if (results === null) return;
     used++;
-    const fixture = `the model of tests/cases/${c.name}`;
-    await mapLimited(rows, 2, async (p, i) => {
-      const r = await runProduction(trovlet, p, inputs, path.join(dir, String(i)));
-      const what = displayArgs(p, fixture);
+    const fixture = `the model of tests/cases/${fixtures[n].name}`;
+    results.forEach((r, i) => {
+      const what = displayArgs(rows[i], fixture);
       if (r.state === 'failed') failures.push({ what, message: r.message });
       if (r.state !== 'ok') return;
       for (const o of r.outputs) {
-        const key = createHash('sha256').update(readFileSync(o.file)).update(path.extname(o.file)).digest('hex');
-        if (seenOutputs.has(key)) continue;
-        seenOutputs.add(key);
-        outputs.push({ ...o, display: `${what} -> ${path.relative(path.join(dir, String(i)), o.file)}` });
+        outputs.push({ ...o, display: `${what} -> ${path.relative(path.join(workDir, 'sweep', String(n), String(i)), o.file)}` });
       }
     });
   });
@@ -281,6 +283,25 @@ async function main() {
     if (kind) byKind.get(kind).push({ ...o, kind });
     else if (path.extname(o.file) !== '.trov') unread.push(o.display);
   }
+  // Equal outputs of a kind are read once: a golden file, the example's and
+  // a sweep's are often the same text. Broken fixtures are each read, and so
+  // are TLA+ modules, which are read with the configuration beside them.
+  let copies = 0;
+  for (const [id, items] of byKind) {
+    if (id === 'tla') continue;
+    const seen = new Set();
+    byKind.set(
+      id,
+      items.filter((o) => {
+        if (o.broken) return true;
+        const key = createHash('sha256').update(readFileSync(o.file)).digest('hex');
+        if (!seen.has(key)) return seen.add(key);
+        copies++;
+        return false;
+      }),
+    );
+  }
+  if (copies) console.log(`consumers: ${copies} output(s) equal to another of their kind, read once`);
   if (unread.length) {
     skipped.push(`no reader for ${unread.length} file(s): ${unread.join(', ')}`);
     skippedCount += unread.length;
