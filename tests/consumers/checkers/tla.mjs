@@ -35,9 +35,14 @@ await checkerMain('SANY and TLC (tla2tools 2.20)', async (items) => {
     readText(item.file); // UTF-8 without a byte-order mark
     const module = path.basename(item.file);
     copyFileSync(item.file, path.join(stage, module));
-    const sany = await run(path.join(tools, 'sany'), [module], { cwd: stage, timeoutMs: 300_000 });
-    if (sany.status !== 0) return `SANY rejected the module (${describeEnd(sany, 'sany')}):\n${errorLines(sany.stdout + sany.stderr)}`;
-    if (!item.cfg) return null;
+    const sany = async () => {
+      const r = await run(path.join(tools, 'sany'), [module], { cwd: stage, timeoutMs: 300_000 });
+      return r.status === 0 ? null : `SANY rejected the module (${describeEnd(r, 'sany')}):\n${errorLines(r.stdout + r.stderr)}`;
+    };
+    if (!item.cfg) return sany();
+    // TLC parses and resolves the module with SANY before it checks anything,
+    // so a pair TLC accepts needs no SANY run of its own (a Java start); when
+    // TLC refuses, SANY tells whether the module is at fault.
     const config = `${path.basename(module, '.tla')}.cfg`;
     copyFileSync(item.cfg, path.join(stage, config));
     const tlc = await run(
@@ -46,6 +51,9 @@ await checkerMain('SANY and TLC (tla2tools 2.20)', async (items) => {
       { cwd: stage, timeoutMs: TLC_TIME_LIMIT_MS },
     );
     if (!tlc.timedOut && TLC_ACCEPTED.has(tlc.status)) return null;
-    return `TLC rejected ${path.basename(item.cfg)} with the module (${describeEnd(tlc, 'tlc')}):\n${errorLines(tlc.stdout + tlc.stderr)}`;
+    return (
+      (await sany()) ??
+      `TLC rejected ${path.basename(item.cfg)} with the module (${describeEnd(tlc, 'tlc')}):\n${errorLines(tlc.stdout + tlc.stderr)}`
+    );
   }, jobs());
 });
