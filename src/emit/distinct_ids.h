@@ -31,6 +31,7 @@ class DistinctIds {
 
   // The element's name: its id unless it was renamed.
   std::string_view name_of(NodeId node) const;
+  bool is_renamed(NodeId node) const { return renamed_at_.count(slot(node)) > 0; }
   // The elements that go by another name than their id, in the order given.
   const std::vector<Renamed>& renamed() const { return renamed_; }
 
@@ -39,8 +40,14 @@ class DistinctIds {
   // where `written_as` turns the new name into what the output shows.
   template <class WrittenAs>
   std::vector<std::string> warnings(std::string_view output, WrittenAs written_as) const {
+    return warnings(output, written_as, [](NodeId) { return true; });
+  }
+  // The same for the renamed elements that `written` holds.
+  template <class WrittenAs, class Written>
+  std::vector<std::string> warnings(std::string_view output, WrittenAs written_as, Written written) const {
     std::vector<std::string> out;
-    for (const Renamed& renamed : renamed_) out.push_back(warning(output, renamed, written_as(renamed.name)));
+    for (const Renamed& renamed : renamed_)
+      if (written(renamed.node)) out.push_back(warning(output, renamed, written_as(renamed.name)));
     return out;
   }
 

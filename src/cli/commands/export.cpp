@@ -42,7 +42,7 @@ constexpr uint64_t kExportStatePatternCap = 256;
 Artifact export_artifact(const Model& model, ExportKind kind, const EmitOptions& options) {
   switch (kind) {
     case ExportKind::Openapi: return {warned_text(export_openapi(model)), "openapi.json"};
-    case ExportKind::Asyncapi: return {export_asyncapi(model), "asyncapi.json"};
+    case ExportKind::Asyncapi: return {warned_text(export_asyncapi(model)), "asyncapi.json"};
     case ExportKind::Dbml: return {warned_text(export_dbml(model)), "schema.dbml"};
     case ExportKind::JsonSchema: return {warned_text(export_json_schema(model)), "json-schema.json"};
     case ExportKind::TypeScriptStates:

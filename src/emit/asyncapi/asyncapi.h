@@ -3,6 +3,9 @@
 // per event, a publishing operation for each event some use case raises or
 // the outbox holds, a consuming operation for each event that triggers use
 // cases or BUCs or drives transitions. Reads the whole model; never fails.
+// Where modules share an event id, the later events are written under
+// "{id}_2", ... (channel, message, operations, address and name), and the
+// warnings say so.
 
 #include <string>
 #include <string_view>
@@ -10,13 +13,14 @@
 #include <vector>
 
 #include "core/model/model.h"
+#include "emit/exported_text.h"
 #include "support/json/json_value.h"
 
 namespace trovlet {
 
-std::string export_asyncapi(const Model& model);
+ExportedText export_asyncapi(const Model& model);
 
-JsonValue build_asyncapi_document(const Model& model);
+JsonValue build_asyncapi_document(const Model& model, std::vector<std::string>& warnings);
 
 // The channel, message and operation name of an event id: ASCII letters,
 // digits, "_", "-" and "." kept, every other character one "_"; "Event" for
