@@ -16,7 +16,7 @@ struct CsvTable {
   std::string_view default_name;
 };
 
-// A matrix's text; how it tells shared ids apart is told on standard error.
+// A table's text; how it tells shared ids apart is told on standard error.
 Result<std::string> warned_text(Result<ExportedText> table) {
   if (!table) return std::move(table).error();
   for (const std::string& warning : table->warnings) print_stderr("warning: " + warning + "\n");
@@ -25,16 +25,17 @@ Result<std::string> warned_text(Result<ExportedText> table) {
 
 CsvTable write_table(const Model& model, CsvKind kind) {
   switch (kind) {
-    case CsvKind::Actor: return {csv_actors(model), "actor.csv"};
-    case CsvKind::Entity: return {csv_entity_columns(model), "entity.csv"};
+    case CsvKind::Actor: return {warned_text(csv_actors(model)), "actor.csv"};
+    case CsvKind::Entity: return {warned_text(csv_entity_columns(model)), "entity.csv"};
     case CsvKind::Matrix: return {warned_text(csv_usecase_crud_matrix(model)), "matrix.csv"};
-    case CsvKind::Api: return {csv_apis(model), "api.csv"};
+    case CsvKind::Api: return {warned_text(csv_apis(model)), "api.csv"};
     case CsvKind::ApiMatrix: return {warned_text(csv_api_crud_matrix(model)), "api-matrix.csv"};
-    case CsvKind::ScreenConstraints: return {csv_screen_constraints(model), "screen-constraints.csv"};
-    case CsvKind::PermissionCallables: return {csv_permission_callables(model), "permission-callables.csv"};
+    case CsvKind::ScreenConstraints: return {warned_text(csv_screen_constraints(model)), "screen-constraints.csv"};
+    case CsvKind::PermissionCallables:
+      return {warned_text(csv_permission_callables(model)), "permission-callables.csv"};
     case CsvKind::ActorPermissionAudit:
-      return {csv_actor_permission_audit(model), "actor-permission-audit.csv"};
-    case CsvKind::BusinessInputs: return {csv_business_inputs(model), "business-inputs.csv"};
+      return {warned_text(csv_actor_permission_audit(model)), "actor-permission-audit.csv"};
+    case CsvKind::BusinessInputs: return {warned_text(csv_business_inputs(model)), "business-inputs.csv"};
   }
   check_failed(__FILE__, __LINE__, "kind is a CsvKind", "csv kind out of range");
 }

@@ -45,16 +45,21 @@ ListRow business_input_row(const Model& model, const access::BusinessInputCandid
 
 void list_permission_callables(const Model& model, ListFormat format, TextSink& out) {
   const auto records = access::permission_callables(model);
-  write_list(kCallablesHeaders,
-             record_rows(records, [&](const access::PermissionCallables& r) { return permission_callables_row(model, r); }),
-             format, access_layout("No permissions found.\n"), out);
+  ElementNames ids(model, IdNaming::AsDeclared);
+  write_list(
+      kCallablesHeaders,
+      record_rows(records,
+                  [&](const access::PermissionCallables& r) { return permission_callables_row(model, ids, r); }),
+      format, access_layout("No permissions found.\n"), out);
 }
 
 void list_actor_permission_audit(const Model& model, ListFormat format, TextSink& out) {
   const auto records = access::actor_permission_audit(model);
+  ElementNames ids(model, IdNaming::AsDeclared);
   write_list(
       kAuditHeaders,
-      record_rows(records, [&](const access::ActorPermissionAuditRow& r) { return actor_permission_audit_row(model, r); }),
+      record_rows(records,
+                  [&](const access::ActorPermissionAuditRow& r) { return actor_permission_audit_row(model, ids, r); }),
       format, access_layout("No actor permission audit rows found.\n", kAuditFlagColumns), out);
 }
 

@@ -31,7 +31,7 @@ void list_entities(const Model& model, ListFormat format, TextSink& out) {
   const ListRowSource rows = [&](const ListRowVisitor& visit) {
     for (EntityKey key : keys) {
       const EntityRecord& entity = model.entities.get(key);
-      for (const ColumnDef& column : entity.columns) visit_row(visit, entity_column_row(entity, column));
+      for (const ColumnDef& column : entity.columns) visit_row(visit, entity_column_row(entity.id, entity, column));
     }
   };
   write_list(kEntityColumnHeaders, rows, format, plain_layout("entities"), out);
@@ -67,7 +67,10 @@ void list_fields(const Model& model, ListFormat format, TextSink& out) {
 void list_apis(const Model& model, ListFormat format, TextSink& out) {
   const auto keys = keys_by_id<NodeKind::Api>(model);
   const ListRowSource rows = [&](const ListRowVisitor& visit) {
-    for (ApiKey key : keys) visit_row(visit, api_row(model.apis.get(key)));
+    for (ApiKey key : keys) {
+      const ApiRecord& api = model.apis.get(key);
+      visit_row(visit, api_row(api.id, api));
+    }
   };
   write_list(kApiHeaders, rows, format, plain_layout("APIs"), out);
 }

@@ -1,5 +1,5 @@
 // The four tables of the access analyses: each writes one record per row
-// of its analysis, in the analysis's order, with keys turned into ids.
+// of its analysis, in the analysis's order, with keys turned into names.
 
 #include <optional>
 #include <string>
@@ -16,11 +16,6 @@ namespace trovlet {
 
 namespace {
 
-template <NodeKind K>
-const std::string& id_of(const Model& model, ElementKey<K> key) {
-  return arena_of<K>(model).get(key).id;
-}
-
 // The type name of the entity's first column of that name; empty without one.
 std::string_view entity_column_type(const EntityRecord& entity, std::string_view column_name) {
   const ColumnDef* column = find_column(entity, column_name);
@@ -29,30 +24,33 @@ std::string_view entity_column_type(const EntityRecord& entity, std::string_view
 
 }  // namespace
 
-Result<std::string> csv_screen_constraints(const Model& model) {
+Result<ExportedText> csv_screen_constraints(const Model& model) {
+  ElementNames names(model, IdNaming::Distinct);
   CsvWriter writer;
   Status header = writer.write_record({"screen_id", "usecase_id", "api_id", "required_permissions", "required_media"});
   if (!header) return std::move(header).error();
   for (const access::ScreenConstraintRow& row : access::screen_constraints(model)) {
-    const std::string permissions = id_list_cell(model, row.permissions);
-    const std::string media = id_list_cell(model, row.media);
-    Status written = writer.write_record({std::string_view(id_of(model, row.screen)), id_of(model, row.usecase),
-                                          row.api ? std::string_view(id_of(model, *row.api)) : "", permissions,
-                                          media});
+    const std::string permissions = id_list_cell(names, row.permissions);
+    const std::string media = id_list_cell(names, row.media);
+    Status written = writer.write_record({names(row.screen), names(row.usecase), row.api ? names(*row.api) : "",
+                                          permissions, media});
     if (!written) return std::move(written).error();
   }
-  return writer.finish();
+  return csv_named_text(writer.finish(), names);
 }
 
-Result<std::string> csv_permission_callables(const Model& model) {
-  return csv_table_text(permission_callables_table(model));
+Result<ExportedText> csv_permission_callables(const Model& model) {
+  ElementNames names(model, IdNaming::Distinct);
+  return csv_named_text(csv_table_text(permission_callables_table(model, names)), names);
 }
 
-Result<std::string> csv_actor_permission_audit(const Model& model) {
-  return csv_table_text(actor_permission_audit_table(model));
+Result<ExportedText> csv_actor_permission_audit(const Model& model) {
+  ElementNames names(model, IdNaming::Distinct);
+  return csv_named_text(csv_table_text(actor_permission_audit_table(model, names)), names);
 }
 
-Result<std::string> csv_business_inputs(const Model& model) {
+Result<ExportedText> csv_business_inputs(const Model& model) {
+  ElementNames names(model, IdNaming::Distinct);
   CsvWriter writer;
   Status header = writer.write_record({"actor_id", "actor_label", "buc_id", "usecase_id", "source_type", "source_id",
                                        "entity_id", "column_name", "column_type", "operation", "reason"});
@@ -60,15 +58,15 @@ Result<std::string> csv_business_inputs(const Model& model) {
   for (const access::BusinessInputCandidate& candidate : access::business_input_candidates(model)) {
     const ElementRecord& actor = model.actors.get(candidate.actor);
     const EntityRecord& entity = model.entities.get(candidate.entity);
-    const std::string& usecase = id_of(model, candidate.usecase);
+    const std::string_view usecase = names(candidate.usecase);
     Status written = writer.write_record({
-        std::string_view(actor.id),
+        names(candidate.actor),
         actor.label,
-        candidate.buc ? std::string_view(id_of(model, *candidate.buc)) : "",
+        candidate.buc ? names(*candidate.buc) : "",
         usecase,
         candidate.api ? "api" : "usecase",
-        candidate.api ? std::string_view(id_of(model, *candidate.api)) : std::string_view(usecase),
-        entity.id,
+        candidate.api ? names(*candidate.api) : usecase,
+        names(candidate.entity),
         candidate.column,
         entity_column_type(entity, candidate.column),
         access::input_operation_text(candidate.operation),
@@ -76,7 +74,7 @@ Result<std::string> csv_business_inputs(const Model& model) {
     });
     if (!written) return std::move(written).error();
   }
-  return writer.finish();
+  return csv_named_text(writer.finish(), names);
 }
 
 }  // namespace trovlet

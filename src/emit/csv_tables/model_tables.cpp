@@ -95,20 +95,25 @@ Result<ExportedText> crud_matrix(const Model& model, std::string_view corner) {
 
 }  // namespace
 
-Result<std::string> csv_actors(const Model& model) {
+Result<ExportedText> csv_actors(const Model& model) {
   static constexpr std::string_view kHeaders[] = {"id", "label"};
-  return csv_table_text({kHeaders, id_label_rows<NodeKind::Actor>(model)});
+  ElementNames names(model, IdNaming::Distinct);
+  return csv_named_text(csv_table_text({kHeaders, id_label_rows<NodeKind::Actor>(model, names)}), names);
 }
 
-Result<std::string> csv_entity_columns(const Model& model) { return csv_table_text(entity_column_table(model)); }
+Result<ExportedText> csv_entity_columns(const Model& model) {
+  ElementNames names(model, IdNaming::Distinct);
+  return csv_named_text(csv_table_text(entity_column_table(model, names)), names);
+}
 
 Result<ExportedText> csv_usecase_crud_matrix(const Model& model) {
   return crud_matrix<NodeKind::UseCase>(model, "UseCase");
 }
 
-Result<std::string> csv_apis(const Model& model) {
+Result<ExportedText> csv_apis(const Model& model) {
   static constexpr std::string_view kHeaders[] = {"id", "label", "method", "path", "idempotency", "mode", "auth_scheme"};
-  return csv_table_text({kHeaders, api_rows(model)});
+  ElementNames names(model, IdNaming::Distinct);
+  return csv_named_text(csv_table_text({kHeaders, api_rows(model, names)}), names);
 }
 
 Result<ExportedText> csv_api_crud_matrix(const Model& model) { return crud_matrix<NodeKind::Api>(model, "Api"); }

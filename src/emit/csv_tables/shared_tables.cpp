@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
 #include "core/access/permission_audit.h"
 #include "core/access/permission_paths.h"
 #include "core/check/comparison.h"
@@ -10,8 +12,8 @@
 
 namespace trovlet {
 
-std::string usecase_api_path(const Model& model, UseCaseKey usecase, ApiKey api) {
-  return std::string(element_id(model, usecase)) + "->" + std::string(element_id(model, api));
+std::string usecase_api_path(ElementNames& names, UseCaseKey usecase, ApiKey api) {
+  return std::string(names(usecase)) + "->" + std::string(names(api));
 }
 
 std::string join_ids(std::vector<std::string> texts) {
@@ -20,8 +22,15 @@ std::string join_ids(std::vector<std::string> texts) {
   return joined_cell(texts);
 }
 
-TextRow entity_column_row(const EntityRecord& entity, const ColumnDef& column) {
-  return {entity.id,
+Result<ExportedText> csv_named_text(Result<std::string> text, const ElementNames& names) {
+  if (!text) return std::move(text).error();
+  return ExportedText{std::move(*text), names.warnings("csv", [](NodeKind, std::string_view name) {
+                        return fmt::format("'{}' (a table names each element once)", name);
+                      })};
+}
+
+TextRow entity_column_row(std::string_view entity_name, const EntityRecord& entity, const ColumnDef& column) {
+  return {std::string(entity_name),
           entity.label,
           column.name,
           std::string(column_type_name(column.column_type.kind)),
@@ -42,32 +51,33 @@ TextRow entity_column_row(const EntityRecord& entity, const ColumnDef& column) {
           optional_cell(column.derived_expr)};
 }
 
-TextTable entity_column_table(const Model& model) {
+TextTable entity_column_table(const Model& model, ElementNames& names) {
   TextTable table{kEntityColumnHeaders, {}};
   for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
     const EntityRecord& entity = model.entities.get(key);
-    for (const ColumnDef& column : entity.columns) table.rows.push_back(entity_column_row(entity, column));
+    for (const ColumnDef& column : entity.columns) table.rows.push_back(entity_column_row(names(key), entity, column));
   }
   return table;
 }
 
-TextRow permission_callables_row(const Model& model, const access::PermissionCallables& record) {
+TextRow permission_callables_row(const Model& model, ElementNames& names, const access::PermissionCallables& record) {
   const ElementRecord& permission = model.permissions.get(record.permission);
   std::vector<std::string> paths;
   paths.reserve(record.paths.size());
-  for (const auto& [usecase, api] : record.paths) paths.push_back(usecase_api_path(model, usecase, api));
-  return {permission.id, permission.label, id_list_cell(model, record.usecases), id_list_cell(model, record.apis),
-          join_ids(std::move(paths))};
+  for (const auto& [usecase, api] : record.paths) paths.push_back(usecase_api_path(names, usecase, api));
+  return {std::string(names(record.permission)), permission.label, id_list_cell(names, record.usecases),
+          id_list_cell(names, record.apis), join_ids(std::move(paths))};
 }
 
-TextTable permission_callables_table(const Model& model) {
+TextTable permission_callables_table(const Model& model, ElementNames& names) {
   TextTable table{kCallablesHeaders, {}};
   for (const access::PermissionCallables& record : access::permission_callables(model))
-    table.rows.push_back(permission_callables_row(model, record));
+    table.rows.push_back(permission_callables_row(model, names, record));
   return table;
 }
 
-TextRow actor_permission_audit_row(const Model& model, const access::ActorPermissionAuditRow& record) {
+TextRow actor_permission_audit_row(const Model& model, ElementNames& names,
+                                   const access::ActorPermissionAuditRow& record) {
   const ElementRecord& actor = model.actors.get(record.actor);
   const ElementRecord& permission = model.permissions.get(record.permission);
   // A use case that needs the permission only through an API shows in the
@@ -76,30 +86,31 @@ TextRow actor_permission_audit_row(const Model& model, const access::ActorPermis
   std::vector<std::string> through_apis;
   for (const access::RequirementPath& path : record.required_by) {
     if (path.api)
-      through_apis.push_back(usecase_api_path(model, path.usecase, *path.api));
+      through_apis.push_back(usecase_api_path(names, path.usecase, *path.api));
     else
-      direct.emplace_back(element_id(model, path.usecase));
+      direct.emplace_back(names(path.usecase));
   }
-  return {actor.id, actor.label, permission.id, permission.label, flag_cell(record.assigned),
-          flag_cell(record.required), std::string(access::audit_status_text(record.status)),
-          join_ids(std::move(direct)), join_ids(std::move(through_apis))};
+  return {std::string(names(record.actor)), actor.label, std::string(names(record.permission)), permission.label,
+          flag_cell(record.assigned), flag_cell(record.required),
+          std::string(access::audit_status_text(record.status)), join_ids(std::move(direct)),
+          join_ids(std::move(through_apis))};
 }
 
-TextTable actor_permission_audit_table(const Model& model) {
+TextTable actor_permission_audit_table(const Model& model, ElementNames& names) {
   TextTable table{kAuditHeaders, {}};
   for (const access::ActorPermissionAuditRow& record : access::actor_permission_audit(model))
-    table.rows.push_back(actor_permission_audit_row(model, record));
+    table.rows.push_back(actor_permission_audit_row(model, names, record));
   return table;
 }
 
-TextRow api_row(const ApiRecord& api) {
-  return {api.id, api.label, optional_cell(api.method), optional_cell(api.path), optional_cell(api.idempotency),
-          optional_cell(api.mode), optional_cell(api.auth)};
+TextRow api_row(std::string_view name, const ApiRecord& api) {
+  return {std::string(name), api.label, optional_cell(api.method), optional_cell(api.path),
+          optional_cell(api.idempotency), optional_cell(api.mode), optional_cell(api.auth)};
 }
 
-TextRows api_rows(const Model& model) {
+TextRows api_rows(const Model& model, ElementNames& names) {
   TextRows rows;
-  for (ApiKey key : keys_by_id<NodeKind::Api>(model)) rows.push_back(api_row(model.apis.get(key)));
+  for (ApiKey key : keys_by_id<NodeKind::Api>(model)) rows.push_back(api_row(names(key), model.apis.get(key)));
   return rows;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The tables that both `csv` and `list` print, built once as text cells,
-// and the cell texts the access tables share.
+// and the cell texts the access tables share. Elements are named through an
+// ElementNames (or the name given): `csv` tells ids that modules share
+// apart, `list` writes ids.
 
 #include <array>
 #include <string>
@@ -11,6 +13,9 @@
 #include "core/access/permission_paths.h"
 #include "core/model/model.h"
 #include "core/query/order_by_id.h"
+#include "emit/element_names.h"
+#include "emit/exported_text.h"
+#include "support/error.h"
 #include "support/text_table.h"
 
 namespace trovlet {
@@ -28,46 +33,50 @@ inline constexpr std::array<std::string_view, 9> kAuditHeaders = {
 
 // One row per entity column (declared, then inferred foreign keys), the
 // entities in id order: 19 cells, every attribute of the column.
-TextTable entity_column_table(const Model& model);
-TextRow entity_column_row(const EntityRecord& entity, const ColumnDef& column);
+TextTable entity_column_table(const Model& model, ElementNames& names);
+// `entity_name`: the entity as the table names it.
+TextRow entity_column_row(std::string_view entity_name, const EntityRecord& entity, const ColumnDef& column);
 // One row per permission, in id order: its requirers and invocation paths.
-TextTable permission_callables_table(const Model& model);
-TextRow permission_callables_row(const Model& model, const access::PermissionCallables& record);
+TextTable permission_callables_table(const Model& model, ElementNames& names);
+TextRow permission_callables_row(const Model& model, ElementNames& names, const access::PermissionCallables& record);
 // One row per (actor, permission) held or required.
-TextTable actor_permission_audit_table(const Model& model);
-TextRow actor_permission_audit_row(const Model& model, const access::ActorPermissionAuditRow& record);
+TextTable actor_permission_audit_table(const Model& model, ElementNames& names);
+TextRow actor_permission_audit_row(const Model& model, ElementNames& names,
+                                   const access::ActorPermissionAuditRow& record);
 
 // (id, label) of every element of kind K, in id order.
 template <NodeKind K>
-TextRows id_label_rows(const Model& model) {
+TextRows id_label_rows(const Model& model, ElementNames& names) {
   TextRows rows;
-  for (auto key : keys_by_id<K>(model)) {
-    const auto& record = arena_of<K>(model).get(key);
-    rows.push_back({record.id, record.label});
-  }
+  for (auto key : keys_by_id<K>(model)) rows.push_back({std::string(names(key)), arena_of<K>(model).get(key).label});
   return rows;
 }
 
 // One row per API in id order: id, label, method, path, idempotency, mode
 // and auth, as written.
-TextRows api_rows(const Model& model);
-TextRow api_row(const ApiRecord& api);
+TextRows api_rows(const Model& model, ElementNames& names);
+// `name`: the API as the table names it.
+TextRow api_row(std::string_view name, const ApiRecord& api);
 
-// The ids of the keys, in list order, joined by "|".
+// The names of the keys, in list order, joined by "|".
 template <NodeKind K>
-std::string id_list_cell(const Model& model, const std::vector<ElementKey<K>>& keys) {
+std::string id_list_cell(ElementNames& names, const std::vector<ElementKey<K>>& keys) {
   std::string cell;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (i > 0) cell += '|';
-    cell += element_id(model, keys[i]);
+    cell += names(keys[i]);
   }
   return cell;
 }
 
-// "{use case id}->{api id}".
-std::string usecase_api_path(const Model& model, UseCaseKey usecase, ApiKey api);
+// "{use case}->{api}".
+std::string usecase_api_path(ElementNames& names, UseCaseKey usecase, ApiKey api);
 
 // The texts sorted bytewise, each once, joined by "|".
 std::string join_ids(std::vector<std::string> texts);
+
+// The table's text, and a warning for each element `names` gave another
+// name than its id.
+Result<ExportedText> csv_named_text(Result<std::string> text, const ElementNames& names);
 
 }  // namespace trovlet

@@ -1,17 +1,47 @@
-// CSV tables: the strict CSV reader. A CRUD matrix (its corner cell "UseCase"
-// or "Api") is read by row subject as well as by column, so it must name each
-// row once too.
+// CSV tables: the strict CSV reader. A table a reader keys by its row
+// subjects must name each subject once: a CRUD matrix (its corner cell
+// "UseCase" or "Api") by its first cell, and the access tables by the cells
+// that say what a row is about.
 
 import { checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
 import { parseStrictCsv } from '../lib/strict_csv.mjs';
 
+// Header -> the columns that tell its rows apart.
+const ROW_KEYS = new Map(
+  [
+    [['screen_id', 'usecase_id', 'api_id', 'required_permissions', 'required_media'], ['screen_id', 'usecase_id', 'api_id']],
+    [['permission_id', 'permission_label', 'usecase_ids', 'api_ids', 'usecase_api_paths'], ['permission_id']],
+    [
+      ['actor_id', 'actor_label', 'permission_id', 'permission_label', 'assigned', 'required', 'status', 'required_usecase_ids', 'required_api_paths'],
+      ['actor_id', 'permission_id'],
+    ],
+    [
+      ['actor_id', 'actor_label', 'buc_id', 'usecase_id', 'source_type', 'source_id', 'entity_id', 'column_name', 'column_type', 'operation', 'reason'],
+      ['actor_id', 'buc_id', 'usecase_id', 'source_id', 'entity_id', 'column_name', 'operation'],
+    ],
+  ].map(([header, key]) => [header.join(','), key]),
+);
+
+function rowKey(header) {
+  if (header[0] === 'UseCase' || header[0] === 'Api') return [header[0]];
+  return ROW_KEYS.get(header.join(','));
+}
+
 await checkerMain('strict CSV reader (RFC 4180, line-feed records)', (items) =>
   eachItem(items, (item) => {
     const [header, ...rows] = parseStrictCsv(readText(item.file));
-    if (header[0] === 'UseCase' || header[0] === 'Api') {
-      const subjects = rows.map((r) => r[0]);
-      const repeated = subjects.find((s, i) => subjects.indexOf(s) !== i);
-      if (repeated !== undefined) return `the matrix has two rows for ${JSON.stringify(repeated)}`;
+    const key = rowKey(header);
+    if (!key) return null;
+    const columns = key.map((name) => header.indexOf(name));
+    const seen = new Set();
+    for (const row of rows) {
+      const subject = JSON.stringify(columns.map((c) => row[c]));
+      if (seen.has(subject)) {
+        return key.length === 1
+          ? `the ${header[0] === 'UseCase' || header[0] === 'Api' ? 'matrix' : 'table'} has two rows for ${JSON.stringify(row[columns[0]])}`
+          : `the table has two rows for ${key.map((name, i) => `${name} ${JSON.stringify(row[columns[i]])}`).join(', ')}`;
+      }
+      seen.add(subject);
     }
     return null;
   }),
