@@ -161,26 +161,31 @@ TEST_F(MemoryBound, ListAndLintHoldNoRows) {
        },
        32},
   };
-  const auto peak = [&](const Output& output, ListFormat format, size_t units) {
+  // One model per size, built once: the outputs only read it.
+  const auto build = [&](size_t units, const char* name) {
     std::string text;
     for (size_t i = 0; i < units; ++i)
       text += fmt::format("actor a_{0} \"Actor {0}, with a label as long as a sentence that says what the actor does\"\n"
                           "entity e_{0} \"Entity {0}\" {{ BadName: Int @pk }}\n",
                           i);
-    const fs::path file = dir_ / "m.trov";
+    const fs::path file = dir_ / name;
     EXPECT_TRUE(write_file_atomic(file, text).ok());
     LoadedSources sources = load_sources({file}, {dir_});
-    ModelBuild built = build_model(sources);
+    return build_model(sources);
+  };
+  constexpr size_t kUnits = 20000;
+  const ModelBuild small_model = build(kUnits, "small.trov");
+  const ModelBuild large_model = build(2 * kUnits, "large.trov");
+  const auto peak = [&](const Output& output, ListFormat format, const ModelBuild& built) {
     return testing::heap_peak_of([&] {
       DiscardingSink out;
       output.write(built, format, out);
     });
   };
-  constexpr size_t kUnits = 20000;
   for (const Output& output : outputs) {
     for (ListFormat format : {ListFormat::Table, ListFormat::Json, ListFormat::Csv}) {
-      const size_t small = peak(output, format, kUnits);
-      const size_t large = peak(output, format, 2 * kUnits);
+      const size_t small = peak(output, format, small_model);
+      const size_t large = peak(output, format, large_model);
       const size_t per_unit = large > small ? (large - small) / kUnits : 0;
       EXPECT_LE(per_unit, output.bound) << output.name << " " << static_cast<int>(format);
     }
