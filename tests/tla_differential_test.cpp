@@ -71,9 +71,6 @@ const Divergence kDivergences[] = {
     {"differences-by-design.trov", "Forbidden_Job_2",
      "states guards a triggered use case's step with what its triggering event brings about; the TLA+ module "
      "has no triggers"},
-    {"differences-by-design.trov", "Required_Job_0",
-     "states holds a comparison no effect drives false, so the requirement fails everywhere; to TLC the integer "
-     "stays within IntRange"},
 };
 
 enum class Verdict : uint8_t { Holds, Breaks, NotEvaluated, Refused };

@@ -13,6 +13,7 @@
 #include "emit/tla/tla_build_context.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_entity.h"
+#include "emit/tla/tla_int_range.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/ascii_case.h"
@@ -300,29 +301,6 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
 
 namespace {
 
-// Integers outside 0..kTlaIntMax that an integer variable starts with or
-// an effect gives it: IntRange takes them in, or TypeOK would fail on the
-// model's own values.
-std::vector<int64_t> extra_int_values(const Model& model, const TlaIndex& index, const std::vector<TlaEntity>& entities) {
-  std::set<int64_t> extra;
-  auto note = [&](int64_t value) {
-    if (value < 0 || value > kTlaIntMax) extra.insert(value);
-  };
-  for (const TlaEntity& entity : entities) {
-    const EntityRecord& record = model.entities.get(entity.entity);
-    for (const TlaVariable& variable : entity.variables) {
-      if (variable.kind != TlaVarKind::Int) continue;
-      if (const ColumnDef* column = find_column(record, variable.column); column && column->default_val)
-        if (std::optional<int64_t> value = parse_integer_text(*column->default_val)) note(*value);
-      for (const SetEffect* effect : index.statements(entity.entity).set_effects)
-        if (const auto* integer = std::get_if<EffectValue::Int>(&effect->value.value);
-            integer && effect->column == variable.column)
-          note(integer->value);
-    }
-  }
-  return {extra.begin(), extra.end()};
-}
-
 // An event whose transitions move several entities gives each its own
 // action: TLC may take one without the other, where the model means them
 // as one step.
@@ -373,7 +351,7 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   for (const TlaEntity& entity : tla.entities)
     for (const TlaVariable& variable : entity.variables) int_variables |= variable.kind == TlaVarKind::Int;
   tla.needs_int_range = axes.has_integer || int_variables || axes.uses_clock;
-  tla.extra_int_values = extra_int_values(model, index, tla.entities);
+  tla.extra_int_values = tla_int_range_extras(model, index, axes, tla.entities);
 
   const TemporalColumns columns = build_temporal_columns(tla.entities, tla.multi_instance);
   tla.properties =

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/check/comparison.h"
+#include "emit/tla/tla_int_range.h"
 #include "emit/tla/tla_names.h"
 
 namespace trovlet {
@@ -261,10 +262,11 @@ void warn_out_of_range(std::vector<std::string>& warnings, std::string_view name
                        const std::vector<int64_t>& literals) {
   std::vector<int64_t> outside;
   for (int64_t literal : literals)
-    if (literal < 0 || literal > kTlaIntMax) outside.push_back(literal);
+    if (literal <= kTlcIntMin || literal >= kTlcIntMax) outside.push_back(literal);
   if (outside.empty()) return;
-  warnings.push_back(fmt::format("{}: integer {} outside IntRange 0..{}; the check may hold vacuously", name,
-                                 fmt::join(outside, ", "), kTlaIntMax));
+  warnings.push_back(fmt::format("{}: integer {} at or beyond the bounds of TLC's integers ({}..{}); the check may "
+                                 "hold vacuously, or TLC stop on it",
+                                 name, fmt::join(outside, ", "), kTlcIntMin, kTlcIntMax));
 }
 
 }  // namespace trovlet

@@ -58,9 +58,10 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
                                              const BinderScope& scope, const LinkIndex& links, const Model& model,
                                              std::vector<std::string>& warnings);
 
-// The integer literals of a condition: a formula that compares an integer
-// axis with one outside IntRange may hold only because the axis never
-// reaches it. `warn_out_of_range` reports those of one definition.
+// The integer literals of a condition. IntRange takes in each literal with
+// its neighbours, except where TLC's integers end: `warn_out_of_range`
+// reports those of one definition, whose check may hold only because no
+// value lies beyond them.
 void collect_int_literals(const std::vector<ValueAtom>& atoms, const std::vector<ComparisonProposition>& comparisons,
                           std::vector<int64_t>& out);
 void collect_int_literals(const std::vector<ConditionAtom>& atoms, std::vector<int64_t>& out);

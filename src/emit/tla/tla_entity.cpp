@@ -12,6 +12,7 @@
 #include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
+#include "emit/tla/tla_int_range.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/ascii_case.h"
@@ -103,8 +104,15 @@ std::string initial_status(const TlaBuildContext& context, const ColumnDef& stat
   return "pending";
 }
 
+// The starting value of an integer the model gives none: any of IntRange.
+constexpr std::string_view kAnyInteger = "IntRange";
+
 // A variable's value before any use case sets it: its column's default.
-std::string default_value(const TlaBuildContext& context, const TlaVariable& variable, const EntityRecord& record) {
+// An integer without one starts at 0 where assignments move it anyway; one
+// only effects set may start anywhere, or a rule could hold in TLC only
+// because the module chose where it starts.
+std::string default_value(const TlaBuildContext& context, const TlaVariable& variable, const EntityRecord& record,
+                          const std::set<std::string_view>& effect_set_integers) {
   if (variable.kind == TlaVarKind::Proposition) return "FALSE";
   const ColumnDef* column = find_column(record, variable.column);
   if (variable.kind == TlaVarKind::Status) return tla_quoted(initial_status(context, *column, record));
@@ -114,7 +122,7 @@ std::string default_value(const TlaBuildContext& context, const TlaVariable& var
     case TlaVarKind::Int:
       if (text)
         if (std::optional<int64_t> value = parse_integer_text(*text)) return std::to_string(*value);
-      return "0";
+      return effect_set_integers.count(variable.column) ? std::string(kAnyInteger) : "0";
     case TlaVarKind::Nullable: return !text || equal_ignoring_ascii_case(*text, "null") ? "\"null\"" : "\"present\"";
     case TlaVarKind::Status:
     case TlaVarKind::Proposition: break;
@@ -130,8 +138,10 @@ std::string default_value(const TlaBuildContext& context, const TlaVariable& var
 // when nothing creates it.
 std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                                                       const TlaEntity& entity, const EntityRecord& record) {
+  const std::set<std::string_view> effect_set = tla_integer_effect_columns(context.index.statements(entity.entity));
   std::vector<std::string> defaults;
-  for (const TlaVariable& variable : entity.variables) defaults.push_back(default_value(context, variable, record));
+  for (const TlaVariable& variable : entity.variables)
+    defaults.push_back(default_value(context, variable, record, effect_set));
   std::unordered_map<std::string_view, size_t> by_column;
   for (size_t i = 0; i < entity.variables.size(); ++i) by_column.emplace(entity.variables[i].column, i);
   // The lifecycle column of a lifecycle that has states keeps its default.
@@ -187,7 +197,9 @@ std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& con
 }
 
 // The Init entries: a value where every starting state agrees, else the set
-// of values, and for two or more such variables their combinations.
+// of values, and for two or more such variables their combinations. An
+// integer that may start anywhere in some state takes any value of IntRange
+// in all, apart from the combinations.
 void write_init(const TlaBuildContext& context, const std::vector<std::vector<std::string>>& states, TlaEntity& entity) {
   std::vector<size_t> differing;
   for (size_t i = 0; i < entity.variables.size(); ++i) {
@@ -196,7 +208,11 @@ void write_init(const TlaBuildContext& context, const std::vector<std::vector<st
     for (const std::vector<std::string>& state : states)
       if (seen.insert(state[i]).second) values.push_back(state[i]);
     TlaInit init{entity.variables[i].name, values.front(), values.size() > 1};
-    if (init.member) {
+    if (seen.count(kAnyInteger)) {
+      init.member = true;
+      init.value = context.multi_instance ? fmt::format("[{} -> {}]", entity.id_set, kAnyInteger)
+                                          : std::string(kAnyInteger);
+    } else if (init.member) {
       differing.push_back(i);
       init.value = fmt::format("{{{}}}", fmt::join(values, ", "));
       if (context.multi_instance) init.value = fmt::format("[{} -> {}]", entity.id_set, init.value);
@@ -225,9 +241,7 @@ void write_init(const TlaBuildContext& context, const std::vector<std::vector<st
 // A nondeterministic assignment for each integer axis that no sets effect
 // of the entity gives an integer.
 void add_assign_actions(const TlaBuildContext& context, TlaEntity& entity) {
-  std::set<std::string_view> assigned;
-  for (const SetEffect* effect : context.index.statements(entity.entity).set_effects)
-    if (std::holds_alternative<EffectValue::Int>(effect->value.value)) assigned.insert(effect->column);
+  const std::set<std::string_view> assigned = tla_integer_effect_columns(context.index.statements(entity.entity));
   for (const TlaVariable& variable : entity.variables) {
     if (variable.kind != TlaVarKind::Int || assigned.count(variable.column)) continue;
     TlaAction action;

@@ -160,11 +160,39 @@ TEST(TlaExport, RuleDefinitions) {
        {},
        {"[TLA_FATAL:constraint_unexported] Memo: forbidden not exported: the entity has no TLA state",
         "[TLA_FATAL:constraint_unexported] Memo: required not exported: the entity has no TLA state"}},
-      {"an integer beyond IntRange is named",
-       "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n"
-       "forbidden(Order, n > 9, n < 100)\n",
-       {},
-       {"Forbidden_Order_0: integer 9, 100 outside IntRange 0..5; the check may hold vacuously"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// No rule may hold in TLC only because IntRange stops short of the value
+// that breaks it: each place an integer can take against the literals it is
+// compared with has a value in the range.
+TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
+  const std::string order =
+      "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
+      "transitions(Order.status, Go, a -> b)\n";
+  const ExportCase cases[] = {
+      {"literals strictly inside 0..5 leave it as it is", order + "forbidden(Order, n > 1, n < 4)\n",
+       {"IntRange == 0..5"}, {}},
+      {"a literal on the edge gets a value beyond it: n <= 5 breaks at 6, n >= 0 at -1",
+       order + "required(Order, n <= 5)\nrequired(Order, m >= 0)\n", {"IntRange == (0..5) \\cup {-1, 6}"}, {}},
+      {"literals beyond 0..5 join it, with a value between and above them",
+       order + "forbidden(Order, n > 9, n < 100)\n", {"IntRange == (0..5) \\cup {9, 10, 100, 101}"}, {}},
+      {"two integers compared with each other need two values above the literal",
+       order + "forbidden(Order, n > 4, m > n)\n", {"IntRange == (0..5) \\cup {6}"}, {}},
+      {"an integer compared with one only effects set lies against its values, and that one may start anywhere",
+       order + "sets(U, Order, n == 9)\nforbidden(Order, m > n)\n",
+       {"IntRange == (0..5) \\cup {-1, 9, 10}", "  /\\ Order_n \\in IntRange", "  /\\ Order_m = 0"}, {}},
+      {"an integer only effects set starts at its default where it has one",
+       "entity Order \"O\" { status: Enum(a, b) n: Int @default(2) }\nusecase U \"U\"\nevent Go \"G\"\n"
+       "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, n == 3)\nrequired(Order, n >= 1)\n",
+       {"IntRange == 0..5", "  /\\ Order_n = 2"}, {}},
+      {"an after-assertion's literal counts too", order + "after(U).assert(Order.n >= 5)\n",
+       {"IntRange == (0..5) \\cup {6}"}, {}},
+      {"where TLC's integers end, the range cannot go on: the check is named",
+       order + "forbidden(Order, n > 2147483647)\n", {"IntRange == (0..5) \\cup {2147483647}"},
+       {"Forbidden_Order_0: integer 2147483647 at or beyond the bounds of TLC's integers (-2147483648..2147483647); "
+        "the check may hold vacuously, or TLC stop on it"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -240,10 +268,10 @@ TEST(TlaExport, TemporalProperties) {
         "qualify with Entity.column",
         "[TLA_FATAL:property_unexported] property Unk: not exported: unresolved column `Order.total` in temporal "
         "property"}},
-      {"a literal beyond IntRange is named",
+      {"a literal beyond 0..5 joins IntRange with a value on each side",
        two + "property Big always(Invoice.total < 6)\n",
-       {"Big == [](Invoice_total < 6)"},
-       {"Big: integer 6 outside IntRange 0..5; the check may hold vacuously"}},
+       {"Big == [](Invoice_total < 6)", "IntRange == (0..5) \\cup {6, 7}"},
+       {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }

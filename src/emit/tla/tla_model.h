@@ -105,8 +105,9 @@ struct TlaModel {
   // instances and its variables are functions over its instance set.
   bool multi_instance = false;
   bool needs_int_range = false;
-  // Integers outside 0..kTlaIntMax that effects or defaults give an integer
-  // axis: IntRange holds them too, in ascending order.
+  // Integers outside 0..kTlaIntMax that IntRange holds too, in ascending
+  // order: those effects or defaults give an integer axis, and those around
+  // the literals formulas compare integers with.
   std::vector<int64_t> extra_int_values;
   bool uses_clock = false;  // the variable `now` and the action TickNow
   bool needs_fairness = false;

@@ -3,7 +3,7 @@
 
 EXTENDS Integers
 
-IntRange == 0..5
+IntRange == (0..5) \cup {-1, 6}
 
 VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_prop_priority__level
 
@@ -28,7 +28,8 @@ Order_OrderPaid_pending_to_paid ==
   /\ Order_status = "pending"
   /\ Order_status' = "paid"
   /\ Order_archived' = FALSE
-  /\ UNCHANGED <<Order_note, Order_amount, Order_prop_priority__level>>
+  /\ Order_amount' = 3
+  /\ UNCHANGED <<Order_note, Order_prop_priority__level>>
 
 \* OrderShipped: paid -> shipped
 Order_OrderShipped_paid_to_shipped ==
@@ -43,16 +44,10 @@ Order_OrderCancelled_pending_to_cancelled ==
   /\ Order_status' = "cancelled"
   /\ UNCHANGED <<Order_archived, Order_note, Order_amount, Order_prop_priority__level>>
 
-\* nondet assign amount
-Assign_Order_amount ==
-  /\ \E v \in IntRange: Order_amount' = v
-  /\ UNCHANGED <<Order_status, Order_archived, Order_note, Order_prop_priority__level>>
-
 Next ==
   \/ Order_OrderPaid_pending_to_paid
   \/ Order_OrderShipped_paid_to_shipped
   \/ Order_OrderCancelled_pending_to_cancelled
-  \/ Assign_Order_amount
 
 Spec == Init /\ [][Next]_vars /\ WF_vars(Next)
 

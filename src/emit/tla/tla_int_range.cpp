@@ -1,0 +1,309 @@
+#include "emit/tla/tla_int_range.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "core/check/comparison.h"
+
+namespace trovlet {
+
+namespace {
+
+bool fits(int64_t value) { return value >= kTlcIntMin && value <= kTlcIntMax; }
+
+// An integer variable, and whether only effects set it (no assignment
+// moves it to any value).
+struct IntegerTerm {
+  EntityKey entity;
+  std::string_view column;
+  bool fixed = false;
+};
+
+// What the formulas ask of the range: the literals they compare integers
+// with; the most integers one formula compares with each other that
+// assignments move freely (each needs a value of its own between two
+// literals); and whether some formula compares an integer with one only
+// effects set, whose values are then places to lie against too.
+class RangeNeeds {
+ public:
+  void literal(int64_t value) { literals_.insert(value); }
+  // An integer a comparison of the current formula sets against another
+  // one; `side` tells apart two instances of one entity in one formula.
+  void compared(const IntegerTerm& term, int side = 0) {
+    if (term.fixed)
+      compares_fixed_ = true;
+    else
+      compared_.insert(fmt::format("{}:{}:{}#{}", term.entity.index, term.entity.version, term.column, side));
+  }
+  // The clock: it moves to any later value, as freely as an assignment.
+  void compared_with_clock() { compared_.insert("now"); }
+  void end_formula() {
+    spread_ = std::max(spread_, compared_.size());
+    compared_.clear();
+  }
+
+  const std::set<int64_t>& literals() const { return literals_; }
+  size_t spread() const { return spread_; }
+  bool compares_fixed() const { return compares_fixed_; }
+
+ private:
+  std::set<int64_t> literals_;
+  std::set<std::string> compared_;
+  size_t spread_ = 1;
+  bool compares_fixed_ = false;
+};
+
+// The integer variables, by entity key, by entity id (the first exported
+// entity of that id) and, for a column only one exported variable has, by
+// the bare column.
+class IntegerColumns {
+ public:
+  IntegerColumns(const TlaIndex& index, const std::vector<TlaEntity>& entities) {
+    std::map<std::string_view, size_t> count;
+    std::map<std::string_view, IntegerTerm> bare;
+    for (const TlaEntity& entity : entities) {
+      const std::set<std::string_view> effected = tla_integer_effect_columns(index.statements(entity.entity));
+      for (const TlaVariable& variable : entity.variables) {
+        ++count[variable.column];
+        if (variable.kind != TlaVarKind::Int) continue;
+        IntegerTerm term{entity.entity, variable.column, effected.count(variable.column) != 0};
+        by_key_.emplace(std::pair{entity.entity, term.column}, term);
+        by_id_.emplace(std::pair{std::string_view(entity.entity_id), term.column}, term);
+        bare.emplace(term.column, term);
+      }
+    }
+    for (const auto& [column, term] : bare)
+      if (count[column] == 1) bare_.emplace(column, term);
+  }
+
+  const IntegerTerm* find(EntityKey entity, std::string_view column) const {
+    auto found = by_key_.find({entity, column});
+    return found == by_key_.end() ? nullptr : &found->second;
+  }
+  const IntegerTerm* find(const std::optional<std::string>& entity, std::string_view column) const {
+    if (!entity) {
+      auto found = bare_.find(column);
+      return found == bare_.end() ? nullptr : &found->second;
+    }
+    auto found = by_id_.find({*entity, column});
+    return found == by_id_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::map<std::pair<EntityKey, std::string_view>, IntegerTerm> by_key_;
+  std::map<std::pair<std::string_view, std::string_view>, IntegerTerm> by_id_;
+  std::map<std::string_view, IntegerTerm> bare_;
+};
+
+// Notes a comparison of two terms when both are integer variables.
+void note_pair(RangeNeeds& needs, const IntegerTerm* left, int left_side, const IntegerTerm* right, int right_side) {
+  if (!left || !right) return;
+  needs.compared(*left, left_side);
+  needs.compared(*right, right_side);
+}
+
+// The atoms of a cross-entity formula; `side` tells apart the two instances
+// of an entity a quantifier relates to itself, and `rhs_side` the value
+// before a step from the one after it an after-assertion asserts.
+void note_atoms(RangeNeeds& needs, const IntegerColumns& integers, const std::vector<ConditionAtom>& atoms,
+                int side = 0, int rhs_side = 0) {
+  for (const ConditionAtom& atom : atoms) {
+    if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
+      if (const auto* integer = std::get_if<EffectValue::Int>(&value->value.value)) needs.literal(integer->value);
+      continue;
+    }
+    const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
+    if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
+      needs.literal(integer->value);
+    } else if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
+      note_pair(needs, integers.find(compare.entity, compare.column), side,
+                integers.find(column->entity, column->column), rhs_side);
+    } else if (const IntegerTerm* term = integers.find(compare.entity, compare.column)) {
+      needs.compared(*term, side);
+      needs.compared_with_clock();
+    }
+  }
+}
+
+// One entity's rules: only the comparisons written over integer variables
+// count; the others are propositions.
+void note_entity_rules(RangeNeeds& needs, const TlaIndex& index, const IntegerAxes& axes,
+                       const IntegerColumns& integers, const TlaEntity& entity) {
+  auto note = [&](const std::vector<ValueAtom>& atoms, const std::vector<ComparisonProposition>& comparisons) {
+    for (const ValueAtom& atom : atoms)
+      if (const auto* integer = std::get_if<EffectValue::Int>(&atom.value.value);
+          integer && integers.find(entity.entity, atom.column))
+        needs.literal(integer->value);
+    for (const ComparisonProposition& comparison : comparisons) {
+      const IntegerTerm* left = integers.find(entity.entity, comparison.column);
+      if (!left && !axes.is_integer_comparison(entity.entity, comparison_key_text(comparison))) continue;
+      if (const auto* integer = std::get_if<ComparisonRhs::Int>(&comparison.rhs.value)) {
+        needs.literal(integer->value);
+      } else if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
+        note_pair(needs, left, 0, integers.find(entity.entity, column->name), 0);
+      } else if (left) {
+        needs.compared(*left);
+        needs.compared_with_clock();
+      }
+    }
+  };
+  const EntityStatements& statements = index.statements(entity.entity);
+  for (const InvariantRule* rule : statements.invariants) {
+    note(rule->when_atoms, rule->when_comparisons);
+    note(rule->then_atoms, rule->then_comparisons);
+    needs.end_formula();
+  }
+  for (const auto* table : {&statements.forbidden, &statements.required, &statements.exclusive})
+    for (const EntityRule* rule : *table) {
+      note(rule->condition.atoms, rule->condition.comparisons);
+      needs.end_formula();
+    }
+}
+
+void note_temporal(RangeNeeds& needs, const IntegerColumns& integers, const std::vector<TemporalProperty>& properties) {
+  auto note = [&](const TemporalExpr& expr) {
+    for (const TemporalExpr::Node& node : expr.nodes) {
+      const auto* atom = std::get_if<TemporalExpr::Atom>(&node);
+      if (!atom) continue;
+      const TemporalRhs& rhs = atom->atom.rhs;
+      if (const auto* integer = std::get_if<TemporalRhs::Int>(&rhs.value)) {
+        needs.literal(integer->value);
+      } else if (const auto* value = std::get_if<TemporalRhs::Value>(&rhs.value)) {
+        if (const auto* number = std::get_if<EffectValue::Int>(&value->value.value)) needs.literal(number->value);
+      } else {
+        const auto& column = std::get<TemporalRhs::Column>(rhs.value);
+        note_pair(needs, integers.find(atom->atom.entity, atom->atom.column), 0,
+                  integers.find(column.entity, column.column), 0);
+      }
+    }
+  };
+  for (const TemporalProperty& property : properties) {
+    if (const auto* always = std::get_if<PropertyFormula::Always>(&property.formula.formula)) {
+      note(always->expr);
+    } else if (const auto* eventually = std::get_if<PropertyFormula::Eventually>(&property.formula.formula)) {
+      note(eventually->expr);
+    } else {
+      const auto& leads_to = std::get<PropertyFormula::LeadsTo>(property.formula.formula);
+      note(leads_to.antecedent);
+      note(leads_to.consequent);
+    }
+    needs.end_formula();
+  }
+}
+
+// The values the integer variables only effects set can hold: their
+// defaults (0 without one) and what the effects set them to.
+std::set<int64_t> fixed_values(const Model& model, const TlaIndex& index, const std::vector<TlaEntity>& entities) {
+  std::set<int64_t> values;
+  for (const TlaEntity& entity : entities) {
+    const EntityRecord& record = model.entities.get(entity.entity);
+    const EntityStatements& statements = index.statements(entity.entity);
+    const std::set<std::string_view> effected = tla_integer_effect_columns(statements);
+    for (const TlaVariable& variable : entity.variables) {
+      if (variable.kind != TlaVarKind::Int || !effected.count(variable.column)) continue;
+      for (const SetEffect* effect : statements.set_effects)
+        if (const auto* integer = std::get_if<EffectValue::Int>(&effect->value.value);
+            integer && effect->column == variable.column)
+          values.insert(integer->value);
+      std::optional<int64_t> start;
+      if (const ColumnDef* column = find_column(record, variable.column); column && column->default_val)
+        start = parse_integer_text(*column->default_val);
+      values.insert(start.value_or(0));
+    }
+  }
+  return values;
+}
+
+// Adds values from `from` on, one step at a time in `step`'s direction,
+// until `count` values lie in [low, high], never past the bounds or
+// beyond TLC's integers.
+void fill(std::set<int64_t>& range, int64_t low, int64_t high, size_t count, int64_t from, int64_t step) {
+  if (low > high) return;
+  size_t present = static_cast<size_t>(std::distance(range.lower_bound(low), range.upper_bound(high)));
+  for (int64_t value = from; present < count && value >= low && value <= high && fits(value); value += step)
+    if (range.insert(value).second) ++present;
+}
+
+}  // namespace
+
+std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& statements) {
+  std::set<std::string_view> columns;
+  for (const SetEffect* effect : statements.set_effects)
+    if (std::holds_alternative<EffectValue::Int>(effect->value.value)) columns.insert(effect->column);
+  return columns;
+}
+
+std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& index, const IntegerAxes& axes,
+                                          const std::vector<TlaEntity>& entities) {
+  std::set<int64_t> range;
+  for (int64_t value = 0; value <= kTlaIntMax; ++value) range.insert(value);
+  const std::set<int64_t> fixed = fixed_values(model, index, entities);
+  std::set<int64_t> given = fixed;
+  // The defaults of the variables assignments move: TypeOK holds on them.
+  for (const TlaEntity& entity : entities) {
+    const EntityRecord& record = model.entities.get(entity.entity);
+    for (const TlaVariable& variable : entity.variables)
+      if (variable.kind == TlaVarKind::Int)
+        if (const ColumnDef* column = find_column(record, variable.column); column && column->default_val)
+          if (std::optional<int64_t> value = parse_integer_text(*column->default_val)) given.insert(*value);
+  }
+  for (int64_t value : given)
+    if (fits(value)) range.insert(value);
+
+  RangeNeeds needs;
+  const IntegerColumns integers(index, entities);
+  for (const TlaEntity& entity : entities) note_entity_rules(needs, index, axes, integers, entity);
+  for (const MultiEntityForbidden& constraint : model.multi_entity_forbidden) {
+    note_atoms(needs, integers, constraint.condition);
+    needs.end_formula();
+  }
+  for (const MultiEntityInvariant& constraint : model.multi_entity_invariants) {
+    note_atoms(needs, integers, constraint.when);
+    note_atoms(needs, integers, constraint.then);
+    needs.end_formula();
+  }
+  for (const QuantifiedConstraint& constraint : model.quantified_constraints) {
+    note_atoms(needs, integers, constraint.when);
+    // An entity related to itself: the related instance is another integer.
+    const int side = constraint.from_entity == constraint.to_entity ? 1 : 0;
+    note_atoms(needs, integers, constraint.where, side, side);
+    needs.end_formula();
+  }
+  for (const AfterAssertion& assertion : model.after_assertions) {
+    // The asserted column is the value after the step; a column it is
+    // compared with, the value before.
+    note_atoms(needs, integers, assertion.condition, 1, 0);
+    needs.end_formula();
+  }
+  note_temporal(needs, integers, model.temporal_properties);
+
+  // Where an integer is compared with one only effects set, that one's
+  // values are places the other must be able to lie against too.
+  std::set<int64_t> anchors = needs.literals();
+  if (needs.compares_fixed()) anchors.insert(fixed.begin(), fixed.end());
+  const size_t spread = needs.spread();
+  for (int64_t anchor : anchors)
+    if (fits(anchor)) range.insert(anchor);
+  std::vector<int64_t> held;
+  for (int64_t anchor : anchors)
+    if (fits(anchor)) held.push_back(anchor);
+  if (held.empty()) {
+    fill(range, 0, kTlcIntMax, spread, kTlaIntMax + 1, 1);
+  } else {
+    fill(range, kTlcIntMin, held.front() - 1, spread, held.front() - 1, -1);
+    for (size_t i = 0; i + 1 < held.size(); ++i)
+      fill(range, held[i] + 1, held[i + 1] - 1, spread, held[i] + 1, 1);
+    if (held.back() < kTlcIntMax) fill(range, held.back() + 1, kTlcIntMax, spread, held.back() + 1, 1);
+  }
+  std::vector<int64_t> extras;
+  for (int64_t value : range)
+    if (value < 0 || value > kTlaIntMax) extras.push_back(value);
+  return extras;
+}
+
+}  // namespace trovlet
