@@ -18,9 +18,11 @@ export async function checkerMain(reader, checkAll) {
     process.stderr.write(`${error?.stack ?? error}\n`);
     process.exit(2);
   }
-  process.stdout.write(`${JSON.stringify({ reader: typeof reader === 'function' ? reader() : reader, results })}\n`);
-  // Some readers leave timers or workers behind; the results are out.
-  process.exit(0);
+  // Some readers leave timers or workers behind: the process ends once the
+  // results are out, and not before (a pipe takes a long text in parts).
+  process.stdout.write(`${JSON.stringify({ reader: typeof reader === 'function' ? reader() : reader, results })}\n`, () =>
+    process.exit(0),
+  );
 }
 
 // Checks items with `checkOne(item) -> message | null`, `limit` at a time; a

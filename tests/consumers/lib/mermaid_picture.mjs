@@ -24,13 +24,13 @@ const SYNTAXES = [
   {
     id: 'state',
     header: /^stateDiagram-v2\b/,
-    edges: [new RegExp(String.raw`^\s*(?:\[\*\]|${NAME}) --> ${NAME}(?: : .*)?$`)],
+    edges: [new RegExp(String.raw`^\s*(?:\[\*\]|${NAME}) --> ${NAME}(?: : .*)?$`, 's')],
     drawnEdges: 'path.transition',
   },
   {
     id: 'sequence',
     header: /^sequenceDiagram\b/,
-    edges: [new RegExp(String.raw`^\s*${SEQUENCE_NAME}(?:->>|-->>|->|-->)${SEQUENCE_NAME}: .*$`)],
+    edges: [new RegExp(String.raw`^\s*${SEQUENCE_NAME}(?:->>|-->>|->|-->)${SEQUENCE_NAME}: .*$`, 's')],
     drawnEdges: '.messageLine0, .messageLine1',
   },
   {
@@ -85,10 +85,11 @@ export function writtenTexts(text, syntax = mermaidSyntax(text)) {
     let m;
     if (syntax?.id === 'flowchart' && (m = /\|([^|"]+)\|/.exec(line))) raw.push(m[1]);
     if (syntax?.id === 'flowchart' && (m = /^\s*subgraph \S+?\[([^"\]]*)\]\s*$/.exec(line))) raw.push(m[1]);
-    if (syntax?.id === 'state' && (m = /^\s*\S+ --> \S+ : (.*)$/.exec(line))) raw.push(m[1]);
+    // A line runs to its line feed: LS and PS in a label are no line's end.
+    if (syntax?.id === 'state' && (m = /^\s*\S+ --> \S+ : (.*)$/s.exec(line))) raw.push(m[1]);
     if (syntax?.id === 'sequence') {
-      if ((m = /^\s*(?:actor|participant) \S+ as (.*)$/.exec(line))) raw.push(m[1]);
-      else if ((m = /^\s*(?:Note [^:]*|\S+?(?:->>|-->>|->|-->)\S+?): (.*)$/.exec(line))) raw.push(m[1]);
+      if ((m = /^\s*(?:actor|participant) \S+ as (.*)$/s.exec(line))) raw.push(m[1]);
+      else if ((m = /^\s*(?:Note [^:]*|\S+?(?:->>|-->>|->|-->)\S+?): (.*)$/s.exec(line))) raw.push(m[1]);
     }
   }
   return raw

@@ -19,14 +19,29 @@ const DIVIDER = /^== (.*) ==$/;
 // Creole markup and escapes of PlantUML, and tabs (PlantUML sets what
 // follows one at a tab stop, a text of its own): a text holding one is
 // drawn in pieces or changed, so it is not compared.
-const MARKUP = /\*\*|\/\/|""|__|~~|--|~|\\|<[^\s]|\[\[|\t/;
+const MARKUP = /\*\*|\/\/|""|~~|--|~|\\|<[^\s]|\[\[|\t/;
 const LINE_MARKUP = /^\s*([*#=|]|-{4})/;
 
-// The character a "<U+XXXX>" or "&#N;" form stands for.
+// The character a "<U+XXXX>" or "&#N;" form stands for, in one pass: the
+// "&#37;" of a text is written "<U+0026>#37;" and shows as "&#37;".
 function decodeForms(text) {
-  return text
-    .replaceAll(/<U\+([0-9A-Fa-f]{4,6})>/g, (_, hex) => String.fromCodePoint(parseInt(hex, 16)))
-    .replaceAll(/&#(\d+);/g, (_, n) => String.fromCodePoint(Number(n)));
+  return text.replaceAll(/<U\+([0-9A-Fa-f]{4,6})>|&#(\d+);/g, (_, hex, n) =>
+    String.fromCodePoint(hex ? parseInt(hex, 16) : Number(n)),
+  );
+}
+
+const NOTE_START = /^note (left|right|top|bottom) of \S+$/;
+const NOTE_END = /^\s*end ?note\s*$/i;
+
+// The lines of the text outside notes, whose lines may read as anything.
+function linesOutsideNotes(lines) {
+  let inNote = false;
+  return lines.filter((line) => {
+    if (inNote) inNote = !NOTE_END.test(line);
+    else if (NOTE_START.test(line)) inNote = true;
+    else return true;
+    return false;
+  });
 }
 
 // The text as it is compared: white space runs as one space, no variation
@@ -52,21 +67,21 @@ function shownLines(written, { quoted = false } = {}) {
 // What the text asks PlantUML to draw: its arrows and its texts.
 export function plantumlExpectations(source) {
   const lines = source.split(/\r\n|\r|\n/);
-  const sequence = lines.some((line) => /^(activate \S+|box ".*" #[0-9A-Fa-f]+|== .* ==)$/.test(line));
+  const sequence = linesOutsideNotes(lines).some((line) => /^(activate \S+|box ".*" #[0-9A-Fa-f]+|== .* ==)$/.test(line));
   const arrows = [];
   const texts = [];
   let inNote = false;
   lines.forEach((line, index) => {
     const at = index + 1;
     if (inNote) {
-      if (/^\s*end ?note\s*$/i.test(line)) inNote = false;
+      if (NOTE_END.test(line)) inNote = false;
       else {
         const shown = shownLines(line);
         if (shown) texts.push(...shown.map((text) => ({ text, at })));
       }
       return;
     }
-    if (/^note (left|right|top|bottom) of \S+$/.test(line)) {
+    if (NOTE_START.test(line)) {
       inNote = true;
       return;
     }

@@ -174,6 +174,11 @@ test('PlantUML texts are read for their arrows and their shown texts', () => {
   // Markup is drawn in pieces, so "**bold** <b>x</b>" is not compared.
   assert.deepEqual(texts.map((t) => t.text), ['System Value', 'Clerk % % "q"', 'performs', '+ reads', 'all', 'first !line']);
   assert.equal(plantumlExpectations('@startuml\nbox "S" #E3F2FD\nactor "A" as a\nend box\na -> b : go\n@enduml\n').sequence, true);
+  // A form is decoded once: "<U+0026>#37;" shows as "&#37;". A note's line
+  // makes no sequence diagram, and an underline is compared.
+  const noted = '@startuml\nactor "<U+0026>#37; a__b" as a\nnote right of a\nactivate a\nend note\n@enduml\n';
+  assert.deepEqual(plantumlExpectations(noted).texts.map((t) => t.text), ['&#37; a__b', 'activate a']);
+  assert.equal(plantumlExpectations(noted).sequence, false);
 });
 
 test('PlantUML pictures are held against their texts', () => {
