@@ -224,6 +224,10 @@ const std::vector<std::string> kForms = {
     "= heading",
     "|table|cell|",
     ".. rule ..",
+    // Quotes the sequence and state diagrams take for double quotes, and an
+    // underline, which most diagrams draw.
+    "\u201Ccurly\u201D \u00ABangled\u00BB",
+    "__underlined__ a__b",
 };
 
 // Every diagram kind has something to draw; each label slot {Lnn} takes
@@ -269,12 +273,18 @@ aggregate Orders "{L23}"
 valueobject Price "{L24}"
 business Retail "{L25}"
 flow Happy "{L26}"
+screen Receipt "{L27}"
+api Refund "{L28}"
+  method POST
+  path "/refunds"
 
 contains(Checkout, PlaceOrder)
 contains(Checkout, PayOrder)
 performs(Customer, PlaceOrder)
 performs(Customer, PayOrder)
 performs(Merchandiser, PlaceOrder)
+displays(PayOrder, Receipt)
+invokes(PayOrder, Refund)
 uses(Customer, PaymentProvider)
 owns(Storefront, Order)
 owns(Storefront, Product)

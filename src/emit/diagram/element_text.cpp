@@ -1,5 +1,7 @@
 #include "emit/diagram/element_text.h"
 
+#include <array>
+
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -32,6 +34,33 @@ std::string sanitize_diagram_id(std::string_view id) {
     at += std::min(utf8_sequence_length(c), id.size() - at);
   }
   return out;
+}
+
+namespace {
+
+// U+2400 to U+241F, the pictures of the control characters 0x00 to 0x1F.
+constexpr std::array<std::array<char, 3>, 32> kControlPictures = [] {
+  std::array<std::array<char, 3>, 32> pictures{};
+  for (size_t c = 0; c < pictures.size(); ++c)
+    pictures[c] = {static_cast<char>(0xE2), static_cast<char>(0x90), static_cast<char>(0x80 + c)};
+  return pictures;
+}();
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+}  // namespace
+
+std::string_view undrawable_character_form(std::string_view text, size_t i, size_t& length) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  length = 1;
+  if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return {kControlPictures[c].data(), 3};
+  // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
+  if (c == 0xEF && text.substr(i + 1, 1) == "\xBF" && i + 2 < text.size() &&
+      (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
+    length = 3;
+    return kReplacementCharacter;
+  }
+  return {};
 }
 
 std::vector<NodeId> elements_of_kind(const Model& model, NodeKind kind) {

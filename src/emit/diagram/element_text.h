@@ -28,4 +28,12 @@ std::string sanitize_diagram_id(std::string_view id);
 // Every element of one kind, in arena (registration) order.
 std::vector<NodeId> elements_of_kind(const Model& model, NodeKind kind);
 
+// A character that no diagram can carry into its picture, at `i`: a control
+// character other than the tab and the line breaks (an SVG may not hold
+// one, and a reader drops it) is drawn as its Unicode control picture
+// ("\x01" as U+2401), and U+FFFE and U+FFFF, which no SVG may hold either,
+// as U+FFFD. `length` is set to the bytes the character takes; empty for
+// any other character.
+std::string_view undrawable_character_form(std::string_view text, size_t i, size_t& length);
+
 }  // namespace trovlet

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "emit/diagram/diagram_names.h"
+#include "emit/diagram/element_text.h"
 
 namespace trovlet {
 
@@ -41,13 +44,11 @@ namespace {
 // a directive: every character up to the space.
 bool is_blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-bool is_line_break(char c) { return c == '\n' || c == '\r'; }
-
 // Whether PlantUML reads the character at `i` wherever it stands: "%"
 // starts a preprocessor function, "<" before a character a tag, "[[" a
 // link, "&#" a character reference, "~" escapes what follows it, and a
-// doubled "*", "/", "\"", "-" or "~" is creole markup (bold, italic,
-// monospace, struck, waved).
+// doubled "*", "/", "\"", "-", "~" or "_" is creole markup (bold, italic,
+// monospace, struck, waved, underlined).
 bool read_anywhere(std::string_view text, size_t i) {
   const char c = text[i];
   if (c == '%') return true;
@@ -61,23 +62,59 @@ bool read_anywhere(std::string_view text, size_t i) {
     case '*':
     case '/':
     case '"':
-    case '-': return next == c;
+    case '-':
+    case '_': return next == c;
     default: return false;
   }
 }
 
-// Whether a backslash at `i` ends the text or a line of it.
-bool ends_line(std::string_view text, size_t i) { return i + 1 == text.size() || is_line_break(text[i + 1]); }
+// The length of the line break at `i` (CR LF is one), 0 for none. Besides
+// LF and CR, NEL, LS and PS (U+0085, U+2028, U+2029): PlantUML's patterns
+// take none of them inside a line, so a line holding one is refused.
+size_t line_break_length(std::string_view text, size_t i) {
+  if (text[i] == '\n') return 1;
+  if (text[i] == '\r') return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+  if (text.substr(i, 2) == "\xC2\x85") return 2;
+  if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9") return 3;
+  return 0;
+}
 
-// Whether PlantUML reads the character at `i` of a text on one line: a
-// backslash before "n", "t", "l", "r" or another backslash is a line break,
-// a tab or a backslash, and a line of it (its start, or after a break) that
-// starts with "=" is a heading or a rule, with "|" a table.
-bool read_in_line(std::string_view text, size_t i, bool line_start) {
-  const char c = text[i];
-  if (c == '\\') return ends_line(text, i) || std::string_view("ntlr\\").find(text[i + 1]) != std::string_view::npos;
-  if (line_start && (c == '=' || c == '|')) return true;
-  return read_anywhere(text, i);
+// Whether a backslash at `i` ends the text or a line of it.
+bool ends_line(std::string_view text, size_t i) {
+  return i + 1 == text.size() || line_break_length(text, i + 1) > 0;
+}
+
+// The form of a character at `i` that PlantUML cannot draw as it is, empty
+// for any other; `length` is set to its bytes. Besides what no diagram
+// carries, the characters of U+100000 to U+10FFFF, which PlantUML 1.2020
+// writes into its SVG as bytes that are no UTF-8, go as U+FFFD.
+std::string_view undrawable_form(std::string_view text, size_t i, size_t& length) {
+  if (std::string_view form = undrawable_character_form(text, i, length); !form.empty()) return form;
+  if (text[i] == '\xF4' && i + 3 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xF0) == 0x80) {
+    length = 4;
+    return "\xEF\xBF\xBD";
+  }
+  return {};
+}
+
+// Whether the character at `i` is one that PlantUML's sequence and state
+// diagrams take for a double quote where a name is quoted: U+201C and
+// U+201D, U+00AB and U+00BB. `length` is set to its bytes.
+bool reads_as_quote(std::string_view text, size_t i, size_t& length) {
+  for (std::string_view quote : {"\xE2\x80\x9C", "\xE2\x80\x9D", "\xC2\xAB", "\xC2\xBB"}) {
+    if (text.substr(i, quote.size()) != quote) continue;
+    length = quote.size();
+    return true;
+  }
+  return false;
+}
+
+// The "<U+XXXX>" form of the character of `length` bytes at `i`.
+std::string code_point_form(std::string_view text, size_t i, size_t length) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  return fmt::format("<U+{:04X}>", static_cast<uint32_t>(code));
 }
 
 // Whether a note line's first character, at its very start, is creole: a
@@ -87,13 +124,6 @@ bool starts_creole(std::string_view line) {
   if (line.empty()) return false;
   if (std::string_view("*#=|").find(line[0]) != std::string_view::npos) return true;
   return line.size() > 1 && line[0] == '.' && line[1] == '.';
-}
-
-// The length of the line break at `i` (CR LF is one), 0 for none.
-size_t line_break_length(std::string_view text, size_t i) {
-  if (text[i] == '\n') return 1;
-  if (text[i] != '\r') return 0;
-  return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
 }
 
 // Whether the line is a note's end: "end note" or "endnote" in any letter
@@ -128,6 +158,17 @@ bool starts_command(std::string_view line, size_t i) {
   }
 }
 
+// Whether PlantUML reads the character at `i` of a text on one line: a
+// backslash before "n", "t", "l", "r" or another backslash is a line break,
+// a tab or a backslash, and a line of it (its start, or after a break) that
+// starts creole as a note's line does is a list, heading, table or rule.
+bool read_in_line(std::string_view text, size_t i, bool line_start) {
+  const char c = text[i];
+  if (c == '\\') return ends_line(text, i) || std::string_view("ntlr\\").find(text[i + 1]) != std::string_view::npos;
+  if (line_start && starts_creole(text.substr(i))) return true;
+  return read_anywhere(text, i);
+}
+
 void append_note_line(std::string& out, std::string_view line) {
   const std::optional<size_t> first = first_shown(line);
   const bool command = first && starts_command(line, *first);
@@ -135,8 +176,11 @@ void append_note_line(std::string& out, std::string_view line) {
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     const bool last = i + 1 == line.size();
-    if ((command && i == *first) || (creole && i == 0) || read_anywhere(line, i) || (c == '\\' && last) ||
-        (c == '_' && !last && line[i + 1] == '_')) {
+    size_t length = 1;
+    if (std::string_view form = undrawable_form(line, i, length); !form.empty()) {
+      out += form;
+      i += length - 1;
+    } else if ((command && i == *first) || (creole && i == 0) || read_anywhere(line, i) || (c == '\\' && last)) {
       out += plantuml_code_point(c);
     } else {
       if (c == '"') out += '\\';
@@ -161,10 +205,16 @@ std::string plantuml_line_text(std::string_view text) {
       line_start = true;
       continue;
     }
-    if (read_in_line(text, i, line_start))
+    size_t length = 1;
+    if (std::string_view form = undrawable_form(text, i, length); !form.empty())
+      out += form;
+    else if (reads_as_quote(text, i, length))
+      out += code_point_form(text, i, length);
+    else if (read_in_line(text, i, line_start))
       out += plantuml_code_point(c);
     else
       out += c;
+    i += length - 1;
     line_start = false;
   }
   return out;
@@ -179,9 +229,8 @@ std::string plantuml_entity_title_text(std::string_view text) {
   // character reference through a regular-expression replacement, which
   // fails on a backslash: that one goes as PlantUML's own escape, "\\".
   const size_t form = out.rfind('<');
-  const char last = text.back();
-  out.replace(form, std::string::npos,
-              last == '\\' ? std::string("\\\\") : fmt::format("&#{};", static_cast<unsigned char>(last)));
+  const uint32_t code = static_cast<uint32_t>(std::stoul(out.substr(form + 3, out.size() - form - 4), nullptr, 16));
+  out.replace(form, std::string::npos, code == '\\' ? std::string("\\\\") : fmt::format("&#{};", code));
   return out;
 }
 
@@ -197,6 +246,17 @@ std::string plantuml_note_text(std::string_view text) {
     out += text.substr(i, std::min(line_break, text.size() - i));
     i += line_break - 1;
     start = i + 1;
+  }
+  return out;
+}
+
+std::string plantuml_divider_text(std::string_view text) {
+  std::string out;
+  for (char c : plantuml_line_text(text)) {
+    if (c == '@')
+      out += plantuml_code_point(c);
+    else
+      out += c;
   }
   return out;
 }

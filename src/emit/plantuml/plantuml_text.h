@@ -29,21 +29,30 @@ void plantuml_end(TextWriter& out, bool drew_nothing = false);
 // function such as %getenv), "<" before a character (a tag: <img:...>
 // reads a file or a URL), "[[" (a link), "&#" (a character reference), "~"
 // before a character (an escape) and the doubled creole marks "**", "//",
-// "\"\"", "--" and "~~".
+// "\"\"", "--", "~~" and "__".
 
 // Every double quote as a backslash and a double quote; nothing else changes.
 std::string escape_plantuml_label(std::string_view text);
 // A text that must stay on its line (a node's label, a message): each line
-// break (LF, CR LF or a lone CR, all of which end a line for PlantUML) is
-// written as the two characters "\n", which PlantUML shows as a line break;
-// a raw one would end the line and break the diagram. A backslash that ends
-// the text or a line of it is escaped too: at the end of a line PlantUML
-// joins the next line to it, an arrow's label swallowing the next arrow;
-// so is one before "n", "t", "l", "r" or a backslash (PlantUML's escapes),
-// and a "=" or "|" that starts a line of the text (a heading, a table).
+// break (LF, CR LF or a lone CR, all of which end a line for PlantUML, and
+// NEL, LS and PS, which its patterns refuse inside one) is written as the
+// two characters "\n", which PlantUML shows as a line break; a raw one
+// would end the line and break the diagram. A backslash that ends the text
+// or a line of it is escaped too: at the end of a line PlantUML joins the
+// next line to it, an arrow's label swallowing the next arrow; so is one
+// before "n", "t", "l", "r" or a backslash (PlantUML's escapes), and what
+// starts creole at the start of a line of the text, as in a note. The
+// quotes PlantUML's sequence and state diagrams take for a double quote
+// (U+201C, U+201D, U+00AB, U+00BB) go as their "<U+XXXX>" forms; a control
+// character as its picture, a character PlantUML cannot carry into an SVG
+// as U+FFFD.
 std::string plantuml_line_text(std::string_view text);
 // A text written between double quotes on one line: both of the above.
 std::string plantuml_quoted_line_text(std::string_view text);
+// A sequence diagram's divider ("== {} =="): as `plantuml_line_text`, and
+// every "@" as "<U+0040>": PlantUML refuses a divider whose text starts
+// with "@start".
+std::string plantuml_divider_text(std::string_view text);
 // An entity's title in a class diagram, as `plantuml_line_text`; a title
 // that would end with a "<U+XXXX>" form ends with "&#N;" instead (a
 // backslash with "\\"), since PlantUML reads a trailing "<...>" of a class
@@ -55,8 +64,9 @@ std::string plantuml_entity_title_text(std::string_view text);
 // comment (a "'" or "/'" first), end the note ("end note", "endnote"), or
 // end with a backslash (which joins it to the next line, the note's end
 // included); nor start a list, heading, table or rule ("*", "#", "=", "|",
-// ".." first), and "__" does not underline. Double quotes are escaped as by
-// `escape_plantuml_label`.
+// ".." first). NEL, LS and PS count as line breaks here too, and are kept.
+// Double quotes are escaped as by `escape_plantuml_label`; characters no
+// picture can hold go as in `plantuml_line_text`.
 std::string plantuml_note_text(std::string_view text);
 // The text "<U+XXXX>" of one ASCII character.
 std::string plantuml_code_point(char c);

@@ -13,8 +13,8 @@ TEST(PlantUmlText, LabelEscapes) {
 }
 
 struct Escaped {
-  const char* text;
-  const char* written;
+  std::string_view text;
+  std::string_view written;
 };
 
 // What PlantUML would evaluate, fetch, follow or format in a text on one
@@ -32,11 +32,26 @@ TEST(PlantUmlText, LineTextsEvaluateNothing) {
       // a line that starts a heading, a rule or a table.
       {"**b** //i// --s-- ~~w~~ ~x ***", "<U+002A>*b<U+002A>* <U+002F>/i<U+002F>/ <U+002D>-s<U+002D>- "
                                       "<U+007E><U+007E>w<U+007E><U+007E> <U+007E>x <U+002A><U+002A>*"},
-      // Underlining is a note's only.
-      {"a__b__", "a__b__"},
+      // Underlining too: the class, sequence, state and event-flow diagrams
+      // read it in labels.
+      {"a__b__", "a<U+005F>_b<U+005F>_"},
       {"\\n \\t \\l \\r \\\\ \\x", "<U+005C>n <U+005C>t <U+005C>l <U+005C>r <U+005C>\\ \\x"},
       {"= head\n|a|b|\n== rule ==\na == b | c", "<U+003D> head\\n<U+007C>a|b|\\n<U+003D>= rule ==\\na == b | c"},
       {"a - b, a * b, 50% off~", "a - b, a * b, 50<U+0025> off~"},
+      // A line of the text starts a list, a heading or a rule as a note's
+      // does.
+      {"# one\n* two\n..\n#3 a#b", "<U+0023> one\\n<U+002A> two\\n<U+002E>.\\n<U+0023>3 a#b"},
+      // NEL, LS and PS break the line too; PlantUML refuses a line holding
+      // one. A backslash before one ends a line.
+      {"a\u0085b\u2028c\u2029d", "a\\nb\\nc\\nd"},
+      {"x\\\u2028y", "x<U+005C>\\ny"},
+      // Quotes the sequence and state diagrams read as double quotes.
+      {"\u201Ca\u201D \u00ABb\u00BB \u2018c\u2019", "<U+201C>a<U+201D> <U+00AB>b<U+00BB> \u2018c\u2019"},
+      // What no SVG may hold: controls as their pictures, U+FFFE, U+FFFF and
+      // what PlantUML writes as no UTF-8 (U+100000 on) as U+FFFD.
+      {std::string_view("a\0b\x01\x1b[1m\x0b\x0c\x7f", 11),
+       "a\u2400b\u2401\u241B[1m\u240B\u240C\x7f"},
+      {"\uFFFE\uFFFF\U00100000\U0010FFFF\U000FFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD\U000FFFFD"},
       {"ends~\nnext", "ends<U+007E>\\nnext"},
       // A backslash at a line's end joins the next line (an arrow's label
       // would swallow the next arrow); elsewhere it stays.
@@ -56,7 +71,7 @@ TEST(PlantUmlText, NoteLinesStartNothing) {
   const Escaped cases[] = {
       {"x\n!include /etc/passwd\ny", "x\n<U+0021>include /etc/passwd\ny"},
       {"  !define X Y\n\t!pragma a", "  <U+0021>define X Y\n\t<U+0021>pragma a"},
-      {"\x0c@enduml\n@startuml", "\x0c<U+0040>enduml\n<U+0040>startuml"},
+      {" @enduml\n\x0c@startuml", " <U+0040>enduml\n\u240C<U+0040>startuml"},
       {"' hidden\n/' block\na /' b '/", "<U+0027> hidden\n<U+002F>' block\na /' b '/"},
       {"end note\n End Note\nendnote  \nend\tnote",
        "<U+0065>nd note\n <U+0045>nd Note\n<U+0065>ndnote  \n<U+0065>nd\tnote"},
@@ -69,6 +84,9 @@ TEST(PlantUmlText, NoteLinesStartNothing) {
        "<U+002A> item\n<U+0023> one\n<U+003D> head\n<U+007C>t|\n<U+002E>. rule ..\n- dash\n  * indented"},
       {"u~v **b** __u__ \\t", "u<U+007E>v <U+002A>*b<U+002A>* <U+005F>_u<U+005F>_ \\t"},
       {"say \"hi\"\nsecond line", "say \\\"hi\\\"\nsecond line"},
+      // A line starting after NEL, LS or PS is a line's start; the break is
+      // kept.
+      {"a\u2028!include x\u0085@enduml", "a\u2028<U+0021>include x\u0085<U+0040>enduml"},
   };
   for (const Escaped& c : cases) EXPECT_EQ(plantuml_note_text(c.text), c.written) << c.text;
 }
@@ -81,6 +99,12 @@ TEST(PlantUmlText, EntityTitlesEndWithoutATag) {
   EXPECT_EQ(plantuml_entity_title_text("% of sales"), "<U+0025> of sales");
   EXPECT_EQ(plantuml_entity_title_text("List<Order>"), "List<U+003C>Order>");
   EXPECT_EQ(plantuml_entity_title_text(""), "");
+  EXPECT_EQ(plantuml_entity_title_text("say \u201Chi\u201D"), "say <U+201C>hi&#8221;");
+}
+
+// PlantUML refuses a divider whose text starts with "@start".
+TEST(PlantUmlText, DividersHoldNoAt) {
+  EXPECT_EQ(plantuml_divider_text("\u2705 @startfoo a@b %"), "\u2705 <U+0040>startfoo a<U+0040>b <U+0025>");
 }
 
 TEST(PlantUmlText, NodeLinesAndNotes) {

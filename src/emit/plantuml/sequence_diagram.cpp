@@ -56,7 +56,7 @@ void section_lines(TextWriter& out, const SequenceSection& section) {
   const std::string title = plantuml_line_text(icon_label(NodeKind::UseCase, section.usecase_label));
   const std::string screen_text =
       section.screen ? plantuml_line_text(icon_label(NodeKind::Screen, section.screen->label)) : std::string();
-  out.format_line("== {} ==", title);
+  out.format_line("== {} ==", plantuml_divider_text(icon_label(NodeKind::UseCase, section.usecase_label)));
   auto reads = [&] {
     for (const auto& [reader, entity] : section.reads) out.format_line("{} -> {} : read", reader, entity);
   };

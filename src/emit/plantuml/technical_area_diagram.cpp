@@ -12,10 +12,13 @@ std::string plantuml_technical_area(const Model& model, const EmitOptions& optio
   plantuml_begin(out, true);
   out.line("left to right direction");
   out.blank();
-    for (const TechnicalAreaSystem& system : diagram.systems) {
+  for (const TechnicalAreaSystem& system : diagram.systems) {
     // Named by its alias: PlantUML would merge two packages of one title
     // into one box, two systems drawn as one.
-    out.line(fmt::format("package \"{}\" as {} {{", plantuml_quoted_line_text(system.label), system.alias));
+    // An empty title makes the package a class diagram's, which refuses
+    // the API and entity lines: a space stands for it.
+    const std::string title = system.label.empty() ? " " : plantuml_quoted_line_text(system.label);
+    out.line(fmt::format("package \"{}\" as {} {{", title, system.alias));
     out.indent();
     for (const TechnicalAreaNode& api : system.apis)
       out.line(fmt::format("control \"{}\" as {}", plantuml_quoted_line_text(api.text), api.alias));
