@@ -10,10 +10,12 @@ namespace trovlet {
 namespace {
 
 // The ER syntax reads "PK", "FK" and "UK", in any letter case, as key
-// marks wherever a column name stands: such a column goes by its alias.
+// marks wherever a column name stands, and draws the name as markdown,
+// with no way to escape it: such a column goes by its alias.
 std::string column_name(std::string_view name) {
   const std::string lowered = ascii_lowered(name);
-  if (lowered == "pk" || lowered == "fk" || lowered == "uk") return diagram_alias("column", name);
+  if (lowered == "pk" || lowered == "fk" || lowered == "uk" || mermaid_reads_as_emphasis(name))
+    return diagram_alias("column", name);
   return std::string(name);
 }
 
@@ -32,7 +34,12 @@ std::string mermaid_er(const Model& model, const EmitOptions& options) {
   out.line("erDiagram");
   out.indent();
   for (const ErEntity& entity : diagram.entities) {
-    out.format_line("{} {{", entity.name);
+    // A name markdown would emphasise is drawn from its label, its codes
+    // keeping it as written.
+    if (mermaid_reads_as_emphasis(entity.name))
+      out.format_line("{}[\"{}\"] {{", entity.name, mermaid_state_label(entity.name));
+    else
+      out.format_line("{} {{", entity.name);
     out.indent();
     // Columns stay in declaration order, keys included: type, then name.
     for (const ColumnDef& column : *entity.columns)

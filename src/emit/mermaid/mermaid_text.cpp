@@ -1,6 +1,9 @@
 #include "emit/mermaid/mermaid_text.h"
 
+#include <algorithm>
 #include <array>
+
+#include "emit/diagram/element_text.h"
 
 namespace trovlet {
 
@@ -8,10 +11,11 @@ namespace {
 
 // Each list holds the words the syntax's parser refused as an element name
 // (Mermaid 11); the state, sequence and ER lexers match them in any case.
-// "_self", "_blank", "_parent" and "_top" are a flowchart link's targets.
-constexpr std::array<std::string_view, 16> kFlowchartKeywords = {
-    "call", "class", "classDef", "click", "end", "flowchart", "graph", "href", "interpolate", "linkStyle",
-    "style", "subgraph", "_self", "_blank", "_parent", "_top",
+// "_self", "_blank", "_parent" and "_top" are a flowchart link's targets;
+// "accDescr" before a rhombus's "{" opens the picture's description.
+constexpr std::array<std::string_view, 18> kFlowchartKeywords = {
+    "accDescr", "accTitle", "call", "class", "classDef", "click", "end", "flowchart", "graph", "href",
+    "interpolate", "linkStyle", "style", "subgraph", "_self", "_blank", "_parent", "_top",
 };
 constexpr std::array<std::string_view, 13> kStateKeywords = {
     "accDescr", "accTitle", "as", "class", "classDef", "click", "default", "href", "note", "scale",
@@ -44,7 +48,14 @@ enum Escape : unsigned {
   kLineFeeds = 8,      // LF as "<br/>", CR kept (descriptions)
   kMarkdown = 16,      // '*' and '_' make emphasis
   kHtml = 32,          // drawn as HTML, which reads "$$" and "fa:fa-" after the codes
+  // Read as markdown, where a tag in the label makes Mermaid decode the
+  // codes before the markdown is read: what parts "$$" and "fa:fa-" is a
+  // code, not an empty span.
+  kNoTags = 64,
+  kColonRuns = 128,    // "::" ends the label's statement
 };
+
+bool uses_spans(unsigned escapes) { return (escapes & kHtml) && !(escapes & kNoTags); }
 
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -71,12 +82,12 @@ std::string_view code_of(std::string_view text, size_t i, unsigned escapes) {
     case '`': return "#96;";
     case '\\':
       // "\n" is a line break in an HTML label, read after the codes.
-      return ((escapes & kHtml) && i + 1 < text.size() && text[i + 1] == 'n') ? "#92;<span></span>" : "#92;";
+      return (uses_spans(escapes) && i + 1 < text.size() && text[i + 1] == 'n') ? "#92;<span></span>" : "#92;";
     case '$':
       // "$$" opens and closes a formula. An HTML label may read it after
       // its entity codes, so there an empty span keeps the two apart.
-      if (i > 0 && text[i - 1] == '$') return (escapes & kHtml) ? "<span></span>$" : "#36;";
-      if (!(escapes & kHtml) && i + 1 < text.size() && text[i + 1] == '$') return "#36;";
+      if (i > 0 && text[i - 1] == '$') return uses_spans(escapes) ? "<span></span>$" : "#36;";
+      if (!uses_spans(escapes) && i + 1 < text.size() && text[i + 1] == '$') return "#36;";
       return {};
     case '"': return (escapes & kQuote) ? "#quot;" : "";
     case ';': return (escapes & kStatementEnd) ? "#59;" : "";
@@ -98,12 +109,21 @@ bool colon_needs_code(std::string_view text, size_t i, unsigned escapes) {
   return false;
 }
 
+// Whether the ':' at `i` stands next to another.
+bool in_colon_run(std::string_view text, size_t i) {
+  return (i > 0 && text[i - 1] == ':') || (i + 1 < text.size() && text[i + 1] == ':');
+}
+
 std::string escaped(std::string_view text, unsigned escapes) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '_' && (escapes & kMarkdown)) {
+    size_t length = 1;
+    if (std::string_view form = undrawable_character_form(text, i, length); !form.empty()) {
+      out += form;
+      i += length - 1;
+    } else if (c == '_' && (escapes & kMarkdown)) {
       // A run of underscores inside a word is no emphasis: kept.
       out += inside_word(text, i) ? std::string_view("_") : std::string_view("#95;");
     } else if (c == '\r' && (escapes & kLineBreaks)) {
@@ -111,10 +131,13 @@ std::string escaped(std::string_view text, unsigned escapes) {
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += "<br/>";
     } else if (c == ':') {
-      out += colon_needs_code(text, i, escapes) ? std::string_view("#58;") : std::string_view(":");
       // "fa:fa-car", "fab:fa-x", ... is an icon in an HTML label, read after
-      // its entity codes: an empty span parts it.
-      if ((escapes & kHtml) && text.substr(i + 1, 3) == "fa-") out += "<span></span>";
+      // its entity codes: an empty span parts it, or the colon's code.
+      const bool icon = (escapes & kHtml) && text.substr(i + 1, 3) == "fa-";
+      const bool code = colon_needs_code(text, i, escapes) || (icon && !uses_spans(escapes)) ||
+                        ((escapes & kColonRuns) && in_colon_run(text, i));
+      out += code ? std::string_view("#58;") : std::string_view(":");
+      if (icon && uses_spans(escapes)) out += "<span></span>";
     } else if (std::string_view code = code_of(text, i, escapes); !code.empty()) {
       out += code;
     } else {
@@ -137,10 +160,15 @@ std::string mermaid_quoted_label(std::string_view text) {
 
 std::string mermaid_description_text(std::string_view text) { return escaped(text, kQuote | kLineFeeds | kHtml); }
 
-std::string mermaid_state_label(std::string_view text) { return escaped(text, kQuote | kMarkdown | kHtml); }
+std::string mermaid_state_label(std::string_view text) { return escaped(text, kQuote | kMarkdown | kHtml | kNoTags); }
 
 std::string mermaid_line_text(std::string_view text) {
-  return escaped(text, kStatementEnd | kLineBreaks | kMarkdown | kHtml);
+  return escaped(text, kStatementEnd | kLineBreaks | kMarkdown | kHtml | kColonRuns);
+}
+
+bool mermaid_reads_as_emphasis(std::string_view name) {
+  if (name.size() < 3 || name.front() != '_' || name.back() != '_') return false;
+  return std::any_of(name.begin(), name.end(), [](char c) { return is_ascii_alnum(c); });
 }
 
 std::string mermaid_sequence_text(std::string_view text) { return escaped(text, kStatementEnd | kLineBreaks); }

@@ -20,7 +20,9 @@ namespace trovlet {
 // backtick opens a markdown string, "$$" a formula, "\n" a line break and
 // "fa:fa-..." an icon. So each form below writes "#", "%", "&", "<", ">", "`"
 // and "\" as Mermaid's entity codes ("#35;", "#37;", ...), and so the "$" of
-// a "$$" and the ":" of a ":fa-": the text then shows as written.
+// a "$$" and the ":" of a ":fa-": the text then shows as written. A control
+// character goes as its picture, U+FFFE and U+FFFF as U+FFFD: no SVG holds
+// them.
 
 // The text of a label between double quotes (a node, an edge label, a
 // subgraph title): besides the above, every double quote as "#quot;", for a
@@ -37,16 +39,24 @@ std::string mermaid_quoted_label(std::string_view text);
 // feed as "<br/>".
 std::string mermaid_description_text(std::string_view text);
 
-// A state's label in its declaration: escaped as between quotes, and what
-// the state diagram reads as markdown besides: every "*", and a "_" that is
-// not inside a word (emphasis), as entity codes.
+// A label Mermaid reads as markdown (a state's in its declaration, an ER
+// entity's): escaped as between quotes, and the markdown besides: every
+// "*", and a "_" that is not inside a word (emphasis), as entity codes. No
+// tag may stand in it (a tag has Mermaid decode the codes before it reads
+// the markdown): "$$" and "fa:fa-" are parted by codes.
 std::string mermaid_state_label(std::string_view text);
 
 // A label that runs unquoted to the end of its line (a state transition's
 // event): the markup of every text and the state diagram's markdown as
-// entity codes, ";", which there ends the statement, as "#59;", and each
-// line break (LF, CR LF or a lone CR) as "<br/>".
+// entity codes, ";", which there ends the statement, as "#59;", a ':' next
+// to another (a "::" ends it too) as "#58;", and each line break (LF, CR LF
+// or a lone CR) as "<br/>".
 std::string mermaid_line_text(std::string_view text);
+
+// Whether markdown reads the name (an identifier) as emphasis: it starts
+// and ends with "_" and holds a letter or digit ("_a_", "__proto__"). The
+// ER diagram draws its names as markdown.
+bool mermaid_reads_as_emphasis(std::string_view name);
 
 // A text of the sequence diagram (participant names, messages, notes): as
 // mermaid_line_text, where "#" would begin a comment, but without markdown,

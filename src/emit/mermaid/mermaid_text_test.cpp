@@ -40,11 +40,13 @@ TEST(MermaidText, LabelForms) {
       {"<img src=x> <b>", "#60;img src=x#62; #60;b#62;", "#60;img src=x#62; #60;b#62;", "#60;img src=x#62; #60;b#62;",
        "#60;img src=x#62; #60;b#62;", "#60;img src=x#62; #60;b#62;"},
       // An HTML label reads "$$" and "fa:fa-" after its codes: a span parts
-      // them there; the sequence diagram reads neither.
+      // them there, or a code where the label is markdown (a state's), in
+      // which a tag would have the codes decoded before the markdown is
+      // read; the sequence diagram reads neither.
       {"`m` $$x$$ $5 fa:fa-car fab:fa-x a:b \\n",
        "#96;m#96; $<span></span>$x$<span></span>$ $5 fa:<span></span>fa-car fab:<span></span>fa-x a:b #92;<span></span>n",
        "#96;m#96; $<span></span>$x$<span></span>$ $5 fa:<span></span>fa-car fab:<span></span>fa-x a:b #92;<span></span>n",
-       "#96;m#96; $<span></span>$x$<span></span>$ $5 fa:<span></span>fa-car fab:<span></span>fa-x a:b #92;<span></span>n",
+       "#96;m#96; #36;#36;x#36;#36; $5 fa#58;fa-car fab#58;fa-x a:b #92;n",
        "#96;m#96; $<span></span>$x$<span></span>$ $5 fa:<span></span>fa-car fab:<span></span>fa-x a:b #92;<span></span>n",
        "#96;m#96; #36;#36;x#36;#36; $5 fa:fa-car fab:fa-x a:b #92;n"},
       // A ':' running up to a code: "style ...:...#...;" would lose its ";".
@@ -56,6 +58,12 @@ TEST(MermaidText, LabelForms) {
       {"**b** _i_ snake_case __x a_", "**b** _i_ snake_case __x a_", "**b** _i_ snake_case __x a_",
        "#42;#42;b#42;#42; #95;i#95; snake_case #95;#95;x a#95;",
        "#42;#42;b#42;#42; #95;i#95; snake_case #95;#95;x a#95;", "**b** _i_ snake_case __x a_"},
+      // "::" ends a state transition's label.
+      {"a :: b:::c", "a :: b:::c", "a :: b:::c", "a :: b:::c", "a #58;#58; b#58;#58;#58;c", "a :: b:::c"},
+      // What no SVG may hold: controls as their pictures, U+FFFE and U+FFFF
+      // as U+FFFD.
+      {std::string_view("a\0b\x01\x7f\uFFFE", 8), "a\u2400b\u2401\x7f\uFFFD", "a\u2400b\u2401\x7f\uFFFD",
+       "a\u2400b\u2401\x7f\uFFFD", "a\u2400b\u2401\x7f\uFFFD", "a\u2400b\u2401\x7f\uFFFD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -84,12 +92,19 @@ TEST(MermaidText, LoopsOfANodeJoined) {
   EXPECT_EQ(loops.take("c"), std::nullopt);
 }
 
+// Markdown emphasis of an identifier, which the ER diagram would draw.
+TEST(MermaidText, NamesReadAsEmphasis) {
+  for (std::string_view name : {"_a_", "__proto__", "_x_y_", "__a_"}) EXPECT_TRUE(mermaid_reads_as_emphasis(name)) << name;
+  for (std::string_view name : {"a_b_c", "__proto", "x__", "_", "__", "___", "a__b__"})
+    EXPECT_FALSE(mermaid_reads_as_emphasis(name)) << name;
+}
+
 TEST(MermaidText, KeywordsPerSyntax) {
   auto has = [](MermaidSyntax syntax, std::string_view word) {
     const ReservedWords keywords = mermaid_keywords(syntax);
     return std::find(keywords.words.begin(), keywords.words.end(), word) != keywords.words.end();
   };
-  for (std::string_view word : {"end", "graph", "flowchart", "subgraph", "style", "class", "classDef", "linkStyle",
+  for (std::string_view word : {"accDescr", "end", "graph", "flowchart", "subgraph", "style", "class", "classDef", "linkStyle",
                                 "click", "call", "_self", "_blank", "_parent", "_top"})
     EXPECT_TRUE(has(MermaidSyntax::Flowchart, word)) << word;
   EXPECT_FALSE(mermaid_keywords(MermaidSyntax::Flowchart).ignore_case);

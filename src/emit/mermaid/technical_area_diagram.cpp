@@ -11,8 +11,9 @@ std::string mermaid_technical_area(const Model& model, const EmitOptions& option
   out.line("flowchart LR");
   out.indent();
   for (const TechnicalAreaSystem& system : diagram.systems) {
-    // A bare title ends at a bracket: quoted.
-    out.format_line("subgraph {}[{}]", system.alias, mermaid_quoted_label(system.label));
+    // A bare title ends at a bracket: quoted. An empty one is refused: a
+    // space stands for it.
+    out.format_line("subgraph {}[{}]", system.alias, mermaid_quoted_label(system.label.empty() ? " " : system.label));
     out.indent();
     out.line("direction TB");
     for (const TechnicalAreaNode& api : system.apis) mermaid_shaped_node(out, api.alias, MermaidShape::Box, api.text);
