@@ -6,15 +6,17 @@
 
 namespace trovlet {
 
-DistinctIds::DistinctIds(const Model& model, std::span<const NodeId> nodes) : model_(&model) {
+DistinctIds::DistinctIds(const Model& model, std::span<const NodeId> nodes) : model_(&model) { name(nodes); }
+
+void DistinctIds::name(std::span<const NodeId> nodes) {
   // Every id first, so that a new name never takes a declared one.
   UniqueNames names;
   std::vector<bool> repeats(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) repeats[i] = !names.take(element_id(model, nodes[i]));
+  for (size_t i = 0; i < nodes.size(); ++i) repeats[i] = !names.take(element_id(*model_, nodes[i]));
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!repeats[i]) continue;
     renamed_at_.emplace(slot(nodes[i]), renamed_.size());
-    renamed_.push_back({nodes[i], names.claim(element_id(model, nodes[i]))});
+    renamed_.push_back({nodes[i], names.claim(element_id(*model_, nodes[i]))});
   }
 }
 

@@ -26,8 +26,15 @@ class DistinctIds {
   // Names the elements in the order given, which decides who keeps an id.
   DistinctIds(const Model& model, std::span<const NodeId> nodes);
   template <NodeKind K>
-  DistinctIds(const Model& model, const std::vector<ElementKey<K>>& keys)
-      : DistinctIds(model, std::span<const NodeId>(std::vector<NodeId>(keys.begin(), keys.end()))) {}
+  DistinctIds(const Model& model, const std::vector<ElementKey<K>>& keys) : model_(&model) {
+    // Given in id order with no id twice (the usual case), nothing is
+    // renamed: that takes one look at each pair of neighbours and no memory.
+    for (size_t i = 1; i < keys.size(); ++i)
+      if (!(element_id(model, keys[i - 1]) < element_id(model, keys[i]))) {
+        name(std::vector<NodeId>(keys.begin(), keys.end()));
+        return;
+      }
+  }
 
   // The element's name: its id unless it was renamed.
   std::string_view name_of(NodeId node) const;
@@ -52,6 +59,7 @@ class DistinctIds {
   }
 
  private:
+  void name(std::span<const NodeId> nodes);
   std::string warning(std::string_view output, const Renamed& renamed, std::string_view written_as) const;
   static uint64_t slot(NodeId node) { return uint64_t(node.kind) << 32 | node.index; }
 
