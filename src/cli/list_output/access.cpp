@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <fmt/format.h>
+
 #include "emit/csv_tables/shared_tables.h"
 
 namespace trovlet {
@@ -30,44 +32,53 @@ ListLayout access_layout(std::string empty_table, std::span<const size_t> json_l
 }
 
 template <NodeKind K>
-std::string id_cell(const Model& model, std::optional<ElementKey<K>> key) {
-  return key ? std::string(element_id(model, *key)) : std::string();
+std::string name_cell(ElementNames& names, std::optional<ElementKey<K>> key) {
+  return key ? std::string(names(*key)) : std::string();
 }
 
 }  // namespace
 
-ListRow business_input_row(const Model& model, const access::BusinessInputCandidate& record) {
-  const std::string usecase(element_id(model, record.usecase));
-  return {std::string(element_id(model, record.actor)), id_cell(model, record.buc), usecase,
-          record.api ? id_cell(model, record.api) : usecase, std::string(element_id(model, record.entity)),
-          record.column, std::string(access::input_operation_text(record.operation))};
+ListRow business_input_row(ElementNames& names, const access::BusinessInputCandidate& record) {
+  const std::string usecase(names(record.usecase));
+  // The source names the use case itself or an API it invokes: an API of the
+  // use case's own name goes by "api::{name}", or its row would read as the
+  // use case's.
+  std::string source = record.api ? name_cell(names, record.api) : usecase;
+  if (record.api && source == usecase) source = fmt::format("{}::{}", node_kind_word(NodeKind::Api), source);
+  return {std::string(names(record.actor)), name_cell(names, record.buc), usecase, std::move(source),
+          std::string(names(record.entity)), record.column,
+          std::string(access::input_operation_text(record.operation))};
 }
 
-void list_permission_callables(const Model& model, ListFormat format, TextSink& out) {
+std::vector<std::string> list_permission_callables(const Model& model, ListFormat format, TextSink& out) {
   const auto records = access::permission_callables(model);
-  ElementNames ids(model, IdNaming::AsDeclared);
+  ElementNames names(model, IdNaming::Distinct);
   write_list(
       kCallablesHeaders,
       record_rows(records,
-                  [&](const access::PermissionCallables& r) { return permission_callables_row(model, ids, r); }),
+                  [&](const access::PermissionCallables& r) { return permission_callables_row(model, names, r); }),
       format, access_layout("No permissions found.\n"), out);
+  return table_name_warnings(names, "list");
 }
 
-void list_actor_permission_audit(const Model& model, ListFormat format, TextSink& out) {
+std::vector<std::string> list_actor_permission_audit(const Model& model, ListFormat format, TextSink& out) {
   const auto records = access::actor_permission_audit(model);
-  ElementNames ids(model, IdNaming::AsDeclared);
+  ElementNames names(model, IdNaming::Distinct);
   write_list(
       kAuditHeaders,
       record_rows(records,
-                  [&](const access::ActorPermissionAuditRow& r) { return actor_permission_audit_row(model, ids, r); }),
+                  [&](const access::ActorPermissionAuditRow& r) { return actor_permission_audit_row(model, names, r); }),
       format, access_layout("No actor permission audit rows found.\n", kAuditFlagColumns), out);
+  return table_name_warnings(names, "list");
 }
 
-void list_business_inputs(const Model& model, ListFormat format, TextSink& out) {
+std::vector<std::string> list_business_inputs(const Model& model, ListFormat format, TextSink& out) {
   const auto records = access::business_input_candidates(model);
+  ElementNames names(model, IdNaming::Distinct);
   write_list(kBusinessInputHeaders,
-             record_rows(records, [&](const access::BusinessInputCandidate& r) { return business_input_row(model, r); }),
+             record_rows(records, [&](const access::BusinessInputCandidate& r) { return business_input_row(names, r); }),
              format, plain_layout("actor input candidates"), out);
+  return table_name_warnings(names, "list");
 }
 
 }  // namespace trovlet

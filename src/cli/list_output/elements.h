@@ -2,6 +2,12 @@
 // The element lists of `list`: one lister per kind, each reading its arena
 // in id order (stable, so equal ids from different modules keep their
 // registration order) and writing the rendered text as its rows are made.
+// Each shows every element by its id, even one that modules share; only the
+// entity list, whose foreign-key cells name entities of its own rows, tells
+// those apart as the `csv` entity table does.
+
+#include <string>
+#include <vector>
 
 #include "cli/args/value_enums.h"
 #include "core/model/model.h"
@@ -30,8 +36,8 @@ void list_constraints(const Model& model, ListFormat format, TextSink& out);
 void list_usecases(const Model& model, ListFormat format, TextSink& out);
 
 // The data side: a row per entity column, per field mapping, per API and
-// per DTO field.
-void list_entities(const Model& model, ListFormat format, TextSink& out);
+// per DTO field. The entity list returns its warnings for renamed entities.
+std::vector<std::string> list_entities(const Model& model, ListFormat format, TextSink& out);
 void list_fields(const Model& model, ListFormat format, TextSink& out);
 void list_apis(const Model& model, ListFormat format, TextSink& out);
 void list_dtos(const Model& model, ListFormat format, TextSink& out);

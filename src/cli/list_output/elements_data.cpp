@@ -26,15 +26,17 @@ std::string type_cell(const ColumnDef& column) { return std::string(column_type_
 
 }  // namespace
 
-void list_entities(const Model& model, ListFormat format, TextSink& out) {
+std::vector<std::string> list_entities(const Model& model, ListFormat format, TextSink& out) {
   const auto keys = keys_by_id<NodeKind::Entity>(model);
+  ElementNames names(model, IdNaming::Distinct);
   const ListRowSource rows = [&](const ListRowVisitor& visit) {
     for (EntityKey key : keys) {
       const EntityRecord& entity = model.entities.get(key);
-      for (const ColumnDef& column : entity.columns) visit_row(visit, entity_column_row(entity.id, entity, column));
+      for (const ColumnDef& column : entity.columns) visit_row(visit, entity_column_row(names, key, entity, column));
     }
   };
   write_list(kEntityColumnHeaders, rows, format, plain_layout("entities"), out);
+  return table_name_warnings(names, "list");
 }
 
 void list_fields(const Model& model, ListFormat format, TextSink& out) {

@@ -6,28 +6,28 @@
 
 namespace trovlet {
 
-void run_list(const Model& model, ListKind kind, ListFormat format, TextSink& out) {
+std::vector<std::string> run_list(const Model& model, ListKind kind, ListFormat format, TextSink& out) {
   switch (kind) {
-    case ListKind::Actor: return list_actors(model, format, out);
+    case ListKind::Actor: list_actors(model, format, out); return {};
     case ListKind::Entity: return list_entities(model, format, out);
-    case ListKind::Requirement: return list_requirements(model, format, out);
-    case ListKind::Adr: return list_adrs(model, format, out);
-    case ListKind::AdrImpact: return list_adr_impact(model, format, out);
-    case ListKind::Nfr: return list_nfrs(model, format, out);
-    case ListKind::Quality: return list_qualities(model, format, out);
-    case ListKind::Constraint: return list_constraints(model, format, out);
-    case ListKind::Concept: return list_concepts(model, format, out);
-    case ListKind::DomainObject: return list_domain_objects(model, format, out);
-    case ListKind::Aggregate: return list_aggregates(model, format, out);
-    case ListKind::ValueObject: return list_value_objects(model, format, out);
-    case ListKind::Buc: return list_bucs(model, format, out);
-    case ListKind::Flow: return list_flows(model, format, out);
-    case ListKind::Step: return list_steps(model, format, out);
-    case ListKind::Usecase: return list_usecases(model, format, out);
-    case ListKind::Field: return list_fields(model, format, out);
-    case ListKind::System: return list_systems(model, format, out);
-    case ListKind::Api: return list_apis(model, format, out);
-    case ListKind::Dto: return list_dtos(model, format, out);
+    case ListKind::Requirement: list_requirements(model, format, out); return {};
+    case ListKind::Adr: list_adrs(model, format, out); return {};
+    case ListKind::AdrImpact: list_adr_impact(model, format, out); return {};
+    case ListKind::Nfr: list_nfrs(model, format, out); return {};
+    case ListKind::Quality: list_qualities(model, format, out); return {};
+    case ListKind::Constraint: list_constraints(model, format, out); return {};
+    case ListKind::Concept: list_concepts(model, format, out); return {};
+    case ListKind::DomainObject: list_domain_objects(model, format, out); return {};
+    case ListKind::Aggregate: list_aggregates(model, format, out); return {};
+    case ListKind::ValueObject: list_value_objects(model, format, out); return {};
+    case ListKind::Buc: list_bucs(model, format, out); return {};
+    case ListKind::Flow: list_flows(model, format, out); return {};
+    case ListKind::Step: list_steps(model, format, out); return {};
+    case ListKind::Usecase: list_usecases(model, format, out); return {};
+    case ListKind::Field: list_fields(model, format, out); return {};
+    case ListKind::System: list_systems(model, format, out); return {};
+    case ListKind::Api: list_apis(model, format, out); return {};
+    case ListKind::Dto: list_dtos(model, format, out); return {};
     case ListKind::PermissionCallables: return list_permission_callables(model, format, out);
     case ListKind::ActorPermissionAudit: return list_actor_permission_audit(model, format, out);
     case ListKind::BusinessInputs: return list_business_inputs(model, format, out);

@@ -91,6 +91,10 @@ std::string_view input_operation_text(InputOperation operation) {
   return "";
 }
 
+std::string business_input_reason(InputOperation operation, std::string_view entity) {
+  return fmt::format("{}({}) requires non-derived column", input_operation_text(operation), entity);
+}
+
 std::vector<BusinessInputCandidate> business_input_candidates(const Model& model) {
   const FilledColumns filled = filled_columns(model);
   std::vector<BusinessInputCandidate> out;
@@ -110,7 +114,7 @@ std::vector<BusinessInputCandidate> business_input_candidates(const Model& model
             if (system_filled(column) || filled.count(FilledColumn{writer, write.entity, column.name})) continue;
             out.push_back(BusinessInputCandidate{
                 actor, buc, usecase, write.api, write.entity, column.name, write.operation,
-                fmt::format("{}({}) requires non-derived column", input_operation_text(write.operation), entity.id)});
+                business_input_reason(write.operation, entity.id)});
           }
         }
   }

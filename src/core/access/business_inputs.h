@@ -22,6 +22,10 @@ enum class InputOperation : uint8_t { Create, Update, Write };
 // "create", "update", "write".
 std::string_view input_operation_text(InputOperation operation);
 
+// "{operation}({entity}) requires non-derived column": why a column is an
+// input, with the entity as the output names it.
+std::string business_input_reason(InputOperation operation, std::string_view entity);
+
 struct BusinessInputCandidate {
   ActorKey actor;
   // A BUC that contains the use case; none when no BUC does.
@@ -32,7 +36,7 @@ struct BusinessInputCandidate {
   EntityKey entity;
   std::string column;
   InputOperation operation = InputOperation::Create;
-  // "{operation}({entity id}) requires non-derived column".
+  // business_input_reason of the operation and the entity's id.
   std::string reason;
 
   friend bool operator==(const BusinessInputCandidate&, const BusinessInputCandidate&) = default;

@@ -117,6 +117,7 @@ void infer_foreign_keys(Model& model, Diagnostics& diagnostics) {
     column.column_type = target_record.columns[std::get<size_t>(key)].column_type;
     column.is_fk = true;
     column.fk_target = target_record.id;
+    column.fk_target_entity = target;
     column.is_nullable = relation.optional;
     column.fk_optional = relation.optional;
     if (const RelateActions* actions = relate_actions_of(model, relation)) {

@@ -89,6 +89,23 @@ TEST(ForeignKeys, ManySideGetsTheKeyOfTheOneSide) {
   EXPECT_FALSE(f.model.entities.get(order).columns.back().is_pk);
 }
 
+// Two modules may declare one entity id: the key column keeps the target it
+// was made for, which the id alone does not tell.
+TEST(ForeignKeys, KeyColumnKnowsItsTargetAmongEqualIds) {
+  Fixture f;
+  auto order = f.entity("Order", {"id:Int:pk"});
+  auto north = f.entity("Thing", {"id:Int:pk"});
+  auto south = f.entity("Thing", {"id:Int:pk"});
+  f.relate(order, EdgeKind::RelateManyToOne, south);
+  f.relate(north, EdgeKind::RelateManyToOne, order);
+  EXPECT_EQ(f.run(),
+            "Order.thing_id: Int -> Thing nullable=false optional=false delete=- update=-\n"
+            "Thing.order_id: Int -> Order nullable=false optional=false delete=- update=-\n");
+  EXPECT_EQ(f.model.entities.get(order).columns.back().fk_target_entity, south);
+  EXPECT_EQ(f.model.entities.get(north).columns.back().fk_target_entity, order);
+  EXPECT_FALSE(f.model.entities.get(order).columns.front().fk_target_entity);
+}
+
 TEST(ForeignKeys, ProblemsAndNonQualifyingRelations) {
   struct Case {
     const char* name;

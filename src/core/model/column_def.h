@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/keys.h"
 #include "syntax/ast/element.h"
 
 namespace trovlet {
@@ -21,6 +22,9 @@ struct ColumnDef {
   // The foreign-key fields are set only on columns the foreign-key pass adds.
   bool is_fk = false;
   std::optional<std::string> fk_target;
+  // The entity `fk_target` names: its id alone may be shared by entities
+  // of other modules.
+  std::optional<EntityKey> fk_target_entity;
   bool fk_optional = false;
   std::optional<std::string> fk_on_delete;
   std::optional<std::string> fk_on_update;

@@ -70,7 +70,8 @@ Result<ExportedText> csv_business_inputs(const Model& model) {
         candidate.column,
         entity_column_type(entity, candidate.column),
         access::input_operation_text(candidate.operation),
-        candidate.reason,
+        // The reason names the entity as the entity_id cell does.
+        access::business_input_reason(candidate.operation, names(candidate.entity)),
     });
     if (!written) return std::move(written).error();
   }

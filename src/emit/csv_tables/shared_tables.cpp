@@ -22,15 +22,19 @@ std::string join_ids(std::vector<std::string> texts) {
   return joined_cell(texts);
 }
 
-Result<ExportedText> csv_named_text(Result<std::string> text, const ElementNames& names) {
-  if (!text) return std::move(text).error();
-  return ExportedText{std::move(*text), names.warnings("csv", [](NodeKind, std::string_view name) {
-                        return fmt::format("'{}' (a table names each element once)", name);
-                      })};
+std::vector<std::string> table_name_warnings(const ElementNames& names, std::string_view output) {
+  return names.warnings(output, [](NodeKind, std::string_view name) {
+    return fmt::format("'{}' (a table names each element once)", name);
+  });
 }
 
-TextRow entity_column_row(std::string_view entity_name, const EntityRecord& entity, const ColumnDef& column) {
-  return {std::string(entity_name),
+Result<ExportedText> csv_named_text(Result<std::string> text, const ElementNames& names) {
+  if (!text) return std::move(text).error();
+  return ExportedText{std::move(*text), table_name_warnings(names, "csv")};
+}
+
+TextRow entity_column_row(ElementNames& names, EntityKey key, const EntityRecord& entity, const ColumnDef& column) {
+  return {std::string(names(key)),
           entity.label,
           column.name,
           std::string(column_type_name(column.column_type.kind)),
@@ -38,7 +42,7 @@ TextRow entity_column_row(std::string_view entity_name, const EntityRecord& enti
           flag_cell(column.is_unique),
           flag_cell(column.is_indexed),
           flag_cell(column.is_fk),
-          optional_cell(column.fk_target),
+          column.fk_target_entity ? std::string(names(*column.fk_target_entity)) : optional_cell(column.fk_target),
           flag_cell(column.fk_optional),
           optional_cell(column.fk_on_delete),
           optional_cell(column.fk_on_update),
@@ -55,7 +59,7 @@ TextTable entity_column_table(const Model& model, ElementNames& names) {
   TextTable table{kEntityColumnHeaders, {}};
   for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
     const EntityRecord& entity = model.entities.get(key);
-    for (const ColumnDef& column : entity.columns) table.rows.push_back(entity_column_row(names(key), entity, column));
+    for (const ColumnDef& column : entity.columns) table.rows.push_back(entity_column_row(names, key, entity, column));
   }
   return table;
 }

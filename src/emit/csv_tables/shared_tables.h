@@ -1,8 +1,8 @@
 #pragma once
 // The tables that both `csv` and `list` print, built once as text cells,
 // and the cell texts the access tables share. Elements are named through an
-// ElementNames (or the name given): `csv` tells ids that modules share
-// apart, `list` writes ids.
+// ElementNames (or the name given): both commands tell ids that modules
+// share apart in these tables, while `list`'s other element lists write ids.
 
 #include <array>
 #include <string>
@@ -34,8 +34,8 @@ inline constexpr std::array<std::string_view, 9> kAuditHeaders = {
 // One row per entity column (declared, then inferred foreign keys), the
 // entities in id order: 19 cells, every attribute of the column.
 TextTable entity_column_table(const Model& model, ElementNames& names);
-// `entity_name`: the entity as the table names it.
-TextRow entity_column_row(std::string_view entity_name, const EntityRecord& entity, const ColumnDef& column);
+// The entity and a foreign key's target as `names` names them.
+TextRow entity_column_row(ElementNames& names, EntityKey key, const EntityRecord& entity, const ColumnDef& column);
 // One row per permission, in id order: its requirers and invocation paths.
 TextTable permission_callables_table(const Model& model, ElementNames& names);
 TextRow permission_callables_row(const Model& model, ElementNames& names, const access::PermissionCallables& record);
@@ -75,8 +75,10 @@ std::string usecase_api_path(ElementNames& names, UseCaseKey usecase, ApiKey api
 // The texts sorted bytewise, each once, joined by "|".
 std::string join_ids(std::vector<std::string> texts);
 
-// The table's text, and a warning for each element `names` gave another
-// name than its id.
+// A warning for each element `names` gave out under another name than its
+// id, "{output}: ..." ("csv", "list").
+std::vector<std::string> table_name_warnings(const ElementNames& names, std::string_view output);
+// The table's text, and those warnings for `csv`.
 Result<ExportedText> csv_named_text(Result<std::string> text, const ElementNames& names);
 
 }  // namespace trovlet
