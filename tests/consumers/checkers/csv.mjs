@@ -1,10 +1,17 @@
 // CSV tables: the strict CSV reader. A table a reader keys by its row
 // subjects must name each subject once: a CRUD matrix (its corner cell
-// "UseCase" or "Api") by its first cell, and the access tables by the cells
-// that say what a row is about.
+// "UseCase" or "Api") by its first cell, and the entity table and the access
+// tables (as `csv` and `list` write them) by the cells that say what a row
+// is about. The entity table's foreign keys must name an entity it lists.
 
 import { checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
 import { parseStrictCsv } from '../lib/strict_csv.mjs';
+
+const ENTITY_HEADER = [
+  'entity_id', 'entity_label', 'column_name', 'column_type', 'is_pk', 'is_unique', 'is_indexed', 'is_fk', 'fk_target', 'fk_optional',
+  'fk_on_delete', 'fk_on_update', 'is_nullable', 'default_val', 'check_constraints', 'is_soft_delete', 'is_history', 'is_tenant_scope',
+  'derived_expr',
+];
 
 // Header -> the columns that tell its rows apart.
 const ROW_KEYS = new Map(
@@ -19,12 +26,26 @@ const ROW_KEYS = new Map(
       ['actor_id', 'actor_label', 'buc_id', 'usecase_id', 'source_type', 'source_id', 'entity_id', 'column_name', 'column_type', 'operation', 'reason'],
       ['actor_id', 'buc_id', 'usecase_id', 'source_id', 'entity_id', 'column_name', 'operation'],
     ],
+    [
+      ['actor_id', 'buc_id', 'usecase_id', 'source', 'entity_id', 'column_name', 'operation'],
+      ['actor_id', 'buc_id', 'usecase_id', 'source', 'entity_id', 'column_name', 'operation'],
+    ],
+    [ENTITY_HEADER, ['entity_id', 'column_name']],
   ].map(([header, key]) => [header.join(','), key]),
 );
 
 function rowKey(header) {
   if (header[0] === 'UseCase' || header[0] === 'Api') return [header[0]];
   return ROW_KEYS.get(header.join(','));
+}
+
+// A foreign key whose target is no entity of the table.
+function danglingForeignKey(rows) {
+  const [entity, column, target] = ['entity_id', 'column_name', 'fk_target'].map((name) => ENTITY_HEADER.indexOf(name));
+  const entities = new Set(rows.map((row) => row[entity]));
+  const row = rows.find((r) => r[target] !== '' && !entities.has(r[target]));
+  if (!row) return null;
+  return `the foreign key ${row[entity]}.${row[column]} names ${JSON.stringify(row[target])}, which is no entity of the table`;
 }
 
 await checkerMain('strict CSV reader (RFC 4180, line-feed records)', (items) =>
@@ -43,6 +64,6 @@ await checkerMain('strict CSV reader (RFC 4180, line-feed records)', (items) =>
       }
       seen.add(subject);
     }
-    return null;
+    return header.join(',') === ENTITY_HEADER.join(',') ? danglingForeignKey(rows) : null;
   }),
 );
