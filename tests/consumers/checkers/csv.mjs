@@ -24,7 +24,7 @@ const ROW_KEYS = new Map(
     ],
     [
       ['actor_id', 'actor_label', 'buc_id', 'usecase_id', 'source_type', 'source_id', 'entity_id', 'column_name', 'column_type', 'operation', 'reason'],
-      ['actor_id', 'buc_id', 'usecase_id', 'source_id', 'entity_id', 'column_name', 'operation'],
+      ['actor_id', 'buc_id', 'usecase_id', 'source_type', 'source_id', 'entity_id', 'column_name', 'operation'],
     ],
     [
       ['actor_id', 'buc_id', 'usecase_id', 'source', 'entity_id', 'column_name', 'operation'],
