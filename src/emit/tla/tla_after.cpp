@@ -146,6 +146,11 @@ class AfterAssertMapper {
     if (!left.entity) return std::nullopt;
     std::vector<std::string> names = matched_actions(*left.entity, events, usecase);
     if (names.empty()) return std::nullopt;
+    // A comparison an effect drives is the proposition the effects set, even
+    // over a column that is an integer variable too.
+    FoundVariable proposition = find(compare.entity, tla_proposition_column(compare));
+    if (proposition.variable)
+      return std::pair{sorted_names(std::move(names)), primed(*left.entity, *proposition.variable) + " = TRUE"};
     if (left.variable && left.variable->kind == TlaVarKind::Int) {
       std::string right;
       TlaVarKind right_kind = TlaVarKind::Int;
@@ -167,17 +172,7 @@ class AfterAssertMapper {
       return std::pair{sorted_names(std::move(names)),
                        fmt::format("{} {} {}", primed(*left.entity, *left.variable), tla_operator(compare.op), right)};
     }
-    std::string rhs;
-    if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value))
-      rhs = column->column;
-    else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value))
-      rhs = std::to_string(integer->value);
-    else
-      rhs = "now";
-    FoundVariable proposition =
-        find(compare.entity, fmt::format("__cmp:{}{}{}", compare.column, cmp_op_text(compare.op), rhs));
-    if (!proposition.variable) return std::nullopt;
-    return std::pair{sorted_names(std::move(names)), primed(*left.entity, *proposition.variable) + " = TRUE"};
+    return std::nullopt;
   }
 
   const TlaBuildContext& context_;

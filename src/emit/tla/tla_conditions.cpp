@@ -125,12 +125,13 @@ Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison,
                                         const IntegerAxes& axes, EntityKey entity) {
   const std::string key = comparison_key_text(comparison);
   const TlaTerm* left = find_term(terms, comparison.column);
-  const bool direct = axes.is_integer_comparison(entity, key) || (left && left->kind == TlaVarKind::Int);
-  if (!direct) {
-    const TlaTerm* proposition = find_term(terms, "__cmp:" + key);
-    if (!proposition) return Error(fmt::format("comparison `{}` is not a TLA state axis", key));
-    return proposition->text + " = TRUE";
-  }
+  const bool listed = axes.is_integer_comparison(entity, key);
+  // A comparison an effect drives is the proposition the effects set, even
+  // over a column that is an integer variable too.
+  const TlaTerm* proposition = listed ? nullptr : find_term(terms, "__cmp:" + key);
+  if (proposition) return proposition->text + " = TRUE";
+  if (!listed && !(left && left->kind == TlaVarKind::Int))
+    return Error(fmt::format("comparison `{}` is not a TLA state axis", key));
   if (!left) return not_an_axis(comparison.column);
   std::string right;
   TlaVarKind right_kind = TlaVarKind::Int;
@@ -237,6 +238,17 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
     joins.push_back(fmt::format("{}[{}] = {}", link->variable, many, one));
   }
   return join_atoms(joins);
+}
+
+std::string tla_proposition_column(const ConditionAtom::Compare& compare) {
+  std::string rhs;
+  if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value))
+    rhs = column->column;
+  else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value))
+    rhs = std::to_string(integer->value);
+  else
+    rhs = "now";
+  return fmt::format("__cmp:{}{}{}", compare.column, cmp_op_text(compare.op), rhs);
 }
 
 void collect_int_literals(const std::vector<ValueAtom>& atoms, const std::vector<ComparisonProposition>& comparisons,

@@ -58,6 +58,10 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
                                              const BinderScope& scope, const LinkIndex& links, const Model& model,
                                              std::vector<std::string>& warnings);
 
+// The variable column of the proposition a qualified comparison stands for
+// where an effect drives it: "__cmp:" and its key text.
+std::string tla_proposition_column(const ConditionAtom::Compare& compare);
+
 // The integer literals of a condition. IntRange takes in each literal with
 // its neighbours, except where TLC's integers end: `warn_out_of_range`
 // reports those of one definition, whose check may hold only because no

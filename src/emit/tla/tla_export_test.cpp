@@ -378,6 +378,15 @@ TEST(TlaExport, StartingStates) {
        {"VARIABLES Fine_status, Fine_prop_settled_amount", "  /\\ Fine_prop_settled_amount' = FALSE",
         "Forbidden_Fine_0 == ~(Fine_status = \"paid\" /\\ Fine_prop_settled_amount = TRUE)"},
        {}},
+      {"also over a column an effect gives an integer, which makes it an integer variable too",
+       "entity Job \"J\" { id: Int @pk status: Enum(open, done) n: Int @default(2) }\nusecase Reset \"R\"\n"
+       "usecase Finish \"F\"\nevent Done \"D\"\nraises(Finish, Done)\ntransitions(Job.status, Done, open -> done)\n"
+       "updates(Reset, Job)\nsets(Reset, Job, n == 1)\nsets(Finish, Job, n <= 0, true)\n"
+       "forbidden(Job, status == done, n <= 0)\nafter(Finish).assert(Job.n <= 0)\n",
+       {"VARIABLES Job_status, Job_n, Job_prop_n__0", "IntRange == 0..5",
+        "Forbidden_Job_0 == ~(Job_status = \"done\" /\\ Job_prop_n__0 = TRUE)",
+        "AfterAssert_Finish_0 == [][(Job_Done_open_to_done) => (Job_prop_n__0' = TRUE)]_vars"},
+       {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
   EXPECT_EQ(export_text(member).module.find("Member_uc_Register"), std::string::npos);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/check/comparison.h"
+#include "emit/tla/tla_conditions.h"
 
 namespace trovlet {
 
@@ -70,6 +71,7 @@ class IntegerColumns {
       const std::set<std::string_view> effected = tla_integer_effect_columns(index.statements(entity.entity));
       for (const TlaVariable& variable : entity.variables) {
         ++count[variable.column];
+        if (variable.kind == TlaVarKind::Proposition) propositions_.emplace(entity.entity, variable.column);
         if (variable.kind != TlaVarKind::Int) continue;
         IntegerTerm term{entity.entity, variable.column, effected.count(variable.column) != 0};
         by_key_.emplace(std::pair{entity.entity, term.column}, term);
@@ -81,6 +83,9 @@ class IntegerColumns {
       if (count[column] == 1) bare_.emplace(column, term);
   }
 
+  bool proposition(EntityKey entity, const std::string& column) const {
+    return propositions_.count({entity, column}) != 0;
+  }
   const IntegerTerm* find(EntityKey entity, std::string_view column) const {
     auto found = by_key_.find({entity, column});
     return found == by_key_.end() ? nullptr : &found->second;
@@ -98,6 +103,7 @@ class IntegerColumns {
   std::map<std::pair<EntityKey, std::string_view>, IntegerTerm> by_key_;
   std::map<std::pair<std::string_view, std::string_view>, IntegerTerm> by_id_;
   std::map<std::string_view, IntegerTerm> bare_;
+  std::set<std::pair<EntityKey, std::string>> propositions_;
 };
 
 // Notes a comparison of two terms when both are integer variables.
@@ -141,7 +147,9 @@ void note_entity_rules(RangeNeeds& needs, const TlaIndex& index, const IntegerAx
         needs.literal(integer->value);
     for (const ComparisonProposition& comparison : comparisons) {
       const IntegerTerm* left = integers.find(entity.entity, comparison.column);
-      if (!left && !axes.is_integer_comparison(entity.entity, comparison_key_text(comparison))) continue;
+      const std::string key = comparison_key_text(comparison);
+      // A comparison an effect drives is a proposition, whatever its column.
+      if (!axes.is_integer_comparison(entity.entity, key) && (!left || integers.proposition(entity.entity, "__cmp:" + key))) continue;
       if (const auto* integer = std::get_if<ComparisonRhs::Int>(&comparison.rhs.value)) {
         needs.literal(integer->value);
       } else if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
@@ -276,8 +284,14 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
   }
   for (const AfterAssertion& assertion : model.after_assertions) {
     // The asserted column is the value after the step; a column it is
-    // compared with, the value before.
-    note_atoms(needs, integers, assertion.condition, 1, 0);
+    // compared with, the value before. A comparison an effect drives is a
+    // proposition.
+    std::vector<ConditionAtom> atoms;
+    for (const ConditionAtom& atom : assertion.condition) {
+      const auto* compare = std::get_if<ConditionAtom::Compare>(&atom.atom);
+      if (!compare || !integers.proposition(compare->entity, tla_proposition_column(*compare))) atoms.push_back(atom);
+    }
+    note_atoms(needs, integers, atoms, 1, 0);
     needs.end_formula();
   }
   note_temporal(needs, integers, model.temporal_properties);
