@@ -362,9 +362,9 @@ class PlantUmlHostile : public TempDirTest {
     }
     if (notes) {
       EXPECT_NE(shown.find("\nPAYLOAD\n"), std::string::npos) << name;
-      // Read from a file PlantUML ends the line at the carriage return; read
-      // from its standard input it drops the carriage return.
-      const size_t after = shown.find("\nafter a return");
+      // A lone carriage return ends the line, read from a file as from
+      // standard input (which drops a raw one, joining the lines).
+      const size_t after = shown.find("\nafter a return\n");
       ASSERT_NE(after, std::string::npos) << name;
       const size_t shown_next = shown.find_first_not_of('\n', after + 15);
       EXPECT_EQ(shown.substr(shown_next, 21), "!include /etc/passwd\n") << name;

@@ -242,8 +242,9 @@ std::string plantuml_note_text(std::string_view text) {
     const size_t line_break = i < text.size() ? line_break_length(text, i) : 1;
     if (!line_break) continue;
     append_note_line(out, text.substr(start, i - start));
-    // The line break as it was: a lone CR ends a line for PlantUML too.
-    out += text.substr(i, std::min(line_break, text.size() - i));
+    // Every line break as a line feed: PlantUML reading its standard input
+    // drops a lone CR, which would join two lines of the note.
+    if (i < text.size()) out += '\n';
     i += line_break - 1;
     start = i + 1;
   }

@@ -64,7 +64,8 @@ std::string plantuml_entity_title_text(std::string_view text);
 // comment (a "'" or "/'" first), end the note ("end note", "endnote"), or
 // end with a backslash (which joins it to the next line, the note's end
 // included); nor start a list, heading, table or rule ("*", "#", "=", "|",
-// ".." first). NEL, LS and PS count as line breaks here too, and are kept.
+// ".." first). Each line break (CR LF, a lone CR, NEL, LS and PS too) is
+// written as a line feed.
 // Double quotes are escaped as by `escape_plantuml_label`; characters no
 // picture can hold go as in `plantuml_line_text`.
 std::string plantuml_note_text(std::string_view text);
@@ -87,7 +88,7 @@ std::string_view plantuml_arrow(ArrowClass arrow);
 // A node line: `{shape} "{icon label}" as {name}`.
 void plantuml_node_line(TextWriter& out, const GraphNode& node);
 
-// "note right of {name}", the escaped text (its line feeds kept), "end note".
+// "note right of {name}", the escaped text (its line breaks kept), "end note".
 void plantuml_note(TextWriter& out, const std::vector<GraphNote>& notes);
 
 }  // namespace trovlet

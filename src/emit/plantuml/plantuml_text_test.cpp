@@ -77,16 +77,16 @@ TEST(PlantUmlText, NoteLinesStartNothing) {
        "<U+0065>nd note\n <U+0045>nd Note\n<U+0065>ndnote  \n<U+0065>nd\tnote"},
       {"end note x\nendless\nend", "end note x\nendless\nend"},
       {"q \\\nr\\s", "q <U+005C>\nr\\s"},
-      {"a\r!define X\r\n@enduml\n", "a\r<U+0021>define X\r\n<U+0040>enduml\n"},
+      // Every line break as a line feed: PlantUML reading its standard
+      // input drops a lone CR.
+      {"a\r!define X\r\n@enduml\n", "a\n<U+0021>define X\n<U+0040>enduml\n"},
       {"%date() [[http://h]] <img:/etc/passwd>", "<U+0025>date() <U+005B>[http:<U+002F>/h]] <U+003C>img:/etc/passwd>"},
       // Creole lists, headings, tables and rules start at a line's very start.
       {"* item\n# one\n= head\n|t|\n.. rule ..\n- dash\n  * indented",
        "<U+002A> item\n<U+0023> one\n<U+003D> head\n<U+007C>t|\n<U+002E>. rule ..\n- dash\n  * indented"},
       {"u~v **b** __u__ \\t", "u<U+007E>v <U+002A>*b<U+002A>* <U+005F>_u<U+005F>_ \\t"},
       {"say \"hi\"\nsecond line", "say \\\"hi\\\"\nsecond line"},
-      // A line starting after NEL, LS or PS is a line's start; the break is
-      // kept.
-      {"a\u2028!include x\u0085@enduml", "a\u2028<U+0021>include x\u0085<U+0040>enduml"},
+      {"a\u2028!include x\u0085@enduml\u2029", "a\n<U+0021>include x\n<U+0040>enduml\n"},
   };
   for (const Escaped& c : cases) EXPECT_EQ(plantuml_note_text(c.text), c.written) << c.text;
 }
