@@ -228,6 +228,8 @@ const std::vector<std::string> kForms = {
     // underline, which most diagrams draw.
     "\u201Ccurly\u201D \u00ABangled\u00BB",
     "__underlined__ a__b",
+    // A diagram embedded in a note, left open.
+    "{{",
 };
 
 // Every diagram kind has something to draw; each label slot {Lnn} takes

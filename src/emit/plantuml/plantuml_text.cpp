@@ -147,13 +147,15 @@ std::optional<size_t> first_shown(std::string_view line) {
 }
 
 // Whether the line's first shown character, at `i`, starts a directive, the
-// diagram's end, a comment or the note's end.
+// diagram's end, a comment, a diagram embedded in the note ("{{" up to
+// "}}"; without its end the picture is refused) or the note's end.
 bool starts_command(std::string_view line, size_t i) {
   switch (line[i]) {
     case '!':
     case '@':
     case '\'': return true;
     case '/': return i + 1 < line.size() && line[i + 1] == '\'';
+    case '{': return i + 1 < line.size() && line[i + 1] == '{';
     default: return ends_note(line);
   }
 }

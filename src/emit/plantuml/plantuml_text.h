@@ -60,8 +60,8 @@ std::string plantuml_divider_text(std::string_view text);
 std::string plantuml_entity_title_text(std::string_view text);
 // A text written as lines of their own (a note's body), its line breaks
 // kept: besides the escapes of every text, a line must not start a
-// directive ("!include", "!define"), a diagram's end ("@enduml") or a
-// comment (a "'" or "/'" first), end the note ("end note", "endnote"), or
+// directive ("!include", "!define"), a diagram's end ("@enduml"), a
+// comment (a "'" or "/'" first) or an embedded diagram ("{{"), end the note ("end note", "endnote"), or
 // end with a backslash (which joins it to the next line, the note's end
 // included); nor start a list, heading, table or rule ("*", "#", "=", "|",
 // ".." first). Each line break (CR LF, a lone CR, NEL, LS and PS too) is

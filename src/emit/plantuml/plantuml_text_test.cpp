@@ -73,6 +73,8 @@ TEST(PlantUmlText, NoteLinesStartNothing) {
       {"  !define X Y\n\t!pragma a", "  <U+0021>define X Y\n\t<U+0021>pragma a"},
       {" @enduml\n\x0c@startuml", " <U+0040>enduml\n\u240C<U+0040>startuml"},
       {"' hidden\n/' block\na /' b '/", "<U+0027> hidden\n<U+002F>' block\na /' b '/"},
+      // "{{" up to "}}" is a diagram embedded in the note.
+      {"{{\nA -> B\n }}\n  {{json\na {{", "<U+007B>{\nA -> B\n }}\n  <U+007B>{json\na {{"},
       {"end note\n End Note\nendnote  \nend\tnote",
        "<U+0065>nd note\n <U+0045>nd Note\n<U+0065>ndnote  \n<U+0065>nd\tnote"},
       {"end note x\nendless\nend", "end note x\nendless\nend"},
