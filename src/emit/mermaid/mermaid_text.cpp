@@ -4,6 +4,9 @@
 #include <array>
 
 #include "emit/diagram/element_text.h"
+#include "support/ascii_case.h"
+#include "support/utf8.h"
+#include "support/white_space.h"
 
 namespace trovlet {
 
@@ -53,6 +56,9 @@ enum Escape : unsigned {
   // code, not an empty span.
   kNoTags = 64,
   kColonRuns = 128,    // "::" ends the label's statement
+  // A line holding "direction" and a direction ("TB", "LR", ...) is read
+  // as a direction statement, whatever else it holds.
+  kDirection = 256,
 };
 
 bool uses_spans(unsigned escapes) { return (escapes & kHtml) && !(escapes & kNoTags); }
@@ -109,6 +115,32 @@ bool colon_needs_code(std::string_view text, size_t i, unsigned escapes) {
   return false;
 }
 
+// The length of the white space JavaScript's "\s" takes at `i`, 0 for none:
+// Unicode's white space but NEL, and the byte-order mark.
+size_t js_space_length(std::string_view text, size_t i) {
+  size_t next = i;
+  const char32_t c = utf8_decode(text, next);
+  return (c != 0x85 && is_white_space(c)) || c == 0xFEFF ? next - i : 0;
+}
+
+// Whether the character at `i` is the last of a "direction" (in any letter
+// case) that white space and a direction follow ("TB", "BT", "LR", "RL",
+// and the flowchart's "TD"): Mermaid's flowchart, state and ER lexers read
+// the whole line as a direction statement then, and the node or edge on it
+// is lost. A text that runs to the end of its line (`at_line_end`) may end
+// with "direction": the next line, whose start is white space, follows it.
+bool ends_direction_statement(std::string_view text, size_t i, bool at_line_end) {
+  constexpr std::string_view kWord = "direction";
+  if (i + 1 < kWord.size() || ascii_lowered(text.substr(i + 1 - kWord.size(), kWord.size())) != kWord) return false;
+  size_t at = i + 1;
+  size_t space = 0;
+  while (at < text.size() && (space = js_space_length(text, at)) > 0) at += space;
+  if (at == text.size()) return at_line_end;
+  if (at == i + 1 || at + 2 > text.size()) return false;
+  const std::string direction = ascii_lowered(text.substr(at, 2));
+  return direction == "tb" || direction == "bt" || direction == "lr" || direction == "rl" || direction == "td";
+}
+
 // Whether the ':' at `i` stands next to another.
 bool in_colon_run(std::string_view text, size_t i) {
   return (i > 0 && text[i - 1] == ':') || (i + 1 < text.size() && text[i + 1] == ':');
@@ -123,6 +155,8 @@ std::string escaped(std::string_view text, unsigned escapes) {
     if (std::string_view form = undrawable_character_form(text, i, length); !form.empty()) {
       out += form;
       i += length - 1;
+    } else if ((escapes & kDirection) && ends_direction_statement(text, i, escapes & kStatementEnd)) {
+      out += c == 'N' ? "#78;" : "#110;";
     } else if (c == '_' && (escapes & kMarkdown)) {
       // A run of underscores inside a word is no emphasis: kept.
       out += inside_word(text, i) ? std::string_view("_") : std::string_view("#95;");
@@ -149,7 +183,7 @@ std::string escaped(std::string_view text, unsigned escapes) {
 
 }  // namespace
 
-std::string mermaid_quote_escaped(std::string_view text) { return escaped(text, kQuote | kHtml); }
+std::string mermaid_quote_escaped(std::string_view text) { return escaped(text, kQuote | kHtml | kDirection); }
 
 std::string mermaid_quoted_label(std::string_view text) {
   std::string out = "\"";
@@ -158,12 +192,16 @@ std::string mermaid_quoted_label(std::string_view text) {
   return out;
 }
 
-std::string mermaid_description_text(std::string_view text) { return escaped(text, kQuote | kLineFeeds | kHtml); }
+std::string mermaid_description_text(std::string_view text) {
+  return escaped(text, kQuote | kLineFeeds | kHtml | kDirection);
+}
 
-std::string mermaid_state_label(std::string_view text) { return escaped(text, kQuote | kMarkdown | kHtml | kNoTags); }
+std::string mermaid_state_label(std::string_view text) {
+  return escaped(text, kQuote | kMarkdown | kHtml | kNoTags | kDirection);
+}
 
 std::string mermaid_line_text(std::string_view text) {
-  return escaped(text, kStatementEnd | kLineBreaks | kMarkdown | kHtml | kColonRuns);
+  return escaped(text, kStatementEnd | kLineBreaks | kMarkdown | kHtml | kColonRuns | kDirection);
 }
 
 bool mermaid_reads_as_emphasis(std::string_view name) {

@@ -20,9 +20,11 @@ namespace trovlet {
 // backtick opens a markdown string, "$$" a formula, "\n" a line break and
 // "fa:fa-..." an icon. So each form below writes "#", "%", "&", "<", ">", "`"
 // and "\" as Mermaid's entity codes ("#35;", "#37;", ...), and so the "$" of
-// a "$$" and the ":" of a ":fa-": the text then shows as written. A control
-// character goes as its picture, U+FFFE and U+FFFF as U+FFFD: no SVG holds
-// them.
+// a "$$" and the ":" of a ":fa-": the text then shows as written. Outside
+// the sequence diagram, the "n" of a "direction" that white space and a
+// direction ("TB", "lr", "TD", ...) follow goes as "#110;": Mermaid would
+// read the whole line as a direction statement. A control character goes
+// as its picture, U+FFFE and U+FFFF as U+FFFD: no SVG holds them.
 
 // The text of a label between double quotes (a node, an edge label, a
 // subgraph title): besides the above, every double quote as "#quot;", for a

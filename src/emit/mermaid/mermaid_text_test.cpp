@@ -58,6 +58,17 @@ TEST(MermaidText, LabelForms) {
       {"**b** _i_ snake_case __x a_", "**b** _i_ snake_case __x a_", "**b** _i_ snake_case __x a_",
        "#42;#42;b#42;#42; #95;i#95; snake_case #95;#95;x a#95;",
        "#42;#42;b#42;#42; #95;i#95; snake_case #95;#95;x a#95;", "**b** _i_ snake_case __x a_"},
+      // A line holding "direction" and a direction is a direction statement
+      // (outside the sequence diagram); a transition's label may end with
+      // "direction", the next line's start following it.
+      {"go direction  LR, Direction\ntb, direction", "go directio#110;  LR, Directio#110;\ntb, direction",
+       "go directio#110;  LR, Directio#110;<br/>tb, direction", "go directio#110;  LR, Directio#110;\ntb, direction",
+       "go directio#110;  LR, Directio#110;<br/>tb, directio#110;", "go direction  LR, Direction<br/>tb, direction"},
+      {"direction x, DIRECTION bt", "direction x, DIRECTIO#78; bt", "direction x, DIRECTIO#78; bt",
+       "direction x, DIRECTIO#78; bt", "direction x, DIRECTIO#78; bt", "direction x, DIRECTION bt"},
+      {"direction\u3000TD direction\tRLx directionTB", "directio#110;\u3000TD directio#110;\tRLx directionTB",
+       "directio#110;\u3000TD directio#110;\tRLx directionTB", "directio#110;\u3000TD directio#110;\tRLx directionTB",
+       "directio#110;\u3000TD directio#110;\tRLx directionTB", "direction\u3000TD direction\tRLx directionTB"},
       // "::" ends a state transition's label.
       {"a :: b:::c", "a :: b:::c", "a :: b:::c", "a :: b:::c", "a #58;#58; b#58;#58;#58;c", "a :: b:::c"},
       // What no SVG may hold: controls as their pictures, U+FFFE and U+FFFF
