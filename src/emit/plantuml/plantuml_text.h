@@ -61,13 +61,13 @@ std::string plantuml_entity_title_text(std::string_view text);
 // A text written as lines of their own (a note's body), its line breaks
 // kept: besides the escapes of every text, a line must not start a
 // directive ("!include", "!define"), a diagram's end ("@enduml"), a
-// comment (a "'" or "/'" first) or an embedded diagram ("{{"), end the note ("end note", "endnote"), or
-// end with a backslash (which joins it to the next line, the note's end
-// included); nor start a list, heading, table or rule ("*", "#", "=", "|",
-// ".." first). Each line break (CR LF, a lone CR, NEL, LS and PS too) is
-// written as a line feed.
-// Double quotes are escaped as by `escape_plantuml_label`; characters no
-// picture can hold go as in `plantuml_line_text`.
+// comment (a "'" or "/'" first) or an embedded diagram ("{{"), end the
+// note ("end note", "endnote"), or end with a backslash (which joins it to
+// the next line, the note's end included); nor start a list, heading, table
+// or rule ("*", "#", "=", "|", ".." first). Each line break (CR LF, a lone
+// CR, NEL, LS and PS too) is written as a line feed. Double quotes are
+// escaped as by `escape_plantuml_label`; characters no picture can hold go
+// as in `plantuml_line_text`.
 std::string plantuml_note_text(std::string_view text);
 // The text "<U+XXXX>" of one ASCII character.
 std::string plantuml_code_point(char c);
@@ -88,7 +88,7 @@ std::string_view plantuml_arrow(ArrowClass arrow);
 // A node line: `{shape} "{icon label}" as {name}`.
 void plantuml_node_line(TextWriter& out, const GraphNode& node);
 
-// "note right of {name}", the escaped text (its line breaks kept), "end note".
+// "note right of {name}", the escaped text (each line break a line feed), "end note".
 void plantuml_note(TextWriter& out, const std::vector<GraphNote>& notes);
 
 }  // namespace trovlet
