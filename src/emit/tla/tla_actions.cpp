@@ -272,6 +272,10 @@ class EntityActions {
       std::string comment;
       PairList sets{PairList::Wins::LastTaken};
       PairList comparisons{PairList::Wins::FirstInTable};
+      // A use case that neither creates nor updates the entity: the state
+      // analysis takes no step with its sets(...), but one with the
+      // comparisons it drives alone.
+      bool without_access = false;
     };
     std::map<std::string, Group> groups;
     auto group = [&](std::string_view kind, std::string_view id) -> Group& {
@@ -283,7 +287,9 @@ class EntityActions {
       if (with_transitions && raises_lifecycle_event(usecase)) return nullptr;
       auto access = updates.find(usecase);
       if (access != updates.end() && !access->second) return nullptr;
-      return &group("usecase", context_.model.usecases.get(usecase).id);
+      Group& found = group("usecase", context_.model.usecases.get(usecase).id);
+      found.without_access = access == updates.end();
+      return &found;
     };
     auto groups_of = [&](NodeId actor) {
       std::vector<Group*> out;
@@ -315,15 +321,22 @@ class EntityActions {
       if (found.sets.empty() && found.comparisons.empty()) continue;
       std::string suffix = key;
       std::replace(suffix.begin(), suffix.end(), ':', '_');
-      TlaAction action;
-      action.name = context_.names.claim(sanitize_tla_ident(fmt::format("{}_{}", stem_, suffix)));
-      action.comment = found.comment;
+      const std::string name = fmt::format("{}_{}", stem_, suffix);
       std::vector<TlaUpdatePair> pairs = found.sets.pairs();
       pairs.insert(pairs.end(), found.comparisons.pairs().begin(), found.comparisons.pairs().end());
-      std::set<std::string> changed;
-      finish_action(context_, entity_, pairs, changed, action);
-      actions_.push_back(std::move(action));
+      add_source_action(name, found.comment, pairs);
+      if (found.without_access && !found.sets.empty() && !found.comparisons.empty())
+        add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", found.comparisons.pairs());
     }
+  }
+
+  void add_source_action(const std::string& name, std::string comment, const std::vector<TlaUpdatePair>& pairs) {
+    TlaAction action;
+    action.name = context_.names.claim(sanitize_tla_ident(name));
+    action.comment = std::move(comment);
+    std::set<std::string> changed;
+    finish_action(context_, entity_, pairs, changed, action);
+    actions_.push_back(std::move(action));
   }
 
   const TlaBuildContext& context_;
