@@ -7,14 +7,19 @@ bool UniqueNames::take(std::string_view name) { return taken_.emplace(name).seco
 bool UniqueNames::taken(std::string_view name) const { return taken_.find(name) != taken_.end(); }
 
 std::string UniqueNames::claim(std::string_view base) {
-  std::string name(base);
-  for (size_t n = 2; taken(name); ++n) {
+  if (take(base)) return std::string(base);
+  auto next = next_suffix_.find(base);
+  if (next == next_suffix_.end()) next = next_suffix_.emplace(std::string(base), 2).first;
+  std::string name;
+  for (size_t& n = next->second;; ++n) {
     name = base;
     name += '_';
     name += std::to_string(n);
+    if (take(name)) {
+      ++n;
+      return name;
+    }
   }
-  taken_.insert(name);
-  return name;
 }
 
 }  // namespace trovlet

@@ -3,6 +3,7 @@
 // generated identifier): the first to ask for a name gets it, every later
 // one the first free "{name}_2", "{name}_3", ...
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ class UniqueNames {
 
  private:
   std::set<std::string, std::less<>> taken_;
+  // Per base claimed before, the suffix to try next: every name below it is
+  // taken (names are never given back), so no claim probes a name twice and
+  // N claims of one base cost N probes, not N^2 / 2.
+  std::map<std::string, size_t, std::less<>> next_suffix_;
 };
 
 }  // namespace trovlet
