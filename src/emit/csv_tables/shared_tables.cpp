@@ -8,6 +8,7 @@
 #include "core/access/permission_audit.h"
 #include "core/access/permission_paths.h"
 #include "core/check/comparison.h"
+#include "emit/fk_target.h"
 #include "support/csv_writer.h"
 
 namespace trovlet {
@@ -42,7 +43,7 @@ TextRow entity_column_row(ElementNames& names, EntityKey key, const EntityRecord
           flag_cell(column.is_unique),
           flag_cell(column.is_indexed),
           flag_cell(column.is_fk),
-          column.fk_target_entity ? std::string(names(*column.fk_target_entity)) : optional_cell(column.fk_target),
+          optional_cell(fk_target_name(column, names)),
           flag_cell(column.fk_optional),
           optional_cell(column.fk_on_delete),
           optional_cell(column.fk_on_update),

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "core/query/order_by_id.h"
 #include "core/check/comparison.h"
 #include "emit/column_default.h"
+#include "emit/distinct_ids.h"
 #include "emit/enum_values.h"
+#include "emit/fk_target.h"
 #include "support/unique_names.h"
 
 namespace trovlet {
@@ -79,17 +80,18 @@ std::string unwritable_default_reason(const ColumnType& type) {
 
 using Entities = std::vector<EntityKey>;
 
-// The enum name of each Enum column: "{entity}_{column}", made unique with
-// "_2", "_3", ... where two columns would share one (entity a_b, column c and
-// entity a, column b_c), since DBML rejects a repeated enum name.
+// The enum name of each Enum column: "{table}_{column}", made unique with
+// "_2", "_3", ... where two columns would share one (table a_b, column c and
+// table a, column b_c), since DBML rejects a repeated enum name.
 class EnumNames {
  public:
-  EnumNames(const Model& model, const Entities& entities) {
+  EnumNames(const Model& model, const Entities& entities, const DistinctIds& table_names) {
     UniqueNames taken;
     for (EntityKey key : entities) {
       for (const ColumnDef& column : model.entities.get(key).columns) {
         if (column.column_type.kind != ColumnTypeKind::Enum) continue;
-        names_.emplace(&column, quote_dbml_ident(taken.claim(model.entities.get(key).id + "_" + column.name)));
+        names_.emplace(&column,
+                       quote_dbml_ident(taken.claim(std::string(table_names.name_of(key)) + "_" + column.name)));
       }
     }
   }
@@ -172,7 +174,7 @@ std::vector<std::string> index_lines(const EntityRecord& entity) {
   return lines;
 }
 
-std::string table_block(const EntityRecord& entity, const EnumNames& enum_names) {
+std::string table_block(const EntityRecord& entity, std::string_view name, const EnumNames& enum_names) {
   std::string note = entity.label;
   if (entity.description) {
     std::string_view description = trim_white_space(*entity.description);
@@ -181,7 +183,7 @@ std::string table_block(const EntityRecord& entity, const EnumNames& enum_names)
   std::string settings;
   if (!trim_white_space(note).empty()) settings = "note: " + dbml_string_literal(note);
 
-  std::string block = fmt::format("Table {} [{}] {{\n", quote_dbml_ident(entity.id), settings);
+  std::string block = fmt::format("Table {} [{}] {{\n", quote_dbml_ident(name), settings);
   for (const ColumnDef& column : entity.columns) {
     std::vector<std::string> column_settings_list = column_settings(entity, column);
     std::string suffix = column_settings_list.empty() ? "" : " [" + join(column_settings_list, ", ") + "]";
@@ -197,39 +199,31 @@ std::string table_block(const EntityRecord& entity, const EnumNames& enum_names)
   return block;
 }
 
-// The first entity of each id in registration order, and its first key
-// column: what a foreign key's target text names.
-struct RefTarget {
-  const EntityRecord* entity;
-  const ColumnDef* key_column;  // null: the entity has no key column
-};
-
-std::unordered_map<std::string_view, RefTarget> ref_targets(const Model& model) {
-  std::unordered_map<std::string_view, RefTarget> targets;
-  for (const auto& [key, entity] : model.entities) {
-    const auto key_column = std::find_if(entity.columns.begin(), entity.columns.end(),
-                                         [](const ColumnDef& column) { return column.is_pk; });
-    targets.try_emplace(entity.id, RefTarget{&entity, key_column == entity.columns.end() ? nullptr : &*key_column});
-  }
-  return targets;
+const ColumnDef* first_key_column(const EntityRecord& entity) {
+  const auto column = std::find_if(entity.columns.begin(), entity.columns.end(),
+                                   [](const ColumnDef& candidate) { return candidate.is_pk; });
+  return column == entity.columns.end() ? nullptr : &*column;
 }
 
-std::vector<std::string> ref_lines(const Model& model, const Entities& entities) {
-  const std::unordered_map<std::string_view, RefTarget> targets = ref_targets(model);
+std::vector<std::string> ref_lines(const Model& model, const Entities& entities, const DistinctIds& table_names) {
   std::vector<std::string> lines;
   for (EntityKey key : entities) {
     const EntityRecord* entity = &model.entities.get(key);
     for (const ColumnDef& column : entity->columns) {
-      if (!column.fk_target) continue;
-      auto target = targets.find(*column.fk_target);
-      if (target == targets.end() || !target->second.key_column) continue;
+      // The entity the model resolved the key to, not the first of its id:
+      // other modules' entities may share that id.
+      if (!column.fk_target_entity) continue;
+      const ColumnDef* target_key = first_key_column(model.entities.get(*column.fk_target_entity));
+      if (!target_key) continue;
       std::vector<std::string> actions;
       if (column.fk_on_delete) actions.push_back("delete: " + replace_all(*column.fk_on_delete, '_', ' '));
       if (column.fk_on_update) actions.push_back("update: " + replace_all(*column.fk_on_update, '_', ' '));
       std::string suffix = actions.empty() ? "" : " [" + join(actions, ", ") + "]";
-      lines.push_back(fmt::format("Ref: {}.{} > {}.{}{}", quote_dbml_ident(entity->id), quote_dbml_ident(column.name),
-                                  quote_dbml_ident(target->second.entity->id),
-                                  quote_dbml_ident(target->second.key_column->name), suffix));
+      const std::optional<std::string> target_name =
+          fk_target_name(column, [&](EntityKey target) { return table_names.name_of(target); });
+      lines.push_back(fmt::format("Ref: {}.{} > {}.{}{}", quote_dbml_ident(table_names.name_of(key)),
+                                  quote_dbml_ident(column.name), quote_dbml_ident(*target_name),
+                                  quote_dbml_ident(target_key->name), suffix));
     }
   }
   return lines;
@@ -323,22 +317,14 @@ std::string dbml_index_line(const std::vector<std::string>& columns, std::option
 
 ExportedText export_dbml(const Model& model) {
   ExportedText result;
-  // The entities that become tables. DBML has no column-less table and no
-  // two tables of one name, so those entities are left out and named.
+  // The entities that become tables. DBML has no column-less table, so
+  // those entities are left out and named.
   Entities entities;
-  std::unordered_set<std::string_view> written_ids;
   for (EntityKey key : keys_by_id<NodeKind::Entity>(model)) {
     const EntityRecord& entity = model.entities.get(key);
     if (entity.columns.empty()) {
       result.warnings.push_back(fmt::format(
           "dbml export: entity '{}' has no columns and is left out (a DBML table needs at least one column)",
-          entity.id));
-      continue;
-    }
-    if (!written_ids.insert(entity.id).second) {
-      result.warnings.push_back(fmt::format(
-          "dbml export: entity '{}' is declared in more than one module; only the first is written (DBML table "
-          "names are unique)",
           entity.id));
       continue;
     }
@@ -354,16 +340,23 @@ ExportedText export_dbml(const Model& model) {
           entity.id, column.name, *text, unwritable_default_reason(column.column_type)));
     }
   }
-  const EnumNames enum_names(model, entities);
+  // DBML has no two tables of one name: a later table of a shared id gets
+  // a distinct one.
+  const DistinctIds table_names(model, entities);
+  for (std::string& warning : table_names.warnings("dbml export", [](std::string_view name) {
+         return fmt::format("{} (DBML table names are unique)", quote_dbml_ident(name));
+       }))
+    result.warnings.push_back(std::move(warning));
+  const EnumNames enum_names(model, entities, table_names);
   std::string& out = result.text;
   out = enum_section(model, entities, enum_names);
   bool first_table = true;
   for (EntityKey key : entities) {
     if (!first_table) out += '\n';
     first_table = false;
-    out += table_block(model.entities.get(key), enum_names);
+    out += table_block(model.entities.get(key), table_names.name_of(key), enum_names);
   }
-  std::vector<std::string> refs = ref_lines(model, entities);
+  std::vector<std::string> refs = ref_lines(model, entities, table_names);
   if (!refs.empty()) {
     if (!out.empty()) out += '\n';
     out += join(refs, "\n") + "\n";

@@ -1,9 +1,11 @@
 #pragma once
 // The DBML schema of the model's entities: an Enum block per Enum column, a
 // Table block per entity that has columns, a Ref line per foreign key whose
-// target resolves. DBML has no column-less table and no two tables of one
-// name, so an entity without columns, or one whose id an earlier entity of
-// another module already took, is left out and named in the returned warnings.
+// target resolves. DBML has no column-less table, so an entity without
+// columns is left out and named in the returned warnings; nor two tables of
+// one name, so a later entity of an id another module shares goes by
+// "{id}_2", "{id}_3", ..., and a foreign key names the table of the entity
+// it refers to.
 
 #include <optional>
 #include <string>
@@ -15,8 +17,8 @@
 
 namespace trovlet {
 
-// The warnings name each entity left out (no columns, or an id already
-// written) and each enum value written once though declared twice.
+// The warnings name each entity left out (no columns) or renamed (a shared
+// id) and each enum value written once though declared twice.
 ExportedText export_dbml(const Model& model);
 
 // A bare identifier when it is a letter or "_" followed by letters, digits

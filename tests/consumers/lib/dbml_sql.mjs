@@ -303,9 +303,21 @@ export function compareDbmlWithSql(database, sql) {
         }
       }
     }
+    // A key and the column it refers to are of one type, or PostgreSQL
+    // refuses the foreign key: a key pointed at another table of the same
+    // name shows here. Each column's enum is its own, so enums count as one.
+    const tables = new Map(dbSchema.tables.map((t) => [t.name, t]));
+    const typeOf = (tableName, fieldName) => {
+      const type = tables.get(tableName)?.fields.find((f) => f.name === fieldName)?.type.type_name;
+      return type === undefined ? undefined : enums.has(type) ? 'an enum' : type.toLowerCase();
+    };
     for (const ref of dbSchema.refs) {
       const many = ref.endpoints.find((e) => e.relation === '*') ?? ref.endpoints[0];
       const one = ref.endpoints.find((e) => e !== many);
+      many.fieldNames.forEach((name, i) => {
+        const [from, to] = [typeOf(many.tableName, name), typeOf(one.tableName, one.fieldNames[i])];
+        if (from !== to) problems.push(`ref ${many.tableName}.${name} > ${one.tableName}.${one.fieldNames[i]}: ${from} refers to ${to}`);
+      });
       const found = read.foreignKeys.find(
         (fk) => fk.table === many.tableName && sameList(fk.columns, many.fieldNames) && fk.target === one.tableName && sameList(fk.targetColumns, one.fieldNames),
       );
