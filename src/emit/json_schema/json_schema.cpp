@@ -7,6 +7,7 @@
 #include "core/query/order_by_id.h"
 #include "emit/distinct_ids.h"
 #include "emit/enum_values.h"
+#include "emit/fk_target.h"
 #include "support/json/json_text.h"
 
 namespace trovlet {
@@ -54,7 +55,7 @@ JsonValue column_lists_array(const ColumnLists& lists) {
   return array;
 }
 
-JsonValue property_schema(const ColumnDef& column) {
+JsonValue property_schema(const ColumnDef& column, const DistinctIds& entity_names) {
   const TypeForm form = type_form(column.column_type.kind);
   JsonValue property = JsonValue::object();
   property.set("type", json_schema_type(form.type, column.is_nullable));
@@ -72,7 +73,9 @@ JsonValue property_schema(const ColumnDef& column) {
   set_flag(property, "x-trovlet-unique", column.is_unique);
   set_flag(property, "x-trovlet-indexed", column.is_indexed);
   set_flag(property, "x-trovlet-foreign-key", column.is_fk);
-  set_text(property, "x-trovlet-fk-target", column.fk_target);
+  // The target's own definition, "Entity.{name}", when its id is shared.
+  set_text(property, "x-trovlet-fk-target",
+           fk_target_name(column, [&](EntityKey key) { return entity_names.name_of(key); }));
   set_flag(property, "x-trovlet-fk-optional", column.fk_optional);
   set_text(property, "x-trovlet-fk-on-delete", column.fk_on_delete);
   set_text(property, "x-trovlet-fk-on-update", column.fk_on_update);
@@ -97,11 +100,11 @@ JsonValue json_schema_type(std::string_view type_name, bool nullable) {
 
 JsonValue json_schema_definition(std::string_view kind, const ElementRecord& element,
                                  const std::vector<ColumnDef>& columns, const ColumnLists& indexes,
-                                 const ColumnLists& unique_constraints) {
+                                 const ColumnLists& unique_constraints, const DistinctIds& entity_names) {
   JsonValue properties = JsonValue::object();
   JsonValue required = JsonValue::array();
   for (const ColumnDef& column : columns) {
-    properties.set(column.name, property_schema(column));
+    properties.set(column.name, property_schema(column, entity_names));
     if (!column.is_nullable) required.push(column.name);
   }
   JsonValue definition = JsonValue::object();
@@ -141,14 +144,14 @@ ExportedText export_json_schema(const Model& model) {
     const DtoRecord* dto = &model.dtos.get(key);
     warn_repeated_enum_values(kOutput, "dto", dto->id, dto->fields, exported.warnings);
     definitions.set(fmt::format("Dto.{}", dto_keys.name_of(key)),
-                    json_schema_definition("dto", *dto, dto->fields, kNoLists, kNoLists));
+                    json_schema_definition("dto", *dto, dto->fields, kNoLists, kNoLists, entity_keys));
   }
   for (EntityKey key : entities) {
     const EntityRecord* entity = &model.entities.get(key);
     warn_repeated_enum_values(kOutput, "entity", entity->id, entity->columns, exported.warnings);
     definitions.set(fmt::format("Entity.{}", entity_keys.name_of(key)),
                     json_schema_definition("entity", *entity, entity->columns, entity->indexes,
-                                           entity->unique_constraints));
+                                           entity->unique_constraints, entity_keys));
   }
   JsonValue root = JsonValue::object();
   root.set("$schema", kSchemaUri);

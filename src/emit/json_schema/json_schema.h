@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/model/model.h"
+#include "emit/distinct_ids.h"
 #include "emit/exported_text.h"
 #include "support/json/json_value.h"
 
@@ -21,10 +22,11 @@ ExportedText export_json_schema(const Model& model);
 using ColumnLists = std::vector<std::vector<std::string>>;
 
 // The definition of one DTO (kind "dto", no index or unique lists) or entity
-// (kind "entity").
+// (kind "entity"); a foreign key names its target by `entity_names`, as the
+// "$defs" keys do.
 JsonValue json_schema_definition(std::string_view kind, const ElementRecord& element,
                                  const std::vector<ColumnDef>& columns, const ColumnLists& indexes,
-                                 const ColumnLists& unique_constraints);
+                                 const ColumnLists& unique_constraints, const DistinctIds& entity_names);
 
 // "type": the type name, or [name, "null"] when nullable.
 JsonValue json_schema_type(std::string_view type_name, bool nullable);

@@ -8,7 +8,7 @@
 // hold a value of the wrong type, outside the enum or null where null is not
 // allowed fail; an enum lists each value once. Its key must name the element
 // it holds ("Dto.{id}" or "Entity.{id}", with "_2", "_3", ... where modules
-// share the id).
+// share the id), and a foreign key's target the definition it refers to.
 
 import { brief, checkerMain, eachItem, readDocument } from '../lib/checker_main.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
@@ -117,6 +117,28 @@ function checkDefinition(key, definition) {
   return null;
 }
 
+// A foreign key's "x-trovlet-fk-target" names the entity it refers to, as
+// its "$defs" key does ("Entity.{target}"), and that entity's key column is
+// of the foreign key's type: a target naming another entity of a shared id
+// shows here. Why not, or null.
+function checkForeignKeys(defs) {
+  const shape = (property) => JSON.stringify([typesOf(property).filter((t) => t !== 'null'), property.format ?? null]);
+  for (const [key, definition] of Object.entries(defs)) {
+    for (const [name, property] of Object.entries(definition.properties ?? {})) {
+      const target = property['x-trovlet-fk-target'];
+      if (target === undefined) continue;
+      const where = `$defs "${key}" property ${name}`;
+      const targetDefinition = defs[`Entity.${target}`];
+      if (targetDefinition?.['x-trovlet-kind'] !== 'entity') return `${where}: its foreign-key target "${target}" names no entity definition`;
+      const targetKey = Object.values(targetDefinition.properties ?? {}).find((p) => p['x-trovlet-primary-key']);
+      if (targetKey && shape(targetKey) !== shape(property)) {
+        return `${where}: of type ${shape(property)}, refers to "Entity.${target}", whose key is of type ${shape(targetKey)}`;
+      }
+    }
+  }
+  return null;
+}
+
 function describe(error, ajv) {
   if (error?.errors) return ajv.errorsText(error.errors, { separator: '\n' });
   return String(error?.message ?? error);
@@ -136,6 +158,8 @@ await checkerMain(`ajv ${packageVersion('ajv')} (2020-12, strict) with ajv-forma
         const problem = checkDefinition(key, definition);
         if (problem) return brief(problem);
       }
+      const problem = checkForeignKeys(value?.$defs ?? {});
+      if (problem) return brief(problem);
     } catch (error) {
       return brief(describe(error, ajv));
     }
