@@ -39,13 +39,26 @@ function rowKey(header) {
   return ROW_KEYS.get(header.join(','));
 }
 
-// A foreign key whose target is no entity of the table.
+// A foreign key whose target is no entity of the table, or one whose key
+// column is of another type (the target names another entity of a shared
+// id).
 function danglingForeignKey(rows) {
-  const [entity, column, target] = ['entity_id', 'column_name', 'fk_target'].map((name) => ENTITY_HEADER.indexOf(name));
+  const [entity, column, type, pk, target] = ['entity_id', 'column_name', 'column_type', 'is_pk', 'fk_target'].map((name) =>
+    ENTITY_HEADER.indexOf(name),
+  );
   const entities = new Set(rows.map((row) => row[entity]));
-  const row = rows.find((r) => r[target] !== '' && !entities.has(r[target]));
-  if (!row) return null;
-  return `the foreign key ${row[entity]}.${row[column]} names ${JSON.stringify(row[target])}, which is no entity of the table`;
+  const keyTypes = new Map();
+  for (const row of rows) if (row[pk] === 'true' && !keyTypes.has(row[entity])) keyTypes.set(row[entity], row[type]);
+  for (const row of rows) {
+    if (row[target] === '') continue;
+    const where = `the foreign key ${row[entity]}.${row[column]}`;
+    if (!entities.has(row[target])) return `${where} names ${JSON.stringify(row[target])}, which is no entity of the table`;
+    const keyType = keyTypes.get(row[target]);
+    if (keyType !== undefined && keyType !== row[type]) {
+      return `${where}, of type ${row[type]}, names ${JSON.stringify(row[target])}, whose key is of type ${keyType}`;
+    }
+  }
+  return null;
 }
 
 await checkerMain('strict CSV reader (RFC 4180, line-feed records)', (items) =>
