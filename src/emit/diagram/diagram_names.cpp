@@ -39,6 +39,8 @@ void DiagramNames::reserve(std::string_view name) {
 
 void DiagramNames::reserve(const ReservedWords& reserved) {
   for (std::string_view word : reserved.exact_words) reserve(word);
+  for (std::string_view ending : reserved.endings)
+    endings_.emplace_back(reserved.ignore_case ? ascii_lowered(ending) : std::string(ending), reserved.ignore_case);
   for (std::string_view word : reserved.words) {
     if (!reserved.ignore_case) {
       reserve(word);
@@ -51,6 +53,11 @@ void DiagramNames::reserve(const ReservedWords& reserved) {
 
 bool DiagramNames::taken(std::string_view name) const {
   if (taken_.count(name)) return true;
+  for (const auto& [ending, any_case] : endings_) {
+    if (name.size() < ending.size()) continue;
+    const std::string_view tail = name.substr(name.size() - ending.size());
+    if (any_case ? ascii_lowered(tail) == ending : tail == ending) return true;
+  }
   // Most names are longer than every word: no lower-case copy for them.
   return name.size() <= longest_any_case_ && taken_any_case_.count(ascii_lowered(name));
 }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/model/model.h"
 #include "emit/diagram/node_table.h"
@@ -32,6 +34,9 @@ struct ReservedWords {
   bool ignore_case = false;
   // Words reserved in this letter case alone, whatever `ignore_case` says.
   std::span<const std::string_view> exact_words = {};
+  // Endings no name may have (matched as `ignore_case` says): the syntax
+  // reads a line ending in such a name together with the next line.
+  std::span<const std::string_view> endings = {};
 };
 
 // Aliases that stay apart in diagrams whose aliases are made from ids
@@ -71,6 +76,9 @@ class DiagramNames {
   // Reserved words of any letter case, in lower case.
   std::unordered_set<std::string> taken_any_case_;
   size_t longest_any_case_ = 0;
+  // Reserved endings, each with whether it is matched in any letter case
+  // (then in lower case).
+  std::vector<std::pair<std::string, bool>> endings_;
   // Reserved words and aliases; a deque keeps the views into it valid.
   std::deque<std::string> owned_;
 };

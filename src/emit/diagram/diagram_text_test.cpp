@@ -140,7 +140,7 @@ TEST(DiagramNames, EachElementGetsOneNameAndCollisionsGetAliases) {
   EXPECT_EQ(diagram_alias("input", ""), "input__");
 }
 
-TEST(DiagramNames, ReservedWordsExactOrInAnyCase) {
+TEST(DiagramNames, ReservedWordsAndEndingsExactOrInAnyCase) {
   Model model;
   const ActorKey end = model.actors.add(element("end"));
   const ActorKey End = model.actors.add(element("End"));
@@ -148,19 +148,25 @@ TEST(DiagramNames, ReservedWordsExactOrInAnyCase) {
   const StateKey notes = model.states.add(element("notes"));
   const StateKey proto = model.states.add(element("__proto__"));
   const StateKey to_string = model.states.add(element("ToString"));
+  const StateKey redirection = model.states.add(element("Lr_reDirection"));
+  const StateKey leading = model.states.add(element("direction_lr"));
   const std::string_view flowchart[] = {"end"};
+  const std::string_view endings[] = {"direction"};
   const std::string_view state[] = {"note"};
   const std::string_view exact[] = {"__proto__", "toString"};
 
   DiagramNames names(model);
   names.reserve(ReservedWords{flowchart, false});
-  names.reserve(ReservedWords{state, true, exact});
+  names.reserve(ReservedWords{state, true, exact, endings});
   EXPECT_EQ(names.name_of(end), "actor__end");
   EXPECT_EQ(names.name_of(End), "End");
   EXPECT_EQ(names.name_of(note), "state__NOTE");
   EXPECT_EQ(names.name_of(notes), "notes");
   EXPECT_EQ(names.name_of(proto), "state____proto__");
   EXPECT_EQ(names.name_of(to_string), "ToString");
+  // The alias ends so too: the first free number after it.
+  EXPECT_EQ(names.name_of(redirection), "state__Lr_reDirection_2");
+  EXPECT_EQ(names.name_of(leading), "direction_lr");
   EXPECT_EQ(diagram_alias("actor", "Sales Rep"), "actor__Sales_Rep");
 }
 

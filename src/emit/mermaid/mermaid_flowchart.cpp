@@ -38,6 +38,12 @@ Brackets brackets_of(MermaidShape shape) {
   return {"[", "]"};
 }
 
+// ";" after a line's last name where Mermaid's flowchart lexer would read
+// it with the next line as a direction statement.
+std::string_view statement_end(std::string_view last_name) {
+  return last_name.ends_with("direction") ? ";" : "";
+}
+
 }  // namespace
 
 void mermaid_shaped_node(TextWriter& out, std::string_view name, MermaidShape shape, std::string_view text,
@@ -54,9 +60,9 @@ void mermaid_node_line(TextWriter& out, const GraphNode& node, std::string_view 
 void mermaid_edge_line(TextWriter& out, std::string_view subject, ArrowClass arrow,
                        std::optional<std::string_view> label, std::string_view object) {
   if (label)
-    out.format_line("{} {}|{}| {}", subject, mermaid_arrow(arrow), *label, object);
+    out.format_line("{} {}|{}| {}{}", subject, mermaid_arrow(arrow), *label, object, statement_end(object));
   else
-    out.format_line("{} {} {}", subject, mermaid_arrow(arrow), object);
+    out.format_line("{} {} {}{}", subject, mermaid_arrow(arrow), object, statement_end(object));
 }
 
 void mermaid_edge_lines(TextWriter& out, const std::vector<MermaidEdge>& edges) {
@@ -82,7 +88,7 @@ void mermaid_description_nodes(TextWriter& out, const std::vector<GraphNote>& no
     std::string side = base;
     for (size_t n = 2; taken.count(side); ++n) side = fmt::format("{}_{}", base, n);
     out.format_line("{}[\"{}\"]", side, mermaid_description_text(note.text));
-    out.format_line("{} -. description .- {}", side, note.name);
+    out.format_line("{} -. description .- {}{}", side, note.name, statement_end(note.name));
     taken.insert(std::move(side));
   }
 }

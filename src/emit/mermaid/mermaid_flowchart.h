@@ -23,7 +23,10 @@ void mermaid_shaped_node(TextWriter& out, std::string_view name, MermaidShape sh
 // The node in its kind's shape, shown with its icon label.
 void mermaid_node_line(TextWriter& out, const GraphNode& node, std::string_view tail = {});
 
-// `{subject} {arrow}|{label}| {object}`, or without the label.
+// `{subject} {arrow}|{label}| {object}`, or without the label. Where the
+// object's name ends in "direction", a ";" ends the statement: the lexer
+// would read that "direction", the next line's indent and a name starting
+// "TB", "LR", ... as a direction statement, and lose both lines.
 void mermaid_edge_line(TextWriter& out, std::string_view subject, ArrowClass arrow,
                        std::optional<std::string_view> label, std::string_view object);
 

@@ -43,6 +43,10 @@ constexpr std::array<std::string_view, 12> kObjectPrototypeNames = {
     "toString",         "valueOf",
 };
 
+// A state declaration ending in a name that ends so would be read with the
+// next line, when it starts "TB", "LR", ..., as a direction statement.
+constexpr std::array<std::string_view, 1> kLineJoiningEndings = {"direction"};
+
 // What a place reads besides the markup every text is kept from.
 enum Escape : unsigned {
   kQuote = 1,          // '"' ends a quoted label
@@ -235,7 +239,7 @@ std::optional<std::string> MermaidLoops::take(std::string_view node, std::string
 ReservedWords mermaid_keywords(MermaidSyntax syntax) {
   switch (syntax) {
     case MermaidSyntax::Flowchart: return {kFlowchartKeywords, false, kObjectPrototypeNames};
-    case MermaidSyntax::StateDiagram: return {kStateKeywords, true, kObjectPrototypeNames};
+    case MermaidSyntax::StateDiagram: return {kStateKeywords, true, kObjectPrototypeNames, kLineJoiningEndings};
     case MermaidSyntax::SequenceDiagram: return {kSequenceKeywords, true};
     case MermaidSyntax::ErDiagram: return {kErKeywords, true};
   }

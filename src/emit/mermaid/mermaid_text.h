@@ -94,7 +94,8 @@ enum class MermaidSyntax : uint8_t { Flowchart, StateDiagram, SequenceDiagram, E
 // an element, and the names its renderer cannot hold (those of JavaScript's
 // Object.prototype, in the syntaxes that keep elements by name in plain
 // objects): a node, state, participant or entity of that id would break the
-// text or its picture.
+// text or its picture. A state's name may not end in "direction" either
+// (see `kLineJoiningEndings`).
 ReservedWords mermaid_keywords(MermaidSyntax syntax);
 
 }  // namespace trovlet

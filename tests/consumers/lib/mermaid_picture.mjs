@@ -16,8 +16,8 @@ const SYNTAXES = [
     id: 'flowchart',
     header: /^(?:flowchart|graph)\b/,
     edges: [
-      new RegExp(String.raw`^\s*${NAME} (?:-->|---|-\.->)(?:\|(?:"[^"]*"|[^|"]*)\|)? ${NAME}\s*$`),
-      new RegExp(String.raw`^\s*${NAME} -\. description \.- ${NAME}\s*$`),
+      new RegExp(String.raw`^\s*${NAME} (?:-->|---|-\.->)(?:\|(?:"[^"]*"|[^|"]*)\|)? ${NAME};?\s*$`),
+      new RegExp(String.raw`^\s*${NAME} -\. description \.- ${NAME};?\s*$`),
     ],
     drawnEdges: 'path.flowchart-link',
   },

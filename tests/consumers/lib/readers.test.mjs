@@ -95,6 +95,7 @@ test('Mermaid texts: the edges and the texts a diagram says it draws', () => {
     'closed #quot;x#quot; #35;59;"}',
     '  end',
     '  cust -->|performs| order',
+    '  order --> redirection;',
     '  cust -.->|"⚡ a | b"| ev',
     '  st -->|"⚡ Order',
     'closed"| st2',
@@ -102,7 +103,7 @@ test('Mermaid texts: the edges and the texts a diagram says it draws', () => {
     '  cust_description -. description .- cust',
     '',
   ].join('\n');
-  assert.equal(writtenEdges(flowchart), 4);
+  assert.equal(writtenEdges(flowchart), 5);
   assert.deepEqual(writtenTexts(flowchart).sort(), [
     '⚡ Order', '⚡ Order', '⚡ a | b', '👤 a --> b', 'Buys', 'System Value', 'closed', 'closed "x" #59;', 'often',
     'performs',
