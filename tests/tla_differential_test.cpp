@@ -16,10 +16,15 @@
 // rule a state breaks, and stop there. One run per model, several at once.
 // The tools come from ../shared/tools/tla beside the source tree; without
 // them the test is skipped, except under CI=true, where it fails.
+//
+// A second test does the same on random small models (tla_random_model.h):
+// a few fixed seeds in CI, a TLC run each; TROVLET_TLA_RANDOM=1-500 runs
+// many more by hand, to look for new ways the two disagree.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +49,7 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "tla_random_model.h"
 
 namespace trovlet {
 namespace {
@@ -73,6 +79,9 @@ const Divergence kDivergences[] = {
      "has no triggers"},
 };
 
+// The random models CI compares; TROVLET_TLA_RANDOM asks for more.
+constexpr std::array<uint64_t, 6> kCiSeeds = {2, 10, 18, 26, 29, 41};
+
 enum class Verdict : uint8_t { Holds, Breaks, NotEvaluated, Refused };
 
 std::string_view verdict_text(Verdict verdict) {
@@ -92,8 +101,14 @@ struct RuleCheck {
 };
 
 struct ModelRun {
-  fs::path file;
-  std::string name;  // file name
+  fs::path file;     // none for a generated model
+  std::string name;  // file name, or the seed
+  std::string text;
+  bool sharp = false;
+  // The rules that read an integer only effects set: TLC takes it through
+  // the values the model gives it, where states holds its comparisons false
+  // and reads a number as "present".
+  std::set<std::string> over_set_integers;
   std::vector<RuleCheck> rules;
   std::vector<std::string> fatal;  // the fatal export warnings
   fs::path directory;              // where TLC runs
@@ -183,6 +198,36 @@ std::vector<fs::path> model_files() {
   return files;
 }
 
+// The integer variables of a module that no assignment action moves.
+std::set<std::string> integers_only_effects_set(const std::string& module) {
+  std::set<std::string> integers;
+  const std::regex typed("\n  /\\\\ (\\w+) \\\\in (\\[\\w+ -> )?IntRange");
+  for (auto it = std::sregex_iterator(module.begin(), module.end(), typed); it != std::sregex_iterator(); ++it)
+    if (module.find("\nAssign_" + (*it)[1].str() + " ==") == std::string::npos) integers.insert((*it)[1].str());
+  return integers;
+}
+
+// The verdicts TLC printed for one run, into the run's rules; false, with a
+// failure, when TLC did not complete or the module breaks its own TypeOK.
+bool read_tlc_verdicts(ModelRun& run) {
+  if (!run.tlc) {
+    ADD_FAILURE() << run.name << ": TLC did not start";
+    return false;
+  }
+  const std::string output = run.tlc->out + run.tlc->err;
+  if (output.find("Model checking completed") == std::string::npos || run.tlc->status != 0) {
+    ADD_FAILURE() << run.name << ": the module breaks its own TypeOK, or TLC failed\n"
+                  << output << (run.text.empty() ? "" : "\n" + run.text);
+    return false;
+  }
+  std::set<std::string> violated;
+  const std::regex printed("\"violated (\\S+)\"");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), printed); it != std::sregex_iterator(); ++it)
+    violated.insert((*it)[1].str());
+  for (RuleCheck& rule : run.rules) rule.verify = violated.count(rule.definition) ? Verdict::Breaks : Verdict::Holds;
+  return true;
+}
+
 class TlaDifferential : public TempDirTest {
  protected:
   void SetUp() override {
@@ -197,16 +242,17 @@ class TlaDifferential : public TempDirTest {
   // Builds the model, derives the state verdicts and writes the module with
   // a configuration that checks TypeOK and each rule on its own; none when
   // the model does not build or has no rule.
-  std::optional<ModelRun> prepare(const fs::path& file, std::set<std::string>& seen) {
-    Result<std::string> text = read_file(file);
-    EXPECT_TRUE(text.ok()) << file;
-    if (!text.ok() || !seen.insert(*text).second) return std::nullopt;
-    testing::BuiltModel built = testing::build_text(*text);
-    if (built.diagnostics.find("error:") != std::string::npos) return std::nullopt;
+  std::optional<ModelRun> prepare(const std::string& name, const std::string& text, std::set<std::string>& seen) {
+    if (!seen.insert(text).second) return std::nullopt;
+    testing::BuiltModel built = testing::build_text(text);
+    if (built.diagnostics.find("error:") != std::string::npos) {
+      unbuilt_.push_back(name + "\n" + built.diagnostics + text);
+      return std::nullopt;
+    }
     const Model& model = built.build.model;
     ModelRun run;
-    run.file = file;
-    run.name = file.filename().string();
+    run.name = name;
+    run.text = text;
     run.rules = state_verdicts(model, analyze_state_patterns(model, {}, 256));
     if (run.rules.empty()) return std::nullopt;
 
@@ -220,10 +266,16 @@ class TlaDifferential : public TempDirTest {
     std::string report = fmt::format("---- MODULE {0}Check ----\nEXTENDS {0}\nDifferentialTlc == INSTANCE TLC\n"
                                      "DifferentialReport ==\n  /\\ TRUE\n",
                                      exported.module_name);
+    const std::set<std::string> set_integers = integers_only_effects_set(exported.module);
     for (const RuleCheck& rule : run.rules) {
-      EXPECT_NE(exported.module.find("\n" + rule.definition + " == "), std::string::npos)
-          << run.name << ": the module defines no " << rule.definition << "\n"
-          << exported.module;
+      const size_t at = exported.module.find("\n" + rule.definition + " == ");
+      EXPECT_NE(at, std::string::npos) << run.name << ": the module defines no " << rule.definition << "\n"
+                                       << exported.module;
+      if (at == std::string::npos) continue;
+      const std::string body = exported.module.substr(at, exported.module.find('\n', at + 1) - at);
+      for (const std::string& variable : set_integers)
+        if (std::regex_search(body, std::regex("\\b" + variable + "\\b")))
+          run.over_set_integers.insert(rule.definition);
       report += fmt::format("  /\\ (~{0} => DifferentialTlc!PrintT(\"violated {0}\"))\n", rule.definition);
     }
     report += "====\n";
@@ -237,52 +289,51 @@ class TlaDifferential : public TempDirTest {
                     .ok());
     return run;
   }
+
+  // One TLC per model that exported, a few at once: each is a Java process
+  // that takes seconds to start, and keeps to a small heap.
+  static void run_tlc(std::vector<ModelRun>& runs, size_t at_once) {
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i = next++; i < runs.size(); i = next++) {
+        if (!runs[i].fatal.empty()) continue;
+        ProcessRequest request;
+        request.program = kTools / "tlc";
+        request.args = {"-workers", "1", "-metadir", (runs[i].directory / "states").string(),
+                        "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
+        request.cwd = runs[i].directory;
+        request.env = {"JAVA_TOOL_OPTIONS=-Xmx512m"};
+        Result<ProcessOutput> output = run_process(request);
+        if (output.ok()) runs[i].tlc = std::move(*output);
+      }
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < at_once; ++t) pool.emplace_back(work);
+    for (std::thread& thread : pool) thread.join();
+  }
+
+  static size_t tlc_at_once() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4); }
+
+  std::vector<std::string> unbuilt_;  // models that did not build, with their errors
 };
 
 TEST_F(TlaDifferential, VerifyAgreesWithStates) {
   std::vector<ModelRun> runs;
   std::set<std::string> seen;
-  for (const fs::path& file : model_files())
-    if (std::optional<ModelRun> run = prepare(file, seen)) runs.push_back(std::move(*run));
-  ASSERT_FALSE(runs.empty());
-
-  // One TLC per model, a few at once: each is a Java process that takes
-  // seconds to start.
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < runs.size(); i = next++) {
-      if (!runs[i].fatal.empty()) continue;
-      ProcessRequest request;
-      request.program = kTools / "tlc";
-      request.args = {"-workers", "1", "-metadir", (runs[i].directory / "states").string(),
-                      "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
-      request.cwd = runs[i].directory;
-      // A few JVMs at once: each keeps to a small heap.
-      request.env = {"JAVA_TOOL_OPTIONS=-Xmx512m"};
-      Result<ProcessOutput> output = run_process(request);
-      if (output.ok()) runs[i].tlc = std::move(*output);
+  for (const fs::path& file : model_files()) {
+    Result<std::string> text = read_file(file);
+    ASSERT_TRUE(text.ok()) << file;
+    if (std::optional<ModelRun> run = prepare(file.filename().string(), *text, seen)) {
+      run->file = file;
+      runs.push_back(std::move(*run));
     }
-  };
-  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-  std::vector<std::thread> pool;
-  for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
-  for (std::thread& thread : pool) thread.join();
+  }
+  ASSERT_FALSE(runs.empty());
+  run_tlc(runs, tlc_at_once());
 
   std::set<std::pair<std::string, std::string>> diverged;
   for (ModelRun& run : runs) {
-    if (run.fatal.empty()) {
-      ASSERT_TRUE(run.tlc) << run.name << ": TLC did not start";
-      const std::string output = run.tlc->out + run.tlc->err;
-      ASSERT_NE(output.find("Model checking completed"), std::string::npos)
-          << run.name << ": TLC did not complete\n"
-          << output;
-      EXPECT_EQ(run.tlc->status, 0) << run.name << ": the module breaks its own TypeOK, or TLC failed\n" << output;
-      std::set<std::string> violated;
-      const std::regex printed("\"violated (\\S+)\"");
-      for (auto it = std::sregex_iterator(output.begin(), output.end(), printed); it != std::sregex_iterator(); ++it)
-        violated.insert((*it)[1].str());
-      for (RuleCheck& rule : run.rules) rule.verify = violated.count(rule.definition) ? Verdict::Breaks : Verdict::Holds;
-    }
+    if (run.fatal.empty() && !read_tlc_verdicts(run)) continue;
     for (const RuleCheck& rule : run.rules) {
       if (rule.states == rule.verify) continue;
       const auto known = std::find_if(std::begin(kDivergences), std::end(kDivergences), [&](const Divergence& d) {
@@ -305,6 +356,78 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
   for (const Divergence& d : kDivergences)
     EXPECT_TRUE(diverged.count({d.model, d.definition}))
         << d.model << ": " << d.definition << " is listed as diverging (" << d.reason << ") but agrees now";
+}
+
+// The seeds of the random models: TROVLET_TLA_RANDOM="N" takes 1..N and
+// "A-B" takes A..B; without it, a few fixed ones.
+std::vector<uint64_t> random_seeds() {
+  const char* text = std::getenv("TROVLET_TLA_RANDOM");
+  if (!text) return {kCiSeeds.begin(), kCiSeeds.end()};
+  uint64_t first = 1, last = 0;
+  const std::string spec = text;
+  const size_t dash = spec.find('-');
+  if (dash == std::string::npos) {
+    last = std::stoull(spec);
+  } else {
+    first = std::stoull(spec.substr(0, dash));
+    last = std::stoull(spec.substr(dash + 1));
+  }
+  std::vector<uint64_t> seeds;
+  for (uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
+  return seeds;
+}
+
+// Random small models: verify never says OK where states finds a rule
+// broken, never writes a module TLC rejects or whose TypeOK breaks, and, on
+// a sharp model (one without what the two read apart by design), finds no
+// rule broken that states finds holding. A failure prints the model.
+TEST_F(TlaDifferential, RandomModels) {
+  std::vector<ModelRun> runs;
+  std::set<std::string> seen;
+  size_t generated = 0;
+  for (uint64_t seed : random_seeds()) {
+    const bool sharp = seed % 2 == 0;
+    ++generated;
+    if (std::optional<ModelRun> run =
+            prepare(fmt::format("seed {} ({})", seed, sharp ? "sharp" : "loose"),
+                    testing::random_model(seed, sharp), seen)) {
+      run->sharp = sharp;
+      runs.push_back(std::move(*run));
+    }
+  }
+  // The generator writes only models check accepts.
+  for (const std::string& model : unbuilt_) ADD_FAILURE() << "a generated model does not build: " << model;
+  run_tlc(runs, tlc_at_once());
+
+  size_t rules = 0, refused = 0, pessimistic = 0, exact = 0;
+  std::map<std::string, size_t> refusals;  // by warning code
+  for (ModelRun& run : runs) {
+    rules += run.rules.size();
+    if (!run.fatal.empty()) {
+      ++refused;
+      for (const std::string& warning : run.fatal) ++refusals[warning];
+    } else if (!read_tlc_verdicts(run)) {
+      continue;
+    }
+    for (const RuleCheck& rule : run.rules) {
+      bool false_ok = rule.states == Verdict::Breaks && rule.verify == Verdict::Holds;
+      const bool spurious = rule.states == Verdict::Holds && rule.verify == Verdict::Breaks;
+      pessimistic += spurious && !run.sharp;
+      if (false_ok && run.over_set_integers.count(rule.definition)) {
+        ++exact;
+        false_ok = false;
+      }
+      if (false_ok || (spurious && run.sharp))
+        ADD_FAILURE() << run.name << ": " << rule.definition << ": states says it " << verdict_text(rule.states)
+                      << ", verify says it " << verdict_text(rule.verify) << "\n"
+                      << run.text;
+    }
+  }
+  std::cout << "tla random models: " << generated << " generated, " << unbuilt_.size() << " did not build, " << runs.size()
+            << " compared (" << refused << " refused by the export), " << rules << " rules, " << pessimistic
+            << " found broken only by verify on loose models, " << exact
+            << " found broken only by states over integers only effects set\n";
+  for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";
 }
 
 }  // namespace

@@ -1,0 +1,321 @@
+#include "tla_random_model.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace trovlet::testing {
+
+namespace {
+
+// splitmix64: fixed output for a seed everywhere, unlike the standard
+// library's distributions.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed) {}
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  // 0..n-1
+  size_t below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(next() % n); }
+  bool chance(int percent) { return below(100) < static_cast<size_t>(percent); }
+  template <typename T>
+  const T& pick(const std::vector<T>& items) {
+    return items[below(items.size())];
+  }
+
+ private:
+  uint64_t state_;
+};
+
+enum class Kind : uint8_t { Enum, Bool, Int };
+
+struct Column {
+  std::string name;
+  Kind kind = Kind::Bool;
+  std::vector<std::string> variants;
+  bool nullable = false;
+  std::optional<std::string> default_value;
+};
+
+struct Entity {
+  std::string name;
+  std::vector<Column> columns;  // the status column first
+  std::vector<std::string> events;  // the events of its transitions
+};
+
+const std::vector<int64_t> kLiterals = {0, 1, 2, 3, 5, 6, 9};
+
+std::string literal(Random& random) { return std::to_string(random.pick(kLiterals)); }
+
+// A value of the column's type, as an effect or an atom writes it.
+std::string value_of(Random& random, const Column& column) {
+  if (column.nullable && random.chance(50)) return random.chance(50) ? "null" : "present";
+  switch (column.kind) {
+    case Kind::Enum: return random.pick(column.variants);
+    case Kind::Bool: return random.chance(50) ? "true" : "false";
+    case Kind::Int: return literal(random);
+  }
+  return "true";
+}
+
+class Generator {
+ public:
+  Generator(uint64_t seed, bool sharp) : random_(seed), sharp_(sharp) {}
+
+  std::string model() {
+    make_entities();
+    usecases_ = {"Start", "Stop", "Review", "Archive"};
+    usecases_.resize(2 + random_.below(3));
+    events_ = {"Began", "Ended", "Flagged"};
+    events_.resize(1 + random_.below(3));
+    out_ += fmt::format("// seed model ({})\n", sharp_ ? "sharp" : "loose");
+    for (const Entity& entity : entities_) declare(entity);
+    for (const std::string& usecase : usecases_) out_ += fmt::format("usecase {0} \"{0}\"\n", usecase);
+    for (const std::string& event : events_) out_ += fmt::format("event {0} \"{0}\"\n", event);
+    raises();
+    for (Entity& entity : entities_) transitions(entity);
+    accesses();
+    effects();
+    if (!sharp_)
+      for (const std::string& event : events_)
+        if (random_.chance(20)) out_ += fmt::format("triggers({}, {})\n", event, random_.pick(usecases_));
+    rules();
+    return out_;
+  }
+
+ private:
+  void make_entities() {
+    entities_.push_back({"Job", {}, {}});
+    if (random_.chance(30)) entities_.push_back({"Card", {}, {}});
+    for (Entity& entity : entities_) {
+      Column status{"status", Kind::Enum, {"a", "b", "c", "d"}, false, std::nullopt};
+      status.variants.resize(2 + random_.below(3));
+      if (random_.chance(30)) status.default_value = random_.pick(status.variants);
+      entity.columns.push_back(status);
+      const std::vector<Column> pool = {
+          {"flag", Kind::Bool, {}, false, std::nullopt},
+          {"urgent", Kind::Bool, {}, false, std::nullopt},
+          {"n", Kind::Int, {}, false, std::nullopt},
+          {"m", Kind::Int, {}, false, std::nullopt},
+          {"phase", Kind::Enum, {"p", "q"}, false, std::nullopt},
+          {"note", Kind::Int, {}, true, std::nullopt},
+      };
+      for (const Column& candidate : pool) {
+        if (!random_.chance(45)) continue;
+        Column column = candidate;
+        if (random_.chance(30)) {
+          if (column.nullable)
+            column.default_value = "null";
+          else
+            column.default_value = value_of(random_, column);
+        }
+        entity.columns.push_back(column);
+      }
+    }
+  }
+
+  void declare(const Entity& entity) {
+    out_ += fmt::format("entity {0} \"{0}\" {{\n  id: Int @pk\n", entity.name);
+    for (const Column& column : entity.columns) {
+      std::string type = column.kind == Kind::Bool  ? "Bool"
+                         : column.kind == Kind::Int ? "Int"
+                                                    : fmt::format("Enum({})", fmt::join(column.variants, ", "));
+      out_ += fmt::format("  {}: {}", column.name, type);
+      if (column.nullable) out_ += " @null";
+      if (column.default_value) out_ += fmt::format(" @default({})", *column.default_value);
+      out_ += "\n";
+    }
+    out_ += "}\n";
+  }
+
+  void raises() {
+    for (const std::string& event : events_) {
+      size_t count = sharp_ ? 1 + random_.below(2) : random_.below(3);
+      std::vector<std::string> raisers;
+      for (size_t i = 0; i < count; ++i) {
+        const std::string& usecase = random_.pick(usecases_);
+        if (std::find(raisers.begin(), raisers.end(), usecase) == raisers.end()) raisers.push_back(usecase);
+      }
+      for (const std::string& usecase : raisers) {
+        out_ += fmt::format("raises({}, {})\n", usecase, event);
+        raised_.emplace_back(usecase, event);
+      }
+    }
+  }
+
+  void transitions(Entity& entity) {
+    const Column& status = entity.columns.front();
+    size_t count = random_.below(5);
+    for (size_t i = 0; i < count; ++i) {
+      const std::string& event = random_.pick(events_);
+      const std::string& from = random_.pick(status.variants);
+      const std::string& to = random_.pick(status.variants);
+      if (from == to) continue;
+      out_ += fmt::format("transitions({}.status, {}, {} -> {})\n", entity.name, event, from, to);
+      entity.events.push_back(event);
+    }
+  }
+
+  void accesses() {
+    for (const Entity& entity : entities_)
+      for (const std::string& usecase : usecases_) {
+        if (random_.chance(25)) access(usecase, entity.name, "creates");
+        if (random_.chance(40)) access(usecase, entity.name, "updates");
+      }
+  }
+
+  void access(const std::string& usecase, const std::string& entity, std::string_view kind) {
+    out_ += fmt::format("{}({}, {})\n", kind, usecase, entity);
+    accessed_.emplace(usecase, entity);
+  }
+
+  // On a sharp model, every use case whose effects reach an entity
+  // accesses it: states takes no step with the sets(...) of one that does
+  // not, where the module keeps an action for them.
+  void give_access(const std::string& actor, const std::string& entity) {
+    if (!sharp_) return;
+    std::vector<std::string> usecases;
+    for (const auto& [usecase, event] : raised_)
+      if (event == actor) usecases.push_back(usecase);
+    if (usecases.empty()) usecases.push_back(actor);
+    for (const std::string& usecase : usecases)
+      if (!accessed_.count({usecase, entity})) access(usecase, entity, "updates");
+  }
+
+  const Column* int_column(const Entity& entity, bool nullable_too = false) {
+    std::vector<const Column*> integers;
+    for (const Column& column : entity.columns)
+      if (column.kind == Kind::Int && (nullable_too || !column.nullable)) integers.push_back(&column);
+    return integers.empty() ? nullptr : integers[random_.below(integers.size())];
+  }
+
+  // The text of a comparison over the entity's integers, or none. An
+  // effect drives only an order or an inequality.
+  std::optional<std::string> comparison(const Entity& entity, bool driven = false) {
+    const Column* left = int_column(entity);
+    if (!left) return std::nullopt;
+    static const std::vector<std::string> kOps = {"<", ">", "<=", ">=", "!=", "=="};
+    const std::string& op = kOps[random_.below(kOps.size() - (driven ? 1 : 0))];
+    const Column* right = random_.chance(30) ? int_column(entity) : nullptr;
+    if (right && right->name != left->name) return fmt::format("{} {} {}", left->name, op, right->name);
+    return fmt::format("{} {} {}", left->name, op, literal(random_));
+  }
+
+  void effects() {
+    size_t count = random_.below(6);
+    for (size_t i = 0; i < count; ++i) {
+      const Entity& entity = random_.pick(entities_);
+      const bool by_event = random_.chance(20);
+      const std::string& actor = by_event ? random_.pick(events_) : random_.pick(usecases_);
+      const Column& column = entity.columns[random_.chance(10) ? 0 : random_.below(entity.columns.size())];
+      out_ += fmt::format("sets({}, {}, {} == {})\n", actor, entity.name, column.name, value_of(random_, column));
+      give_access(actor, entity.name);
+    }
+    for (const Entity& entity : entities_) {
+      if (!random_.chance(25)) continue;
+      std::optional<std::string> text = comparison(entity, true);
+      if (!text) continue;
+      for (size_t i = 0, n = 1 + random_.below(2); i < n; ++i) {
+        const std::string& usecase = random_.pick(usecases_);
+        out_ += fmt::format("sets({}, {}, {}, {})\n", usecase, entity.name, *text, random_.chance(50) ? "true" : "false");
+        give_access(usecase, entity.name);
+      }
+      driven_.emplace_back(entity.name, *text);
+    }
+  }
+
+  // One atom of a rule on the entity, or none.
+  std::optional<std::string> atom(const Entity& entity) {
+    if (random_.chance(25)) {
+      std::vector<std::string> driven;
+      for (const auto& [name, text] : driven_)
+        if (name == entity.name) driven.push_back(text);
+      if (!driven.empty()) return random_.pick(driven);
+      if (!sharp_) return comparison(entity);
+    }
+    const Column& column = entity.columns[random_.below(entity.columns.size())];
+    if (column.kind == Kind::Int && !column.nullable) {
+      if (sharp_) return std::nullopt;
+      return comparison(entity);
+    }
+    // An integer of a nullable column is a number to TLC and "present" to
+    // states.
+    if (sharp_ && column.kind == Kind::Int)
+      return fmt::format("{} == {}", column.name, random_.chance(50) ? "null" : "present");
+    return fmt::format("{} == {}", column.name, value_of(random_, column));
+  }
+
+  std::optional<std::string> atoms(const Entity& entity) {
+    std::vector<std::string> texts;
+    for (size_t i = 0, n = 1 + random_.below(2); i < n; ++i)
+      if (std::optional<std::string> text = atom(entity)) texts.push_back(*text);
+    if (texts.empty()) return std::nullopt;
+    return fmt::format("{}", fmt::join(texts, ", "));
+  }
+
+  void rules() {
+    size_t count = 1 + random_.below(4);
+    for (size_t i = 0; i < count; ++i) {
+      const Entity& entity = random_.pick(entities_);
+      switch (random_.below(3)) {
+        case 0:
+          if (std::optional<std::string> text = atoms(entity))
+            out_ += fmt::format("forbidden({}, {})\n", entity.name, *text);
+          break;
+        case 1:
+          if (std::optional<std::string> text = atoms(entity))
+            out_ += fmt::format("required({}, {})\n", entity.name, *text);
+          break;
+        default: {
+          std::optional<std::string> when = atom(entity), then = atom(entity);
+          if (when && then) out_ += fmt::format("invariant({}).when({}).then({})\n", entity.name, *when, *then);
+        }
+      }
+    }
+    if (random_.chance(15)) after_assertion();
+    if (!sharp_ && entities_.size() == 2 && random_.chance(30)) cross_rule();
+  }
+
+  void after_assertion() {
+    if (raised_.empty()) return;
+    const auto& [usecase, event] = random_.pick(raised_);
+    const Entity& entity = random_.pick(entities_);
+    const Column& column = entity.columns[random_.below(entity.columns.size())];
+    if (column.kind == Kind::Int && !column.nullable) return;
+    out_ += fmt::format("after({}).assert({}.{} == {})\n", usecase, entity.name, column.name, value_of(random_, column));
+  }
+
+  void cross_rule() {
+    const Entity& first = entities_[0];
+    const Entity& second = entities_[1];
+    const bool along = random_.chance(50);
+    if (along) out_ += fmt::format("relate({}, {}, 1:N)\n", first.name, second.name);
+    out_ += fmt::format("forbidden({0}, {1}, {0}.status == {2}, {1}.status == {3}){4}\n", first.name, second.name,
+                        random_.pick(first.columns.front().variants), random_.pick(second.columns.front().variants),
+                        along ? fmt::format(".along({}, {})", first.name, second.name) : "");
+  }
+
+  Random random_;
+  bool sharp_;
+  std::string out_;
+  std::vector<Entity> entities_;
+  std::vector<std::string> usecases_;
+  std::vector<std::string> events_;
+  std::vector<std::pair<std::string, std::string>> raised_;  // (use case, event)
+  std::set<std::pair<std::string, std::string>> accessed_;   // (use case, entity)
+  std::vector<std::pair<std::string, std::string>> driven_;  // (entity, comparison text)
+};
+
+}  // namespace
+
+std::string random_model(uint64_t seed, bool sharp) { return Generator(seed, sharp).model(); }
+
+}  // namespace trovlet::testing

@@ -1,0 +1,20 @@
+#pragma once
+// Small random models for the differential test of `verify` against
+// `states`: one or two entities with Enum, Bool and Int columns, defaults,
+// transitions, raises and triggers, creates, updates and sets effects,
+// forbidden, required and invariant rules, now and then an after(...).
+// The same seed gives the same model on every machine.
+//
+// A sharp model leaves out what the two analyses read apart by design (an
+// event no use case raises, triggers, comparisons no effect drives, rules
+// across entities), so that any rule TLC finds broken where `states` does
+// not is a trace the model does not allow.
+
+#include <cstdint>
+#include <string>
+
+namespace trovlet::testing {
+
+std::string random_model(uint64_t seed, bool sharp);
+
+}  // namespace trovlet::testing
