@@ -52,7 +52,7 @@ enum Escape : unsigned {
   kQuote = 1,          // '"' ends a quoted label
   kStatementEnd = 2,   // ';' ends a statement
   kLineBreaks = 4,     // LF, CR LF and a lone CR end the line: "<br/>"
-  kLineFeeds = 8,      // LF as "<br/>", CR kept (descriptions)
+  kLineFeeds = 8,      // LF and CR LF as "<br/>", a lone CR kept (descriptions)
   kMarkdown = 16,      // '*' and '_' make emphasis
   kHtml = 32,          // drawn as HTML, which reads "$$" and "fa:fa-" after the codes
   // Read as markdown, where a tag in the label makes Mermaid decode the
@@ -164,8 +164,8 @@ std::string escaped(std::string_view text, unsigned escapes) {
     } else if (c == '_' && (escapes & kMarkdown)) {
       // A run of underscores inside a word is no emphasis: kept.
       out += inside_word(text, i) ? std::string_view("_") : std::string_view("#95;");
-    } else if (c == '\r' && (escapes & kLineBreaks)) {
-      // CR LF is one break.
+    } else if (c == '\r' && ((escapes & kLineBreaks) || ((escapes & kLineFeeds) && text.substr(i + 1, 1) == "\n"))) {
+      // CR LF is one break: Mermaid draws a CR as a break of its own.
       if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += "<br/>";
     } else if (c == ':') {

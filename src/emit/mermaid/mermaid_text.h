@@ -38,7 +38,8 @@ std::string mermaid_quote_escaped(std::string_view text);
 std::string mermaid_quoted_label(std::string_view text);
 
 // A description's side-node text: escaped as between quotes, then every line
-// feed as "<br/>".
+// feed, and CR LF, as "<br/>" (Mermaid draws a CR as a break, so CR LF kept
+// would be two); a lone CR is kept.
 std::string mermaid_description_text(std::string_view text);
 
 // A label Mermaid reads as markdown (a state's in its declaration, an ER

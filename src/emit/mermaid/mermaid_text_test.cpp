@@ -23,7 +23,7 @@ TEST(MermaidText, LabelForms) {
       {"say \"hi\"", "say #quot;hi#quot;", "say #quot;hi#quot;", "say #quot;hi#quot;", "say \"hi\"", "say \"hi\""},
       {"a (b) [c] {d} | e", "a (b) [c] {d} | e", "a (b) [c] {d} | e", "a (b) [c] {d} | e", "a (b) [c] {d} | e",
        "a (b) [c] {d} | e"},
-      {"one\ntwo\r\nthree\rfour", "one\ntwo\r\nthree\rfour", "one<br/>two\r<br/>three\rfour",
+      {"one\ntwo\r\nthree\rfour", "one\ntwo\r\nthree\rfour", "one<br/>two<br/>three\rfour",
        "one\ntwo\r\nthree\rfour", "one<br/>two<br/>three<br/>four", "one<br/>two<br/>three<br/>four"},
       {"a; b;", "a; b;", "a; b;", "a; b;", "a#59; b#59;", "a#59; b#59;"},
       {"\"\n;", "#quot;\n;", "#quot;<br/>;", "#quot;\n;", "\"<br/>#59;", "\"<br/>#59;"},
