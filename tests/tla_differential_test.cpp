@@ -34,6 +34,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -80,7 +81,7 @@ const Divergence kDivergences[] = {
 };
 
 // The random models CI compares; TROVLET_TLA_RANDOM asks for more.
-constexpr std::array<uint64_t, 6> kCiSeeds = {2, 10, 18, 26, 29, 41};
+constexpr std::array<uint64_t, 6> kCiSeeds = {2, 10, 26, 41, 74, 119};
 
 enum class Verdict : uint8_t { Holds, Breaks, NotEvaluated, Refused };
 
@@ -220,10 +221,14 @@ bool read_tlc_verdicts(ModelRun& run) {
                   << output << (run.text.empty() ? "" : "\n" + run.text);
     return false;
   }
+  // TLC prints a line for every state that breaks a rule: many, on some
+  // models. A plain search reads them in time where a regex does not.
   std::set<std::string> violated;
-  const std::regex printed("\"violated (\\S+)\"");
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), printed); it != std::sregex_iterator(); ++it)
-    violated.insert((*it)[1].str());
+  const std::string_view marker = "\"violated ";
+  for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
+    const size_t start = at + marker.size(), end = output.find('"', start);
+    if (end != std::string::npos) violated.insert(output.substr(start, end - start));
+  }
   for (RuleCheck& rule : run.rules) rule.verify = violated.count(rule.definition) ? Verdict::Breaks : Verdict::Holds;
   return true;
 }
@@ -401,6 +406,7 @@ TEST_F(TlaDifferential, RandomModels) {
 
   size_t rules = 0, refused = 0, pessimistic = 0, exact = 0;
   std::map<std::string, size_t> refusals;  // by warning code
+  std::vector<std::string> allowed;        // the disagreements that do not fail, for a look
   for (ModelRun& run : runs) {
     rules += run.rules.size();
     if (!run.fatal.empty()) {
@@ -412,9 +418,13 @@ TEST_F(TlaDifferential, RandomModels) {
     for (const RuleCheck& rule : run.rules) {
       bool false_ok = rule.states == Verdict::Breaks && rule.verify == Verdict::Holds;
       const bool spurious = rule.states == Verdict::Holds && rule.verify == Verdict::Breaks;
-      pessimistic += spurious && !run.sharp;
+      if (spurious && !run.sharp) {
+        ++pessimistic;
+        allowed.push_back(fmt::format("{}: {} broken only by verify", run.name, rule.definition));
+      }
       if (false_ok && run.over_set_integers.count(rule.definition)) {
         ++exact;
+        allowed.push_back(fmt::format("{}: {} broken only by states", run.name, rule.definition));
         false_ok = false;
       }
       if (false_ok || (spurious && run.sharp))
@@ -428,6 +438,7 @@ TEST_F(TlaDifferential, RandomModels) {
             << " found broken only by verify on loose models, " << exact
             << " found broken only by states over integers only effects set\n";
   for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";
+  for (const std::string& line : allowed) std::cout << "  " << line << "\n";
 }
 
 }  // namespace

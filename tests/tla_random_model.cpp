@@ -217,6 +217,7 @@ class Generator {
       const std::string& actor = by_event ? random_.pick(events_) : random_.pick(usecases_);
       const Column& column = entity.columns[random_.chance(10) ? 0 : random_.below(entity.columns.size())];
       out_ += fmt::format("sets({}, {}, {} == {})\n", actor, entity.name, column.name, value_of(random_, column));
+      moving_.emplace(entity.name, column.name);
       give_access(actor, entity.name);
     }
     for (const Entity& entity : entities_) {
@@ -241,7 +242,7 @@ class Generator {
       if (!driven.empty()) return random_.pick(driven);
       if (!sharp_) return comparison(entity);
     }
-    const Column& column = entity.columns[random_.below(entity.columns.size())];
+    const Column& column = rule_column(entity);
     if (column.kind == Kind::Int && !column.nullable) {
       if (sharp_) return std::nullopt;
       return comparison(entity);
@@ -251,6 +252,17 @@ class Generator {
     if (sharp_ && column.kind == Kind::Int)
       return fmt::format("{} == {}", column.name, random_.chance(50) ? "null" : "present");
     return fmt::format("{} == {}", column.name, value_of(random_, column));
+  }
+
+  // Mostly a column something moves: a rule over one nothing moves is
+  // refused by the export, and tells nothing more.
+  const Column& rule_column(const Entity& entity) {
+    std::vector<const Column*> moving;
+    for (const Column& column : entity.columns)
+      if (moving_.count({entity.name, column.name}) || (&column == &entity.columns.front() && !entity.events.empty()))
+        moving.push_back(&column);
+    if (!moving.empty() && random_.chance(75)) return *moving[random_.below(moving.size())];
+    return entity.columns[random_.below(entity.columns.size())];
   }
 
   std::optional<std::string> atoms(const Entity& entity) {
@@ -311,6 +323,7 @@ class Generator {
   std::vector<std::string> events_;
   std::vector<std::pair<std::string, std::string>> raised_;  // (use case, event)
   std::set<std::pair<std::string, std::string>> accessed_;   // (use case, entity)
+  std::set<std::pair<std::string, std::string>> moving_;     // (entity, column) an effect sets
   std::vector<std::pair<std::string, std::string>> driven_;  // (entity, comparison text)
 };
 
