@@ -88,6 +88,8 @@ class Generator {
       for (const std::string& event : events_)
         if (random_.chance(20)) out_ += fmt::format("triggers({}, {})\n", event, random_.pick(usecases_));
     rules();
+    // Drawn last, so that the models before it stay as they were.
+    if (random_.chance(20)) access(random_.pick(usecases_), random_.pick(entities_).name, "deletes");
     return out_;
   }
 

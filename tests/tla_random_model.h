@@ -1,7 +1,7 @@
 #pragma once
 // Small random models for the differential test of `verify` against
 // `states`: one or two entities with Enum, Bool and Int columns, defaults,
-// transitions, raises and triggers, creates, updates and sets effects,
+// transitions, raises and triggers, creates, updates, deletes and sets effects,
 // forbidden, required and invariant rules, now and then an after(...).
 // The same seed gives the same model on every machine.
 //
