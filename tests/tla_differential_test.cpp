@@ -11,9 +11,11 @@
 // counterexamples would be the export's, not the model's.
 //
 // TLC reads the module through a second one that extends it and prints,
-// for every reachable state, each rule the state breaks (a state constraint
+// the first time a reachable state breaks it, each rule (a state constraint
 // that only prints): TLC's own invariant check would name only the first
-// rule a state breaks, and stop there. One run per model, several at once.
+// rule a state breaks, and stop there. One run per model, several at once,
+// each with one worker (the registers that say what was printed are a
+// worker's own).
 // The tools come from ../shared/tools/tla beside the source tree; without
 // them the test is skipped, except under CI=true, where it fails.
 //
@@ -272,6 +274,8 @@ class TlaDifferential : public TempDirTest {
                                      "DifferentialReport ==\n  /\\ TRUE\n",
                                      exported.module_name);
     const std::set<std::string> set_integers = integers_only_effects_set(exported.module);
+    size_t registers = 0;
+    std::string clear;  // what sets every register to 0 before TLC starts
     for (const RuleCheck& rule : run.rules) {
       const size_t at = exported.module.find("\n" + rule.definition + " == ");
       EXPECT_NE(at, std::string::npos) << run.name << ": the module defines no " << rule.definition << "\n"
@@ -281,9 +285,16 @@ class TlaDifferential : public TempDirTest {
       for (const std::string& variable : set_integers)
         if (std::regex_search(body, std::regex("\\b" + variable + "\\b")))
           run.over_set_integers.insert(rule.definition);
-      report += fmt::format("  /\\ (~{0} => DifferentialTlc!PrintT(\"violated {0}\"))\n", rule.definition);
+      // Register k notes that rule k was printed: once is enough, where a
+      // line per breaking state may fill the memory of this process.
+      const size_t k = ++registers;
+      report += fmt::format(
+          "  /\\ ((~{0} /\\ DifferentialTlc!TLCGet({1}) = 0) =>\n"
+          "        (DifferentialTlc!PrintT(\"violated {0}\") /\\ DifferentialTlc!TLCSet({1}, 1)))\n",
+          rule.definition, k);
+      clear += fmt::format(" /\\ DifferentialTlc!TLCSet({}, 0)", k);
     }
-    report += "====\n";
+    report += "ASSUME TRUE" + clear + "\n====\n";
     run.directory = dir_ / std::to_string(seen.size());
     fs::create_directories(run.directory);
     EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + ".tla"), exported.module).ok());

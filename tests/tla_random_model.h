@@ -7,8 +7,9 @@
 //
 // A sharp model leaves out what the two analyses read apart by design (an
 // event no use case raises, triggers, comparisons no effect drives, rules
-// across entities), so that any rule TLC finds broken where `states` does
-// not is a trace the model does not allow.
+// across entities, what a use case sets on an entity it does not access),
+// so that any rule TLC finds broken where `states` does not is a trace the
+// model does not allow.
 
 #include <cstdint>
 #include <string>
