@@ -29,6 +29,7 @@
 
 #include "support/file_io.h"
 #include "support/process.h"
+#include "support/utf8.h"
 #include "temp_dir.h"
 
 namespace trovlet {
@@ -165,20 +166,8 @@ std::string shown_texts(const std::string& svg) {
             entity[1] == 'x' ? std::stoul(entity.substr(2), nullptr, 16) : std::stoul(entity.substr(1));
         if (code == 0xA0) {
           text += ' ';
-        } else if (code < 0x80) {
-          text += static_cast<char>(code);
-        } else if (code < 0x800) {
-          text += static_cast<char>(0xC0 | (code >> 6));
-          text += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-          text += static_cast<char>(0xE0 | (code >> 12));
-          text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-          text += static_cast<char>(0x80 | (code & 0x3F));
         } else {
-          text += static_cast<char>(0xF0 | (code >> 18));
-          text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-          text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-          text += static_cast<char>(0x80 | (code & 0x3F));
+          utf8_append(text, static_cast<char32_t>(code));
         }
       }
       i = semi;
