@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -80,25 +81,69 @@ std::string unwritable_default_reason(const ColumnType& type) {
 
 using Entities = std::vector<EntityKey>;
 
+const ColumnDef* first_key_column(const EntityRecord& entity) {
+  const auto column = std::find_if(entity.columns.begin(), entity.columns.end(),
+                                   [](const ColumnDef& candidate) { return candidate.is_pk; });
+  return column == entity.columns.end() ? nullptr : &*column;
+}
+
+// The Enum key column a foreign-key column refers to, when the column holds
+// exactly its values: the two must be of one type, or SQL refuses the key.
+const ColumnDef* enum_key_target(const Model& model, const ColumnDef& column) {
+  if (column.column_type.kind != ColumnTypeKind::Enum || !column.fk_target_entity) return nullptr;
+  const ColumnDef* target = first_key_column(model.entities.get(*column.fk_target_entity));
+  if (!target || target->column_type.kind != ColumnTypeKind::Enum) return nullptr;
+  if (target->column_type.variants != column.column_type.variants) return nullptr;
+  return target;
+}
+
 // The enum name of each Enum column: "{table}_{column}", made unique with
 // "_2", "_3", ... where two columns would share one (table a_b, column c and
-// table a, column b_c), since DBML rejects a repeated enum name.
+// table a, column b_c), since DBML rejects a repeated enum name. A foreign
+// key to an Enum key takes the enum of that key (under the name its table
+// goes by) and has none of its own.
 class EnumNames {
  public:
   EnumNames(const Model& model, const Entities& entities, const DistinctIds& table_names) {
     UniqueNames taken;
+    const auto claim = [&](EntityKey key, const ColumnDef& column) {
+      names_.emplace(&column,
+                     quote_dbml_ident(taken.claim(std::string(table_names.name_of(key)) + "_" + column.name)));
+    };
+    struct Key {
+      EntityKey owner;
+      const ColumnDef* column;
+      const ColumnDef* target;
+    };
+    std::vector<Key> keys;
     for (EntityKey key : entities) {
       for (const ColumnDef& column : model.entities.get(key).columns) {
         if (column.column_type.kind != ColumnTypeKind::Enum) continue;
-        names_.emplace(&column,
-                       quote_dbml_ident(taken.claim(std::string(table_names.name_of(key)) + "_" + column.name)));
+        if (const ColumnDef* target = enum_key_target(model, column))
+          keys.push_back({key, &column, target});
+        else
+          claim(key, column);
       }
+    }
+    for (const Key& key : keys) {
+      // A key's target has a column, so it is a table with its enum named;
+      // were it not, the key would keep an enum of its own.
+      const auto name = names_.find(key.target);
+      if (name == names_.end()) {
+        claim(key.owner, *key.column);
+        continue;
+      }
+      names_.emplace(key.column, name->second);
+      borrowed_.insert(key.column);
     }
   }
   const std::string& of(const ColumnDef& column) const { return names_.at(&column); }
+  // Whether the column writes an Enum block of its own.
+  bool owns(const ColumnDef& column) const { return !borrowed_.contains(&column); }
 
  private:
   std::unordered_map<const ColumnDef*, std::string> names_;
+  std::unordered_set<const ColumnDef*> borrowed_;
 };
 
 std::string type_word(const EnumNames& enum_names, const ColumnDef& column) {
@@ -122,7 +167,7 @@ std::string enum_section(const Model& model, const Entities& entities, const Enu
   for (EntityKey key : entities) {
     const EntityRecord* entity = &model.entities.get(key);
     for (const ColumnDef& column : entity->columns) {
-      if (column.column_type.kind != ColumnTypeKind::Enum) continue;
+      if (column.column_type.kind != ColumnTypeKind::Enum || !enum_names.owns(column)) continue;
       std::string block = fmt::format("Enum {} {{\n", enum_names.of(column));
       for (std::string_view value : distinct_enum_values(column)) block += fmt::format("  {}\n", quote_dbml_ident(value));
       block += "}";
@@ -197,12 +242,6 @@ std::string table_block(const EntityRecord& entity, std::string_view name, const
   }
   block += "}\n";
   return block;
-}
-
-const ColumnDef* first_key_column(const EntityRecord& entity) {
-  const auto column = std::find_if(entity.columns.begin(), entity.columns.end(),
-                                   [](const ColumnDef& candidate) { return candidate.is_pk; });
-  return column == entity.columns.end() ? nullptr : &*column;
 }
 
 std::vector<std::string> ref_lines(const Model& model, const Entities& entities, const DistinctIds& table_names) {
