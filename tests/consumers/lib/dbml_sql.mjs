@@ -305,11 +305,12 @@ export function compareDbmlWithSql(database, sql) {
     }
     // A key and the column it refers to are of one type, or PostgreSQL
     // refuses the foreign key: a key pointed at another table of the same
-    // name shows here. Each column's enum is its own, so enums count as one.
+    // name shows here, and so does a key of an enum type other than its
+    // target's (two enums are two types, even with the same values).
     const tables = new Map(dbSchema.tables.map((t) => [t.name, t]));
     const typeOf = (tableName, fieldName) => {
       const type = tables.get(tableName)?.fields.find((f) => f.name === fieldName)?.type.type_name;
-      return type === undefined ? undefined : enums.has(type) ? 'an enum' : type.toLowerCase();
+      return type === undefined ? undefined : enums.has(type) ? `enum ${type}` : type.toLowerCase();
     };
     for (const ref of dbSchema.refs) {
       const many = ref.endpoints.find((e) => e.relation === '*') ?? ref.endpoints[0];
