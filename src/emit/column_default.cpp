@@ -1,7 +1,6 @@
 #include "emit/column_default.h"
 
-#include <charconv>
-#include <system_error>
+#include <cstddef>
 
 namespace trovlet {
 
@@ -17,18 +16,6 @@ size_t digit_run(std::string_view text, size_t pos) {
 }
 
 }  // namespace
-
-std::optional<int64_t> read_default_integer(std::string_view text) {
-  size_t pos = 0;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) pos = 1;
-  if (pos == text.size() || digit_run(text, pos) != text.size() - pos) return std::nullopt;
-  // from_chars takes a minus sign but no plus sign.
-  std::string_view number = text[0] == '+' ? text.substr(1) : text;
-  int64_t value = 0;
-  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (ec != std::errc() || end != number.data() + number.size()) return std::nullopt;
-  return value;
-}
 
 bool is_decimal_text(std::string_view text, bool allow_exponent) {
   size_t pos = 0;

@@ -1,15 +1,11 @@
 #pragma once
 // How a column's @default text reads as a number: the documents that type
-// their defaults (JSON Schema, DBML) read it the same way.
+// their defaults (JSON Schema, DBML) read it the same way. A whole number
+// reads as the checker reads one (parse_integer_text).
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace trovlet {
-
-// An optional sign and one or more digits whose value fits 64 bits.
-std::optional<int64_t> read_default_integer(std::string_view text);
 
 // Sign, then digits with an optional fraction or a fraction alone, then an
 // optional exponent: the decimal forms, without the words for infinity and

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/check/comparison.h"
 #include "emit/column_default.h"
 #include "emit/json_schema/json_schema.h"
 
@@ -30,7 +31,7 @@ std::optional<double> read_decimal(std::string_view text) {
 JsonValue json_schema_default(ColumnTypeKind type, std::string_view text) {
   switch (type) {
     case ColumnTypeKind::Int:
-      if (std::optional<int64_t> value = read_default_integer(text)) return *value;
+      if (std::optional<int64_t> value = parse_integer_text(text)) return *value;
       break;
     case ColumnTypeKind::Money:
     case ColumnTypeKind::Decimal:
