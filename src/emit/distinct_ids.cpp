@@ -15,13 +15,13 @@ void DistinctIds::name(std::span<const NodeId> nodes) {
   for (size_t i = 0; i < nodes.size(); ++i) repeats[i] = !names.take(element_id(*model_, nodes[i]));
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!repeats[i]) continue;
-    renamed_at_.emplace(slot(nodes[i]), renamed_.size());
+    renamed_at_.emplace(nodes[i], renamed_.size());
     renamed_.push_back({nodes[i], names.claim(element_id(*model_, nodes[i]))});
   }
 }
 
 std::string_view DistinctIds::name_of(NodeId node) const {
-  auto found = renamed_at_.find(slot(node));
+  auto found = renamed_at_.find(node);
   return found == renamed_at_.end() ? element_id(*model_, node) : std::string_view(renamed_[found->second].name);
 }
 

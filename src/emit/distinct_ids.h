@@ -38,7 +38,7 @@ class DistinctIds {
 
   // The element's name: its id unless it was renamed.
   std::string_view name_of(NodeId node) const;
-  bool is_renamed(NodeId node) const { return renamed_at_.count(slot(node)) > 0; }
+  bool is_renamed(NodeId node) const { return renamed_at_.count(node) > 0; }
   // The elements that go by another name than their id, in the order given.
   const std::vector<Renamed>& renamed() const { return renamed_; }
 
@@ -61,12 +61,10 @@ class DistinctIds {
  private:
   void name(std::span<const NodeId> nodes);
   std::string warning(std::string_view output, const Renamed& renamed, std::string_view written_as) const;
-  static uint64_t slot(NodeId node) { return uint64_t(node.kind) << 32 | node.index; }
-
   const Model* model_;
   std::vector<Renamed> renamed_;
-  // Node slot -> its entry in renamed_.
-  std::unordered_map<uint64_t, size_t> renamed_at_;
+  // Node -> its entry in renamed_.
+  std::unordered_map<NodeId, size_t> renamed_at_;
 };
 
 }  // namespace trovlet

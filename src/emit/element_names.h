@@ -33,7 +33,7 @@ class ElementNames {
     if (naming_ == IdNaming::AsDeclared) return arena_of<K>(*model_).get(key).id;
     std::optional<DistinctIds>& names = kinds_[static_cast<size_t>(K)];
     if (!names) names.emplace(*model_, keys_by_id<K>(*model_));
-    if (names->is_renamed(key)) written_.insert(slot(key));
+    if (names->is_renamed(key)) written_.insert(key);
     return names->name_of(key);
   }
 
@@ -48,20 +48,18 @@ class ElementNames {
       if (!names) continue;
       for (std::string& warning : names->warnings(
                output, [&](std::string_view name) { return written_as(kind, name); },
-               [&](NodeId node) { return written_.count(slot(node)) > 0; }))
+               [&](NodeId node) { return written_.count(node) > 0; }))
         out.push_back(std::move(warning));
     }
     return out;
   }
 
  private:
-  static uint64_t slot(NodeId node) { return uint64_t(node.kind) << 32 | node.index; }
-
   const Model* model_;
   IdNaming naming_;
   std::array<std::optional<DistinctIds>, kNodeKindCount> kinds_;
-  // Slots of the renamed elements given out.
-  std::unordered_set<uint64_t> written_;
+  // The renamed elements given out.
+  std::unordered_set<NodeId> written_;
 };
 
 }  // namespace trovlet
