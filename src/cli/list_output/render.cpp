@@ -158,20 +158,4 @@ void write_list(std::span<const std::string_view> headers, const ListRowSource& 
   }
 }
 
-std::string render_list(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
-                        const ListLayout& layout) {
-  StringSink out;
-  write_list(
-      headers, [&](const ListRowVisitor& visit) {
-        for (const ListRow& row : rows) visit_row(visit, row);
-      },
-      format, layout, out);
-  return out.take();
-}
-
-std::string render_rows(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
-                        std::string_view label) {
-  return render_list(headers, rows, format, plain_layout(label));
-}
-
 }  // namespace trovlet

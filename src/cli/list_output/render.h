@@ -55,12 +55,6 @@ ListLayout plain_layout(std::string_view label);
 void write_list(std::span<const std::string_view> headers, const ListRowSource& rows, ListFormat format,
                 const ListLayout& layout, TextSink& out);
 
-// The whole text of rows already made.
-std::string render_list(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
-                        const ListLayout& layout);
-std::string render_rows(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
-                        std::string_view label);
-
 // The text as one CSV field: quoted when it holds a comma, a double quote,
 // a carriage return or a line feed.
 std::string csv_field(std::string_view text);

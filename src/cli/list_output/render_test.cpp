@@ -11,6 +11,23 @@
 namespace trovlet {
 namespace {
 
+// The whole text of rows already made.
+std::string render_list(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
+                        const ListLayout& layout) {
+  StringSink out;
+  write_list(
+      headers, [&](const ListRowVisitor& visit) {
+        for (const ListRow& row : rows) visit_row(visit, row);
+      },
+      format, layout, out);
+  return out.take();
+}
+
+std::string render_rows(std::span<const std::string_view> headers, const ListRows& rows, ListFormat format,
+                        std::string_view label) {
+  return render_list(headers, rows, format, plain_layout(label));
+}
+
 constexpr std::array<std::string_view, 3> kHeaders = {"id", "name", "note"};
 const ListRows kRows = {{"a1", "Alpha", "x"}, {"b", "Beta,Inc", "yes"}};
 
