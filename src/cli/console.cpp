@@ -38,6 +38,10 @@ void print_stderr(std::string_view text) {
   std::fwrite(shown.data(), 1, shown.size(), stderr);
 }
 
+void print_warnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) print_stderr("warning: " + warning + "\n");
+}
+
 Status finish_stdout() {
   flush_stdout();
   if (g_stdout_failure == 0 && std::ferror(stdout)) g_stdout_failure = EIO;

@@ -1,7 +1,9 @@
 #pragma once
 // The standard streams. Only the command layer writes them.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/error.h"
 #include "support/text_sink.h"
@@ -12,6 +14,8 @@ namespace trovlet {
 void print_stdout(std::string_view text);
 // Shown as terminal_text shows it: control characters escaped.
 void print_stderr(std::string_view text);
+// Each as "warning: {text}" on a line of standard error.
+void print_warnings(const std::vector<std::string>& warnings);
 
 // Flushes standard output. Fails with "failed to write standard output"
 // around the operating-system error when this or any earlier write failed,

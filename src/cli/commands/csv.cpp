@@ -19,7 +19,7 @@ struct CsvTable {
 // A table's text; how it tells shared ids apart is told on standard error.
 Result<std::string> warned_text(Result<ExportedText> table) {
   if (!table) return std::move(table).error();
-  for (const std::string& warning : table->warnings) print_stderr("warning: " + warning + "\n");
+  print_warnings(table->warnings);
   return std::move(table->text);
 }
 

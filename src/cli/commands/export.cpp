@@ -29,7 +29,7 @@ struct Artifact {
 // The document's text; what it could not write as the model says is told on
 // standard error.
 std::string warned_text(ExportedText exported) {
-  for (const std::string& warning : exported.warnings) print_stderr("warning: " + warning + "\n");
+  print_warnings(exported.warnings);
   return std::move(exported.text);
 }
 

@@ -14,7 +14,7 @@ CommandResult run_list_command(const cmd::Paths& inputs, ListKind kind, ListForm
     const std::vector<std::string> warnings = run_list(workspace->model, kind, format, out);
     // A failed write is the program's to report, once, as it ends.
     (void)out.finish();
-    for (const std::string& warning : warnings) print_stderr("warning: " + warning + "\n");
+    print_warnings(warnings);
   }
   keep_until_exit(std::move(workspace).value());
   if (!clean) return std::move(clean).error();
