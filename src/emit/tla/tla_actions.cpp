@@ -17,14 +17,6 @@ namespace trovlet {
 
 namespace {
 
-template <class Effect>
-const std::vector<const Effect*>& effects_of(const std::unordered_map<NodeId, std::vector<const Effect*>>& by_source,
-                                             NodeId source) {
-  static const std::vector<const Effect*> kNone;
-  auto found = by_source.find(source);
-  return found == by_source.end() ? kNone : found->second;
-}
-
 // Takes the effects of one action in turn and keeps one value per variable,
 // at the variable's first place: the value of the effect that comes first
 // in the model's table (as a lifecycle step takes the first), or of the

@@ -84,6 +84,16 @@ struct EntityStatements {
   std::unordered_map<NodeId, std::vector<const ComparisonEffect*>> comparison_effects_by_source;
 };
 
+// The effects one use case or event states, from one of the lists by
+// source above; none where it states none.
+template <class Effect>
+const std::vector<const Effect*>& effects_of(const std::unordered_map<NodeId, std::vector<const Effect*>>& by_source,
+                                             NodeId source) {
+  static const std::vector<const Effect*> kNone;
+  auto found = by_source.find(source);
+  return found == by_source.end() ? kNone : found->second;
+}
+
 // What the export looks up, indexed once per run.
 struct TlaIndex {
   std::unordered_map<EntityKey, EntityStatements> entities;

@@ -167,11 +167,10 @@ std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& con
     std::vector<const SetEffect*> sets;
     std::vector<const ComparisonEffect*> comparisons;
     for (NodeId source : sources) {
-      auto s = statements.set_effects_by_source.find(source);
-      if (s != statements.set_effects_by_source.end()) sets.insert(sets.end(), s->second.begin(), s->second.end());
-      auto c = statements.comparison_effects_by_source.find(source);
-      if (c != statements.comparison_effects_by_source.end())
-        comparisons.insert(comparisons.end(), c->second.begin(), c->second.end());
+      const std::vector<const SetEffect*>& s = effects_of(statements.set_effects_by_source, source);
+      sets.insert(sets.end(), s.begin(), s.end());
+      const std::vector<const ComparisonEffect*>& c = effects_of(statements.comparison_effects_by_source, source);
+      comparisons.insert(comparisons.end(), c.begin(), c.end());
     }
     std::sort(sets.begin(), sets.end(), std::less<const SetEffect*>());
     std::sort(comparisons.begin(), comparisons.end(), std::less<const ComparisonEffect*>());
