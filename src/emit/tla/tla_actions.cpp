@@ -50,6 +50,13 @@ class PairList {
   std::unordered_map<std::string, size_t> at_;
 };
 
+// An action's updates: the sets, then the comparisons.
+std::vector<TlaUpdatePair> joined(const PairList& sets, const PairList& comparisons) {
+  std::vector<TlaUpdatePair> pairs = sets.pairs();
+  pairs.insert(pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
+  return pairs;
+}
+
 // Builds the updates of one action: the variable of each effect's column
 // with the effect's value.
 class EffectUpdates {
@@ -152,14 +159,17 @@ class EntityActions {
   // the transitions it takes.
   bool raises_lifecycle_event(UseCaseKey usecase) const { return lifecycle_raisers_.count(usecase) != 0; }
 
-  void add_effects_of(NodeId source, PairList& pairs) const {
-    for (const SetEffect* effect : effects_of(statements_.set_effects_by_source, source))
-      if (effect->column != lifecycle_.column) effects_.add(*effect, pairs);
-  }
-
-  void add_comparisons_of(NodeId source, PairList& pairs) const {
-    for (const ComparisonEffect* effect : effects_of(statements_.comparison_effects_by_source, source))
-      effects_.add(*effect, pairs);
+  // What the effects of `sources` set besides the status, the first in the
+  // model's table winning a variable.
+  std::vector<TlaUpdatePair> pairs_of(const std::vector<NodeId>& sources) const {
+    PairList sets(PairList::Wins::FirstInTable), comparisons(PairList::Wins::FirstInTable);
+    for (NodeId source : sources)
+      for (const SetEffect* effect : effects_of(statements_.set_effects_by_source, source))
+        if (effect->column != lifecycle_.column) effects_.add(*effect, sets);
+    for (NodeId source : sources)
+      for (const ComparisonEffect* effect : effects_of(statements_.comparison_effects_by_source, source))
+        effects_.add(*effect, comparisons);
+    return joined(sets, comparisons);
   }
 
   // What a transition raised by `raiser` sets besides the status: the
@@ -175,15 +185,11 @@ class EntityActions {
       return made.pairs;
     }
     const size_t warned = context_.warnings.size();
-    PairList sets(PairList::Wins::FirstInTable), comparisons(PairList::Wins::FirstInTable);
     std::vector<NodeId> sources{NodeId(raiser)};
     auto events = effect_events_.find(raiser);
     if (events != effect_events_.end())
       for (EventKey event : events->second) sources.push_back(NodeId(event));
-    for (NodeId source : sources) add_effects_of(source, sets);
-    for (NodeId source : sources) add_comparisons_of(source, comparisons);
-    made.pairs = sets.pairs();
-    made.pairs.insert(made.pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
+    made.pairs = pairs_of(sources);
     made.warnings.assign(context_.warnings.begin() + static_cast<std::ptrdiff_t>(warned), context_.warnings.end());
     return made.pairs;
   }
@@ -206,16 +212,8 @@ class EntityActions {
     const bool same_for_all = std::all_of(by_raiser.begin(), by_raiser.end(),
                                           [&](const auto& r) { return *r.second == *by_raiser.front().second; });
     if (by_raiser.empty() || same_for_all) {
-      std::vector<TlaUpdatePair> pairs;
-      if (by_raiser.empty()) {
-        PairList sets(PairList::Wins::FirstInTable), comparisons(PairList::Wins::FirstInTable);
-        add_effects_of(transition.event, sets);
-        add_comparisons_of(transition.event, comparisons);
-        pairs = sets.pairs();
-        pairs.insert(pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
-      } else {
-        pairs = *by_raiser.front().second;
-      }
+      const std::vector<TlaUpdatePair> pairs =
+          by_raiser.empty() ? pairs_of({NodeId(transition.event)}) : *by_raiser.front().second;
       std::optional<UseCaseKey> usecase;
       if (by_raiser.size() == 1) usecase = by_raiser.front().first;
       add_transition_action(name, comment, transition, status, pairs, usecase);
@@ -314,9 +312,7 @@ class EntityActions {
       std::string suffix = key;
       std::replace(suffix.begin(), suffix.end(), ':', '_');
       const std::string name = fmt::format("{}_{}", stem_, suffix);
-      std::vector<TlaUpdatePair> pairs = found.sets.pairs();
-      pairs.insert(pairs.end(), found.comparisons.pairs().begin(), found.comparisons.pairs().end());
-      add_source_action(name, found.comment, pairs);
+      add_source_action(name, found.comment, joined(found.sets, found.comparisons));
       if (found.without_access && !found.sets.empty() && !found.comparisons.empty())
         add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", found.comparisons.pairs());
     }
