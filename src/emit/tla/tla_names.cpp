@@ -88,7 +88,10 @@ TlaNameTable::TlaNameTable() {
   for (std::string_view name : kConfigKeywords) taken_.emplace(name);
 }
 
-std::string TlaNameTable::first_free(const std::string& name, bool binder) {
+std::string TlaNameTable::first_free(std::string_view base, bool binder) {
+  // Parts that are names each may still compose one that is not: an entity
+  // WF gives WF_status, which TLA+ reads as a fairness operator.
+  const std::string name = reads_as_identifier(base) ? std::string(base) : "X" + std::string(base);
   requested_.insert(name);
   auto unusable = [&](const std::string& candidate) { return taken(candidate) || (binder && candidate == "v"); };
   if (!unusable(name)) {
@@ -105,15 +108,9 @@ std::string TlaNameTable::first_free(const std::string& name, bool binder) {
   return candidate;
 }
 
-std::string TlaNameTable::claim(std::string_view base) {
-  // Parts that are names each may still compose one that is not: an entity
-  // WF gives WF_status, which TLA+ reads as a fairness operator.
-  return first_free(reads_as_identifier(base) ? std::string(base) : "X" + std::string(base), false);
-}
+std::string TlaNameTable::claim(std::string_view base) { return first_free(base, false); }
 
-std::string TlaNameTable::claim_binder(std::string_view base) {
-  return first_free(reads_as_identifier(base) ? std::string(base) : "X" + std::string(base), true);
-}
+std::string TlaNameTable::claim_binder(std::string_view base) { return first_free(base, true); }
 
 void TlaNameTable::close_binders() {
   taken_.emplace("v");

@@ -55,7 +55,7 @@ class TlaNameTable {
   void keep_for_their_own(std::set<std::string, std::less<>> names) { reserved_ = std::move(names); }
 
  private:
-  std::string first_free(const std::string& name, bool binder);
+  std::string first_free(std::string_view base, bool binder);
 
   std::set<std::string, std::less<>> taken_;
   std::set<std::string, std::less<>> requested_;
