@@ -301,11 +301,12 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
   std::set<int64_t> anchors = needs.literals();
   if (needs.compares_fixed()) anchors.insert(fixed.begin(), fixed.end());
   const size_t spread = needs.spread();
-  for (int64_t anchor : anchors)
-    if (fits(anchor)) range.insert(anchor);
   std::vector<int64_t> held;
   for (int64_t anchor : anchors)
-    if (fits(anchor)) held.push_back(anchor);
+    if (fits(anchor)) {
+      range.insert(anchor);
+      held.push_back(anchor);
+    }
   if (held.empty()) {
     fill(range, 0, kTlcIntMax, spread, kTlaIntMax + 1, 1);
   } else {
