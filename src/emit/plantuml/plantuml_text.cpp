@@ -10,6 +10,7 @@
 
 #include "emit/diagram/diagram_names.h"
 #include "emit/diagram/element_text.h"
+#include "support/utf8.h"
 
 namespace trovlet {
 
@@ -109,12 +110,9 @@ bool reads_as_quote(std::string_view text, size_t i, size_t& length) {
   return false;
 }
 
-// The "<U+XXXX>" form of the character of `length` bytes at `i`.
-std::string code_point_form(std::string_view text, size_t i, size_t length) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return fmt::format("<U+{:04X}>", static_cast<uint32_t>(code));
+// The "<U+XXXX>" form of the character at `i`.
+std::string code_point_form(std::string_view text, size_t i) {
+  return fmt::format("<U+{:04X}>", static_cast<uint32_t>(utf8_decode(text, i)));
 }
 
 // Whether a note line's first character, at its very start, is creole: a
@@ -211,7 +209,7 @@ std::string plantuml_line_text(std::string_view text) {
     if (std::string_view form = undrawable_form(text, i, length); !form.empty())
       out += form;
     else if (reads_as_quote(text, i, length))
-      out += code_point_form(text, i, length);
+      out += code_point_form(text, i);
     else if (read_in_line(text, i, line_start))
       out += plantuml_code_point(c);
     else
