@@ -10,6 +10,7 @@
 
 #include "emit/diagram/diagram_names.h"
 #include "emit/diagram/element_text.h"
+#include "support/ascii_case.h"
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -132,7 +133,7 @@ bool ends_note(std::string_view line) {
   for (char c : line) {
     if (is_blank(c)) continue;
     if (letters.size() == 7) return false;
-    letters += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    letters += ascii_lower(c);
   }
   return letters == "endnote";
 }
