@@ -11,32 +11,10 @@
 # With --baseline, that binary runs on the same models, its line below ours;
 # a trovlet_stages in bench/ beside it gives its stage split too.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-baseline=""
-if [[ "${1:-}" == "--baseline" ]]; then
-  baseline="$(realpath "$2")"
-  shift 2
-fi
-make -C "$root" bench JOBS="${JOBS:-2}" >/dev/null
-bin="$root/build/bench"; gen="$bin/bench/trovlet_genmodel"
+RUNS="${RUNS:-5}"
+source "$(dirname "$0")/common.sh"
+gen="$bin/bench/trovlet_genmodel"
 cmd=("${@:-check}")
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-# Best of RUNS (default five): "seconds peak-KB", the wall time to the
-# millisecond (time's own is to the hundredth, too coarse for the 1x models).
-measure() {
-  local best="" line start end
-  for _ in $(seq "${RUNS:-5}"); do
-    start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/time" "$1" "${cmd[@]}" "$2" >/dev/null 2>"$work/err" || true
-    end=$(date +%s%N)
-    line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $(tail -1 "$work/time")"
-    if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$line"; fi
-  done
-  echo "$best"
-}
 
 printf '%-13s %-5s %-7s %8s %8s %8s %8s %9s %9s\n' shape size binary "src MB" "time s" "MB/s" growth "peak MB" "MB per MB"
 declare -A split=()
@@ -53,7 +31,7 @@ for shape in one-folder many-folders; do
     for who in ours ${baseline:+before}; do
       exe="$bin/trovlet"; stages="$bin/bench/trovlet_stages"
       [[ "$who" == before ]] && exe="$baseline" && stages="$(dirname "$baseline")/bench/trovlet_stages"
-      read -r secs kb < <(measure "$exe" "$out")
+      read -r secs kb < <(measure "$exe" "${cmd[@]}" "$out")
       # The stage split prints two lines, times and then resident memory: kept as one row.
       [[ -x "$stages" ]] && split["$shape $size $who"]="$("$stages" "$out" | paste -sd " " -)"
       growth="-"; [[ -n "${last[$who]:-}" ]] && growth=$(awk -v a="$secs" -v b="${last[$who]}" 'BEGIN { printf "%.2f", a / b }')

@@ -10,19 +10,9 @@
 # Best of RUNS (default three) for each. With --baseline, that binary runs
 # on the same files, its line below ours.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "needs python3" >&2; exit 1; }
-baseline=""
-if [[ "${1:-}" == "--baseline" ]]; then
-  baseline="$(realpath "$2")"
-  shift 2
-fi
-make -C "$root" bench JOBS="${JOBS:-2}" >/dev/null
-bin="$root/build/bench/trovlet"
+source "$(dirname "$0")/common.sh"
 flood_mb="${1:-50}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 python3 - "$work" "$flood_mb" <<'PY'
 import sys
@@ -44,27 +34,14 @@ open(f"{work}/nested_nots.trov", "w").write("property p always(" + "not (" * ((n
 open(f"{work}/nested_tildes.trov", "w").write("property p always(" + "~(" * ((nest << 20) // 2))
 PY
 
-# Best of RUNS: "seconds peak-KB", the wall time to the millisecond.
-measure() {
-  local best="" line start end
-  for _ in $(seq "${RUNS:-3}"); do
-    start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/time" "$1" check "$2" >/dev/null 2>"$work/err" || true
-    end=$(date +%s%N)
-    line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $(tail -1 "$work/time")"
-    if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$line"; fi
-  done
-  echo "$best"
-}
-
 printf '%-16s %-7s %10s %10s %12s %12s\n' shape binary "src MB" "time s" "peak MB" "MB per MB"
 for shape in line lines bad_chars open_parens nested_parens nested_nots nested_tildes; do
   file="$work/$shape.trov"
   mb=$(stat -c %s "$file" | awk '{printf "%.2f", $1/1048576}')
   for who in ours ${baseline:+before}; do
-    exe="$bin"
+    exe="$bin/trovlet"
     [[ "$who" == before ]] && exe="$baseline"
-    read -r secs kb < <(measure "$exe" "$file")
+    read -r secs kb < <(measure "$exe" check "$file")
     awk -v n="$shape" -v w="$who" -v mb="$mb" -v s="$secs" -v kb="$kb" \
       'BEGIN { printf "%-16s %-7s %10.2f %10.3f %12.1f %12.2f\n", n, w, mb, s, kb/1024, kb/1024/mb }'
   done

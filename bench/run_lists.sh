@@ -9,36 +9,12 @@
 # With --baseline, that binary runs the same commands, its line below ours,
 # and its output must be byte for byte ours.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-baseline=""
-if [[ "${1:-}" == "--baseline" ]]; then
-  baseline="$(realpath "$2")"
-  shift 2
-fi
+source "$(dirname "$0")/common.sh"
 modules="${1:-100}"
 groups="${2:-100}"
-make -C "$root" bench JOBS="${JOBS:-2}" >/dev/null
-bin="$root/build/bench"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 "$bin/bench/trovlet_genmodel" "$work/model" "$modules" "$groups"
 mb=$(du -sb "$work/model" | awk '{printf "%.2f", $1/1048576}')
 echo "model: $modules modules of $groups groups, $mb MB of source"
-
-# Best of RUNS: "seconds peak-KB output-bytes", the wall time to the millisecond.
-# The output of the last run stays in $work/out.
-measure() {
-  local best="" line start end
-  for _ in $(seq "${RUNS:-3}"); do
-    start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/time" "$@" "$work/model" >"$work/out" 2>"$work/err" || true
-    end=$(date +%s%N)
-    line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $(tail -1 "$work/time") $(stat -c %s "$work/out")"
-    if [[ -z "$best" ]] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$line"; fi
-  done
-  echo "$best"
-}
 
 commands=("check" "lint" "lint --format json" "lint --format csv")
 for kind in actor entity requirement adr adr-impact nfr quality constraint concept domain-object aggregate \
@@ -55,7 +31,8 @@ for command in "${commands[@]}"; do
   for who in ours ${baseline:+before}; do
     exe="$bin/trovlet"
     [[ "$who" == before ]] && exe="$baseline"
-    read -r secs kb bytes < <(measure "$exe" "${args[@]}")
+    read -r secs kb < <(measure "$exe" "${args[@]}" "$work/model")
+    bytes=$(stat -c %s "$work/out")
     if [[ "$who" == ours ]]; then
       cp "$work/out" "$work/ours"
     elif ! cmp -s "$work/out" "$work/ours"; then

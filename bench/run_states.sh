@@ -43,16 +43,7 @@ for b in json.load(sys.stdin)["benchmarks"]:
 fi
 
 shift
-baseline=""
-if [[ "${1:-}" == "--baseline" ]]; then
-  baseline="$(realpath "$2")"
-  shift 2
-fi
-command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
-make -C "$root" bench JOBS="${JOBS:-2}" >/dev/null
-bin="$root/build/bench"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 for axes in 64 20 21 22; do
   "$bin/bench/trovlet_genstates" bool "$axes" 2 >"$work/bool$axes.trov"
   # The state types write an entity with a status column only.
