@@ -124,13 +124,8 @@ std::vector<PatternEntry> pattern_values(const StatePatternResult& result, size_
 
 std::vector<const ViaEntry*> pattern_via(const StatePatternResult& result, size_t pattern) {
   TROVLET_CHECK(pattern < result.patterns.size(), "pattern out of range");
-  const PatternStore& store = result.store;
   std::vector<const ViaEntry*> via;
-  if (store.via_words == 0) return via;
-  const uint64_t* bits = store.via.data() + pattern * store.via_words;
-  for (uint32_t w = 0; w < store.via_words; ++w)
-    for (uint64_t word = bits[w]; word != 0; word &= word - 1)
-      via.push_back(&store.via_entries[w * 64 + static_cast<size_t>(std::countr_zero(word))]);
+  for_each_via_entry(result, pattern, [&](size_t entry) { via.push_back(&result.store.via_entries[entry]); });
   return via;
 }
 

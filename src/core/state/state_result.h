@@ -8,6 +8,7 @@
 // result's via entries, so that an exploration of a million patterns costs a
 // few words each; the accessors below give the values and texts.
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -146,6 +147,16 @@ struct PatternEntry {
 std::vector<PatternEntry> pattern_values(const StatePatternResult& result, size_t pattern);
 // The pattern's via set, in via order.
 std::vector<const ViaEntry*> pattern_via(const StatePatternResult& result, size_t pattern);
+// Calls `f` with the position (in result.store.via_entries) of every entry of
+// the pattern's via set, in via order, without gathering them.
+template <class F>
+void for_each_via_entry(const StatePatternResult& result, size_t pattern, F&& f) {
+  const PatternStore& store = result.store;
+  const uint64_t* bits = store.via.data() + pattern * store.via_words;
+  for (uint32_t w = 0; w < store.via_words; ++w)
+    for (uint64_t word = bits[w]; word != 0; word &= word - 1)
+      f(size_t{w} * 64 + static_cast<size_t>(std::countr_zero(word)));
+}
 
 // The bytes the result holds in its patterns and findings, as allocated.
 uint64_t state_result_bytes(const StatePatternResult& result);

@@ -3,7 +3,6 @@
 // label of an axis, the value text of a pattern cell and the via text of a
 // pattern.
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,17 +39,6 @@ std::vector<std::string> axis_value_texts(const StatePatternResult& result, size
 
 // "{buc}/{usecase}", or the use case alone when no BUC holds it.
 std::string via_entry_text(const ViaEntry& entry);
-// Calls `f` with the position (in result.store.via_entries) of every entry of
-// the pattern's via set, in set order.
-template <class F>
-void for_each_via_entry(const StatePatternResult& result, size_t pattern, F&& f) {
-  const PatternStore& store = result.store;
-  const uint64_t* bits = store.via.data() + pattern * store.via_words;
-  for (uint32_t w = 0; w < store.via_words; ++w)
-    for (uint64_t word = bits[w]; word != 0; word &= word - 1)
-      f(size_t{w} * 64 + static_cast<size_t>(std::countr_zero(word)));
-}
-
 // What the reports write pattern after pattern, worded once per result: the
 // text of every value code of every axis and of every via entry.
 struct ResultTexts {
