@@ -105,6 +105,42 @@ TEST_F(OutputSafety, NoWriterFollowsALinkPlantedInASharedDirectory) {
   }
 }
 
+// The same through another user's link to a directory planted there, as in
+// `--out /tmp/dirlink/t.csv`: nothing is written or made in the directory it
+// leads to, and the `export --kind tla` and `verify` that would make their
+// folder first make none.
+TEST_F(OutputSafety, NoWriterFollowsADirectoryLinkPlantedInASharedDirectory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  const fs::path shared = dir_ / "shared";
+  const fs::path victim = dir_ / "victim";
+  std::vector<Writer> all = writers();
+  all.push_back({"export tla into a new folder", {"export", "--kind", "tla", "--out", "shared/gen"}, "gen"});
+  all.push_back({"verify into a new folder", {"verify", "--out", "shared/gen/Spec.tla"}, "gen"});
+  for (const Writer& writer : all) {
+    if (writer.renders && !has_plantuml()) continue;
+    fs::remove_all(shared);
+    fs::remove_all(victim);
+    fs::create_directory(shared);
+    fs::create_directory(victim);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    fs::create_symlink(victim, shared / "dirlink");
+    ASSERT_EQ(::lchown((shared / "dirlink").c_str(), 4242, 4242), 0);
+
+    std::vector<std::string> args = writer.args;
+    for (std::string& arg : args)
+      if (arg.starts_with("shared/")) arg.insert(std::string("shared/").size(), "dirlink/");
+    args.push_back("m.trov");
+    ProcessOutput out = run(args);
+    EXPECT_EQ(out.status, 1) << writer.name;
+    EXPECT_EQ(out.out, "") << writer.name;
+    EXPECT_NE(out.err.find("refusing to follow the symbolic link shared/dirlink: it belongs to another user in a "
+                           "sticky, world-writable directory"),
+              std::string::npos)
+        << writer.name << ": " << out.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 0) << writer.name;
+  }
+}
+
 // The caller's own link there is written through, as everywhere else.
 TEST_F(OutputSafety, OwnLinkInASharedDirectoryIsWrittenThrough) {
   const fs::path shared = dir_ / "shared";

@@ -75,8 +75,12 @@ TlaFilePair tla_files_in(const fs::path& directory, const std::string& module_na
 }
 
 Status create_output_directory(const fs::path& directory) {
+  // Made where the links on the way lead, none of them planted in a shared
+  // directory.
+  Result<fs::path> resolved = resolve_write_path(directory);
+  if (!resolved) return std::move(resolved).error().context(fmt::format("failed to create {}", shown(directory)));
   std::error_code ec;
-  fs::create_directories(directory, ec);
+  fs::create_directories(*resolved, ec);
   if (ec) return Error::os(ec.value()).context(fmt::format("failed to create {}", shown(directory)));
   return {};
 }

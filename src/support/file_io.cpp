@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -116,7 +119,7 @@ Status rewrite_in_place(const std::filesystem::path& path, std::string_view cont
 
 namespace {
 
-// The most links followed in a row, as the kernel allows.
+// The most links followed in resolving one path, as the kernel allows.
 constexpr int kMaxLinksFollowed = 40;
 
 // Whether the kernel's protection of shared folders would refuse to follow
@@ -129,36 +132,73 @@ bool is_planted_link(const struct stat& link, const std::filesystem::path& dir) 
   return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
 }
 
-// The file that a write to `given` lands in: the end of the chain of
-// symbolic links it names. Renaming over a path resolved here bypasses the
-// kernel's own refusal to follow another user's link in /tmp, so that rule
-// is applied to every link followed. A chain that ends nowhere leaves
-// `given` itself to be replaced.
-Result<std::filesystem::path> resolve_link_chain(const std::filesystem::path& given) {
-  std::filesystem::path path = given;
-  for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0) return given;
-    if (!S_ISLNK(link.st_mode)) return path;
-    if (followed == kMaxLinksFollowed) return Error::os(ELOOP);
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    if (is_planted_link(link, dir))
-      return Error(fmt::format(
-          "refusing to follow the symbolic link {}: it belongs to another user in a sticky, world-writable directory",
-          display_path(path)));
-    std::error_code ec;
-    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-    if (ec) return Error::os(ec.value());
-    path = target.is_absolute() || !path.has_parent_path() ? target : path.parent_path() / target;
-  }
-  return Error::os(ELOOP);
+// The directory above a resolved directory: its parent, as the kernel takes
+// ".." once every link on the way is resolved. `dir` is empty for the
+// working directory.
+std::filesystem::path parent_directory(const std::filesystem::path& dir) {
+  if (dir.empty() || dir.filename() == "..") return dir / "..";
+  if (dir == dir.root_path()) return dir;
+  return dir.parent_path();
 }
 
 }  // namespace
 
+Result<std::filesystem::path> resolve_write_path(const std::filesystem::path& given) {
+  if (given.empty()) return given;
+  // The names still to walk, the next first; a link's target is put in front.
+  std::deque<std::string> rest;
+  const auto push_names = [&rest](const std::filesystem::path& path) {
+    std::vector<std::string> names;
+    for (const std::filesystem::path& name : path.relative_path())
+      if (!name.empty()) names.push_back(name.native());
+    rest.insert(rest.begin(), names.begin(), names.end());
+  };
+  push_names(given);
+  // The directory reached so far, with no link left in it.
+  std::filesystem::path dir = given.root_path();
+  // The link the path ends in, where its chain ends nowhere.
+  std::optional<std::filesystem::path> last_link;
+  for (int followed = 0; !rest.empty();) {
+    const std::string name = std::move(rest.front());
+    rest.pop_front();
+    if (name == ".") continue;
+    if (name == "..") {
+      dir = parent_directory(dir);
+      continue;
+    }
+    const std::filesystem::path here = dir / name;
+    struct stat link {};
+    if (::lstat(here.c_str(), &link) != 0) {
+      // Nothing further exists, so no further link: the write fails or
+      // creates the last name. A chain that ends nowhere leaves the link to
+      // be replaced.
+      if (last_link) return *last_link;
+      std::filesystem::path path = here;
+      for (const std::string& later : rest) path /= later;
+      return path;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+      dir = here;
+      continue;
+    }
+    if (++followed > kMaxLinksFollowed) return Error::os(ELOOP);
+    if (is_planted_link(link, dir.empty() ? std::filesystem::path(".") : dir))
+      return Error(fmt::format(
+          "refusing to follow the symbolic link {}: it belongs to another user in a sticky, world-writable directory",
+          display_path(here)));
+    if (rest.empty() && !last_link) last_link = here;
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(here, ec);
+    if (ec) return Error::os(ec.value());
+    if (target.is_absolute()) dir = target.root_path();
+    push_names(target);
+  }
+  return dir;
+}
+
 Status write_file_atomic(const std::filesystem::path& given, std::string_view content) {
   // Write through a symbolic link to its target rather than replacing the link.
-  Result<std::filesystem::path> resolved = resolve_link_chain(given);
+  Result<std::filesystem::path> resolved = resolve_write_path(given);
   if (!resolved) return std::move(resolved).error();
   const std::filesystem::path& path = *resolved;
 

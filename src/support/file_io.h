@@ -24,9 +24,19 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // was: its mode, its owner and group where the user may set them, and its
 // hard links (a file of several links is rewritten in place, once the new
 // text is safely on disk). Refuses an existing file that is not regular or
-// that the user may not write. A symbolic link is written through, unless
-// it is one the kernel would not follow: another user's link in a sticky,
-// world-writable directory such as /tmp is refused, and nothing is written.
+// that the user may not write. Symbolic links on the way are followed as
+// `resolve_write_path` follows them; a link it refuses writes nothing.
 Status write_file_atomic(const std::filesystem::path& path, std::string_view content);
+
+// Where a write to `path` lands, resolved name by name as the kernel resolves
+// it, with no symbolic link left in it: each link met, in a directory of the
+// path or at its end, reached directly or through other links, is followed,
+// unless the kernel's protection of shared folders would refuse it (another
+// user's link in a sticky, world-writable directory such as /tmp, where that
+// user does not own the directory); such a link is an error. Renaming over
+// the resolved path would bypass that protection, so every writer resolves
+// here first. When a link at the end leads nowhere, that link is the result,
+// to be replaced; past a name that does not exist, the rest is kept as given.
+Result<std::filesystem::path> resolve_write_path(const std::filesystem::path& path);
 
 }  // namespace trovlet

@@ -93,6 +93,76 @@ TEST_F(FileIoTest, FollowsLinksTheKernelWouldFollow) {
   }
 }
 
+// The same rule holds for every link met on the way, not only the last
+// name: a planted link to a directory, reached directly, through the
+// caller's own links, or inside another link's target, is refused wherever
+// it stands in the path; links the kernel would follow there are followed.
+TEST_F(FileIoTest, FollowsLinksInDirectoriesOfThePathAsTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  const fs::path shared = dir_ / "shared";
+  const fs::path victim = dir_ / "victim";
+  struct Case {
+    const char* name;
+    uid_t dir_owner, link_owner;
+    const char* written;  // under dir_
+    bool followed;
+  } cases[] = {
+      {"planted directory link", 0, 4242, "shared/dirlink/t.csv", false},
+      {"planted directory link, then up again", 0, 4242, "shared/dirlink/../victim/t.csv", false},
+      {"planted directory link reached through the caller's own link", 0, 4242, "own/dirlink/t.csv", false},
+      {"planted directory link inside the target of the caller's link", 0, 4242, "through.csv", false},
+      {"planted directory link inside a relative target", 0, 4242, "relative.csv", false},
+      {"caller's own directory link", 0, 0, "shared/dirlink/t.csv", true},
+      {"directory link of the shared directory's owner", 4242, 4242, "shared/dirlink/t.csv", true},
+  };
+  for (const Case& c : cases) {
+    for (const fs::path& path : {shared, victim}) fs::remove_all(path);
+    for (const char* name : {"own", "through.csv", "relative.csv"}) fs::remove(dir_ / name);
+    fs::create_directory(shared);
+    fs::create_directory(victim);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.dir_owner, 0), 0);
+    fs::create_symlink(victim, shared / "dirlink");
+    ASSERT_EQ(::lchown((shared / "dirlink").c_str(), c.link_owner, 0), 0);
+    fs::create_symlink(shared, dir_ / "own");
+    fs::create_symlink(shared / "dirlink" / "t.csv", dir_ / "through.csv");
+    fs::create_symlink("shared/dirlink/t.csv", dir_ / "relative.csv");
+
+    Status status = write_file_atomic(dir_ / c.written, "new");
+    EXPECT_EQ(status.ok(), c.followed) << c.name;
+    if (c.followed) {
+      EXPECT_EQ(*read_file(victim / "t.csv"), "new") << c.name;
+    } else {
+      EXPECT_EQ(entries_in(victim), 0u) << c.name;
+      if (!status.ok()) {
+        EXPECT_EQ(status.error().message(), "refusing to follow the symbolic link " + (shared / "dirlink").string() +
+                                                ": it belongs to another user in a sticky, world-writable directory")
+            << c.name;
+      }
+    }
+    EXPECT_TRUE(fs::is_symlink(shared / "dirlink")) << c.name;
+  }
+}
+
+// A path resolves as the kernel resolves it: ".." after a link to a
+// directory leads to the parent of the link's target, not back to where the
+// link stands.
+TEST_F(FileIoTest, ResolvesDotDotAfterALinkToTheTargetsParent) {
+  fs::create_directories(dir_ / "a" / "b");
+  fs::create_directory(dir_ / "c");
+  fs::create_symlink(dir_ / "a" / "b", dir_ / "c" / "link");
+  ASSERT_TRUE(write_file_atomic(dir_ / "c" / "link" / ".." / "t.csv", "x").ok());
+  EXPECT_EQ(*read_file(dir_ / "a" / "t.csv"), "x");
+  EXPECT_FALSE(fs::exists(dir_ / "c" / "t.csv"));
+  Result<fs::path> resolved = resolve_write_path(dir_ / "c" / "link" / "." / ".." / "b" / "t.csv");
+  ASSERT_TRUE(resolved.ok());
+  EXPECT_EQ(*resolved, dir_ / "a" / "b" / "t.csv");
+  // A relative target is read from the link's own directory.
+  fs::create_symlink("../a/b", dir_ / "c" / "relative");
+  ASSERT_TRUE(write_file_atomic(dir_ / "c" / "relative" / "t.csv", "y").ok());
+  EXPECT_EQ(*read_file(dir_ / "a" / "b" / "t.csv"), "y");
+}
+
 // A link that leads nowhere is replaced by the file; a loop is an error.
 TEST_F(FileIoTest, DanglingLinkIsReplacedAndALoopRefused) {
   fs::create_symlink(dir_ / "missing" / "x.csv", dir_ / "dangling.csv");
