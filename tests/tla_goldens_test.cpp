@@ -1,8 +1,9 @@
 // Every TLA+ module the golden cases write holds: TLC model-checks it with
 // its configuration and finds no error. The consumer stage makes sure SANY
 // and TLC accept every module; the test models are also written to hold,
-// so a violation TLC finds in one is a fault of the exporter. Cases whose `written/` files are left unchecked (a run
-// that TLC itself wrote into) hold a counterexample on purpose and are passed over.
+// so a violation TLC finds in one is a fault of the exporter. Cases that
+// expect `verify` to report a counterexample hold one on purpose and are
+// passed over.
 //
 // The tools come from ../shared/tools/tla beside the source tree. Without
 // them the test is skipped, except under CI=true, where it fails.
@@ -44,7 +45,8 @@ std::vector<fs::path> golden_modules() {
       const std::string text = path.generic_string();
       if (text.find("/written/") == std::string::npos) continue;
       const fs::path case_dir = text.substr(0, text.find("/written/"));
-      if (fs::exists(case_dir / "unchecked")) continue;
+      Result<std::string> expected_stderr = read_file(case_dir / "stderr");
+      if (expected_stderr.ok() && expected_stderr->find("tlc_result: counterexample") != std::string::npos) continue;
       modules.push_back(path);
     }
   }

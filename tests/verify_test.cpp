@@ -1,16 +1,19 @@
-// `verify` without --out works in a directory of its own under TMPDIR:
+// `verify` without --out writes into a directory of its own under TMPDIR:
 // private, never a predictable name, removed after an ok result and kept
-// after a failure, whose report points at the files in it. The fake tlc
+// after a failure, whose report points at the files in it. TLC itself runs
+// in another private directory, which is always removed. The fake tlc
 // under tests/fake_tlc stands in for TLC.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/process.h"
 #include "temp_dir.h"
@@ -45,6 +48,16 @@ class VerifyWorkDirectory : public TempDirTest {
     return fs::path(found[1].str());
   }
 
+  // The names in a directory, sorted.
+  static std::vector<std::string> entries(const fs::path& directory) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, ec))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   const std::string fake_path_ = std::string(TROVLET_SOURCE_DIR) + "/tests/fake_tlc:/usr/bin:/bin";
   ProcessOutput output_;
 };
@@ -55,14 +68,15 @@ TEST_F(VerifyWorkDirectory, RemovedAfterOk) {
   EXPECT_EQ(work.parent_path(), dir_ / "tmp");
   EXPECT_TRUE(work.filename().string().starts_with("trovlet-tlc-")) << work;
   EXPECT_FALSE(fs::exists(work)) << work;
+  EXPECT_EQ(entries(dir_ / "tmp"), std::vector<std::string>{});
 }
 
 TEST_F(VerifyWorkDirectory, KeptPrivateAfterACounterexample) {
   const fs::path work = verify(fake_path_, "trace");
   EXPECT_EQ(output_.status, 1);
   ASSERT_TRUE(fs::is_directory(work)) << work;
-  EXPECT_TRUE(fs::exists(work / "TrovSpec.tla"));
-  EXPECT_TRUE(fs::exists(work / "TrovSpec.cfg"));
+  EXPECT_EQ(entries(work), (std::vector<std::string>{"TrovSpec.cfg", "TrovSpec.tla"}));
+  EXPECT_EQ(entries(dir_ / "tmp"), std::vector<std::string>{work.filename().string()});
   struct stat info {};
   ASSERT_EQ(::stat(work.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "support/ascii_case.h"
+#include "support/file_io.h"
+#include "support/private_directory.h"
 #include "support/process.h"
 #include "support/utf8.h"
 #include "support/white_space.h"
@@ -53,6 +57,21 @@ Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& dire
   Result<ProcessOutput> run = run_process(request);
   if (!run) return std::move(run).error();
   return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(run->err)};
+}
+
+Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input) {
+  Result<PrivateDirectory> directory = PrivateDirectory::create("trovlet-tlc-run-");
+  if (!directory) return std::move(directory).error();
+  const std::string module = fmt::format("{}.tla", input.module_name);
+  const std::string config = fmt::format("{}.cfg", input.module_name);
+  for (const auto& [name, text] : {std::pair{&module, input.module}, std::pair{&config, input.config}}) {
+    const std::filesystem::path path = directory->path() / *name;
+    if (Status written = write_file_atomic(path, text); !written)
+      return std::move(written).error().context(fmt::format("failed to write {}", utf8_lossy(path.native())));
+  }
+  Result<TlcRun> run = run_tlc(tlc, directory->path(), config, module);
+  if (!run) return std::move(run).error().context(fmt::format("failed to execute {}", tlc));
+  return run;
 }
 
 TlcResult classify_tlc_run(const TlcRun& run) {

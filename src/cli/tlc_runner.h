@@ -27,6 +27,21 @@ struct TlcRun {
 Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
                        const std::string& module);
 
+// The two texts TLC checks, and the module name their files bear.
+struct TlcInput {
+  std::string_view module_name;
+  std::string_view module;
+  std::string_view config;
+};
+
+// run_tlc in a fresh private directory that holds only "{name}.tla" and
+// "{name}.cfg", removed with everything TLC wrote there (its states/ folder,
+// its trace files) once TLC has ended. A module beside the user's copy that
+// bears a standard module's name (Integers.tla, TLC.tla) is never read in
+// place of it. Fails with "failed to create {}", "failed to write {}" or
+// "failed to execute {}" (TLC's path).
+Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input);
+
 enum class TlcResult : uint8_t { Ok, Counterexample, ToolError };
 
 TlcResult classify_tlc_run(const TlcRun& run);

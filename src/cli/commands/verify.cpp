@@ -1,8 +1,3 @@
-#include <stdlib.h>
-
-#include <cerrno>
-#include <cstdlib>
-
 #include <fmt/format.h>
 
 #include "cli/commands/commands.h"
@@ -10,6 +5,7 @@
 #include "cli/tla_files.h"
 #include "cli/tlc_runner.h"
 #include "cli/workspace.h"
+#include "support/private_directory.h"
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -18,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where TLC runs and the files it reads there.
+// Where the two files go, and the directory made for them when --out
+// named none.
 struct WorkPlace {
   fs::path directory;
   TlaFilePair files;
@@ -29,23 +26,12 @@ struct WorkPlace {
 
 std::string shown(const fs::path& path) { return utf8_lossy(path.native()); }
 
-// A fresh private directory under TMPDIR (else /tmp), named unpredictably.
-Result<fs::path> make_temporary_directory() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const fs::path base = tmpdir && *tmpdir ? fs::path(tmpdir) : fs::path("/tmp");
-  if (Status created = create_output_directory(base); !created) return std::move(created).error();
-  std::string pattern = (base / "trovlet-tlc-XXXXXX").native();
-  if (!::mkdtemp(pattern.data()))
-    return Error::os(errno).context(fmt::format("failed to create {}", shown(base / "trovlet-tlc-XXXXXX")));
-  return fs::path(pattern);
-}
-
 Result<WorkPlace> choose_work_place(const std::optional<fs::path>& out, const std::string& module_name) {
   WorkPlace place;
   if (!out) {
-    Result<fs::path> directory = make_temporary_directory();
+    Result<fs::path> directory = make_private_directory("trovlet-tlc-");
     if (!directory) return std::move(directory).error();
-    place.directory = std::move(*directory);
+    place.directory = std::move(directory).value();
     place.temporary = true;
   } else if (out_has_extension(*out, "tla")) {
     const fs::path parent = parent_of_out(*out);
@@ -71,12 +57,6 @@ Result<WorkPlace> choose_work_place(const std::optional<fs::path>& out, const st
   return place;
 }
 
-void remove_temporary(const WorkPlace& place) {
-  if (!place.temporary) return;
-  std::error_code ignored;
-  fs::remove_all(place.directory, ignored);
-}
-
 CommandResult run_verify(const Model& model, const std::optional<fs::path>& out) {
   const TlaExport exported = export_tla_named(model, EmitOptions{}, requested_tla_module(out));
   if (Status clean = report_export_warnings(exported.warnings); !clean) return std::move(clean).error();
@@ -89,14 +69,17 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
     return Error(
         "TLC not found on PATH (tried `tlc`, `tlc2`)\nInstall the TLA+ tools and ensure `tlc` is available, or use "
         "`trovlet export --kind tla` to generate the spec without running TLC.");
-  Result<TlcRun> run =
-      run_tlc(*tlc, place->directory, place->files.config.filename().native(), place->files.module.filename().native());
-  if (!run) return std::move(run).error().context(fmt::format("failed to execute {}", *tlc));
+  // TLC reads and writes in a directory of its own, not beside the files.
+  Result<TlcRun> run = run_tlc_privately(*tlc, {exported.module_name, exported.module, exported.cfg});
+  if (!run) return std::move(run).error();
 
   const std::string spec = shown(place->files.module);
   switch (classify_tlc_run(*run)) {
     case TlcResult::Ok:
-      remove_temporary(*place);
+      if (place->temporary) {
+        std::error_code ignored;
+        fs::remove_all(place->directory, ignored);
+      }
       print_stdout("tlc_result: ok\nTLC: OK\n");
       return ExitStatus::Success;
     case TlcResult::Counterexample:

@@ -1,0 +1,4 @@
+---- MODULE FiniteSets ----
+\* Planted beside the specification: TLC must never read it.
+ASSUME FALSE
+====
