@@ -1,0 +1,1578 @@
+#include "plain_explorer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "syntax/parse.h"
+
+namespace trovlet::testing {
+
+namespace {
+
+// Values are ints: an Enum variant's index, 0 or 1, an integer, a day, a
+// string's number; null is kNull. kPresent stands, in an effect or a
+// condition, for any value but null.
+constexpr int kNull = INT_MIN;
+constexpr int kPresent = INT_MIN + 1;
+constexpr int kLastDay = 3;   // days are 0..3
+constexpr int kFirstNow = 1;  // now starts on day 1 and moves up to the last day
+constexpr int kStrings = 3;
+constexpr int64_t kLargestLiteral = 1000000;
+
+enum class Type : uint8_t { Number, String, Date, Bool, Enum };
+
+struct Column {
+  std::string name;
+  Type type = Type::Number;
+  std::vector<std::string> variants;
+  bool nullable = false;
+  std::optional<std::string> default_text;
+  std::vector<int> values;  // what it may hold; null last when nullable
+};
+
+struct Entity {
+  std::string name;
+  std::vector<Column> columns;
+  bool created = false;  // some use case creates it: its instances start unmade
+  int instances = 1;
+  size_t offset = 0;  // of its first instance in a state
+  size_t width = 0;   // of one instance: the made flag, the columns, the owners
+  std::vector<size_t> member_of;  // the links it is the member of, in link order
+};
+
+// relate(A, B, 1:N): each B belongs to one A, its owner.
+struct Link {
+  size_t member = 0, owner = 0;
+};
+
+struct Term {
+  enum class Kind : uint8_t { Column, Value, Now };
+  Kind kind = Kind::Value;
+  size_t entity = 0, column = 0;  // Column
+  int value = 0;                  // Value
+};
+
+struct Atom {
+  Term left;  // a column
+  CmpOp op = CmpOp::Eq;
+  Term right;
+};
+
+struct Effect {
+  size_t entity = 0;
+  std::string source;   // the use case or event it is stated for
+  bool assigns = true;  // column == value; otherwise a comparison driven to `holds`
+  Atom atom;
+  bool holds = true;
+};
+
+struct Transition {
+  size_t entity = 0, column = 0;
+  std::string event;
+  int from = 0, to = 0;
+};
+
+struct UseCase {
+  std::string name;
+  std::vector<std::string> raises;
+  std::set<size_t> creates, updates;  // updates: updates(...) or writes(...)
+};
+
+// A temporal formula, node 0 the root.
+struct Formula {
+  enum class Kind : uint8_t { Atom, And, Or, Not };
+  struct Node {
+    Kind kind = Kind::Atom;
+    Atom atom;
+    size_t left = 0, right = 0;
+  };
+  std::vector<Node> nodes;
+};
+
+struct Rule {
+  PlainRule report;
+  std::vector<size_t> entities;  // bound instance by instance
+  std::vector<Atom> when, then;  // forbidden, required, exclusive, after: the conditions in `when`
+  std::vector<size_t> along;
+  size_t target = 0;  // Quantifier: the related entity, its conditions in `then`
+  bool has = true;
+  std::string usecase;     // After
+  Formula first, second;   // properties; leads_to is first ~> second
+  bool readable = true;    // a property whose columns the explorer cannot place gets no verdict
+};
+
+struct Model {
+  std::vector<Entity> entities;
+  std::vector<UseCase> usecases;
+  std::set<std::string, std::less<>> events;
+  std::vector<Effect> effects;  // in statement order
+  std::vector<Transition> transitions;
+  std::vector<Link> links;
+  std::vector<Rule> rules;
+  bool uses_now = false;
+  bool spans_entities = false;  // a rule relates instances of several entities
+  std::string unsupported;
+};
+
+// ---------------------------------------------------------------- reading
+
+std::optional<int64_t> integer_of(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > kLargestLiteral) return std::nullopt;
+  return negative ? -value : value;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+const QRef* ref_of(const Arg& arg) { return std::get_if<QRef>(&arg.value); }
+
+const Compare* compare_of(const Arg& arg) {
+  const Expr* expr = std::get_if<Expr>(&arg.value);
+  return expr && expr->kind == ExprKind::Compare ? expr->compare.get() : nullptr;
+}
+
+// A name given as a one-part reference or a string.
+std::optional<std::string_view> name_of(const Arg& arg) {
+  if (const QRef* ref = ref_of(arg); ref && !ref->kind_qualifier && ref->parts.size() == 1) return ref->parts.front();
+  if (const auto* text = std::get_if<Arg::Str>(&arg.value)) return text->text;
+  return std::nullopt;
+}
+
+class Reader {
+ public:
+  Reader(Model& model, std::string_view source) : model_(model), source_(source) {}
+
+  void read(const std::vector<Declaration>& declarations) {
+    for (const Declaration& declaration : declarations) {
+      if (declaration.kind() == DeclarationKind::Import) fail("imports");
+      if (const ElementDecl* element = declaration.element()) declare(*element);
+    }
+    for (const Declaration& declaration : declarations)
+      if (const auto* statement = std::get_if<Statement>(&declaration.value)) lifecycle_statement(*statement);
+    for (const Declaration& declaration : declarations) {
+      if (const auto* statement = std::get_if<Statement>(&declaration.value)) statement_(*statement);
+      if (const PropertyDecl* property = declaration.property()) property_(*property);
+    }
+  }
+
+ private:
+  void fail(std::string_view what) {
+    if (model_.unsupported.empty()) model_.unsupported = std::string(what);
+  }
+
+  std::string text_of(Span span) const { return std::string(source_.substr(span.start, span.end - span.start)); }
+
+  std::optional<size_t> entity(std::string_view name) const {
+    for (size_t e = 0; e < model_.entities.size(); ++e)
+      if (model_.entities[e].name == name) return e;
+    return std::nullopt;
+  }
+
+  std::optional<size_t> entity(const Arg& arg) const {
+    const QRef* ref = ref_of(arg);
+    return ref && !ref->parts.empty() ? entity(ref->parts.back()) : std::nullopt;
+  }
+
+  std::optional<size_t> column(size_t e, std::string_view name) const {
+    const std::vector<Column>& columns = model_.entities[e].columns;
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (columns[c].name == name) return c;
+    return std::nullopt;
+  }
+
+  UseCase* usecase(std::string_view name) {
+    for (UseCase& u : model_.usecases)
+      if (u.name == name) return &u;
+    return nullptr;
+  }
+
+  void declare(const ElementDecl& element) {
+    switch (element.kind) {
+      case NodeKind::UseCase: model_.usecases.push_back({std::string(element.name), {}, {}, {}}); break;
+      case NodeKind::Event: model_.events.insert(std::string(element.name)); break;
+      case NodeKind::Api: fail("APIs"); break;
+      case NodeKind::Entity: {
+        Entity entity{std::string(element.name), {}, false, 1, 0, 0, {}};
+        for (const ColumnDecl& decl : element.columns) {
+          Column column;
+          column.name = std::string(decl.name);
+          switch (decl.column_type.kind) {
+            case ColumnTypeKind::Int:
+            case ColumnTypeKind::Money:
+            case ColumnTypeKind::Decimal: column.type = Type::Number; break;
+            case ColumnTypeKind::String: column.type = Type::String; break;
+            case ColumnTypeKind::Date:
+            case ColumnTypeKind::DateTime: column.type = Type::Date; break;
+            case ColumnTypeKind::Bool: column.type = Type::Bool; break;
+            case ColumnTypeKind::Enum: column.type = Type::Enum; break;
+          }
+          column.variants = decl.column_type.variants;
+          for (const Annotation& annotation : decl.annotations) {
+            if (annotation.kind == AnnotationKind::Null) column.nullable = true;
+            if (annotation.kind == AnnotationKind::Default) column.default_text = std::string(annotation.text);
+          }
+          entity.columns.push_back(std::move(column));
+        }
+        model_.entities.push_back(std::move(entity));
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // The value a text names for a column, as an effect or a condition
+  // writes it.
+  std::optional<int> value(const Column& column, std::string_view text) const {
+    if (column.nullable && text == "null") return kNull;
+    if (column.nullable && text == "present") return kPresent;
+    switch (column.type) {
+      case Type::Enum:
+        for (size_t i = 0; i < column.variants.size(); ++i)
+          if (column.variants[i] == text) return static_cast<int>(i);
+        return std::nullopt;
+      case Type::Bool:
+        if (text == "true") return 1;
+        if (text == "false") return 0;
+        return std::nullopt;
+      case Type::Number:
+        if (std::optional<int64_t> n = integer_of(text)) return static_cast<int>(*n);
+        return std::nullopt;
+      case Type::String:
+      case Type::Date: return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Term> qualified_column(const QualifiedColumnRef& ref) const {
+    std::optional<size_t> e = ref.entity.parts.empty() ? std::nullopt : entity(ref.entity.parts.back());
+    std::optional<size_t> c = e ? column(*e, ref.column) : std::nullopt;
+    if (!c) return std::nullopt;
+    return Term{Term::Kind::Column, *e, *c, 0};
+  }
+
+  // The right side of a comparison whose left side is `left`; a bare name
+  // is a column of `bare_entity` when it has one of that name, else a value.
+  std::optional<Term> right_term(const Operand& operand, const Term& left, std::optional<size_t> bare_entity) {
+    const Column& left_column = model_.entities[left.entity].columns[left.column];
+    switch (operand.kind()) {
+      case OperandKind::Now: model_.uses_now = true; return Term{Term::Kind::Now, 0, 0, 0};
+      case OperandKind::IntLit: {
+        std::optional<int64_t> n = integer_of(std::get<Operand::IntLit>(operand.value).digits);
+        if (!n) return std::nullopt;
+        return Term{Term::Kind::Value, 0, 0, static_cast<int>(*n)};
+      }
+      case OperandKind::QualifiedColumn: return qualified_column(std::get<Operand::QualifiedColumn>(operand.value).ref);
+      case OperandKind::Column: {
+        std::string_view name = std::get<Operand::Column>(operand.value).name;
+        if (bare_entity)
+          if (std::optional<size_t> c = column(*bare_entity, name)) return Term{Term::Kind::Column, *bare_entity, *c, 0};
+        std::optional<int> v = value(left_column, name);
+        if (!v) return std::nullopt;
+        return Term{Term::Kind::Value, 0, 0, *v};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // A comparison of one entity's condition: `total > 5`, `Order.status == paid`.
+  std::optional<Atom> entity_atom(size_t e, const Compare& compare) {
+    std::optional<size_t> c;
+    if (const auto* bare = std::get_if<Operand::Column>(&compare.lhs.value)) c = column(e, bare->name);
+    if (const auto* qualified = std::get_if<Operand::QualifiedColumn>(&compare.lhs.value))
+      if (qualified->ref.entity.parts.size() == 1 && qualified->ref.entity.parts.front() == model_.entities[e].name)
+        c = column(e, qualified->ref.column);
+    if (!c) return std::nullopt;
+    Atom atom{{Term::Kind::Column, e, *c, 0}, compare.op, {}};
+    std::optional<Term> right = right_term(compare.rhs, atom.left, e);
+    if (!right) return std::nullopt;
+    atom.right = *right;
+    return atom;
+  }
+
+  // A comparison of a rule over several entities: a bare column is one of
+  // the only entity in scope.
+  std::optional<Atom> scoped_atom(const std::vector<size_t>& scope, const Compare& compare) {
+    std::optional<Term> left;
+    if (const auto* qualified = std::get_if<Operand::QualifiedColumn>(&compare.lhs.value)) {
+      left = qualified_column(qualified->ref);
+    } else if (const auto* bare = std::get_if<Operand::Column>(&compare.lhs.value); bare && scope.size() == 1) {
+      if (std::optional<size_t> c = column(scope[0], bare->name)) left = Term{Term::Kind::Column, scope[0], *c, 0};
+    }
+    if (!left) return std::nullopt;
+    std::optional<size_t> bare_entity = scope.size() == 1 ? std::optional<size_t>(scope[0]) : std::nullopt;
+    std::optional<Term> right = right_term(compare.rhs, *left, bare_entity);
+    if (!right) return std::nullopt;
+    return Atom{*left, compare.op, *right};
+  }
+
+  // An atom of a temporal property: a bare column is one of the only entity
+  // that has a column of that name.
+  std::optional<Atom> property_atom(const Compare& compare) {
+    if (const auto* bare = std::get_if<Operand::Column>(&compare.lhs.value)) {
+      std::vector<size_t> owners;
+      for (size_t e = 0; e < model_.entities.size(); ++e)
+        if (column(e, bare->name)) owners.push_back(e);
+      if (owners.size() != 1) return std::nullopt;
+      return scoped_atom(owners, compare);
+    }
+    return scoped_atom({}, compare);
+  }
+
+  std::vector<size_t> leading_entities(const std::vector<Arg>& args, size_t& count) {
+    std::vector<size_t> scope;
+    count = 0;
+    for (const Arg& arg : args) {
+      if (!ref_of(arg)) break;
+      ++count;
+      std::optional<size_t> e = entity(arg);
+      if (!e) fail("a rule over something other than entities");
+      if (e && std::find(scope.begin(), scope.end(), *e) == scope.end()) scope.push_back(*e);
+    }
+    return scope;
+  }
+
+  std::vector<Atom> scoped_atoms(const std::vector<size_t>& scope, const std::vector<Arg>& args, size_t from) {
+    std::vector<Atom> atoms;
+    for (size_t i = from; i < args.size(); ++i) {
+      const Compare* compare = compare_of(args[i]);
+      if (!compare) continue;
+      if (std::optional<Atom> atom = scoped_atom(scope, *compare))
+        atoms.push_back(*atom);
+      else
+        fail("a condition the explorer cannot read");
+    }
+    return atoms;
+  }
+
+  static void add_entities(std::vector<size_t>& entities, const std::vector<Atom>& atoms) {
+    for (const Atom& atom : atoms) {
+      if (std::find(entities.begin(), entities.end(), atom.left.entity) == entities.end())
+        entities.push_back(atom.left.entity);
+      if (atom.right.kind == Term::Kind::Column &&
+          std::find(entities.begin(), entities.end(), atom.right.entity) == entities.end())
+        entities.push_back(atom.right.entity);
+    }
+  }
+
+  std::vector<size_t> along(const Statement& statement) {
+    for (const ChainedCall& call : statement.calls)
+      if (call.name == "along") {
+        std::vector<size_t> path;
+        for (const Arg& arg : call.args)
+          if (std::optional<size_t> e = entity(arg)) path.push_back(*e);
+        return path;
+      }
+    return {};
+  }
+
+  size_t next_index(PlainRuleKind kind, const std::string& key) { return counters_[{kind, key}]++; }
+
+  Rule& add_rule(PlainRuleKind kind, const Statement& statement, std::string key) {
+    Rule rule;
+    rule.report.kind = kind;
+    rule.report.text = text_of(statement.span);
+    rule.report.index = next_index(kind, key);
+    rule.report.entity = std::move(key);
+    model_.rules.push_back(std::move(rule));
+    return model_.rules.back();
+  }
+
+  // A single-entity rule's conditions; false when one cannot be read.
+  bool entity_conditions(size_t e, const std::vector<Arg>& args, size_t from, std::vector<Atom>& atoms) {
+    for (size_t i = from; i < args.size(); ++i) {
+      const Compare* compare = compare_of(args[i]);
+      if (!compare) continue;
+      std::optional<Atom> atom = entity_atom(e, *compare);
+      if (!atom) return false;
+      atoms.push_back(*atom);
+    }
+    return true;
+  }
+
+  void single_rule(PlainRuleKind kind, const Statement& statement) {
+    std::optional<size_t> e = statement.args.empty() ? std::nullopt : entity(statement.args[0]);
+    if (!e) return fail("a rule on something other than an entity");
+    std::vector<Atom> atoms;
+    if (!entity_conditions(*e, statement.args, 1, atoms)) return fail("a condition the explorer cannot read");
+    if (atoms.size() < (kind == PlainRuleKind::Exclusive ? 2u : 1u)) return;
+    Rule& rule = add_rule(kind, statement, model_.entities[*e].name);
+    rule.entities = {*e};
+    rule.when = std::move(atoms);
+  }
+
+  void single_invariant(const Statement& statement) {
+    std::optional<size_t> e = entity(statement.args[0]);
+    if (!e) return fail("an invariant on something other than an entity");
+    std::vector<Atom> when, then;
+    for (const ChainedCall& call : statement.calls) {
+      std::vector<Atom>* side = call.name == "when" ? &when : call.name == "then" ? &then : nullptr;
+      if (!side) continue;
+      for (size_t i = 0; i < call.args.size(); ++i) {
+        if (const Compare* compare = compare_of(call.args[i])) {
+          std::optional<Atom> atom = entity_atom(*e, *compare);
+          if (!atom) return fail("a condition the explorer cannot read");
+          side->push_back(*atom);
+          continue;
+        }
+        // The pair form: .when(status, paid).
+        if (i == 0 && call.args.size() >= 2) {
+          std::optional<std::string_view> name = name_of(call.args[0]), text = name_of(call.args[1]);
+          std::optional<size_t> c = name ? column(*e, *name) : std::nullopt;
+          std::optional<int> v = c && text ? value(model_.entities[*e].columns[*c], *text) : std::nullopt;
+          if (!v) return fail("an invariant pair the explorer cannot read");
+          side->push_back({{Term::Kind::Column, *e, *c, 0}, CmpOp::Eq, {Term::Kind::Value, 0, 0, *v}});
+        }
+        break;
+      }
+    }
+    if (when.empty() || then.empty()) return;
+    Rule& rule = add_rule(PlainRuleKind::Invariant, statement, model_.entities[*e].name);
+    rule.entities = {*e};
+    rule.when = std::move(when);
+    rule.then = std::move(then);
+  }
+
+  void quantifier(const ChainedCall& call, size_t from, const std::vector<Atom>& when, const Statement& statement) {
+    std::optional<size_t> target;
+    size_t first_condition = 0;
+    if (!call.args.empty() && ref_of(call.args[0])) {
+      target = entity(call.args[0]);
+      first_condition = 1;
+    } else {
+      std::vector<size_t> named;
+      add_entities(named, scoped_atoms({}, call.args, 0));
+      for (size_t e : named)
+        if (!target || *target == from) target = e;
+    }
+    if (!target) return;
+    std::vector<Atom> where = scoped_atoms({*target}, call.args, first_condition);
+    if (where.empty()) return;
+    Rule& rule = add_rule(PlainRuleKind::Quantifier, statement, "");
+    rule.entities = {from};
+    for (const Atom& atom : when)
+      if (atom.left.entity != *target && atom.left.entity != from) add_entities(rule.entities, {atom});
+    rule.when = when;
+    rule.target = *target;
+    rule.then = std::move(where);
+    rule.has = call.name == "has";
+    model_.spans_entities = true;
+  }
+
+  void multi_forbidden(const Statement& statement) {
+    size_t leading = 0;
+    std::vector<size_t> entities = leading_entities(statement.args, leading);
+    std::vector<Atom> atoms = scoped_atoms(entities, statement.args, leading);
+    if (atoms.empty()) return;
+    add_entities(entities, atoms);
+    Rule& rule = add_rule(PlainRuleKind::CrossForbidden, statement, "");
+    rule.entities = std::move(entities);
+    rule.when = std::move(atoms);
+    rule.along = along(statement);
+    model_.spans_entities = true;
+  }
+
+  void multi_invariant(const Statement& statement) {
+    std::vector<size_t> scope;
+    for (const Arg& arg : statement.args)
+      if (std::optional<size_t> e = entity(arg); e && std::find(scope.begin(), scope.end(), *e) == scope.end())
+        scope.push_back(*e);
+    std::vector<Atom> when, then;
+    for (const ChainedCall& call : statement.calls) {
+      if (call.name == "when") {
+        std::vector<Atom> atoms = scoped_atoms(scope, call.args, 0);
+        when.insert(when.end(), atoms.begin(), atoms.end());
+      } else if (call.name == "then") {
+        std::vector<Atom> atoms = scoped_atoms(scope, call.args, 0);
+        then.insert(then.end(), atoms.begin(), atoms.end());
+      } else if ((call.name == "has" || call.name == "none") && !scope.empty()) {
+        quantifier(call, scope[0], when, statement);
+      }
+    }
+    if (when.empty() || then.empty()) return;
+    std::vector<size_t> entities = scope;
+    add_entities(entities, when);
+    add_entities(entities, then);
+    Rule& rule = add_rule(PlainRuleKind::CrossInvariant, statement, "");
+    rule.entities = std::move(entities);
+    rule.when = std::move(when);
+    rule.then = std::move(then);
+    rule.along = along(statement);
+    model_.spans_entities = true;
+  }
+
+  void when_statement(const Statement& statement) {
+    size_t leading = 0;
+    std::vector<size_t> entities = leading_entities(statement.args, leading);
+    std::vector<Atom> atoms = scoped_atoms(entities, statement.args, leading);
+    if (atoms.empty()) return;
+    add_entities(entities, atoms);
+    for (const ChainedCall& call : statement.calls)
+      if (call.name == "has" || call.name == "none") quantifier(call, entities[0], atoms, statement);
+  }
+
+  void after(const Statement& statement) {
+    const QRef* ref = statement.args.empty() ? nullptr : ref_of(statement.args[0]);
+    UseCase* u = ref && !ref->parts.empty() ? usecase(ref->parts.back()) : nullptr;
+    if (!u) return;
+    std::vector<Atom> atoms;
+    for (const ChainedCall& call : statement.calls)
+      if (call.name == "assert") {
+        std::vector<Atom> some = scoped_atoms({}, call.args, 0);
+        atoms.insert(atoms.end(), some.begin(), some.end());
+      }
+    if (atoms.empty()) return;
+    Rule& rule = add_rule(PlainRuleKind::After, statement, "");
+    rule.report.entity = u->name;
+    add_entities(rule.entities, atoms);
+    rule.when = std::move(atoms);
+    rule.usecase = u->name;
+  }
+
+  void sets(const Statement& statement) {
+    const std::vector<Arg>& args = statement.args;
+    if (args.size() < 3) return;
+    const QRef* source = ref_of(args[0]);
+    std::optional<size_t> e = entity(args[1]);
+    const Compare* compare = compare_of(args[2]);
+    if (!source || source->parts.empty() || !e || !compare) return fail("a sets(...) the explorer cannot read");
+    std::string name(source->parts.back());
+    if (!usecase(name) && !model_.events.count(name)) return fail("sets(...) by something other than a use case or event");
+    std::optional<std::string_view> drive = args.size() > 3 ? name_of(args[3]) : std::nullopt;
+    const bool driven = drive && (*drive == "true" || *drive == "false");
+    std::optional<Atom> atom = entity_atom(*e, *compare);
+    if (!atom) return fail("a sets(...) the explorer cannot read");
+    const bool value_atom = atom->op == CmpOp::Eq && atom->right.kind == Term::Kind::Value;
+    if (value_atom) {
+      if (driven && *drive == "false") return fail("sets(..., false) of a value");
+      model_.effects.push_back({*e, name, true, *atom, true});
+    } else if (driven) {
+      model_.effects.push_back({*e, name, false, *atom, *drive == "true"});
+    }
+  }
+
+  // Transitions and the statements that say who creates an entity are read
+  // before the rest: both decide where an instance starts.
+  bool lifecycle_statement(const Statement& statement) {
+    const std::vector<Arg>& args = statement.args;
+    if (statement.name == "transitions" && args.size() == 3) {
+      const QRef* target = ref_of(args[0]);
+      const QRef* event = ref_of(args[1]);
+      const auto* change = std::get_if<Arg::Transition>(&args[2].value);
+      if (!target || target->parts.size() != 2 || !event || !change) {
+        fail("a transitions(...) the explorer cannot read");
+        return true;
+      }
+      std::optional<size_t> e = entity(target->parts[0]);
+      std::optional<size_t> c = e ? column(*e, target->parts[1]) : std::nullopt;
+      if (!c) {
+        fail("a transitions(...) the explorer cannot read");
+        return true;
+      }
+      const Column& column = model_.entities[*e].columns[*c];
+      auto variant = [&](std::string_view name) -> std::optional<int> {
+        for (size_t i = 0; i < column.variants.size(); ++i)
+          if (equal_ignoring_case(column.variants[i], name)) return static_cast<int>(i);
+        return std::nullopt;
+      };
+      std::optional<int> from = variant(change->from), to = variant(change->to);
+      if (!from || !to) {
+        fail("a transitions(...) the explorer cannot read");
+        return true;
+      }
+      model_.transitions.push_back({*e, *c, std::string(event->parts.back()), *from, *to});
+      return true;
+    }
+    if (statement.name == "creates" && args.size() == 2) {
+      if (std::optional<size_t> e = entity(args[1])) model_.entities[*e].created = true;
+      return true;
+    }
+    return false;
+  }
+
+  void statement_(const Statement& statement) {
+    const std::string_view name = statement.name;
+    const std::vector<Arg>& args = statement.args;
+    if (name == "transitions") return;
+    if (name == "sets") return sets(statement);
+    if (name == "raises" || name == "creates" || name == "updates" || name == "writes" || name == "deletes") {
+      if (args.size() != 2) return;
+      const QRef* subject = ref_of(args[0]);
+      UseCase* u = subject && !subject->parts.empty() ? usecase(subject->parts.back()) : nullptr;
+      if (!u) return fail(fmt::format("{}(...) by something other than a use case", name));
+      if (name == "raises") {
+        if (const QRef* event = ref_of(args[1]); event && !event->parts.empty())
+          u->raises.emplace_back(event->parts.back());
+        return;
+      }
+      std::optional<size_t> e = entity(args[1]);
+      if (!e) return;
+      if (name == "creates") u->creates.insert(*e);
+      if (name == "updates" || name == "writes") u->updates.insert(*e);
+      return;  // deletes: an instance that is gone breaks no rule of the ones read here
+    }
+    if (name == "invokes") return fail("invokes(...)");
+    if (name == "relate") {
+      const auto* cardinality = args.size() == 3 ? std::get_if<Arg::Text>(&args[2].value) : nullptr;
+      std::string_view text = cardinality ? cardinality->text : "";
+      if (const auto* quoted = args.size() == 3 ? std::get_if<Arg::Str>(&args[2].value) : nullptr) text = quoted->text;
+      std::optional<size_t> a = args.empty() ? std::nullopt : entity(args[0]);
+      std::optional<size_t> b = args.size() < 2 ? std::nullopt : entity(args[1]);
+      if (!a || !b) return;
+      if (text == "1:N") model_.links.push_back({*b, *a});
+      if (text == "N:1") model_.links.push_back({*a, *b});
+      return;
+    }
+    if (name == "forbidden" || name == "invariant") {
+      size_t leading = 0;
+      for (const Arg& arg : args) {
+        if (!ref_of(arg)) break;
+        ++leading;
+      }
+      bool along_call = false;
+      for (const ChainedCall& call : statement.calls) along_call = along_call || call.name == "along";
+      const bool multi = (!args.empty() && std::holds_alternative<Expr>(args[0].value)) || along_call ||
+                         leading >= 2 || (name == "invariant" && args.empty());
+      if (name == "forbidden") return multi ? multi_forbidden(statement) : single_rule(PlainRuleKind::Forbidden, statement);
+      return multi ? multi_invariant(statement) : single_invariant(statement);
+    }
+    if (name == "required") return single_rule(PlainRuleKind::Required, statement);
+    if (name == "exclusive") return single_rule(PlainRuleKind::Exclusive, statement);
+    if (name == "when") return when_statement(statement);
+    if (name == "after") return after(statement);
+  }
+
+  // The expression as a formula; false when an atom cannot be read.
+  bool formula(const Expr& expr, Formula& out) {
+    // Children are read first, then the node, on an explicit stack.
+    struct Frame {
+      const Expr* expr;
+      bool expanded;
+    };
+    std::vector<Frame> stack = {{&expr, false}};
+    std::vector<size_t> done;
+    std::vector<Formula::Node> nodes;
+    while (!stack.empty()) {
+      Frame frame = stack.back();
+      stack.pop_back();
+      const Expr& e = *frame.expr;
+      if (!frame.expanded && e.kind != ExprKind::Compare) {
+        stack.push_back({&e, true});
+        if (e.kind == ExprKind::Not) {
+          stack.push_back({e.operand.get(), false});
+        } else {
+          stack.push_back({e.right.get(), false});
+          stack.push_back({e.left.get(), false});
+        }
+        continue;
+      }
+      Formula::Node node;
+      switch (e.kind) {
+        case ExprKind::Compare: {
+          std::optional<Atom> atom = property_atom(*e.compare);
+          if (!atom) return false;
+          node.atom = *atom;
+          break;
+        }
+        case ExprKind::Not:
+          node.kind = Formula::Kind::Not;
+          node.left = done.back();
+          done.pop_back();
+          break;
+        case ExprKind::And:
+        case ExprKind::Or:
+          node.kind = e.kind == ExprKind::And ? Formula::Kind::And : Formula::Kind::Or;
+          node.right = done.back();
+          done.pop_back();
+          node.left = done.back();
+          done.pop_back();
+          break;
+      }
+      nodes.push_back(node);
+      done.push_back(nodes.size() - 1);
+    }
+    // The root last: reverse so that it comes first.
+    const size_t n = nodes.size();
+    out.nodes.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      Formula::Node node = nodes[i];
+      node.left = n - 1 - node.left;
+      node.right = n - 1 - node.right;
+      out.nodes[n - 1 - i] = node;
+    }
+    return true;
+  }
+
+  void property_(const PropertyDecl& property) {
+    PlainRuleKind kind = PlainRuleKind::Always;
+    Formula first, second;
+    bool read = false;
+    if (const auto* always = std::get_if<TemporalFormula::Always>(&property.formula.value)) {
+      read = formula(always->expr, first);
+    } else if (const auto* eventually = std::get_if<TemporalFormula::Eventually>(&property.formula.value)) {
+      kind = PlainRuleKind::Eventually;
+      read = formula(eventually->expr, first);
+    } else if (const auto* leads = std::get_if<TemporalFormula::LeadsTo>(&property.formula.value)) {
+      kind = PlainRuleKind::LeadsTo;
+      read = formula(leads->premise, first) && formula(leads->consequence, second);
+    }
+    Rule rule;
+    rule.readable = read;
+    rule.report.kind = kind;
+    rule.report.text = text_of(property.span);
+    rule.report.entity = std::string(property.id);
+    for (const Formula* f : {&first, &second})
+      for (const Formula::Node& node : f->nodes)
+        if (node.kind == Formula::Kind::Atom) add_entities(rule.entities, {node.atom});
+    rule.first = std::move(first);
+    rule.second = std::move(second);
+    model_.rules.push_back(std::move(rule));
+  }
+
+  Model& model_;
+  std::string_view source_;
+  std::map<std::pair<PlainRuleKind, std::string>, size_t> counters_;
+};
+
+// ---------------------------------------------------------------- domains
+
+// Number columns compared with each other share their literals.
+class NumberGroups {
+ public:
+  explicit NumberGroups(const Model& model) {
+    for (size_t e = 0; e < model.entities.size(); ++e)
+      for (size_t c = 0; c < model.entities[e].columns.size(); ++c) parent_[{e, c}] = {e, c};
+  }
+  std::pair<size_t, size_t> find(std::pair<size_t, size_t> x) {
+    while (parent_[x] != x) x = parent_[x] = parent_[parent_[x]];
+    return x;
+  }
+  void join(std::pair<size_t, size_t> a, std::pair<size_t, size_t> b) { parent_[find(a)] = find(b); }
+
+ private:
+  std::map<std::pair<size_t, size_t>, std::pair<size_t, size_t>> parent_;
+};
+
+template <typename Visit>
+void for_each_atom(const Model& model, Visit visit) {
+  for (const Effect& effect : model.effects) visit(effect.atom);
+  for (const Rule& rule : model.rules) {
+    for (const Atom& atom : rule.when) visit(atom);
+    for (const Atom& atom : rule.then) visit(atom);
+    for (const Formula* f : {&rule.first, &rule.second})
+      for (const Formula::Node& node : f->nodes)
+        if (node.kind == Formula::Kind::Atom) visit(node.atom);
+  }
+}
+
+void make_domains(Model& model) {
+  NumberGroups groups(model);
+  auto is_number = [&](const Term& t) {
+    return t.kind == Term::Kind::Column && model.entities[t.entity].columns[t.column].type == Type::Number;
+  };
+  for_each_atom(model, [&](const Atom& atom) {
+    if (is_number(atom.left) && is_number(atom.right))
+      groups.join({atom.left.entity, atom.left.column}, {atom.right.entity, atom.right.column});
+  });
+  std::map<std::pair<size_t, size_t>, std::set<int>> literals;
+  for_each_atom(model, [&](const Atom& atom) {
+    if (is_number(atom.left) && atom.right.kind == Term::Kind::Value && atom.right.value != kNull &&
+        atom.right.value != kPresent)
+      literals[groups.find({atom.left.entity, atom.left.column})].insert(atom.right.value);
+  });
+  for (size_t e = 0; e < model.entities.size(); ++e)
+    for (size_t c = 0; c < model.entities[e].columns.size(); ++c) {
+      const Column& column = model.entities[e].columns[c];
+      if (column.type != Type::Number || !column.default_text) continue;
+      if (std::optional<int64_t> n = integer_of(*column.default_text))
+        literals[groups.find({e, c})].insert(static_cast<int>(*n));
+    }
+  for (size_t e = 0; e < model.entities.size(); ++e)
+    for (size_t c = 0; c < model.entities[e].columns.size(); ++c) {
+      Column& column = model.entities[e].columns[c];
+      std::set<int> values;
+      switch (column.type) {
+        case Type::Number:
+          for (int l : literals[groups.find({e, c})]) values.insert({l - 1, l, l + 1});
+          if (values.empty()) values.insert(0);
+          break;
+        case Type::String:
+          for (int s = 0; s < kStrings; ++s) values.insert(s);
+          break;
+        case Type::Date:
+          for (int d = 0; d <= kLastDay; ++d) values.insert(d);
+          break;
+        case Type::Bool: values = {0, 1}; break;
+        case Type::Enum:
+          for (size_t v = 0; v < column.variants.size(); ++v) values.insert(static_cast<int>(v));
+          break;
+      }
+      column.values.assign(values.begin(), values.end());
+      if (column.nullable) column.values.push_back(kNull);
+    }
+}
+
+// ---------------------------------------------------------------- states
+
+using State = std::vector<int>;  // now, then each instance of each entity: made, columns, owners
+using Binding = std::vector<int>;  // an instance per entity, -1 where unbound
+
+struct StateHash {
+  size_t operator()(const State& state) const {
+    size_t h = 1469598103934665603ULL;
+    for (int v : state) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ULL;
+    return h;
+  }
+};
+
+class Explorer {
+ public:
+  Explorer(Model& model, const PlainLimits& limits) : model_(model), limits_(limits) {}
+
+  PlainExploration run() {
+    PlainExploration result;
+    layout();
+    std::string why_not;
+    if (!start_values_known(why_not)) model_.unsupported = why_not;
+    if (!model_.unsupported.empty()) {
+      result.unsupported = model_.unsupported;
+      for (Rule& rule : model_.rules) {
+        rule.report.verdict = PlainVerdict::Unknown;
+        rule.report.witness = "the explorer cannot read " + model_.unsupported;
+        result.rules.push_back(rule.report);
+      }
+      return result;
+    }
+    for (const UseCase& u : model_.usecases) {
+      touched_.emplace_back();
+      for (size_t e = 0; e < model_.entities.size(); ++e) touched_.back().push_back(touches(u, e));
+    }
+    for (size_t e = 0; e < model_.entities.size(); ++e) fresh_.push_back(new_instances(e));
+    explore();
+    judge_liveness();
+    result.states = states_.size();
+    result.complete = complete_;
+    for (Rule& rule : model_.rules) {
+      if (!rule.readable) {
+        rule.report.verdict = PlainVerdict::Unknown;
+        rule.report.witness = "the explorer cannot tell which entity each of its columns is of";
+      }
+      if (rule.report.verdict == PlainVerdict::Holds && !complete_) {
+        rule.report.verdict = PlainVerdict::Unknown;
+        rule.report.witness = fmt::format("more than {} states: not all of them visited", limits_.max_states);
+      }
+      result.rules.push_back(rule.report);
+    }
+    return result;
+  }
+
+ private:
+  // --- layout and reading a state
+
+  void layout() {
+    size_t offset = 1;
+    for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
+    for (Entity& entity : model_.entities) {
+      entity.instances = model_.spans_entities ? limits_.cross_entity_instances : 1;
+      entity.offset = offset;
+      entity.width = 1 + entity.columns.size() + entity.member_of.size();
+      offset += entity.width * static_cast<size_t>(entity.instances);
+    }
+    state_size_ = offset;
+  }
+
+  size_t base(size_t e, int instance) const {
+    const Entity& entity = model_.entities[e];
+    return entity.offset + entity.width * static_cast<size_t>(instance);
+  }
+  bool made(const State& s, size_t e, int i) const { return s[base(e, i)] != 0; }
+  int column_value(const State& s, size_t e, int i, size_t c) const { return s[base(e, i) + 1 + c]; }
+  int owner(const State& s, size_t e, int i, size_t link_slot) const {
+    return s[base(e, i) + 1 + model_.entities[e].columns.size() + link_slot];
+  }
+
+  // --- conditions
+
+  int term_value(const State& s, const Binding& b, const Term& t) const {
+    switch (t.kind) {
+      case Term::Kind::Column: return column_value(s, t.entity, b[t.entity], t.column);
+      case Term::Kind::Now: return s[0];
+      case Term::Kind::Value: return t.value;
+    }
+    return 0;
+  }
+
+  static bool compare(int a, CmpOp op, int b) {
+    if (b == kPresent) return op == CmpOp::Eq ? a != kNull : op == CmpOp::Ne ? a == kNull : false;
+    if (a == kNull || b == kNull) return op == CmpOp::Eq ? a == b : op == CmpOp::Ne ? a != b : false;
+    switch (op) {
+      case CmpOp::Lt: return a < b;
+      case CmpOp::Gt: return a > b;
+      case CmpOp::Le: return a <= b;
+      case CmpOp::Ge: return a >= b;
+      case CmpOp::Eq: return a == b;
+      case CmpOp::Ne: return a != b;
+    }
+    return false;
+  }
+
+  bool holds(const State& s, const Binding& b, const Atom& atom) const {
+    return compare(term_value(s, b, atom.left), atom.op, term_value(s, b, atom.right));
+  }
+
+  bool all_hold(const State& s, const Binding& b, const std::vector<Atom>& atoms) const {
+    return std::all_of(atoms.begin(), atoms.end(), [&](const Atom& atom) { return holds(s, b, atom); });
+  }
+
+  bool formula_holds(const State& s, const Binding& b, const Formula& f, size_t node = 0) const {
+    const Formula::Node& n = f.nodes[node];
+    switch (n.kind) {
+      case Formula::Kind::Atom: return holds(s, b, n.atom);
+      case Formula::Kind::Not: return !formula_holds(s, b, f, n.left);
+      case Formula::Kind::And: return formula_holds(s, b, f, n.left) && formula_holds(s, b, f, n.right);
+      case Formula::Kind::Or: return formula_holds(s, b, f, n.left) || formula_holds(s, b, f, n.right);
+    }
+    return false;
+  }
+
+  // Every binding of made instances of `entities`; stops when `visit`
+  // returns true, and says so.
+  bool any_binding(const State& s, const std::vector<size_t>& entities,
+                   const std::function<bool(const Binding&)>& visit) const {
+    Binding b(model_.entities.size(), -1);
+    std::function<bool(size_t)> bind = [&](size_t k) {
+      if (k == entities.size()) return visit(b);
+      const size_t e = entities[k];
+      if (b[e] >= 0) return bind(k + 1);
+      for (int i = 0; i < model_.entities[e].instances; ++i) {
+        if (!made(s, e, i)) continue;
+        b[e] = i;
+        if (bind(k + 1)) return true;
+      }
+      b[e] = -1;
+      return false;
+    };
+    return bind(0);
+  }
+
+  // The instances of a and b are related, or there is no link between a and b.
+  bool related(const State& s, const Binding& b, size_t x, size_t y) const {
+    for (size_t l = 0; l < model_.links.size(); ++l) {
+      const Link& link = model_.links[l];
+      if (!((link.member == x && link.owner == y) || (link.member == y && link.owner == x))) continue;
+      const std::vector<size_t>& slots = model_.entities[link.member].member_of;
+      const size_t slot = static_cast<size_t>(std::find(slots.begin(), slots.end(), l) - slots.begin());
+      return owner(s, link.member, b[link.member], slot) == b[link.owner];
+    }
+    return true;
+  }
+
+  bool along_holds(const State& s, const Binding& b, const std::vector<size_t>& along) const {
+    for (size_t k = 0; k + 1 < along.size(); ++k)
+      if (b[along[k]] >= 0 && b[along[k + 1]] >= 0 && !related(s, b, along[k], along[k + 1])) return false;
+    return true;
+  }
+
+  // The state breaks the rule (rules over steps, and liveness, are judged elsewhere).
+  bool breaks(const State& s, const Rule& rule) const {
+    if (!rule.readable) return false;
+    switch (rule.report.kind) {
+      case PlainRuleKind::Forbidden:
+      case PlainRuleKind::CrossForbidden:
+        return any_binding(s, rule.entities,
+                           [&](const Binding& b) { return along_holds(s, b, rule.along) && all_hold(s, b, rule.when); });
+      case PlainRuleKind::Required:
+        return any_binding(s, rule.entities, [&](const Binding& b) { return !all_hold(s, b, rule.when); });
+      case PlainRuleKind::Invariant:
+      case PlainRuleKind::CrossInvariant:
+        return any_binding(s, rule.entities, [&](const Binding& b) {
+          return along_holds(s, b, rule.along) && all_hold(s, b, rule.when) && !all_hold(s, b, rule.then);
+        });
+      case PlainRuleKind::Exclusive:
+        return any_binding(s, rule.entities, [&](const Binding& b) {
+          return std::count_if(rule.when.begin(), rule.when.end(), [&](const Atom& a) { return holds(s, b, a); }) >= 2;
+        });
+      case PlainRuleKind::Quantifier:
+        return any_binding(s, rule.entities, [&](const Binding& anchor) {
+          if (!all_hold(s, anchor, rule.when)) return false;
+          const size_t from = rule.entities[0];
+          bool found = false;
+          Binding b = anchor;
+          for (int i = 0; i < model_.entities[rule.target].instances && !found; ++i) {
+            if (!made(s, rule.target, i)) continue;
+            b[rule.target] = i;
+            found = (rule.target == from || related(s, b, from, rule.target)) && all_hold(s, b, rule.then);
+          }
+          return rule.has ? !found : found;
+        });
+      case PlainRuleKind::Always:
+        return any_binding(s, rule.entities, [&](const Binding& b) { return !formula_holds(s, b, rule.first); });
+      case PlainRuleKind::After:
+      case PlainRuleKind::Eventually:
+      case PlainRuleKind::LeadsTo: return false;
+    }
+    return false;
+  }
+
+  // --- where an instance starts
+
+  // The values a column may start at.
+  std::vector<int> start_values(size_t e, size_t c) const {
+    const Column& column = model_.entities[e].columns[c];
+    if (column.default_text) {
+      const std::string& text = *column.default_text;
+      if (column.nullable && text == "null") return {kNull};
+      switch (column.type) {
+        case Type::Enum:
+          for (size_t v = 0; v < column.variants.size(); ++v)
+            if (column.variants[v] == text) return {static_cast<int>(v)};
+          return {0};
+        case Type::Bool: return {equal_ignoring_case(text, "true") ? 1 : 0};
+        case Type::Number: return {static_cast<int>(*integer_of(text))};
+        case Type::String:
+        case Type::Date: return {};
+      }
+    }
+    if (column.nullable) return {kNull};
+    switch (column.type) {
+      case Type::Bool: return {0};
+      case Type::Enum: {
+        // The lifecycle's first states: those its transitions leave and never enter.
+        std::set<int> from, to;
+        for (const Transition& t : model_.transitions)
+          if (t.entity == e && t.column == c) {
+            from.insert(t.from);
+            to.insert(t.to);
+          }
+        std::vector<int> first;
+        for (int v : from)
+          if (!to.count(v)) first.push_back(v);
+        return first.empty() ? std::vector<int>{0} : first;
+      }
+      default: return column.values;
+    }
+  }
+
+  bool start_values_known(std::string& why_not) const {
+    for (size_t e = 0; e < model_.entities.size(); ++e)
+      for (size_t c = 0; c < model_.entities[e].columns.size(); ++c) {
+        const Column& column = model_.entities[e].columns[c];
+        if (!column.default_text || (column.nullable && *column.default_text == "null")) continue;
+        if ((column.type == Type::Number && !integer_of(*column.default_text)) || column.type == Type::String ||
+            column.type == Type::Date) {
+          why_not = fmt::format("the default of {}.{}", model_.entities[e].name, column.name);
+          return false;
+        }
+      }
+    return true;
+  }
+
+  // Every way a new instance of e may look, made.
+  std::vector<std::vector<int>> new_instances(size_t e) const {
+    const Entity& entity = model_.entities[e];
+    std::vector<std::vector<int>> blocks = {{1}};
+    auto widen = [&](const std::vector<int>& choices) {
+      std::vector<std::vector<int>> wider;
+      for (const std::vector<int>& block : blocks)
+        for (int v : choices) {
+          wider.push_back(block);
+          wider.back().push_back(v);
+        }
+      blocks = std::move(wider);
+    };
+    for (size_t c = 0; c < entity.columns.size(); ++c) widen(start_values(e, c));
+    for (size_t l : entity.member_of) {
+      std::vector<int> owners;
+      for (int i = 0; i < model_.entities[model_.links[l].owner].instances; ++i) owners.push_back(i);
+      widen(owners);
+    }
+    return blocks;
+  }
+
+  // --- steps
+
+  // What the use case does to an instance of one entity: a list of ways it
+  // may come out (the instance's block), none when it cannot run there.
+  struct Way {
+    std::vector<int> block;
+    std::vector<char> fixed;  // columns this step has written
+  };
+
+  bool source_of(const UseCase& u, const std::string& source) const {
+    return source == u.name || std::find(u.raises.begin(), u.raises.end(), source) != u.raises.end();
+  }
+
+  bool touches(const UseCase& u, size_t e) const {
+    if (u.creates.count(e) || u.updates.count(e)) return true;
+    for (const Effect& effect : model_.effects)
+      if (effect.entity == e && source_of(u, effect.source)) return true;
+    for (const Transition& t : model_.transitions)
+      if (t.entity == e && source_of(u, t.event)) return true;
+    return false;
+  }
+
+  // The use case's transitions of the entity fire: on each lifecycle column
+  // it moves, one of them must fire, unless `optional` (a new instance) and
+  // none can.
+  std::vector<Way> fire_transitions(const UseCase& u, size_t e, std::vector<int> block, bool optional) const {
+    std::vector<Way> ways = {{std::move(block), std::vector<char>(model_.entities[e].columns.size(), 0)}};
+    std::set<size_t> columns;
+    for (const Transition& t : model_.transitions)
+      if (t.entity == e && source_of(u, t.event)) columns.insert(t.column);
+    for (size_t c : columns) {
+      std::vector<Way> next;
+      for (const Way& way : ways) {
+        std::set<int> targets;
+        for (const Transition& t : model_.transitions)
+          if (t.entity == e && t.column == c && source_of(u, t.event) && way.block[1 + c] == t.from)
+            targets.insert(t.to);
+        if (targets.empty() && optional) next.push_back(way);
+        for (int to : targets) {
+          Way moved = way;
+          moved.block[1 + c] = to;
+          moved.fixed[c] = 1;
+          next.push_back(std::move(moved));
+        }
+      }
+      ways = std::move(next);
+    }
+    return ways;
+  }
+
+  // One effect on every way so far, in statement order: an assignment sets
+  // its column (the last one wins); a driven comparison picks values of its
+  // columns that make it come out as driven (its right column stays as an
+  // earlier effect of the step wrote it), and cannot run when none do.
+  std::vector<Way> apply(const Effect& effect, const std::vector<Way>& ways, int now) const {
+    const Column& left = model_.entities[effect.entity].columns[effect.atom.left.column];
+    const size_t c = effect.atom.left.column;
+    std::vector<Way> next;
+    for (const Way& way : ways) {
+      if (effect.assigns) {
+        std::vector<int> values = {effect.atom.right.value};
+        if (effect.atom.right.value == kPresent) {
+          values = left.values;
+          values.erase(std::remove(values.begin(), values.end(), kNull), values.end());
+        }
+        for (int v : values) {
+          Way w = way;
+          w.block[1 + c] = v;
+          w.fixed[c] = 1;
+          next.push_back(std::move(w));
+        }
+        continue;
+      }
+      const Term& right = effect.atom.right;
+      std::vector<int> rights = {right.kind == Term::Kind::Now ? now : right.value};
+      if (right.kind == Term::Kind::Column) {
+        rights = {way.block[1 + right.column]};
+        if (!way.fixed[right.column] && right.column != c)
+          rights = model_.entities[effect.entity].columns[right.column].values;
+      }
+      for (int l : left.values)
+        for (int r : rights) {
+          if (right.kind == Term::Kind::Column && right.column == c && r != l) continue;
+          if (compare(l, effect.atom.op, r) != effect.holds) continue;
+          Way w = way;
+          w.block[1 + c] = l;
+          w.fixed[c] = 1;
+          if (right.kind == Term::Kind::Column) {
+            w.block[1 + right.column] = r;
+            w.fixed[right.column] = 1;
+          }
+          next.push_back(std::move(w));
+        }
+    }
+    return next;
+  }
+
+  struct Part {
+    size_t entity = 0;
+    int instance = 0;
+    std::vector<int> block;
+  };
+
+  // The ways the use case may run on one entity: each an instance and what
+  // it becomes.
+  std::vector<Part> parts(const UseCase& u, size_t e, const State& s) const {
+    const Entity& entity = model_.entities[e];
+    std::vector<Part> result;
+    auto effects = [&](std::vector<Way> ways) {
+      for (const Effect& effect : model_.effects)
+        if (effect.entity == e && source_of(u, effect.source)) ways = apply(effect, ways, s[0]);
+      return ways;
+    };
+    const bool creates = u.creates.count(e) > 0;
+    const bool updates = !creates || u.updates.count(e) > 0;
+    if (updates)
+      for (int i = 0; i < entity.instances; ++i) {
+        if (!made(s, e, i)) continue;
+        const std::vector<int> block(s.begin() + static_cast<long>(base(e, i)),
+                                     s.begin() + static_cast<long>(base(e, i) + entity.width));
+        for (Way& way : effects(fire_transitions(u, e, block, false))) result.push_back({e, i, std::move(way.block)});
+      }
+    if (creates)
+      for (int i = 0; i < entity.instances; ++i) {
+        if (made(s, e, i)) continue;
+        // Instances are alike: making the first free one is enough.
+        for (const std::vector<int>& block : fresh_[e])
+          for (Way& way : effects(fire_transitions(u, e, block, true))) result.push_back({e, i, std::move(way.block)});
+        break;
+      }
+    return result;
+  }
+
+  // --- exploration
+
+  struct Edge {
+    uint32_t to;
+  };
+
+  uint32_t intern(State state, uint32_t parent, std::string step) {
+    auto [it, inserted] = ids_.try_emplace(std::move(state), static_cast<uint32_t>(states_.size()));
+    if (!inserted) return it->second;
+    if (states_.size() >= limits_.max_states) {
+      complete_ = false;
+      ids_.erase(it);
+      return UINT32_MAX;
+    }
+    states_.push_back(&it->first);
+    parents_.push_back({parent, std::move(step)});
+    if (keep_edges_) edges_.emplace_back();
+    queue_.push_back(it->second);
+    return it->second;
+  }
+
+  std::string describe(const State& s) const {
+    std::vector<std::string> instances;
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      const Entity& entity = model_.entities[e];
+      for (int i = 0; i < entity.instances; ++i) {
+        if (!made(s, e, i)) continue;
+        std::vector<std::string> values;
+        for (size_t c = 0; c < entity.columns.size(); ++c) {
+          const Column& column = entity.columns[c];
+          const int v = column_value(s, e, i, c);
+          std::string text = v == kNull                 ? "null"
+                             : column.type == Type::Enum ? column.variants[static_cast<size_t>(v)]
+                             : column.type == Type::Bool ? (v ? "true" : "false")
+                             : column.type == Type::Date ? fmt::format("day{}", v)
+                             : column.type == Type::String ? fmt::format("s{}", v)
+                                                           : std::to_string(v);
+          values.push_back(fmt::format("{}={}", column.name, text));
+        }
+        for (size_t k = 0; k < entity.member_of.size(); ++k)
+          values.push_back(fmt::format("owner={}#{}", model_.entities[model_.links[entity.member_of[k]].owner].name,
+                                       owner(s, e, i, k) + 1));
+        instances.push_back(fmt::format("{}#{}{{{}}}", entity.name, i + 1, fmt::join(values, ", ")));
+      }
+    }
+    if (model_.uses_now) instances.push_back(fmt::format("now=day{}", s[0]));
+    return fmt::format("{}", fmt::join(instances, " "));
+  }
+
+  std::string trace(uint32_t id, const std::string& last_step = "") const {
+    std::vector<std::string> lines;
+    if (!last_step.empty()) lines.push_back(last_step);
+    for (uint32_t at = id; at != UINT32_MAX; at = parents_[at].first)
+      lines.push_back(fmt::format("{}: {}", parents_[at].second, describe(*states_[at])));
+    std::reverse(lines.begin(), lines.end());
+    return fmt::format("{}", fmt::join(lines, "\n    "));
+  }
+
+  void violated(Rule& rule, std::string witness) {
+    if (rule.report.verdict == PlainVerdict::Violated) return;
+    rule.report.verdict = PlainVerdict::Violated;
+    rule.report.witness = std::move(witness);
+  }
+
+  void check_state(uint32_t id) {
+    const State& s = *states_[id];
+    for (Rule& rule : model_.rules)
+      if (rule.report.verdict != PlainVerdict::Violated && breaks(s, rule)) violated(rule, trace(id));
+  }
+
+  void check_after(uint32_t from, const UseCase& u, const State& next, const std::vector<Part>& chosen) {
+    for (Rule& rule : model_.rules) {
+      if (rule.report.kind != PlainRuleKind::After || rule.usecase != u.name) continue;
+      if (rule.report.verdict == PlainVerdict::Violated) continue;
+      Binding b(model_.entities.size(), -1);
+      for (const Part& part : chosen) b[part.entity] = part.instance;
+      bool unbound = false;
+      for (size_t e : rule.entities) unbound = unbound || b[e] < 0;
+      if (unbound) {
+        rule.report.verdict = PlainVerdict::Unknown;
+        rule.report.witness = "it asserts on an entity the use case does not touch";
+        continue;
+      }
+      if (!all_hold(next, b, rule.when))
+        violated(rule, trace(from, fmt::format("{} then: {}", u.name, describe(next))));
+    }
+  }
+
+  void initial_states() {
+    std::vector<State> states = {State(state_size_, 0)};
+    for (State& s : states) s[0] = model_.uses_now ? kFirstNow : 0;
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      if (model_.entities[e].created) continue;
+      const std::vector<std::vector<int>>& blocks = fresh_[e];
+      for (int i = 0; i < model_.entities[e].instances; ++i) {
+        std::vector<State> wider;
+        for (const State& s : states)
+          for (const std::vector<int>& block : blocks) {
+            wider.push_back(s);
+            std::copy(block.begin(), block.end(), wider.back().begin() + static_cast<long>(base(e, i)));
+          }
+        states = std::move(wider);
+        if (states.size() > limits_.max_states) {
+          complete_ = false;
+          states.resize(limits_.max_states);
+        }
+      }
+    }
+    for (State& s : states) {
+      const uint32_t id = intern(std::move(s), UINT32_MAX, "start");
+      if (id != UINT32_MAX) initial_.push_back(id);
+    }
+  }
+
+  void successors(uint32_t id) {
+    const State s = *states_[id];
+    auto add = [&](State next, std::string step) {
+      const uint32_t to = intern(std::move(next), id, std::move(step));
+      if (keep_edges_ && to != UINT32_MAX && to != id) edges_[id].push_back({to});
+    };
+    if (model_.uses_now && s[0] < kLastDay) {
+      State next = s;
+      ++next[0];
+      add(std::move(next), "time passes");
+    }
+    for (size_t k = 0; k < model_.usecases.size(); ++k) {
+      const UseCase& u = model_.usecases[k];
+      // One instance of each entity the use case touches, together.
+      std::vector<std::vector<Part>> choices;
+      for (size_t e = 0; e < model_.entities.size(); ++e)
+        if (touched_[k][e]) choices.push_back(parts(u, e, s));
+      if (choices.empty()) continue;
+      std::vector<Part> chosen;
+      std::function<void(size_t)> combine = [&](size_t k) {
+        if (k == choices.size()) {
+          State next = s;
+          std::vector<std::string> where;
+          for (const Part& part : chosen) {
+            std::copy(part.block.begin(), part.block.end(), next.begin() + static_cast<long>(base(part.entity, part.instance)));
+            where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
+          }
+          check_after(id, u, next, chosen);
+          add(std::move(next), fmt::format("{} on {}", u.name, fmt::join(where, ", ")));
+          return;
+        }
+        for (const Part& part : choices[k]) {
+          chosen.push_back(part);
+          combine(k + 1);
+          chosen.pop_back();
+        }
+      };
+      combine(0);
+    }
+  }
+
+  void explore() {
+    for (const Rule& rule : model_.rules)
+      keep_edges_ = keep_edges_ || rule.report.kind == PlainRuleKind::Eventually ||
+                    rule.report.kind == PlainRuleKind::LeadsTo;
+    initial_states();
+    while (!queue_.empty()) {
+      const uint32_t id = queue_.front();
+      queue_.pop_front();
+      check_state(id);
+      successors(id);
+    }
+  }
+
+  // --- eventually and leads_to, under weak fairness of the whole system:
+  // a run may stop only where nothing can happen. `P` leads to `Q` breaks
+  // when, from a reachable state where P holds and Q does not, a run can go
+  // on for ever, or stop, without Q ever holding.
+
+  // The states from which a run can avoid `goal` for ever.
+  std::vector<char> avoiding(const std::function<bool(uint32_t)>& goal) const {
+    const size_t n = states_.size();
+    std::vector<char> inside(n);
+    for (uint32_t v = 0; v < n; ++v) inside[v] = !goal(v);
+    // Tarjan's strongly connected components within `inside`, without recursion.
+    std::vector<int> index(n, -1), low(n, 0);
+    std::vector<char> on_stack(n, 0), stays(n, 0);
+    std::vector<uint32_t> stack;
+    int counter = 0;
+    for (uint32_t root = 0; root < n; ++root) {
+      if (!inside[root] || index[root] >= 0) continue;
+      std::vector<std::pair<uint32_t, size_t>> work = {{root, 0}};
+      index[root] = low[root] = counter++;
+      stack.push_back(root);
+      on_stack[root] = 1;
+      while (!work.empty()) {
+        auto& [v, next] = work.back();
+        if (next < edges_[v].size()) {
+          const uint32_t w = edges_[v][next++].to;
+          if (!inside[w]) continue;
+          if (index[w] < 0) {
+            index[w] = low[w] = counter++;
+            stack.push_back(w);
+            on_stack[w] = 1;
+            work.push_back({w, 0});
+          } else if (on_stack[w]) {
+            low[v] = std::min(low[v], index[w]);
+          }
+          continue;
+        }
+        const uint32_t done = v;
+        work.pop_back();
+        if (!work.empty()) low[work.back().first] = std::min(low[work.back().first], low[done]);
+        if (low[done] != index[done]) continue;
+        std::vector<uint32_t> component;
+        uint32_t w = 0;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          on_stack[w] = 0;
+          component.push_back(w);
+        } while (w != done);
+        if (component.size() > 1)
+          for (uint32_t c : component) stays[c] = 1;
+      }
+    }
+    for (uint32_t v = 0; v < n; ++v)
+      if (inside[v] && edges_[v].empty()) stays[v] = 1;  // nothing can happen: the run stops here
+    // Backwards: what can reach such a state without meeting the goal.
+    std::vector<std::vector<uint32_t>> into(n);
+    for (uint32_t v = 0; v < n; ++v)
+      for (const Edge& e : edges_[v])
+        if (inside[v] && inside[e.to]) into[e.to].push_back(v);
+    std::vector<uint32_t> todo;
+    for (uint32_t v = 0; v < n; ++v)
+      if (stays[v]) todo.push_back(v);
+    while (!todo.empty()) {
+      const uint32_t v = todo.back();
+      todo.pop_back();
+      for (uint32_t u : into[v])
+        if (!stays[u]) {
+          stays[u] = 1;
+          todo.push_back(u);
+        }
+    }
+    return stays;
+  }
+
+  void judge_liveness() {
+    for (Rule& rule : model_.rules) {
+      const PlainRuleKind kind = rule.report.kind;
+      if ((kind != PlainRuleKind::Eventually && kind != PlainRuleKind::LeadsTo) || !rule.readable) continue;
+      if (!complete_) continue;  // Unknown, said by run()
+      bool made_later = false;
+      for (size_t e : rule.entities) made_later = made_later || model_.entities[e].created;
+      if (made_later) {
+        rule.report.verdict = PlainVerdict::Unknown;
+        rule.report.witness = "it is over instances use cases make";
+        continue;
+      }
+      // Every instance exists from the start: bind them once, from any state.
+      const State& any = *states_[0];
+      any_binding(any, rule.entities, [&](const Binding& b) {
+        const Formula& goal = kind == PlainRuleKind::Eventually ? rule.first : rule.second;
+        const std::vector<char> stays =
+            avoiding([&](uint32_t v) { return formula_holds(*states_[v], b, goal); });
+        auto from = [&](uint32_t v) {
+          return stays[v] && (kind == PlainRuleKind::Eventually || formula_holds(*states_[v], b, rule.first));
+        };
+        const std::vector<uint32_t>& candidates = initial_;
+        if (kind == PlainRuleKind::Eventually) {
+          for (uint32_t v : candidates)
+            if (from(v)) {
+              violated(rule, trace(v) + "\n    and from there a run can go on without it ever holding");
+              return true;
+            }
+          return false;
+        }
+        for (uint32_t v = 0; v < states_.size(); ++v)
+          if (from(v)) {
+            violated(rule, trace(v) + "\n    and from there a run can go on without the second ever holding");
+            return true;
+          }
+        return false;
+      });
+    }
+  }
+
+  Model& model_;
+  const PlainLimits& limits_;
+  size_t state_size_ = 0;
+  std::unordered_map<State, uint32_t, StateHash> ids_;
+  std::vector<const State*> states_;                            // by id, into ids_
+  std::vector<std::pair<uint32_t, std::string>> parents_;       // by id: where it was reached from, and how
+  std::vector<std::vector<Edge>> edges_;                        // by id, only for liveness
+  std::vector<uint32_t> initial_;
+  std::deque<uint32_t> queue_;
+  std::vector<std::vector<char>> touched_;                // by use case and entity
+  std::vector<std::vector<std::vector<int>>> fresh_;      // by entity: every way a new instance may look
+  bool keep_edges_ = false;
+  bool complete_ = true;
+};
+
+}  // namespace
+
+std::string_view plain_verdict_text(PlainVerdict verdict) {
+  switch (verdict) {
+    case PlainVerdict::Holds: return "holds";
+    case PlainVerdict::Violated: return "violated";
+    case PlainVerdict::Unknown: return "unknown";
+  }
+  return "?";
+}
+
+PlainVerdict PlainExploration::overall() const {
+  bool unknown = !unsupported.empty();
+  for (const PlainRule& rule : rules) {
+    if (rule.verdict == PlainVerdict::Violated) return PlainVerdict::Violated;
+    unknown = unknown || rule.verdict == PlainVerdict::Unknown;
+  }
+  return unknown ? PlainVerdict::Unknown : PlainVerdict::Holds;
+}
+
+PlainExploration explore_plain_meaning(std::string_view source, const PlainLimits& limits) {
+  ParsedFile parsed = parse(source);
+  Model model;
+  if (parsed.has_errors()) {
+    PlainExploration result;
+    result.unsupported = "a text that does not parse";
+    return result;
+  }
+  Reader(model, parsed.source).read(parsed.declarations);
+  make_domains(model);
+  return Explorer(model, limits).run();
+}
+
+}  // namespace trovlet::testing

@@ -1,0 +1,75 @@
+#pragma once
+// The plain meaning of a small model, explored state by state: the oracle
+// that `verify` is judged against. It reads the model's syntax trees only
+// (nothing of the state analysis or the TLA+ export) and runs it as a reader
+// of the model would:
+// - any use case may run at any time on any instance of each entity it
+//   touches; its lifecycle transitions, sets(...) and comparison effects
+//   apply as written, in statement order, the last one on a column winning;
+//   a use case that raises an event of a lifecycle runs only where one of
+//   that event's transitions can fire;
+// - an instance of an entity that something creates exists only once made;
+//   one nothing creates exists from the start;
+// - a column starts at its default; without one a Bool is false, a nullable
+//   column null, an Enum at its lifecycle's first state (else its first
+//   variant), and any other column at any value of a small domain: integers
+//   around the literals the model compares it with, a few ordered dates, a
+//   few strings; `now` starts among those dates and moves forward.
+// The domains, the instances and the number of states are bounded, so a
+// rule the explorer finds broken is broken in the model, and a rule it finds
+// holding holds within those bounds (see PlainVerdict::Unknown otherwise).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovlet::testing {
+
+enum class PlainVerdict : uint8_t { Holds, Violated, Unknown };
+
+std::string_view plain_verdict_text(PlainVerdict verdict);
+
+enum class PlainRuleKind : uint8_t {
+  Forbidden,
+  Required,
+  Invariant,
+  Exclusive,
+  CrossForbidden,
+  CrossInvariant,
+  Quantifier,  // when(...).has(...) / .none(...)
+  After,
+  Always,
+  Eventually,
+  LeadsTo,
+};
+
+struct PlainRule {
+  PlainRuleKind kind = PlainRuleKind::Forbidden;
+  std::string text;    // the statement as written
+  std::string entity;  // single-entity rules: the entity; After: the use case; properties: the id
+  // The rule's position among those its TLA+ definition is numbered by: per
+  // entity and kind for single-entity rules, per kind for the others.
+  size_t index = 0;
+  PlainVerdict verdict = PlainVerdict::Holds;
+  std::string witness;  // the steps to a violation, or why the verdict is unknown
+};
+
+struct PlainExploration {
+  std::vector<PlainRule> rules;
+  std::string unsupported;  // non-empty: what the explorer cannot read, and no verdict is given
+  size_t states = 0;
+  bool complete = true;  // every reachable state was visited
+
+  // Some rule is broken; Holds when every rule holds, Unknown otherwise.
+  PlainVerdict overall() const;
+};
+
+struct PlainLimits {
+  size_t max_states = 200000;
+  int cross_entity_instances = 2;  // instances per entity when a rule spans entities
+};
+
+PlainExploration explore_plain_meaning(std::string_view source, const PlainLimits& limits = {});
+
+}  // namespace trovlet::testing

@@ -1,0 +1,183 @@
+// `verify` judged against the plain meaning of hand-written models
+// (plain_explorer.h). Each model under tests/verify_truth says, in its
+// first lines, what is true of it and what `verify` answers:
+//   // truth: violated | holds     what a reader of the model finds
+//   // verify: violated | ok | refused
+//   // why: ...
+// The explorer must find the truth; `verify` (the built binary, with the
+// real TLC) must answer as the model says, and an OK where the truth is
+// violated fails whatever the model says: an OK must be true. A refusal
+// (the export's fatal warning) is an answer that promises nothing.
+//
+// The models under tests/verify_truth/pending are ones `verify` still
+// answers wrongly: the explorer is held to their truth here; with
+// TROVLET_VERIFY_PENDING=1 they go through `verify` too, for a look.
+//
+// TLC comes from ../shared/tools/tla beside the source tree; without it the
+// `verify` half is skipped, except under CI=true, where it fails.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "plain_explorer.h"
+#include "support/file_io.h"
+#include "support/process.h"
+#include "temp_dir.h"
+
+namespace trovlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = TROVLET_SOURCE_DIR;
+const fs::path kModels = kSource / "tests" / "verify_truth";
+const fs::path kTools = kSource / ".." / "shared" / "tools" / "tla";
+
+struct TruthModel {
+  fs::path file;
+  std::string text;
+  bool pending = false;
+  std::string truth;     // violated | holds
+  std::string expected;  // violated | ok | refused
+  std::string why;
+  std::string answer;  // what verify said: violated | ok | refused | tool error
+  std::string output;  // verify's stdout and stderr
+};
+
+std::string header(const std::string& text, std::string_view key) {
+  const std::string prefix = fmt::format("// {}: ", key);
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + at, end - at);
+    if (!line.starts_with("//")) break;
+    if (line.starts_with(prefix)) return std::string(line.substr(prefix.size()));
+    at = end + 1;
+  }
+  return "";
+}
+
+std::vector<TruthModel> truth_models() {
+  std::vector<TruthModel> models;
+  for (const auto& [folder, pending] : {std::pair{kModels, false}, std::pair{kModels / "pending", true}}) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) continue;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".trov") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      Result<std::string> text = read_file(file);
+      EXPECT_TRUE(text.ok()) << file;
+      if (!text.ok()) continue;
+      TruthModel model{file, *text, pending, header(*text, "truth"), header(*text, "verify"), header(*text, "why"),
+                       "", ""};
+      EXPECT_TRUE(model.truth == "violated" || model.truth == "holds") << file << ": no `// truth:` line";
+      EXPECT_TRUE(model.expected == "violated" || model.expected == "ok" || model.expected == "refused")
+          << file << ": no `// verify:` line";
+      EXPECT_FALSE(model.why.empty()) << file << ": no `// why:` line";
+      models.push_back(std::move(model));
+    }
+  }
+  return models;
+}
+
+std::string name_of(const TruthModel& model) { return model.file.lexically_relative(kSource).string(); }
+
+// verify's answer, from its output.
+std::string answer_of(const ProcessOutput& run) {
+  if (run.status == 0 && run.out.find("tlc_result: ok\n") != std::string::npos) return "ok";
+  if (run.status == 1 && run.err.find("tlc_result: counterexample\n") != std::string::npos) return "violated";
+  if (run.status == 1 && run.err.find("[TLA_FATAL:") != std::string::npos &&
+      run.err.find("tlc_result:") == std::string::npos)
+    return "refused";
+  return "tool error";
+}
+
+// Each model through `verify`, a few at once: each is a Java process that
+// takes seconds to start.
+void run_verify(std::vector<TruthModel*>& models, const fs::path& scratch) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < models.size(); i = next++) {
+      TruthModel& model = *models[i];
+      const fs::path tmp = scratch / std::to_string(i);
+      fs::create_directories(tmp);
+      ProcessRequest request;
+      request.program = TROVLET_BIN;
+      request.args = {"verify", model.file.string()};
+      request.cwd = tmp;
+      request.env = {"TMPDIR=" + tmp.string(), "PATH=" + kTools.string() + ":/usr/bin:/bin",
+                     "JAVA_TOOL_OPTIONS=-Xmx256m"};
+      Result<ProcessOutput> run = run_process(request);
+      if (!run.ok()) {
+        model.answer = "tool error";
+        model.output = "verify did not start";
+        continue;
+      }
+      model.answer = answer_of(*run);
+      model.output = run->out + run->err;
+    }
+  };
+  const size_t at_once = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3);
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < at_once; ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+}
+
+class VerifyTruth : public TempDirTest {};
+
+TEST_F(VerifyTruth, ExplorerFindsTheTruth) {
+  std::vector<TruthModel> models = truth_models();
+  ASSERT_FALSE(models.empty());
+  for (const TruthModel& model : models) {
+    const testing::PlainExploration found = testing::explore_plain_meaning(model.text);
+    const testing::PlainVerdict verdict = found.overall();
+    std::string rules;
+    for (const testing::PlainRule& rule : found.rules)
+      rules += fmt::format("\n  {}: {}\n    {}", rule.text, testing::plain_verdict_text(rule.verdict), rule.witness);
+    EXPECT_EQ(testing::plain_verdict_text(verdict), model.truth)
+        << name_of(model) << " (" << model.why << "), " << found.states << " states"
+        << (found.unsupported.empty() ? "" : ", cannot read " + found.unsupported) << rules;
+  }
+}
+
+TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
+  std::error_code ec;
+  if (!fs::exists(kTools / "tlc", ec)) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
+  }
+  std::vector<TruthModel> models = truth_models();
+  const char* pending = std::getenv("TROVLET_VERIFY_PENDING");
+  const bool with_pending = pending && std::string(pending) == "1";
+  std::vector<TruthModel*> chosen;
+  for (TruthModel& model : models)
+    if (!model.pending || with_pending) chosen.push_back(&model);
+  run_verify(chosen, dir_);
+  for (const TruthModel* model : chosen) {
+    const std::string where = fmt::format("{} ({})", name_of(*model), model->why);
+    if (model->pending) {
+      std::cout << "pending " << where << ": truth " << model->truth << ", verify " << model->answer << "\n";
+      continue;
+    }
+    EXPECT_FALSE(model->truth == "violated" && model->answer == "ok")
+        << where << ": verify says OK where the model breaks its rule\n"
+        << model->output;
+    EXPECT_EQ(model->answer, model->expected) << where << "\n" << model->output;
+  }
+}
+
+}  // namespace
+}  // namespace trovlet
