@@ -22,6 +22,12 @@
 // A second test does the same on random small models (tla_random_model.h):
 // a few fixed seeds in CI, a TLC run each; TROVLET_TLA_RANDOM=1-500 runs
 // many more by hand, to look for new ways the two disagree.
+//
+// `states` shares blind spots with the export, so both tests also hold
+// verify to the plain meaning of each model (plain_explorer.h): a rule the
+// explorer finds broken and TLC finds holding fails, whatever states says.
+// The after(...) assertions are checked the same way, each through an
+// action constraint that prints the first step breaking it.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +55,7 @@
 #include "emit/tla/tla_export.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_warnings.h"
+#include "plain_explorer.h"
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
@@ -82,6 +89,23 @@ const Divergence kDivergences[] = {
      "has no triggers"},
 };
 
+// Rules of the random models CI compares that verify still calls OK
+// although the explorer finds them broken, each waiting for its mend; an
+// entry that verify no longer gets wrong fails, so that the list shrinks.
+struct PendingFalseOk {
+  uint64_t seed;
+  const char* definition;
+  const char* reason;
+};
+
+const PendingFalseOk kPendingFalseOks[] = {
+    {10, "Forbidden_Job_0",
+     "the job starts in c, the state its lifecycle leaves first; the module starts it at a, the first variant"},
+    {10, "Forbidden_Job_1", "as Forbidden_Job_0"},
+    {10, "Forbidden_Job_2",
+     "n starts at any value, 6 among them; the rule reads n >= 6 through a proposition that starts false"},
+};
+
 // The random models CI compares; TROVLET_TLA_RANDOM asks for more.
 constexpr std::array<uint64_t, 6> kCiSeeds = {2, 10, 26, 41, 74, 119};
 
@@ -101,12 +125,16 @@ struct RuleCheck {
   std::string definition;  // TLA+ name
   Verdict states = Verdict::Holds;
   Verdict verify = Verdict::Holds;
+  bool by_states = true;                // states judges the rule
+  Verdict plain = Verdict::NotEvaluated;  // the explorer's verdict
+  std::string witness{};                // the explorer's steps to a violation
 };
 
 struct ModelRun {
   fs::path file;     // none for a generated model
   std::string name;  // file name, or the seed
   std::string text;
+  uint64_t seed = 0;  // of a generated model
   bool sharp = false;
   // The rules that read an integer only effects set: TLC takes it through
   // the values the model gives it, where states holds its comparisons false
@@ -187,6 +215,52 @@ std::vector<RuleCheck> state_verdicts(const Model& model, const std::vector<Stat
   return rules;
 }
 
+// The TLA+ definition or property a rule of the explorer is checked by;
+// empty for the properties TLC checks over whole runs.
+std::string definition_of(const testing::PlainRule& rule) {
+  using Kind = testing::PlainRuleKind;
+  switch (rule.kind) {
+    case Kind::Forbidden: return sanitize_tla_ident(fmt::format("Forbidden_{}_{}", rule.entity, rule.index));
+    case Kind::Required: return sanitize_tla_ident(fmt::format("Required_{}_{}", rule.entity, rule.index));
+    case Kind::Invariant: return sanitize_tla_ident(fmt::format("Inv_{}_{}", rule.entity, rule.index));
+    case Kind::Exclusive: return sanitize_tla_ident(fmt::format("Exclusive_{}_{}", rule.entity, rule.index));
+    case Kind::CrossForbidden: return fmt::format("CrossForbidden_{}", rule.index);
+    case Kind::CrossInvariant: return fmt::format("CrossInvariant_{}", rule.index);
+    case Kind::Quantifier: return fmt::format("Quantifier_{}", rule.index);
+    case Kind::After: return sanitize_tla_ident(fmt::format("AfterAssert_{}_{}", rule.entity, rule.index));
+    case Kind::Always:
+    case Kind::Eventually:
+    case Kind::LeadsTo: return "";
+  }
+  return "";
+}
+
+// The explorer's verdicts, into the rules states judged, or as rules of
+// their own.
+void add_plain_verdicts(const std::string& text, std::vector<RuleCheck>& rules) {
+  for (const testing::PlainRule& rule : testing::explore_plain_meaning(text).rules) {
+    const std::string definition = definition_of(rule);
+    if (definition.empty()) continue;
+    auto it = std::find_if(rules.begin(), rules.end(), [&](const RuleCheck& r) { return r.definition == definition; });
+    if (it == rules.end()) {
+      rules.push_back({definition, Verdict::NotEvaluated, Verdict::Holds, false, Verdict::NotEvaluated, ""});
+      it = rules.end() - 1;
+    }
+    it->plain = rule.verdict == testing::PlainVerdict::Violated ? Verdict::Breaks
+                : rule.verdict == testing::PlainVerdict::Holds  ? Verdict::Holds
+                                                                : Verdict::NotEvaluated;
+    it->witness = fmt::format("{}\n    {}", rule.text, rule.witness);
+  }
+}
+
+// A rule the explorer finds broken is one verify must not call OK.
+bool is_false_ok(const RuleCheck& rule) { return rule.plain == Verdict::Breaks && rule.verify == Verdict::Holds; }
+
+void expect_no_false_ok(const std::string& name, const RuleCheck& rule, const std::string& text) {
+  EXPECT_FALSE(is_false_ok(rule)) << name << ": " << rule.definition << ": verify says it holds, the model breaks it:\n  "
+                               << rule.witness << (text.empty() ? "" : "\n" + text);
+}
+
 // The models: each distinct fixture of the `states` cases that builds
 // without an error, then the models of this test, in path order.
 std::vector<fs::path> model_files() {
@@ -261,6 +335,7 @@ class TlaDifferential : public TempDirTest {
     run.name = name;
     run.text = text;
     run.rules = state_verdicts(model, analyze_state_patterns(model, {}, 256));
+    add_plain_verdicts(text, run.rules);
     if (run.rules.empty()) return std::nullopt;
 
     const TlaExport exported = emit_tla(TlaEmitter{}, model, EmitOptions{}, "Differential");
@@ -276,7 +351,26 @@ class TlaDifferential : public TempDirTest {
     const std::set<std::string> set_integers = integers_only_effects_set(exported.module);
     size_t registers = 0;
     std::string clear;  // what sets every register to 0 before TLC starts
+    // An after(...) assertion is a property of steps, [][F]_vars: a step
+    // breaks it when it changes something and F does not hold.
+    std::string steps = "DifferentialSteps ==\n  /\\ TRUE\n";
     for (const RuleCheck& rule : run.rules) {
+      if (rule.definition.starts_with("AfterAssert_")) {
+        const std::string head = "\n" + rule.definition + " == [][";
+        const size_t at = exported.module.find(head);
+        const size_t end = at == std::string::npos ? at : exported.module.find("]_vars\n", at);
+        EXPECT_NE(end, std::string::npos) << run.name << ": the module defines no " << rule.definition << "\n"
+                                          << exported.module;
+        if (end == std::string::npos) continue;
+        const std::string formula = exported.module.substr(at + head.size(), end - at - head.size());
+        const size_t k = ++registers;
+        steps += fmt::format(
+            "  /\\ ((~(({0}) \\/ UNCHANGED vars) /\\ DifferentialTlc!TLCGet({1}) = 0) =>\n"
+            "        (DifferentialTlc!PrintT(\"violated {2}\") /\\ DifferentialTlc!TLCSet({1}, 1)))\n",
+            formula, k, rule.definition);
+        clear += fmt::format(" /\\ DifferentialTlc!TLCSet({}, 0)", k);
+        continue;
+      }
       const size_t at = exported.module.find("\n" + rule.definition + " == ");
       EXPECT_NE(at, std::string::npos) << run.name << ": the module defines no " << rule.definition << "\n"
                                        << exported.module;
@@ -294,14 +388,14 @@ class TlaDifferential : public TempDirTest {
           rule.definition, k);
       clear += fmt::format(" /\\ DifferentialTlc!TLCSet({}, 0)", k);
     }
-    report += "ASSUME TRUE" + clear + "\n====\n";
+    report += steps + "ASSUME TRUE" + clear + "\n====\n";
     run.directory = dir_ / std::to_string(seen.size());
     fs::create_directories(run.directory);
     EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + ".tla"), exported.module).ok());
     EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.tla"), report).ok());
     EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.cfg"),
                                   "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\nINVARIANT TypeOK\n"
-                                  "CONSTRAINT DifferentialReport\n")
+                                  "CONSTRAINT DifferentialReport\nACTION_CONSTRAINT DifferentialSteps\n")
                     .ok());
     return run;
   }
@@ -351,7 +445,8 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
   for (ModelRun& run : runs) {
     if (run.fatal.empty() && !read_tlc_verdicts(run)) continue;
     for (const RuleCheck& rule : run.rules) {
-      if (rule.states == rule.verify) continue;
+      expect_no_false_ok(run.file.lexically_relative(kSource).string(), rule, "");
+      if (!rule.by_states || rule.states == rule.verify) continue;
       const auto known = std::find_if(std::begin(kDivergences), std::end(kDivergences), [&](const Divergence& d) {
         return run.name == d.model && rule.definition == d.definition;
       });
@@ -408,6 +503,7 @@ TEST_F(TlaDifferential, RandomModels) {
             prepare(fmt::format("seed {} ({})", seed, sharp ? "sharp" : "loose"),
                     testing::random_model(seed, sharp), seen)) {
       run->sharp = sharp;
+      run->seed = seed;
       runs.push_back(std::move(*run));
     }
   }
@@ -416,6 +512,7 @@ TEST_F(TlaDifferential, RandomModels) {
   run_tlc(runs, tlc_at_once());
 
   size_t rules = 0, refused = 0, pessimistic = 0, exact = 0;
+  std::set<std::pair<uint64_t, std::string>> still_pending;
   std::map<std::string, size_t> refusals;  // by warning code
   std::vector<std::string> allowed;        // the disagreements that do not fail, for a look
   for (ModelRun& run : runs) {
@@ -427,6 +524,14 @@ TEST_F(TlaDifferential, RandomModels) {
       continue;
     }
     for (const RuleCheck& rule : run.rules) {
+      const auto pending = std::find_if(std::begin(kPendingFalseOks), std::end(kPendingFalseOks), [&](const auto& p) {
+        return p.seed == run.seed && rule.definition == p.definition;
+      });
+      if (pending != std::end(kPendingFalseOks) && is_false_ok(rule))
+        still_pending.insert({run.seed, rule.definition});
+      else
+        expect_no_false_ok(run.name, rule, run.text);
+      if (!rule.by_states) continue;
       bool false_ok = rule.states == Verdict::Breaks && rule.verify == Verdict::Holds;
       const bool spurious = rule.states == Verdict::Holds && rule.verify == Verdict::Breaks;
       if (spurious && !run.sharp) {
@@ -450,6 +555,13 @@ TEST_F(TlaDifferential, RandomModels) {
             << " found broken only by states over integers only effects set\n";
   for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";
   for (const std::string& line : allowed) std::cout << "  " << line << "\n";
+  const std::vector<uint64_t> seeds = random_seeds();
+  for (const PendingFalseOk& p : kPendingFalseOks) {
+    if (std::find(seeds.begin(), seeds.end(), p.seed) == seeds.end()) continue;
+    EXPECT_TRUE(still_pending.count({p.seed, p.definition}))
+        << "seed " << p.seed << ": " << p.definition << " is listed as a false OK waiting for its mend (" << p.reason
+        << ") but verify no longer calls it OK: take it off the list";
+  }
 }
 
 }  // namespace

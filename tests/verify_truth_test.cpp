@@ -10,8 +10,9 @@
 // (the export's fatal warning) is an answer that promises nothing.
 //
 // The models under tests/verify_truth/pending are ones `verify` still
-// answers wrongly: the explorer is held to their truth here; with
-// TROVLET_VERIFY_PENDING=1 they go through `verify` too, for a look.
+// answers OK although they break their rule, each waiting for its mend:
+// the explorer is held to their truth, and `verify` to that wrong OK, so
+// that a mend shows here (move the model up, with its new answer).
 //
 // TLC comes from ../shared/tools/tla beside the source tree; without it the
 // `verify` half is skipped, except under CI=true, where it fails.
@@ -160,16 +161,18 @@ TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
     GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
   }
   std::vector<TruthModel> models = truth_models();
-  const char* pending = std::getenv("TROVLET_VERIFY_PENDING");
-  const bool with_pending = pending && std::string(pending) == "1";
   std::vector<TruthModel*> chosen;
-  for (TruthModel& model : models)
-    if (!model.pending || with_pending) chosen.push_back(&model);
+  for (TruthModel& model : models) chosen.push_back(&model);
   run_verify(chosen, dir_);
+  size_t pending = 0;
   for (const TruthModel* model : chosen) {
     const std::string where = fmt::format("{} ({})", name_of(*model), model->why);
     if (model->pending) {
-      std::cout << "pending " << where << ": truth " << model->truth << ", verify " << model->answer << "\n";
+      ++pending;
+      EXPECT_TRUE(model->truth == "violated" && model->answer == "ok")
+          << where << ": verify now answers " << model->answer << "; move the model out of pending/, with `// verify: "
+          << model->answer << "`\n"
+          << model->output;
       continue;
     }
     EXPECT_FALSE(model->truth == "violated" && model->answer == "ok")
@@ -177,6 +180,8 @@ TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
         << model->output;
     EXPECT_EQ(model->answer, model->expected) << where << "\n" << model->output;
   }
+  std::cout << "verify truth: " << chosen.size() << " models, " << pending
+            << " of them still answered OK wrongly, waiting for their mends\n";
 }
 
 }  // namespace
