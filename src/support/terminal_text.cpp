@@ -33,7 +33,19 @@ size_t control_length(std::string_view text, size_t pos) {
   return 0;
 }
 
+bool has_control(std::string_view text) {
+  for (size_t pos = 0; pos < text.size(); ++pos)
+    if (control_length(text, pos) != 0) return true;
+  return false;
+}
+
 }  // namespace
+
+std::string_view terminal_view(std::string_view text, std::string& scratch) {
+  if (is_valid_utf8(text) && !has_control(text)) return text;
+  scratch = terminal_text(text);
+  return scratch;
+}
 
 std::string terminal_text(std::string_view raw) {
   std::string valid;

@@ -14,4 +14,8 @@ namespace trovlet {
 // Other text, backslashes included, stays as it is.
 std::string terminal_text(std::string_view text);
 
+// The same text without a copy when it needs no escape: `text` itself, or
+// its escaped form held in `scratch`. For tables printed cell by cell.
+std::string_view terminal_view(std::string_view text, std::string& scratch);
+
 }  // namespace trovlet

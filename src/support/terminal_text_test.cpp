@@ -22,7 +22,18 @@ TEST(TerminalText, EscapesControlsButTabAndLineFeed) {
       {"\xc2\xa0", "\xc2\xa0"},           // no-break space prints
       {"bad\xff" "byte", "bad\xef\xbf\xbd" "byte"},
   };
-  for (const Case& c : cases) EXPECT_EQ(terminal_text(c.raw), c.shown) << c.raw;
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal_text(c.raw), c.shown) << c.raw;
+    std::string scratch;
+    EXPECT_EQ(terminal_view(c.raw, scratch), c.shown) << c.raw;
+  }
+}
+
+TEST(TerminalText, ViewOfPlainTextIsTheTextItself) {
+  std::string scratch;
+  const std::string_view plain = "plain é";
+  EXPECT_EQ(terminal_view(plain, scratch).data(), plain.data());
+  EXPECT_TRUE(scratch.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/check.h"
 #include "support/csv_writer.h"
 #include "support/json/json_text.h"
+#include "support/terminal_text.h"
 
 namespace trovlet {
 
@@ -26,16 +27,19 @@ void check_row_width(std::span<const std::string_view> headers, ListCells cells)
   TROVLET_CHECK(cells.size() == headers.size(), "a list row has one cell per header");
 }
 
+// A table is read on a terminal: its cells show control characters escaped,
+// as messages do, and are measured as shown. JSON and CSV keep the text.
 void write_table(std::span<const std::string_view> headers, const ListRowSource& rows, const ListLayout& layout,
                  TextSink& out) {
   std::vector<size_t> widths(headers.size());
   for (size_t column = 0; column < headers.size(); ++column) widths[column] = cell_width(headers[column]);
   bool any = false;
+  std::string scratch;
   rows([&](ListCells cells) {
     check_row_width(headers, cells);
     any = true;
     for (size_t column = 0; column < headers.size(); ++column)
-      widths[column] = std::max(widths[column], cell_width(cells[column]));
+      widths[column] = std::max(widths[column], cell_width(terminal_view(cells[column], scratch)));
   });
   if (!any) {
     out.write(layout.empty_table);
@@ -60,7 +64,7 @@ void write_table(std::span<const std::string_view> headers, const ListRowSource&
     for (size_t column = 0; column < headers.size(); ++column) {
       if (column > 0) line += kColumnGap;
       const bool last = column + 1 == headers.size();
-      append_padded(line, cells[column], last && !layout.pad_last_cell ? 0 : widths[column]);
+      append_padded(line, terminal_view(cells[column], scratch), last && !layout.pad_last_cell ? 0 : widths[column]);
     }
     line += '\n';
     out.write(line);

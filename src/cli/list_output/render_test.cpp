@@ -81,6 +81,19 @@ TEST(ListRender, WidthsCountCharactersLineBreaksIncluded) {
             "é       \n");
 }
 
+// A table is read on a terminal: a control in a cell shows escaped, and the
+// column is as wide as what shows. JSON and CSV carry the text as it is.
+TEST(ListRender, TableShowsControlsEscaped) {
+  constexpr std::array<std::string_view, 2> headers = {"k", "v"};
+  const ListRows rows = {{"\x1b]52;c;aGk=\x07", "x"}, {"\x1b[2J", "\xc2\x9b" "1A"}};
+  EXPECT_EQ(render_rows(headers, rows, ListFormat::Table, "x"),
+            "K                      V       \n"
+            "─────────────────────  ────────\n"
+            "\\u{1b}]52;c;aGk=\\u{7}  x       \n"
+            "\\u{1b}[2J              \\u{9b}1A\n");
+  EXPECT_EQ(render_rows(headers, rows, ListFormat::Csv, "x"), "k,v\n\x1b]52;c;aGk=\x07,x\n\x1b[2J,\xc2\x9b" "1A\n");
+}
+
 TEST(ListRender, JsonEscapes) {
   constexpr std::array<std::string_view, 1> headers = {"v"};
   EXPECT_EQ(render_rows(headers, {{"\x1f\t\"\\/é\x7f\n\r\b\f"}}, ListFormat::Json, "x"),

@@ -7,6 +7,7 @@
 
 #include "core/state/pattern_exploration.h"
 #include "emit/state_report/state_texts.h"
+#include "support/terminal_text.h"
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -137,8 +138,10 @@ void write_pattern_table(TextSink& sink, const StatePatternResult& result) {
   }
 }
 
+// The report is read on a terminal: the model's texts in it (the entity's
+// label, the texts findings quote) show control characters escaped.
 void write_block(TextSink& sink, const StatePatternResult& result) {
-  sink.format("Entity: {} ({})\n", result.entity_id, result.entity_label);
+  sink.format("Entity: {} ({})\n", terminal_text(result.entity_id), terminal_text(result.entity_label));
   if (result.axes.empty()) {
     sink.format("  (no state axes)\n  reachable: {} / bound: 1\n\n", result.patterns.size());
     return;
@@ -154,7 +157,7 @@ void write_block(TextSink& sink, const StatePatternResult& result) {
     sink.write("  diagnostics:\n");
     for (const StateFinding& finding : result.diagnostics) {
       sink.write("    ");
-      sink.write(state_finding_text(finding));
+      sink.write(terminal_text(state_finding_text(finding)));
       sink.put('\n');
     }
   }
