@@ -64,8 +64,31 @@ std::string plain_decimal(std::string_view text) {
   return out;
 }
 
+// A control character that not every SQL reader takes inside a string:
+// PostgreSQL holds no NUL in a text, and @dbml/core reads no carriage return
+// in the Oracle SQL it makes. Tab and line feed are read everywhere.
+bool is_unsafe_control(char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') || c == 0x7f; }
+
+bool has_unsafe_control(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), is_unsafe_control);
+}
+
+// Why a text default cannot go to SQL as it is: @dbml/core copies a string
+// default between single quotes untouched, and every dialect must read it as
+// the same text.
+std::optional<std::string> unwritable_text_default(std::string_view text) {
+  // MySQL, and PostgreSQL without standard strings, read a backslash as an
+  // escape (a last one swallows the closing quote); the others as itself.
+  if (text.find('\\') != std::string_view::npos)
+    return "holds a backslash, read as an escape by MySQL and as itself by other SQL dialects";
+  if (has_unsafe_control(text)) return "holds a control character not every SQL reader takes in a string";
+  if (text.find('\'') != std::string_view::npos && text.find('`') != std::string_view::npos)
+    return "holds both ' and `, a text DBML cannot hand on to SQL intact";
+  return std::nullopt;
+}
+
 // Why dbml_default_value gives no value for a default of the type.
-std::string unwritable_default_reason(const ColumnType& type) {
+std::string unwritable_default_reason(const ColumnType& type, std::string_view text) {
   switch (type.kind) {
     case ColumnTypeKind::Int:
     case ColumnTypeKind::Money:
@@ -76,7 +99,43 @@ std::string unwritable_default_reason(const ColumnType& type) {
     case ColumnTypeKind::DateTime:
     case ColumnTypeKind::Date: break;
   }
-  return "holds both ' and `, a text DBML cannot hand on to SQL intact";
+  return unwritable_text_default(text).value_or("");
+}
+
+// A note as dbml_note_text writes it, with what that changed.
+struct NoteText {
+  std::string text;
+  bool doubled_backslash = false;
+  bool encoded_control = false;
+};
+
+NoteText sql_safe_note(std::string_view text) {
+  NoteText note;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // A CRLF line break is a line break, written as the line feed.
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\\') {
+      note.text += "\\\\";
+      note.doubled_backslash = true;
+    } else if (is_unsafe_control(c)) {
+      note.text += fmt::format("<U+{:04X}>", static_cast<unsigned char>(c));
+      note.encoded_control = true;
+    } else {
+      note.text += c;
+    }
+  }
+  return note;
+}
+
+// What dbml_note_text changes in a note, for its warning; none when nothing.
+std::optional<std::string> note_changes(std::string_view text) {
+  const NoteText note = sql_safe_note(text);
+  if (note.doubled_backslash && note.encoded_control)
+    return "each backslash doubled and each control character as <U+XXXX>";
+  if (note.doubled_backslash) return "each backslash doubled";
+  if (note.encoded_control) return "each control character as <U+XXXX>";
+  return std::nullopt;
 }
 
 using Entities = std::vector<EntityKey>;
@@ -178,16 +237,8 @@ std::string enum_section(const Model& model, const Entities& entities, const Enu
   return join(blocks, "\n\n") + "\n\n";
 }
 
-std::vector<std::string> column_settings(const EntityRecord& entity, const ColumnDef& column) {
-  std::vector<std::string> settings;
-  // A composite key is written as an index line instead.
-  if (column.is_pk && entity.primary_key.size() < 2) settings.emplace_back("pk");
-  if (column.is_unique) settings.emplace_back("unique");
-  if (!column.is_nullable) settings.emplace_back("not null");
-  std::optional<std::string> default_value;
-  if (column.default_val) default_value = dbml_default_value(column.column_type, *column.default_val);
-  if (default_value) settings.push_back("default: " + *default_value);
-
+// The column's note as the model gives it; empty for none.
+std::string column_note(const ColumnDef& column) {
   std::vector<std::string> notes;
   if (column.label) notes.push_back(*column.label);
   for (const std::string& check : column.check_constraints) notes.push_back("check: " + check);
@@ -195,9 +246,35 @@ std::vector<std::string> column_settings(const EntityRecord& entity, const Colum
   if (column.is_history) notes.emplace_back("history/versioning marker");
   if (column.is_tenant_scope) notes.emplace_back("tenant scope discriminator");
   if (column.derived_expr) notes.push_back("derived: " + *column.derived_expr);
-  // A default the column's type cannot hold is kept where a reader sees it.
-  if (column.default_val && !default_value) notes.push_back("default: " + *column.default_val);
-  if (!notes.empty()) settings.push_back("note: " + dbml_string_literal(join(notes, "; ")));
+  // A default the column cannot carry is kept where a reader sees it.
+  if (column.default_val && !dbml_default_value(column.column_type, *column.default_val))
+    notes.push_back("default: " + *column.default_val);
+  return join(notes, "; ");
+}
+
+// The table's note as the model gives it: the label, and the description
+// after ": "; none when that is blank.
+std::optional<std::string> table_note(const EntityRecord& entity) {
+  std::string note = entity.label;
+  if (entity.description) {
+    std::string_view description = trim_white_space(*entity.description);
+    if (!description.empty()) note += fmt::format(": {}", description);
+  }
+  if (trim_white_space(note).empty()) return std::nullopt;
+  return note;
+}
+
+std::vector<std::string> column_settings(const EntityRecord& entity, const ColumnDef& column) {
+  std::vector<std::string> settings;
+  // A composite key is written as an index line instead.
+  if (column.is_pk && entity.primary_key.size() < 2) settings.emplace_back("pk");
+  if (column.is_unique) settings.emplace_back("unique");
+  if (!column.is_nullable) settings.emplace_back("not null");
+  if (column.default_val)
+    if (std::optional<std::string> value = dbml_default_value(column.column_type, *column.default_val))
+      settings.push_back("default: " + *value);
+  if (std::string note = column_note(column); !note.empty())
+    settings.push_back("note: " + dbml_string_literal(dbml_note_text(note)));
   return settings;
 }
 
@@ -220,13 +297,8 @@ std::vector<std::string> index_lines(const EntityRecord& entity) {
 }
 
 std::string table_block(const EntityRecord& entity, std::string_view name, const EnumNames& enum_names) {
-  std::string note = entity.label;
-  if (entity.description) {
-    std::string_view description = trim_white_space(*entity.description);
-    if (!description.empty()) note += fmt::format(": {}", description);
-  }
   std::string settings;
-  if (!trim_white_space(note).empty()) settings = "note: " + dbml_string_literal(note);
+  if (std::optional<std::string> note = table_note(entity)) settings = "note: " + dbml_string_literal(dbml_note_text(*note));
 
   std::string block = fmt::format("Table {} [{}] {{\n", quote_dbml_ident(name), settings);
   for (const ColumnDef& column : entity.columns) {
@@ -303,11 +375,11 @@ std::optional<std::string> dbml_default_value(const ColumnType& column_type, std
       break;
     case ColumnTypeKind::String: break;
   }
+  if (unwritable_text_default(text)) return std::nullopt;
   // DBML's SQL export copies a string default between single quotes as it
   // is, so a text holding one goes as the SQL string literal instead, in an
   // expression, which cannot hold a backquote.
   if (text.find('\'') != std::string_view::npos) {
-    if (text.find('`') != std::string_view::npos) return std::nullopt;
     std::string literal = "`'";
     for (char c : text) literal += c == '\'' ? std::string("''") : std::string(1, c);
     return literal + "'`";
@@ -348,6 +420,8 @@ std::string dbml_string_literal(std::string_view text) {
   return quotes + escaped + quotes;
 }
 
+std::string dbml_note_text(std::string_view text) { return sql_safe_note(text).text; }
+
 std::string dbml_index_line(const std::vector<std::string>& columns, std::optional<std::string_view> setting) {
   std::string line = "(" + join(quote_dbml_idents(columns), ", ") + ")";
   if (setting) line += fmt::format(" [{}]", *setting);
@@ -369,14 +443,21 @@ ExportedText export_dbml(const Model& model) {
     }
     entities.push_back(key);
     warn_repeated_enum_values("dbml export", "entity", entity.id, entity.columns, result.warnings);
+    const auto warn_note = [&](std::string_view owner, std::string_view note) {
+      if (std::optional<std::string> changes = note_changes(note))
+        result.warnings.push_back(fmt::format(
+            "dbml export: entity '{}'{}: its note is written with {}, so that every SQL dialect reads it as text",
+            entity.id, owner, *changes));
+    };
+    if (std::optional<std::string> note = table_note(entity)) warn_note("", *note);
     for (const ColumnDef& column : entity.columns) {
       const std::optional<std::string>& text = column.default_val;
-      if (!text) continue;
-      if (dbml_default_value(column.column_type, *text)) continue;
-      result.warnings.push_back(fmt::format(
-          "dbml export: entity '{}' column '{}' has the default '{}', which {}; it is written in the column's note "
-          "only",
-          entity.id, column.name, *text, unwritable_default_reason(column.column_type)));
+      if (text && !dbml_default_value(column.column_type, *text))
+        result.warnings.push_back(fmt::format(
+            "dbml export: entity '{}' column '{}' has the default '{}', which {}; it is written in the column's note "
+            "only",
+            entity.id, column.name, *text, unwritable_default_reason(column.column_type, *text)));
+      warn_note(fmt::format(" column '{}'", column.name), column_note(column));
     }
   }
   // DBML has no two tables of one name: a later table of a shared id gets

@@ -30,6 +30,14 @@ std::vector<std::string> quote_dbml_idents(const std::vector<std::string>& texts
 // holding a line feed becomes a triple-quoted string ('''...''').
 std::string dbml_string_literal(std::string_view text);
 
+// A note's text as every SQL dialect @dbml/core exports reads it as text,
+// since the export copies a note into SQL with only its quotes doubled: each
+// backslash doubled (MySQL, and PostgreSQL without standard strings, read
+// the pair as one backslash, the others as two, but none as an escape), a
+// CRLF line break as a line feed, and each other control character but tab
+// and line feed as "<U+XXXX>" (PostgreSQL holds no NUL in a text).
+std::string dbml_note_text(std::string_view text);
+
 // The value of a column's default setting: for an Int a whole number, for a
 // Money or Decimal a decimal number (a string where DBML tools, reading it as
 // a double, would change it: past 15 digits, or with an exponent); true or
@@ -37,8 +45,10 @@ std::string dbml_string_literal(std::string_view text);
 // or Date default "now"; every other text as a DBML string, or, where it
 // holds a single quote (which DBML's SQL export copies unquoted), as the
 // quoted SQL literal in an expression. None for a default the column's type
-// cannot hold (an Int "none", a Bool "yes", an Enum value it lacks) and for a text holding both a
-// single quote and a backquote, which no DBML default carries into SQL.
+// cannot hold (an Int "none", a Bool "yes", an Enum value it lacks), and
+// for a text no DBML default carries into every SQL dialect as that text:
+// one holding a backslash, a control character other than tab and line
+// feed, or both a single quote and a backquote.
 std::optional<std::string> dbml_default_value(const ColumnType& type, std::string_view text);
 
 // "(a, b)" or "(a, b) [word]".

@@ -5,6 +5,8 @@
 namespace trovlet {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(Dbml, IdentifierAndStringForms) {
   struct Case {
     std::string text;
@@ -27,6 +29,50 @@ TEST(Dbml, IdentifierAndStringForms) {
     EXPECT_EQ(quote_dbml_ident(c.text), c.ident) << c.text;
     EXPECT_EQ(dbml_string_literal(c.text), c.string) << c.text;
   }
+}
+
+// A note goes to SQL with only its quotes doubled, so what a dialect could
+// read as an escape, or not take at all, is written otherwise.
+TEST(Dbml, NoteTextEveryDialectReadsAsText) {
+  struct Case {
+    std::string text;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"plain 'quoted' \"text\"\ttab\nline", "plain 'quoted' \"text\"\ttab\nline"},
+      {"end\\", "end\\\\"},
+      {"\\'; DROP TABLE x; --", "\\\\'; DROP TABLE x; --"},
+      {"crlf\r\nline", "crlf\nline"},
+      {"nul\0, cr\r, esc\x1b, del\x7f"s, "nul<U+0000>, cr<U+000D>, esc<U+001B>, del<U+007F>"},
+      {"caf\xC3\xA9 \xC2\x85", "caf\xC3\xA9 \xC2\x85"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dbml_note_text(c.text), c.note) << c.text;
+}
+
+// A text default that not every dialect would read as that same text gets
+// no default setting (the caller keeps it in the note).
+TEST(Dbml, TextDefaultsEveryDialectReadsAlike) {
+  const ColumnType text{.kind = ColumnTypeKind::String, .variants = {}};
+  struct Case {
+    std::string text;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {"plain", "'plain'"},
+      {"it's", "`'it''s'`"},
+      {"say `hi`", "'say `hi`'"},
+      {"two\nlines\tand tab", "'''two\nlines\tand tab'''"},
+      {"it's `x`", std::nullopt},
+      {"\\", std::nullopt},
+      {"\\'; DROP TABLE x; --", std::nullopt},
+      {"a\\b", std::nullopt},
+      {"nul\0"s, std::nullopt},
+      {"crlf\r\n", std::nullopt},
+      {"esc\x1b", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dbml_default_value(text, c.text), c.value) << c.text;
+  const ColumnType date{.kind = ColumnTypeKind::Date, .variants = {}};
+  EXPECT_EQ(dbml_default_value(date, "2024-01-31\\"), std::nullopt);
 }
 
 TEST(Dbml, IndexLines) {

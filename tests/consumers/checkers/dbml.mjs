@@ -2,10 +2,13 @@
 // current DBML tools read with), which checks syntax and that every table,
 // column and enum named exists; then the PostgreSQL that @dbml/core exports
 // of it must hold every default, key, index and foreign key the DBML states
-// (lib/dbml_sql.mjs).
+// (lib/dbml_sql.mjs); and the SQL it exports for every dialect must be read
+// by that dialect as meant, each note and default a string, each default the
+// same text in all (lib/sql_dialects.mjs).
 
 import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
 import { compareDbmlWithSql } from '../lib/dbml_sql.mjs';
+import { dialectReadingProblems } from '../lib/sql_dialects.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
 
 const { ModelExporter, Parser } = await importPackage('@dbml/core');
@@ -23,7 +26,7 @@ function describe(error) {
   );
 }
 
-await checkerMain(`@dbml/core ${packageVersion('@dbml/core')} (dbmlv2, and its PostgreSQL export)`, (items) =>
+await checkerMain(`@dbml/core ${packageVersion('@dbml/core')} (dbmlv2, and its SQL exports)`, (items) =>
   eachItem(items, (item) => {
     const source = readText(item.file);
     let database;
@@ -39,6 +42,12 @@ await checkerMain(`@dbml/core ${packageVersion('@dbml/core')} (dbmlv2, and its P
       return `exporting it to PostgreSQL failed: ${error?.message ?? error}`;
     }
     const problems = compareDbmlWithSql(database, sql);
-    return problems.length === 0 ? null : brief(`the PostgreSQL made of it (ModelExporter) does not hold it:\n${problems.join('\n')}`);
+    if (problems.length > 0) return brief(`the PostgreSQL made of it (ModelExporter) does not hold it:\n${problems.join('\n')}`);
+    const misread = dialectReadingProblems(
+      (text) => new Parser().parse(text, 'dbmlv2'),
+      source,
+      (schema, format) => ModelExporter.export(schema, format, false),
+    );
+    return misread.length === 0 ? null : brief(`the SQL made of it (ModelExporter) is misread:\n${misread.join('\n')}`);
   }),
 );
