@@ -41,6 +41,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   TlaModel tla = build_tla_model(model, entity_lifecycles(model), emitter.include_data_axes, result.warnings);
   result.module = render_tla_module(result.module_name, tla, result.warnings);
   result.cfg = tla_config_text(tla);
+  result.assumes_fairness = tla.needs_fairness;
   return result;
 }
 

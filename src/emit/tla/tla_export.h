@@ -26,6 +26,9 @@ struct TlaExport {
   std::string module;
   std::string cfg;
   std::vector<std::string> warnings;  // in the order raised
+  // Some property is an eventually or leads_to, which TLC checks under weak
+  // fairness of Next only.
+  bool assumes_fairness = false;
 };
 
 // The options are not read. `name` is adjusted: blanks trimmed, one ".tla"
