@@ -87,6 +87,21 @@ const Divergence kDivergences[] = {
     {"differences-by-design.trov", "Forbidden_Job_2",
      "states guards a triggered use case's step with what its triggering event brings about; the TLA+ module "
      "has no triggers"},
+    {"lifecycle-starts-at-initial-state.trov", "Forbidden_Order_0",
+     "states starts a lifecycle without a default in the first variant; the TLA+ module also in the states no "
+     "transition enters, and warns"},
+    {"status-set-beside-transitions.trov", "Forbidden_Order_0",
+     "states keeps the status a creator sets out of where the entity starts (the transitions rule it); the TLA+ "
+     "module starts there"},
+    {"status-set-beside-transitions.trov", "Forbidden_Parcel_0",
+     "states drops the status an updater sets beside the transitions; the TLA+ module takes it as a step from any "
+     "status, and warns"},
+    {"two-values-in-one-step.trov", "Forbidden_Ticket_0",
+     "states keeps the first of two values a lifecycle step sets, check says the last wins; the TLA+ module lets "
+     "the step leave either, and warns"},
+    {"two-initial-states.trov", "Forbidden_Order_1",
+     "a state no transition enters is where the lifecycle starts, so the TLA+ module lets a new order start there "
+     "as well as in the default, and warns; states starts in the default only"},
 };
 
 // Rules of the random models CI compares that verify still calls OK
@@ -99,12 +114,21 @@ struct PendingFalseOk {
 };
 
 const PendingFalseOk kPendingFalseOks[] = {
-    {10, "Forbidden_Job_0",
-     "the job starts in c, the state its lifecycle leaves first; the module starts it at a, the first variant"},
-    {10, "Forbidden_Job_1", "as Forbidden_Job_0"},
     {10, "Forbidden_Job_2",
      "n starts at any value, 6 among them; the rule reads n >= 6 through a proposition that starts false"},
 };
+
+// The warnings that name where the module allows more than the state
+// analysis reads into the model: a rule broken only by verify there is a
+// spurious counterexample the user was told about.
+bool names_an_approximation(const std::vector<std::string>& warnings) {
+  static constexpr std::string_view kFragments[] = {"may start as any of", "take any of", "take any value of",
+                                                    "beside its transitions"};
+  return std::any_of(warnings.begin(), warnings.end(), [](const std::string& warning) {
+    return std::any_of(std::begin(kFragments), std::end(kFragments),
+                       [&](std::string_view fragment) { return warning.find(fragment) != std::string::npos; });
+  });
+}
 
 // The random models CI compares; TROVLET_TLA_RANDOM asks for more.
 constexpr std::array<uint64_t, 6> kCiSeeds = {2, 10, 26, 41, 74, 119};
@@ -142,6 +166,7 @@ struct ModelRun {
   std::set<std::string> over_set_integers;
   std::vector<RuleCheck> rules;
   std::vector<std::string> fatal;  // the fatal export warnings
+  bool approximated = false;       // a warning names where the module allows more
   fs::path directory;              // where TLC runs
   std::optional<ProcessOutput> tlc;
 };
@@ -341,6 +366,7 @@ class TlaDifferential : public TempDirTest {
     const TlaExport exported = emit_tla(TlaEmitter{}, model, EmitOptions{}, "Differential");
     for (const std::string& warning : exported.warnings)
       if (is_fatal_tla_warning(warning)) run.fatal.push_back(warning);
+    run.approximated = names_an_approximation(exported.warnings);
     if (!run.fatal.empty()) {
       for (RuleCheck& rule : run.rules) rule.verify = Verdict::Refused;
       return run;
@@ -491,7 +517,8 @@ std::vector<uint64_t> random_seeds() {
 // Random small models: verify never says OK where states finds a rule
 // broken, never writes a module TLC rejects or whose TypeOK breaks, and, on
 // a sharp model (one without what the two read apart by design), finds no
-// rule broken that states finds holding. A failure prints the model.
+// rule broken that states finds holding, unless a warning names where the
+// module allows more than states reads. A failure prints the model.
 TEST_F(TlaDifferential, RandomModels) {
   std::vector<ModelRun> runs;
   std::set<std::string> seen;
@@ -534,7 +561,7 @@ TEST_F(TlaDifferential, RandomModels) {
       if (!rule.by_states) continue;
       bool false_ok = rule.states == Verdict::Breaks && rule.verify == Verdict::Holds;
       const bool spurious = rule.states == Verdict::Holds && rule.verify == Verdict::Breaks;
-      if (spurious && !run.sharp) {
+      if (spurious && (!run.sharp || run.approximated)) {
         ++pessimistic;
         allowed.push_back(fmt::format("{}: {} broken only by verify", run.name, rule.definition));
       }
@@ -543,7 +570,7 @@ TEST_F(TlaDifferential, RandomModels) {
         allowed.push_back(fmt::format("{}: {} broken only by states", run.name, rule.definition));
         false_ok = false;
       }
-      if (false_ok || (spurious && run.sharp))
+      if (false_ok || (spurious && run.sharp && !run.approximated))
         ADD_FAILURE() << run.name << ": " << rule.definition << ": states says it " << verdict_text(rule.states)
                       << ", verify says it " << verdict_text(rule.verify) << "\n"
                       << run.text;
@@ -551,7 +578,7 @@ TEST_F(TlaDifferential, RandomModels) {
   }
   std::cout << "tla random models: " << generated << " generated, " << unbuilt_.size() << " did not build, " << runs.size()
             << " compared (" << refused << " refused by the export), " << rules << " rules, " << pessimistic
-            << " found broken only by verify on loose models, " << exact
+            << " found broken only by verify on loose models or where a warning names why, " << exact
             << " found broken only by states over integers only effects set\n";
   for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";
   for (const std::string& line : allowed) std::cout << "  " << line << "\n";

@@ -17,36 +17,31 @@ namespace trovlet {
 
 namespace {
 
-// Takes the effects of one action in turn and keeps one value per variable,
-// at the variable's first place: the value of the effect that comes first
-// in the model's table (as a lifecycle step takes the first), or of the
-// effect taken last (as a use case's own step takes the last).
+// Takes the effects of one action in turn and keeps, per variable at its
+// first place, every value they give it: a step of the model that sets a
+// column twice may leave either value (which one wins is read differently
+// by different readers of the model), so the action allows each.
 class PairList {
  public:
-  enum class Wins : uint8_t { FirstInTable, LastTaken };
-
-  explicit PairList(Wins wins) : wins_(wins) {}
-
-  void add(std::string variable, std::string value, const void* effect) {
-    auto [it, fresh] = at_.try_emplace(variable, pairs_.size());
-    if (fresh) {
-      pairs_.push_back({std::move(variable), std::move(value)});
-      origin_.push_back(effect);
-      return;
-    }
-    const bool replace = wins_ == Wins::LastTaken || std::less<const void*>()(effect, origin_[it->second]);
-    if (!replace) return;
-    pairs_[it->second].value = std::move(value);
-    origin_[it->second] = effect;
+  void add(const std::string& variable, std::string value) {
+    TlaUpdatePair& pair = at(variable);
+    if (std::find(pair.values.begin(), pair.values.end(), value) == pair.values.end())
+      pair.values.push_back(std::move(value));
   }
+  // A value the variable cannot hold: any value of its domain.
+  void add_any(const std::string& variable, const std::string& domain) { at(variable).any_of = domain; }
 
   const std::vector<TlaUpdatePair>& pairs() const { return pairs_; }
   bool empty() const { return pairs_.empty(); }
 
  private:
-  Wins wins_;
+  TlaUpdatePair& at(const std::string& variable) {
+    auto [it, fresh] = at_.try_emplace(variable, pairs_.size());
+    if (fresh) pairs_.push_back({variable, {}, std::nullopt});
+    return pairs_[it->second];
+  }
+
   std::vector<TlaUpdatePair> pairs_;
-  std::vector<const void*> origin_;  // the effect each value comes from
   std::unordered_map<std::string, size_t> at_;
 };
 
@@ -66,7 +61,9 @@ class EffectUpdates {
   }
 
   // A sets effect on a column without a variable is dropped with a warning,
-  // each time it is visited; so is one whose value the variable cannot hold.
+  // each time it is visited. One whose value the variable cannot hold (null
+  // in an integer) lets the variable take any value of its domain, which
+  // the warning names.
   void add(const SetEffect& effect, PairList& pairs, bool warn = true) const {
     auto found = by_column_.find(effect.column);
     if (found == by_column_.end()) {
@@ -78,19 +75,18 @@ class EffectUpdates {
     std::optional<std::string> value = tla_effect_value(found->second->kind, effect.value);
     if (!value) {
       if (warn)
-        context_.warnings.push_back(fmt::format("{}: sets effect {} == {} not exported: {} cannot hold it",
-                                                entity_.entity_id, effect.column, tla_string_literal(effect.value),
-                                                found->second->name));
+        context_.warnings.push_back(tla_any_value_warning(entity_.entity_id, effect, *found->second));
+      pairs.add_any(found->second->name, found->second->domain);
       return;
     }
-    pairs.add(found->second->name, std::move(*value), &effect);
+    pairs.add(found->second->name, std::move(*value));
   }
 
   // A comparison effect whose proposition has no variable is dropped silently.
   void add(const ComparisonEffect& effect, PairList& pairs) const {
     auto found = by_column_.find("__cmp:" + comparison_key_text(effect.proposition));
     if (found == by_column_.end()) return;
-    pairs.add(found->second->name, effect.value ? "TRUE" : "FALSE", &effect);
+    pairs.add(found->second->name, effect.value ? "TRUE" : "FALSE");
   }
 
   const TlaVariable* variable_of(std::string_view column) const {
@@ -104,11 +100,22 @@ class EffectUpdates {
   std::unordered_map<std::string, const TlaVariable*, TextHash, std::equal_to<>> by_column_;
 };
 
-// The frame, the binder and the update conjuncts every action shares.
+// The frame, the binder and the update conjuncts every action shares. A
+// variable the step sets to several values may take any of them, and a
+// warning says so.
 void finish_action(const TlaBuildContext& context, const TlaEntity& entity, const std::vector<TlaUpdatePair>& pairs,
                    std::set<std::string>& changed, TlaAction& action) {
   for (const TlaUpdatePair& pair : pairs) {
-    action.updates.push_back(tla_update(context.multi_instance, pair.variable, entity.binder, pair.value));
+    if (!pair.any_of && pair.values.size() == 1) {
+      action.updates.push_back(tla_update(context.multi_instance, pair.variable, entity.binder, pair.values.front()));
+    } else {
+      const std::string set = pair.any_of ? *pair.any_of : fmt::format("{{{}}}", fmt::join(pair.values, ", "));
+      action.updates.push_back(tla_update_choice(context.multi_instance, pair.variable, entity.binder, set));
+      if (!pair.any_of)
+        context.warnings.push_back(fmt::format("{}: {} lets {} take any of {}: the model sets it to each of them "
+                                               "in one step",
+                                               entity.entity_id, action.name, pair.variable, set));
+    }
     changed.insert(pair.variable);
   }
   for (const TlaVariable& variable : entity.variables)
@@ -159,10 +166,9 @@ class EntityActions {
   // the transitions it takes.
   bool raises_lifecycle_event(UseCaseKey usecase) const { return lifecycle_raisers_.count(usecase) != 0; }
 
-  // What the effects of `sources` set besides the status, the first in the
-  // model's table winning a variable.
+  // What the effects of `sources` set besides the status.
   std::vector<TlaUpdatePair> pairs_of(const std::vector<NodeId>& sources) const {
-    PairList sets(PairList::Wins::FirstInTable), comparisons(PairList::Wins::FirstInTable);
+    PairList sets, comparisons;
     for (NodeId source : sources)
       for (const SetEffect* effect : effects_of(statements_.set_effects_by_source, source))
         if (effect->column != lifecycle_.column) effects_.add(*effect, sets);
@@ -173,8 +179,7 @@ class EntityActions {
   }
 
   // What a transition raised by `raiser` sets besides the status: the
-  // effects of the raiser and of the events it raises, the first in the
-  // model's table winning a column. Made once per raiser.
+  // effects of the raiser and of the events it raises. Made once per raiser.
   // An effect on a column without a variable warns each time a transition
   // takes it.
   const std::vector<TlaUpdatePair>& raiser_pairs(UseCaseKey raiser) {
@@ -247,21 +252,36 @@ class EntityActions {
   // One action per use case whose effects reach the entity, in the order of
   // their keys, for what the transitions do not carry: every effect of a
   // lifecycle without transitions; with transitions, the effects of use
-  // cases that raise none of their events, the status aside. A use case's
-  // effects are its own and those of the events it raises, the last value
-  // in the model winning a column, as in its step of the state analysis.
+  // cases that raise none of their events, and of those that set the status
+  // beside the transitions: that is a step from any status, besides the
+  // transitions they take. A use case's effects are its own and those of
+  // the events it raises.
   // A use case that only creates or deletes the entity has no such step:
   // what it sets is where the entity starts. An event no use case raises
   // gets an action of its own.
   void add_source_actions() {
     const bool with_transitions = !actions_.empty() || !lifecycle_.transitions.empty();
+    // The use cases, and the events no use case raises, that set the status.
+    std::unordered_set<NodeId> status_setters;
+    if (with_transitions)
+      for (const SetEffect* effect : statements_.set_effects) {
+        if (effect->column != lifecycle_.column) continue;
+        std::optional<EventKey> event = effect->actor.as<NodeKind::Event>();
+        auto raisers = event ? context_.index.raisers.find(*event) : context_.index.raisers.end();
+        if (raisers == context_.index.raisers.end())
+          status_setters.insert(effect->actor);
+        else
+          for (UseCaseKey raiser : raisers->second) status_setters.insert(NodeId(raiser));
+      }
     std::unordered_map<UseCaseKey, bool> updates;  // use cases with an access: whether one updates
     for (const EntityAccess& access : entity_accesses(context_.model, entity_.entity))
       updates[access.usecase] |= access.kind == StepKind::Update;
     struct Group {
+      std::string source;  // "usecase X" or "event X"
       std::string comment;
-      PairList sets{PairList::Wins::LastTaken};
-      PairList comparisons{PairList::Wins::FirstInTable};
+      bool sets_status = false;
+      PairList sets;
+      PairList comparisons;
       // A use case that neither creates nor updates the entity: the state
       // analysis takes no step with its sets(...), but one with the
       // comparisons it drives alone.
@@ -270,11 +290,14 @@ class EntityActions {
     std::map<std::string, Group> groups;
     auto group = [&](std::string_view kind, std::string_view id) -> Group& {
       Group& found = groups[fmt::format("{}:{}", kind == "usecase" ? "uc" : "ev", id)];
-      if (found.comment.empty()) found.comment = fmt::format("sets via {} {}", kind, id);
+      if (found.comment.empty()) {
+        found.source = fmt::format("{} {}", kind, id);
+        found.comment = "sets via " + found.source;
+      }
       return found;
     };
     auto usecase_group = [&](UseCaseKey usecase) -> Group* {
-      if (with_transitions && raises_lifecycle_event(usecase)) return nullptr;
+      if (with_transitions && raises_lifecycle_event(usecase) && !status_setters.count(NodeId(usecase))) return nullptr;
       auto access = updates.find(usecase);
       if (access != updates.end() && !access->second) return nullptr;
       Group& found = group("usecase", context_.model.usecases.get(usecase).id);
@@ -286,10 +309,11 @@ class EntityActions {
       if (std::optional<UseCaseKey> usecase = actor.as<NodeKind::UseCase>()) {
         if (Group* found = usecase_group(*usecase)) out.push_back(found);
       } else if (std::optional<EventKey> event = actor.as<NodeKind::Event>()) {
-        if (with_transitions && lifecycle_events_.count(*event)) return out;
         auto raisers = context_.index.raisers.find(*event);
         if (raisers == context_.index.raisers.end()) {
-          out.push_back(&group("event", context_.model.events.get(*event).id));
+          // The transitions of a lifecycle event take its effects.
+          if (!with_transitions || !lifecycle_events_.count(*event) || status_setters.count(actor))
+            out.push_back(&group("event", context_.model.events.get(*event).id));
           return out;
         }
         for (UseCaseKey raiser : raisers->second)
@@ -299,9 +323,11 @@ class EntityActions {
       return out;
     };
     for (const SetEffect* effect : statements_.set_effects) {
-      if (with_transitions && effect->column == lifecycle_.column) continue;
       const std::vector<Group*> targets = groups_of(effect->actor);
-      for (size_t i = 0; i < targets.size(); ++i) effects_.add(*effect, targets[i]->sets, i == 0);
+      for (size_t i = 0; i < targets.size(); ++i) {
+        effects_.add(*effect, targets[i]->sets, i == 0);
+        targets[i]->sets_status |= with_transitions && effect->column == lifecycle_.column;
+      }
     }
     for (const ComparisonEffect* effect : statements_.comparison_effects)
       for (Group* target : groups_of(effect->actor)) effects_.add(*effect, target->comparisons);
@@ -313,6 +339,11 @@ class EntityActions {
       std::replace(suffix.begin(), suffix.end(), ':', '_');
       const std::string name = fmt::format("{}_{}", stem_, suffix);
       add_source_action(name, found.comment, joined(found.sets, found.comparisons));
+      if (found.sets_status)
+        context_.warnings.push_back(fmt::format("{}: {} sets {} beside its transitions; the module lets it do so from "
+                                                "any status",
+                                                entity_.entity_id, found.source,
+                                                lifecycle_.column));
       if (found.without_access && !found.sets.empty() && !found.comparisons.empty())
         add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", found.comparisons.pairs());
     }
@@ -354,6 +385,23 @@ std::string tla_update(bool multi_instance, const std::string& variable, const s
                        const std::string& value) {
   if (!multi_instance) return fmt::format("{}' = {}", variable, value);
   return fmt::format("{0}' = [{0} EXCEPT ![{1}] = {2}]", variable, binder, value);
+}
+
+std::string tla_update_choice(bool multi_instance, const std::string& variable, const std::string& binder,
+                              const std::string& set) {
+  if (!multi_instance) return fmt::format("{}' \\in {}", variable, set);
+  return fmt::format("\\E v \\in {2}: {0}' = [{0} EXCEPT ![{1}] = v]", variable, binder, set);
+}
+
+std::string tla_step_update(const std::string& step_variable, const TlaAction& action) {
+  if (!action.binder) return fmt::format("{}' = \"{}\"", step_variable, action.name);
+  return fmt::format("{}' = <<\"{}\", {}>>", step_variable, action.name, action.binder->variable);
+}
+
+std::string tla_any_value_warning(const std::string& entity_id, const SetEffect& effect,
+                                  const TlaVariable& variable) {
+  return fmt::format("{}: sets effect {} == {} lets {} take any value of {}, since it cannot hold that value",
+                     entity_id, effect.column, tla_string_literal(effect.value), variable.name, variable.domain);
 }
 
 std::vector<TlaAction> tla_transition_actions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,

@@ -5,6 +5,7 @@
 // case or event whose effects reach the entity's variables outside the
 // transitions.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,14 @@
 
 namespace trovlet {
 
-// One update of an action: the variable and its new value.
+// One update of an action: the variable and the values it may take. The
+// model may set a column to several values in one step, or to one the
+// variable cannot hold; the action then lets it take any of them.
 struct TlaUpdatePair {
   std::string variable;
-  std::string value;
+  std::vector<std::string> values;  // in the order first met
+  // The variable's whole domain, when some value did not fit it.
+  std::optional<std::string> any_of;
 
   friend bool operator==(const TlaUpdatePair&, const TlaUpdatePair&) = default;
 };
@@ -30,5 +35,16 @@ std::vector<TlaAction> tla_transition_actions(const TlaBuildContext& context, co
 // "x' = v", or "x' = [x EXCEPT ![b] = v]" in the multi-instance form.
 std::string tla_update(bool multi_instance, const std::string& variable, const std::string& binder,
                        const std::string& value);
+// "x' \in S", or "\E v \in S: x' = [x EXCEPT ![b] = v]" in the
+// multi-instance form.
+std::string tla_update_choice(bool multi_instance, const std::string& variable, const std::string& binder,
+                              const std::string& set);
+
+// "s' = \"A\"", or "s' = <<\"A\", b>>" for an action with a binder: the
+// step variable's update in action A.
+std::string tla_step_update(const std::string& step_variable, const TlaAction& action);
+
+// The warning for a sets effect whose value the variable cannot hold.
+std::string tla_any_value_warning(const std::string& entity_id, const SetEffect& effect, const TlaVariable& variable);
 
 }  // namespace trovlet

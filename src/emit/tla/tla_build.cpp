@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/check/comparison.h"
+#include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_after.h"
 #include "emit/tla/tla_build_context.h"
 #include "emit/tla/tla_conditions.h"
@@ -301,6 +302,15 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
 
 namespace {
 
+// Every action records itself in the step variable, so that each of its
+// steps changes some variable.
+void record_steps(TlaModel& tla, TlaNameTable& names) {
+  tla.step_variable = names.claim("last_action");
+  for (TlaEntity& entity : tla.entities)
+    for (TlaAction& action : entity.actions)
+      action.updates.push_back(tla_step_update(*tla.step_variable, action));
+}
+
 // An event whose transitions move several entities gives each its own
 // action: TLC may take one without the other, where the model means them
 // as one step.
@@ -341,6 +351,7 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
   warn_unsynchronised_events(model, tla.entities, warnings);
+  if (!model.after_assertions.empty() && !tla.entities.empty()) record_steps(tla, names);
   if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities);
   if (tla.multi_instance) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);

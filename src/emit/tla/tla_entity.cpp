@@ -89,70 +89,124 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
   return variables;
 }
 
-// The status a new entity has before any use case sets it, as the state
-// analysis reads it: the column's default when it names a variant, else the
-// first variant; "pending" with a fatal warning for an Enum without one.
-std::string initial_status(const TlaBuildContext& context, const ColumnDef& status, const EntityRecord& record) {
+// The statuses a new entity may have before any use case sets it: the
+// lifecycle's initial states (the from-states no transition leads to), and
+// the column's default when it names a variant, else its first variant, as
+// the state analysis reads it. Where the two differ the entity may start in
+// either, and a warning says so. An Enum without variants falls back to
+// "pending" with a fatal warning.
+std::vector<std::string> initial_statuses(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+                                          const ColumnDef& status, const EntityRecord& record) {
+  std::vector<std::string> statuses;
+  auto add = [&](const std::string& state) {
+    if (std::find(statuses.begin(), statuses.end(), state) == statuses.end()) statuses.push_back(state);
+  };
+  std::unordered_set<std::string_view> targets;
+  for (const StateTransition& transition : lifecycle.transitions) targets.insert(transition.to);
+  for (const StateTransition& transition : lifecycle.transitions)
+    if (!targets.count(transition.from)) add(transition.from);
+  const size_t from_lifecycle = statuses.size();
   const std::vector<std::string>& variants = status.column_type.variants;
   if (status.default_val && std::find(variants.begin(), variants.end(), *status.default_val) != variants.end())
-    return *status.default_val;
-  if (!variants.empty()) return variants.front();
-  push_tla_fatal(context.warnings, TlaFatal::InitPendingFallback,
-                 fmt::format("{}: Init fell back to \"pending\" but that is not a declared status; declare initial / "
-                             "default / Enum variants",
-                             record.id));
-  return "pending";
+    add(*status.default_val);
+  else if (!variants.empty())
+    add(variants.front());
+  if (statuses.empty()) {
+    push_tla_fatal(context.warnings, TlaFatal::InitPendingFallback,
+                   fmt::format("{}: Init fell back to \"pending\" but that is not a declared status; declare initial / "
+                               "default / Enum variants",
+                               record.id));
+    statuses.push_back("pending");
+  }
+  if (from_lifecycle != 0 && statuses.size() > 1) {
+    std::vector<std::string> quoted;
+    for (const std::string& state : statuses) quoted.push_back(tla_quoted(state));
+    context.warnings.push_back(fmt::format("{}: {} may start as any of {}: the lifecycle's initial states and the "
+                                           "column's {}",
+                                           record.id, status.name, fmt::join(quoted, ", "),
+                                           status.default_val ? "default" : "first variant"));
+  }
+  return statuses;
 }
 
 // The starting value of an integer the model gives none: any of IntRange.
 constexpr std::string_view kAnyInteger = "IntRange";
 
-// A variable's value before any use case sets it: its column's default.
+// Every value a variable of `kind` with `domain` may hold, where it takes
+// any: the integer marker, both truth values, the variants.
+std::vector<std::string> any_values(const TlaVariable& variable, const EntityRecord& record) {
+  switch (variable.kind) {
+    case TlaVarKind::Int: return {std::string(kAnyInteger)};
+    case TlaVarKind::Bool:
+    case TlaVarKind::Proposition: return {"TRUE", "FALSE"};
+    case TlaVarKind::Nullable: return {"\"null\"", "\"present\""};
+    case TlaVarKind::Status: break;
+  }
+  std::vector<std::string> values;
+  if (const ColumnDef* column = find_column(record, variable.column))
+    for (const std::string& variant : column->column_type.variants) values.push_back(tla_quoted(variant));
+  return values;
+}
+
+// A variable's values before any use case sets it: its column's default.
 // An integer without one starts at 0 where assignments move it anyway; one
 // only effects set may start anywhere, or a rule could hold in TLC only
 // because the module chose where it starts.
-std::string default_value(const TlaBuildContext& context, const TlaVariable& variable, const EntityRecord& record,
-                          const std::set<std::string_view>& effect_set_integers) {
-  if (variable.kind == TlaVarKind::Proposition) return "FALSE";
+std::vector<std::string> default_values(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+                                        const TlaVariable& variable, const EntityRecord& record,
+                                        const std::set<std::string_view>& effect_set_integers) {
+  if (variable.kind == TlaVarKind::Proposition) return {"FALSE"};
   const ColumnDef* column = find_column(record, variable.column);
-  if (variable.kind == TlaVarKind::Status) return tla_quoted(initial_status(context, *column, record));
+  if (variable.kind == TlaVarKind::Status) {
+    std::vector<std::string> values;
+    for (const std::string& state : initial_statuses(context, lifecycle, *column, record))
+      values.push_back(tla_quoted(state));
+    return values;
+  }
   const std::string* text = column && column->default_val ? &*column->default_val : nullptr;
   switch (variable.kind) {
-    case TlaVarKind::Bool: return text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE";
+    case TlaVarKind::Bool: return {text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE"};
     case TlaVarKind::Int:
       if (text)
-        if (std::optional<int64_t> value = parse_integer_text(*text)) return std::to_string(*value);
-      return effect_set_integers.count(variable.column) ? std::string(kAnyInteger) : "0";
-    case TlaVarKind::Nullable: return !text || equal_ignoring_ascii_case(*text, "null") ? "\"null\"" : "\"present\"";
+        if (std::optional<int64_t> value = parse_integer_text(*text)) return {std::to_string(*value)};
+      return {effect_set_integers.count(variable.column) ? std::string(kAnyInteger) : "0"};
+    case TlaVarKind::Nullable: return {!text || equal_ignoring_ascii_case(*text, "null") ? "\"null\"" : "\"present\""};
     case TlaVarKind::Status:
     case TlaVarKind::Proposition: break;
   }
-  return "FALSE";
+  return {"FALSE"};
 }
 
-// The states an entity starts in, one value per variable each, as the
-// state analysis seeds its patterns: the defaults, changed by the effects of
-// each use case that creates the entity (the last wins a column; a creator
-// that also moves the lifecycle gives its sets(...) to its transitions
-// instead, and only its comparisons to the new entity); the defaults alone
-// when nothing creates it.
-std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
-                                                      const TlaEntity& entity, const EntityRecord& record) {
+// One state an entity may start in: per variable the values it may start
+// with, together.
+using StartingState = std::vector<std::vector<std::string>>;
+
+// The states an entity starts in: the defaults, changed by the effects of
+// each use case that creates the entity (its own and those of the events it
+// raises), the status included; the defaults alone when nothing creates it.
+// A creator that sets a column to several values may leave any of them.
+// A creator that also moves the lifecycle seeds, besides, the state the
+// state analysis gives it: the defaults with its comparisons only, its
+// sets(...) going to its transitions.
+std::vector<StartingState> starting_states(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+                                           const TlaEntity& entity, const EntityRecord& record) {
   const std::set<std::string_view> effect_set = tla_integer_effect_columns(context.index.statements(entity.entity));
-  std::vector<std::string> defaults;
+  StartingState defaults;
   for (const TlaVariable& variable : entity.variables)
-    defaults.push_back(default_value(context, variable, record, effect_set));
+    defaults.push_back(default_values(context, lifecycle, variable, record, effect_set));
   std::unordered_map<std::string_view, size_t> by_column;
   for (size_t i = 0; i < entity.variables.size(); ++i) by_column.emplace(entity.variables[i].column, i);
-  // The lifecycle column of a lifecycle that has states keeps its default.
   const bool lifecycle_status = !entity.variables.empty() && entity.variables.front().kind == TlaVarKind::Status &&
                                 (!lifecycle.transitions.empty() || !lifecycle.states.empty());
   std::unordered_set<EventKey> lifecycle_events;
   for (const StateTransition& transition : lifecycle.transitions) lifecycle_events.insert(transition.event);
   const EntityStatements& statements = context.index.statements(entity.entity);
 
-  std::vector<std::vector<std::string>> states;
-  std::set<std::vector<std::string>> seen;
+  std::vector<StartingState> states;
+  std::set<StartingState> seen;
+  auto keep = [&](StartingState state) {
+    if (seen.insert(state).second) states.push_back(std::move(state));
+  };
   for (const EntityAccess& access : entity_accesses(context.model, entity.entity)) {
     if (access.kind != StepKind::Create) continue;
     // The creator's effects and those of the events it raises, in table order.
@@ -173,23 +227,49 @@ std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& con
       comparisons.insert(comparisons.end(), c.begin(), c.end());
     }
     std::sort(sets.begin(), sets.end(), std::less<const SetEffect*>());
+    sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
     std::sort(comparisons.begin(), comparisons.end(), std::less<const ComparisonEffect*>());
+    comparisons.erase(std::unique(comparisons.begin(), comparisons.end()), comparisons.end());
 
-    std::vector<std::string> state = defaults;
-    if (!(lifecycle_status && moves_lifecycle))
-      for (const SetEffect* effect : sets) {
-        if (lifecycle_status && effect->column == lifecycle.column) continue;
-        auto at = by_column.find(effect->column);
-        if (at == by_column.end()) continue;
-        if (std::optional<std::string> value = tla_effect_value(entity.variables[at->second].kind, effect->value))
-          state[at->second] = std::move(*value);
-      }
-    std::set<size_t> compared;
+    // The values each effect gives, per variable; a variable no effect sets
+    // keeps its defaults.
+    // A creator that sets a column to two values may leave either.
+    std::vector<bool> several(defaults.size(), false);
+    auto apply = [&](StartingState& state, std::vector<bool>& set, size_t at, std::vector<std::string> values) {
+      if (!set[at]) state[at].clear();
+      for (std::string& value : values)
+        if (std::find(state[at].begin(), state[at].end(), value) == state[at].end()) {
+          if (set[at] && values.size() == 1) several[at] = true;
+          state[at].push_back(std::move(value));
+        }
+      set[at] = true;
+    };
+    StartingState compared_only = defaults;
+    std::vector<bool> set_only(defaults.size(), false);
+    StartingState state = defaults;
+    std::vector<bool> set(defaults.size(), false);
+    for (const SetEffect* effect : sets) {
+      auto at = by_column.find(effect->column);
+      if (at == by_column.end()) continue;
+      const TlaVariable& variable = entity.variables[at->second];
+      std::optional<std::string> value = tla_effect_value(variable.kind, effect->value);
+      if (!value) context.warnings.push_back(tla_any_value_warning(entity.entity_id, *effect, variable));
+      apply(state, set, at->second, value ? std::vector<std::string>{std::move(*value)} : any_values(variable, record));
+    }
     for (const ComparisonEffect* effect : comparisons) {
       auto at = by_column.find("__cmp:" + comparison_key_text(effect->proposition));
-      if (at != by_column.end() && compared.insert(at->second).second) state[at->second] = effect->value ? "TRUE" : "FALSE";
+      if (at == by_column.end()) continue;
+      apply(state, set, at->second, {effect->value ? "TRUE" : "FALSE"});
+      apply(compared_only, set_only, at->second, {effect->value ? "TRUE" : "FALSE"});
     }
-    if (seen.insert(state).second) states.push_back(std::move(state));
+    for (size_t i = 0; i < state.size(); ++i)
+      if (several[i])
+        context.warnings.push_back(fmt::format("{}: {} may start as any of {{{}}}: {} sets it to each of them",
+                                               entity.entity_id, entity.variables[i].name,
+                                               fmt::join(state[i], ", "),
+                                               context.model.usecases.get(access.usecase).id));
+    keep(std::move(state));
+    if (lifecycle_status && moves_lifecycle) keep(std::move(compared_only));
   }
   if (states.empty()) states.push_back(std::move(defaults));
   return states;
@@ -199,13 +279,14 @@ std::vector<std::vector<std::string>> starting_states(const TlaBuildContext& con
 // of values, and for two or more such variables their combinations. An
 // integer that may start anywhere in some state takes any value of IntRange
 // in all, apart from the combinations.
-void write_init(const TlaBuildContext& context, const std::vector<std::vector<std::string>>& states, TlaEntity& entity) {
+void write_init(const TlaBuildContext& context, const std::vector<StartingState>& states, TlaEntity& entity) {
   std::vector<size_t> differing;
   for (size_t i = 0; i < entity.variables.size(); ++i) {
     std::vector<std::string> values;
     std::unordered_set<std::string_view> seen;
-    for (const std::vector<std::string>& state : states)
-      if (seen.insert(state[i]).second) values.push_back(state[i]);
+    for (const StartingState& state : states)
+      for (const std::string& value : state[i])
+        if (seen.insert(value).second) values.push_back(value);
     TlaInit init{entity.variables[i].name, values.front(), values.size() > 1};
     if (seen.count(kAnyInteger)) {
       init.member = true;
@@ -221,18 +302,35 @@ void write_init(const TlaBuildContext& context, const std::vector<std::vector<st
     entity.init.push_back(std::move(init));
   }
   if (differing.size() < 2) return;
-  std::vector<std::string> terms, tuples;
-  std::unordered_set<std::string> seen;
+  std::vector<std::string> terms;
   for (size_t i : differing)
     terms.push_back(context.multi_instance ? fmt::format("{}[{}]", entity.variables[i].name, entity.binder)
                                            : entity.variables[i].name);
-  for (const std::vector<std::string>& state : states) {
-    std::vector<std::string> values;
-    for (size_t i : differing) values.push_back(state[i]);
-    std::string tuple = fmt::format("<<{}>>", fmt::join(values, ", "));
-    if (seen.insert(tuple).second) tuples.push_back(std::move(tuple));
+  const bool single_values = std::all_of(states.begin(), states.end(), [&](const StartingState& state) {
+    return std::all_of(differing.begin(), differing.end(), [&](size_t i) { return state[i].size() == 1; });
+  });
+  std::vector<std::string> options;
+  std::unordered_set<std::string> seen;
+  for (const StartingState& state : states) {
+    std::vector<std::string> parts;
+    for (size_t k = 0; k < differing.size(); ++k) {
+      const std::vector<std::string>& values = state[differing[k]];
+      if (single_values)
+        parts.push_back(values.front());
+      else if (values.size() == 1)
+        parts.push_back(fmt::format("{} = {}", terms[k], values.front()));
+      else
+        parts.push_back(fmt::format("{} \\in {{{}}}", terms[k], fmt::join(values, ", ")));
+    }
+    std::string option = single_values ? fmt::format("<<{}>>", fmt::join(parts, ", "))
+                                       : fmt::format("({})", fmt::join(parts, " /\\ "));
+    if (seen.insert(option).second) options.push_back(std::move(option));
   }
-  std::string joint = fmt::format("<<{}>> \\in {{{}}}", fmt::join(terms, ", "), fmt::join(tuples, ", "));
+  // The combinations as tuples where each state gives one value per
+  // variable; as alternatives where a state allows several.
+  std::string joint = single_values
+                          ? fmt::format("<<{}>> \\in {{{}}}", fmt::join(terms, ", "), fmt::join(options, ", "))
+                          : fmt::format("{}", fmt::join(options, " \\/ "));
   if (context.multi_instance) joint = fmt::format("\\A {} \\in {}: {}", entity.binder, entity.id_set, joint);
   entity.init_joint = std::move(joint);
 }

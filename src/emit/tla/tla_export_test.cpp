@@ -68,11 +68,17 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
         "  /\\ Order_amount = 0", "  /\\ Order_prop_priority__level = FALSE", "Assign_Order_amount ==",
         "Forbidden_Order_0 == ~(Order_amount > 0)", "Forbidden_Order_1 == ~(Order_prop_priority__level = TRUE)"},
        {}},
-      {"a new entity starts in its default, as the state analysis seeds it, not in the lifecycle's first state",
+      {"a new entity starts in the lifecycle's initial state or in its default, as the state analysis seeds it",
        "state ORDER_B \"B\"\nstate Order_a \"A\"\nentity Order \"O\" { status: Enum(a, b, c) @default(c) }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\n",
-       {"  /\\ Order_status = \"c\""},
-       {}},
+       {"  /\\ Order_status \\in {\"b\", \"c\"}"},
+       {"Order: status may start as any of \"b\", \"c\": the lifecycle's initial states and the column's default"}},
+      {"without a default, the lifecycle's initial state and the first variant",
+       "entity Order \"O\" { status: Enum(cancelled, new, paid) }\nevent Pay \"P\"\nevent Cancel \"C\"\n"
+       "transitions(Order.status, Pay, new -> paid)\ntransitions(Order.status, Cancel, paid -> cancelled)\n",
+       {"  /\\ Order_status \\in {\"new\", \"cancelled\"}"},
+       {"Order: status may start as any of \"new\", \"cancelled\": the lifecycle's initial states and the column's "
+        "first variant"}},
       {"a default beats the first variant; a Bool default reads in any case; an Int default is read as a number",
        "entity Order \"O\" { status: Enum(a, b) @default(b) on: Bool @default(\"True\") n: Int @default(\"+007\") }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\nforbidden(Order, n > 3)\n",
@@ -107,15 +113,16 @@ TEST(TlaExport, WithoutDataAxesOnlyTheStatus) {
 
 TEST(TlaExport, Actions) {
   const ExportCase cases[] = {
-      {"the raising use case's effects twice, the status effect skipped, the event's effects last; a repeated "
-       "transition gets the count of actions before it",
+      {"the raising use case's effects twice, the event's effects last; a repeated transition gets the count of "
+       "actions before it; the status effect beside the transitions is a step of its own, from any status",
        kOrder + "raises(Checkout, Pay)\nraises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
                 "transitions(Order.status, Pay, new -> paid)\nsets(Checkout, Order, done == true)\n"
                 "sets(Checkout, Order, status == paid)\nsets(Pay, Order, flag == false)\n",
        {"\\* Pay: new -> paid",
         "Order_Pay_new_to_paid ==", "Order_Pay_new_to_paid_1 ==", "  /\\ Order_status = \"new\"",
-        "  /\\ Order_status' = \"paid\"", "  /\\ Order_done' = TRUE", "  /\\ Order_flag' = FALSE"},
-       {}},
+        "  /\\ Order_status' = \"paid\"", "  /\\ Order_done' = TRUE", "  /\\ Order_flag' = FALSE",
+        "\\* sets via usecase Checkout", "Order_uc_Checkout =="},
+       {"Order: usecase Checkout sets status beside its transitions; the module lets it do so from any status"}},
       {"without transitions one action per event and use case, events first",
        kOrder + "sets(Checkout, Order, done == true)\nsets(Pay, Order, status == paid)\n",
        {"\\* sets via event Pay", "Order_ev_Pay ==", "\\* sets via usecase Checkout",
@@ -236,7 +243,8 @@ TEST(TlaExport, AfterAssertions) {
        "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, done == true)\n"
        "forbidden(Order, Order, Order.done == false, Order.status == b)\nafter(U).assert(Order.done == true)\n",
        {"AfterAssert_U_0 == [][\\A o \\in Order_Ids: ((Order_status[o] = \"a\" /\\ Order_status' = [Order_status "
-        "EXCEPT ![o] = \"b\"] /\\ Order_done' = [Order_done EXCEPT ![o] = TRUE])) => (Order_done'[o] = TRUE)]_vars"},
+        "EXCEPT ![o] = \"b\"] /\\ Order_done' = [Order_done EXCEPT ![o] = TRUE] /\\ last_action' = "
+        "<<\"Order_Go_a_to_b\", o>>)) => (Order_done'[o] = TRUE)]_vars"},
        {}},
       {"a comparison on an integer axis is primed; the other side is not",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
@@ -306,8 +314,9 @@ TEST(TlaExport, MultiInstance) {
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
-// What the module lets happen follows the state analysis's reading of the
-// same statements, so that TLC and `states` judge the rules alike.
+// What the module lets happen holds what the state analysis's reading of
+// the same statements allows, and what a plain reading allows besides,
+// where the two differ: a warning names each such place.
 TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
   const ExportCase cases[] = {
       {"raisers whose effects differ take the transition each in a step of its own",
@@ -317,19 +326,22 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
        {"\\* Pay: new -> paid (raised by Checkout)", "Order_Pay_new_to_paid_by_Checkout ==",
         "Order_Pay_new_to_paid_by_Cash ==", "  /\\ Order_done' = TRUE", "  /\\ Order_done' = FALSE"},
        {}},
-      {"one raiser's conflicting effects: the first in the model wins, as in its lifecycle step",
+      {"one raiser's conflicting effects: either value, since readers differ on which one wins",
        kOrder + "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
                 "sets(Pay, Order, done == false)\nsets(Checkout, Order, done == true)\n",
-       {"  /\\ Order_done' = FALSE", "  /\\ UNCHANGED Order_flag"},
-       {}},
-      {"with transitions, a use case that raises none of their events changes the entity in an action of its own; "
-       "its last value wins a column",
+       {"  /\\ Order_done' \\in {TRUE, FALSE}", "  /\\ UNCHANGED Order_flag"},
+       {"Order: Order_Pay_new_to_paid lets Order_done take any of {TRUE, FALSE}: the model sets it to each of them "
+        "in one step"}},
+      {"with transitions, a use case that raises none of their events changes the entity in an action of its own, "
+       "the status too; of two values of a column either",
        kOrder + "usecase Archive \"A\"\nraises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
                 "updates(Archive, Order)\nsets(Archive, Order, flag == false)\nsets(Archive, Order, flag == true)\n"
                 "sets(Archive, Order, status == paid)\n",
-       {"\\* sets via usecase Archive", "Order_uc_Archive ==", "  /\\ Order_flag' = TRUE",
-        "  /\\ UNCHANGED <<Order_status, Order_done>>", "  \\/ Order_uc_Archive"},
-       {}},
+       {"\\* sets via usecase Archive", "Order_uc_Archive ==", "  /\\ Order_flag' \\in {FALSE, TRUE}",
+        "  /\\ Order_status' = \"paid\"", "  /\\ UNCHANGED Order_done", "  \\/ Order_uc_Archive"},
+       {"Order: Order_uc_Archive lets Order_flag take any of {FALSE, TRUE}: the model sets it to each of them in one "
+        "step",
+        "Order: usecase Archive sets status beside its transitions; the module lets it do so from any status"}},
       {"a lifecycle column that is no Enum is a variable like any other, and nothing falls back to pending",
        "entity Flag \"F\" { id: Int @pk on: Bool }\nusecase Set \"S\"\nsets(Set, Flag, on == true)\n"
        "forbidden(Flag, on == true)\n",
@@ -341,6 +353,79 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
        {"Bill_Pay_open_to_paid ==", "Order_Pay_new_to_paid =="},
        {"event Pay moves Bill, Order in separate actions; a counterexample may move one of them without the "
         "others"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// Where the model leaves a step's outcome open, or two readers of it
+// differ, the module allows every outcome and a warning names the place:
+// a counterexample may be spurious, an OK is never false.
+TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
+  const std::string order =
+      "entity Order \"O\" { id: Int @pk status: Enum(draft, placed) amount: Int @null @default(1) "
+      "flag: Bool @null }\nusecase Clear \"C\"\nusecase Make \"M\"\nevent Placed \"P\"\nraises(Clear, Placed)\n"
+      "transitions(Order.status, Placed, draft -> placed)\nrequired(Order, amount >= 0)\n";
+  const ExportCase cases[] = {
+      {"a value the variable cannot hold: any value of its domain",
+       order + "sets(Clear, Order, amount == null)\n",
+       {"  /\\ Order_amount' \\in IntRange"},
+       {"Order: sets effect amount == \"null\" lets Order_amount take any value of IntRange, since it cannot hold "
+        "that value"}},
+      {"a creator's value the variable cannot hold: any value to start with",
+       order + "creates(Make, Order)\nsets(Make, Order, flag == null)\n",
+       {"  /\\ Order_flag \\in {TRUE, FALSE}"},
+       {"Order: sets effect flag == \"null\" lets Order_flag take any value of BOOLEAN, since it cannot hold that "
+        "value"}},
+      {"a creator that sets a column twice: either value to start with",
+       order + "creates(Make, Order)\nsets(Make, Order, flag == true)\nsets(Make, Order, flag == false)\n",
+       {"  /\\ Order_flag \\in {TRUE, FALSE}"},
+       {"Order: Order_flag may start as any of {TRUE, FALSE}: Make sets it to each of them"}},
+      {"a creator that sets the status: the entity starts there",
+       order + "creates(Make, Order)\nsets(Make, Order, status == placed)\n",
+       {"  /\\ Order_status = \"placed\""},
+       {}},
+      {"a raiser that sets the status too: the transition, and a step of its own from any status",
+       order + "sets(Clear, Order, status == draft)\n",
+       {"Order_Placed_draft_to_placed ==", "Order_uc_Clear ==", "  /\\ Order_status' = \"draft\""},
+       {"Order: usecase Clear sets status beside its transitions; the module lets it do so from any status"}},
+      {"an event no use case raises that sets the status: a step of its own",
+       order + "event Reset \"R\"\nsets(Reset, Order, status == draft)\n",
+       {"Order_ev_Reset ==", "  /\\ Order_status' = \"draft\""},
+       {"Order: event Reset sets status beside its transitions; the module lets it do so from any status"}},
+      {"two values in the multi-instance form",
+       order + "sets(Clear, Order, flag == true)\nsets(Clear, Order, flag == false)\n"
+               "forbidden(Order, Order, Order.flag == true, Order.status == placed)\n",
+       {"    /\\ \\E v \\in {TRUE, FALSE}: Order_flag' = [Order_flag EXCEPT ![o] = v]"},
+       {"Order: Order_Placed_draft_to_placed lets Order_flag take any of {TRUE, FALSE}: the model sets it to each of "
+        "them in one step"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// Each step of an action changes some variable, so that an after-assertion
+// ([][A => P']_vars) is tested on every step of its use case.
+TEST(TlaExport, EveryStepRecordsItsAction) {
+  const ExportCase cases[] = {
+      {"a self-loop that changes nothing else",
+       "entity Order \"O\" { id: Int @pk status: Enum(draft, done) confirmed: Bool }\nusecase Edit \"E\"\n"
+       "event Edited \"D\"\nraises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> draft)\n"
+       "after(Edit).assert(Order.confirmed == true)\n",
+       {"VARIABLES Order_status, Order_confirmed, last_action",
+        "  /\\ last_action \\in {\"Init\", \"Order_Edited_draft_to_draft\"}", "  /\\ last_action = \"Init\"",
+        "  /\\ last_action' = \"Order_Edited_draft_to_draft\"",
+        "AfterAssert_Edit_0 == [][(Order_Edited_draft_to_draft) => (Order_confirmed' = TRUE)]_vars"},
+       {}},
+      {"the clock's step too",
+       "entity Order \"O\" { id: Int @pk status: Enum(draft, done) due: DateTime }\nusecase Edit \"E\"\n"
+       "event Edited \"D\"\nraises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> done)\n"
+       "forbidden(Order, due < now)\nafter(Edit).assert(Order.status == done)\n",
+       {"  /\\ last_action' = \"TickNow\"", "  /\\ last_action' = \"Assign_Order_due\""},
+       {}},
+      {"no after-assertion: no such variable",
+       "entity Order \"O\" { id: Int @pk status: Enum(draft, done) }\nevent Edited \"D\"\n"
+       "transitions(Order.status, Edited, draft -> draft)\n",
+       {"VARIABLES Order_status"},
+       {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -383,7 +468,7 @@ TEST(TlaExport, StartingStates) {
        "usecase Finish \"F\"\nevent Done \"D\"\nraises(Finish, Done)\ntransitions(Job.status, Done, open -> done)\n"
        "updates(Reset, Job)\nsets(Reset, Job, n == 1)\nsets(Finish, Job, n <= 0, true)\n"
        "forbidden(Job, status == done, n <= 0)\nafter(Finish).assert(Job.n <= 0)\n",
-       {"VARIABLES Job_status, Job_n, Job_prop_n__0", "IntRange == 0..5",
+       {"VARIABLES Job_status, Job_n, Job_prop_n__0, last_action", "IntRange == 0..5",
         "Forbidden_Job_0 == ~(Job_status = \"done\" /\\ Job_prop_n__0 = TRUE)",
         "AfterAssert_Finish_0 == [][(Job_Done_open_to_done) => (Job_prop_n__0' = TRUE)]_vars"},
        {}},

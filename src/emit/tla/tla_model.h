@@ -111,6 +111,11 @@ struct TlaModel {
   std::vector<int64_t> extra_int_values;
   bool uses_clock = false;  // the variable `now` and the action TickNow
   bool needs_fairness = false;
+  // The variable every action sets to its own name (with the instance in
+  // the multi-instance form), so that no step of an action is a stuttering
+  // step that an after-assertion's [][A => P']_vars would pass over. Only
+  // where the model has after-assertions.
+  std::optional<std::string> step_variable;
 };
 
 // The fixed sizes of the module: instances per entity in the multi-instance

@@ -24,8 +24,24 @@ std::vector<std::string> module_variables(const TlaModel& model) {
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) names.push_back(variable.name);
   for (const TlaLink& link : model.links) names.push_back(link.variable);
+  if (model.step_variable) names.push_back(*model.step_variable);
   if (model.uses_clock) names.push_back("now");
   return names;
+}
+
+// The values of the step variable: "Init" before the first step, then each
+// action's name (with its instance in the multi-instance form).
+std::string step_domain(const TlaModel& model) {
+  std::vector<std::string> bound, unbound{"\"Init\""};
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaAction& action : entity.actions)
+      (action.binder ? bound : unbound).push_back(fmt::format("\"{}\"", action.name));
+  if (model.uses_clock) unbound.push_back("\"TickNow\"");
+  if (!model.multi_instance) return fmt::format("{{{}}}", joined(unbound, ", "));
+  for (std::string& name : unbound) name = fmt::format("<<{}, 0>>", name);
+  std::string domain = fmt::format("{{{}}}", joined(unbound, ", "));
+  if (!bound.empty()) domain += fmt::format(" \\cup ({{{}}} \\X (1..InstanceCount))", joined(bound, ", "));
+  return domain;
 }
 
 std::string type_domain(const TlaModel& model, const TlaEntity& entity, const TlaVariable& variable) {
@@ -70,6 +86,7 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
     for (const TlaVariable& variable : entity.variables)
       conjuncts.push_back(fmt::format("  /\\ {} \\in {}", variable.name, type_domain(model, entity, variable)));
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
+  if (model.step_variable) conjuncts.push_back(fmt::format("  /\\ {} \\in {}", *model.step_variable, step_domain(model)));
   if (model.uses_clock) conjuncts.push_back("  /\\ now \\in IntRange");
   if (conjuncts.empty()) {
     line(out, "TypeOK == TRUE");
@@ -89,6 +106,9 @@ void write_init(std::string& out, const TlaModel& model) {
   }
   // The initial owner function is any function.
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
+  if (model.step_variable)
+    conjuncts.push_back(fmt::format("  /\\ {} = {}", *model.step_variable,
+                                    model.multi_instance ? "<<\"Init\", 0>>" : "\"Init\""));
   if (model.uses_clock) conjuncts.push_back("  /\\ now = 0");
   if (conjuncts.empty()) {
     line(out, "Init == TRUE");
@@ -144,6 +164,9 @@ void write_clock(std::string& out, const TlaModel& model) {
   line(out, "  /\\ \\E t \\in IntRange:");
   line(out, "       /\\ t > now");
   line(out, "       /\\ now' = t");
+  if (model.step_variable)
+    line(out, fmt::format("  /\\ {}' = {}", *model.step_variable,
+                          model.multi_instance ? "<<\"TickNow\", 0>>" : "\"TickNow\""));
   tla_unchanged_clause(out, frame, "  ");
   out += '\n';
 }

@@ -5,9 +5,9 @@ EXTENDS Integers
 
 IntRange == (0..5) \cup {-1, 6}
 
-VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_prop_priority__level
+VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_prop_priority__level, last_action
 
-vars == <<Order_status, Order_archived, Order_note, Order_amount, Order_prop_priority__level>>
+vars == <<Order_status, Order_archived, Order_note, Order_amount, Order_prop_priority__level, last_action>>
 
 TypeOK ==
   /\ Order_status \in {"pending", "paid", "shipped", "cancelled"}
@@ -15,6 +15,7 @@ TypeOK ==
   /\ Order_note \in {"null", "present"}
   /\ Order_amount \in IntRange
   /\ Order_prop_priority__level \in BOOLEAN
+  /\ last_action \in {"Init", "Order_OrderPaid_pending_to_paid", "Order_OrderShipped_paid_to_shipped", "Order_OrderCancelled_pending_to_cancelled"}
 
 Init ==
   /\ Order_status = "pending"
@@ -22,6 +23,7 @@ Init ==
   /\ Order_note = "null"
   /\ Order_amount = 0
   /\ Order_prop_priority__level = FALSE
+  /\ last_action = "Init"
 
 \* OrderPaid: pending -> paid
 Order_OrderPaid_pending_to_paid ==
@@ -29,6 +31,7 @@ Order_OrderPaid_pending_to_paid ==
   /\ Order_status' = "paid"
   /\ Order_archived' = FALSE
   /\ Order_amount' = 3
+  /\ last_action' = "Order_OrderPaid_pending_to_paid"
   /\ UNCHANGED <<Order_note, Order_prop_priority__level>>
 
 \* OrderShipped: paid -> shipped
@@ -36,12 +39,14 @@ Order_OrderShipped_paid_to_shipped ==
   /\ Order_status = "paid"
   /\ Order_status' = "shipped"
   /\ Order_note' = "present"
+  /\ last_action' = "Order_OrderShipped_paid_to_shipped"
   /\ UNCHANGED <<Order_archived, Order_amount, Order_prop_priority__level>>
 
 \* OrderCancelled: pending -> cancelled
 Order_OrderCancelled_pending_to_cancelled ==
   /\ Order_status = "pending"
   /\ Order_status' = "cancelled"
+  /\ last_action' = "Order_OrderCancelled_pending_to_cancelled"
   /\ UNCHANGED <<Order_archived, Order_note, Order_amount, Order_prop_priority__level>>
 
 Next ==
