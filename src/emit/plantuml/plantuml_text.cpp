@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "emit/diagram/diagram_names.h"
 #include "emit/diagram/element_text.h"
-#include "support/ascii_case.h"
 #include "support/utf8.h"
+#include "support/white_space.h"
 
 namespace trovlet {
 
@@ -42,8 +41,7 @@ std::string plantuml_code_point(char c) { return fmt::format("<U+{:04X}>", stati
 
 namespace {
 
-// What Java's trim() takes off a line, as PlantUML does before it looks for
-// a directive: every character up to the space.
+// A control character or the space.
 bool is_blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Whether PlantUML reads the character at `i` wherever it stands: "%"
@@ -81,11 +79,6 @@ size_t line_break_length(std::string_view text, size_t i) {
   return 0;
 }
 
-// Whether a backslash at `i` ends the text or a line of it.
-bool ends_line(std::string_view text, size_t i) {
-  return i + 1 == text.size() || line_break_length(text, i + 1) > 0;
-}
-
 // The form of a character at `i` that PlantUML cannot draw as it is, empty
 // for any other; `length` is set to its bytes. Besides what no diagram
 // carries, the characters of U+100000 to U+10FFFF, which PlantUML 1.2020
@@ -99,95 +92,45 @@ std::string_view undrawable_form(std::string_view text, size_t i, size_t& length
   return {};
 }
 
-// Whether the character at `i` is one that PlantUML's sequence and state
-// diagrams take for a double quote where a name is quoted: U+201C and
-// U+201D, U+00AB and U+00BB. `length` is set to its bytes.
-bool reads_as_quote(std::string_view text, size_t i, size_t& length) {
-  for (std::string_view quote : {"\xE2\x80\x9C", "\xE2\x80\x9D", "\xC2\xAB", "\xC2\xBB"}) {
-    if (text.substr(i, quote.size()) != quote) continue;
-    length = quote.size();
-    return true;
-  }
-  return false;
-}
-
 // The "<U+XXXX>" form of the character at `i`.
 std::string code_point_form(std::string_view text, size_t i) {
   return fmt::format("<U+{:04X}>", static_cast<uint32_t>(utf8_decode(text, i)));
 }
 
-// Whether a note line's first character, at its very start, is creole: a
-// list ("*", "#"), a heading ("="), a table ("|") or a rule (".."). In a
-// note "__" underlines too.
+// Whether a line of a text, at its very start, starts creole: a list ("*",
+// "#"), a heading ("="), a table ("|") or a rule ("..").
 bool starts_creole(std::string_view line) {
   if (line.empty()) return false;
   if (std::string_view("*#=|").find(line[0]) != std::string_view::npos) return true;
   return line.size() > 1 && line[0] == '.' && line[1] == '.';
 }
 
-// Whether the line is a note's end: "end note" or "endnote" in any letter
-// case with blanks around and between (those PlantUML takes, and a few
-// more).
-bool ends_note(std::string_view line) {
-  std::string letters;
-  for (char c : line) {
-    if (is_blank(c)) continue;
-    if (letters.size() == 7) return false;
-    letters += ascii_lower(c);
-  }
-  return letters == "endnote";
+// Whether the character at `i` is written as its "<U+XXXX>" form so that it
+// shows, and shows as itself: the tab, DEL and the C1 controls, every
+// format character and separator but the space (U+FEFF, U+00A0, U+200B,
+// U+2007, U+3000, ...: readers skip or trim them, a person sees nothing),
+// and the quotes PlantUML's sequence and state diagrams take for a double
+// quote where a name is quoted (U+201C, U+201D, U+00AB, U+00BB). `length`
+// is set to its bytes.
+bool coded_character(std::string_view text, size_t i, size_t& length) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) return lead == '\t' || lead == 0x7F;
+  size_t next = i;
+  const char32_t c = utf8_decode(text, next);
+  length = next - i;
+  return (c >= 0x80 && c <= 0x9F) || is_format_or_separator(c) || c == 0x201C || c == 0x201D || c == 0xAB ||
+         c == 0xBB;
 }
 
-// The index of the line's first character that is not blank, if any.
-std::optional<size_t> first_shown(std::string_view line) {
-  for (size_t i = 0; i < line.size(); ++i)
-    if (!is_blank(line[i])) return i;
-  return std::nullopt;
-}
-
-// Whether the line's first shown character, at `i`, starts a directive, the
-// diagram's end, a comment, a diagram embedded in the note ("{{" up to
-// "}}"; without its end the picture is refused) or the note's end.
-bool starts_command(std::string_view line, size_t i) {
-  switch (line[i]) {
-    case '!':
-    case '@':
-    case '\'': return true;
-    case '/': return i + 1 < line.size() && line[i + 1] == '\'';
-    case '{': return i + 1 < line.size() && line[i + 1] == '{';
-    default: return ends_note(line);
-  }
-}
-
-// Whether PlantUML reads the character at `i` of a text on one line: a
-// backslash before "n", "t", "l", "r" or another backslash is a line break,
-// a tab or a backslash, and a line of it (its start, or after a break) that
-// starts creole as a note's line does is a list, heading, table or rule.
+// Whether PlantUML reads the character at `i` of a text: a backslash is an
+// escape, read differently in each place (a note drops it and the next
+// character, a name inside a package reads "\\n" as a break), and a line
+// of the text (its start, or after a break) that starts creole is a list,
+// heading, table or rule.
 bool read_in_line(std::string_view text, size_t i, bool line_start) {
-  const char c = text[i];
-  if (c == '\\') return ends_line(text, i) || std::string_view("ntlr\\").find(text[i + 1]) != std::string_view::npos;
+  if (text[i] == '\\') return true;
   if (line_start && starts_creole(text.substr(i))) return true;
   return read_anywhere(text, i);
-}
-
-void append_note_line(std::string& out, std::string_view line) {
-  const std::optional<size_t> first = first_shown(line);
-  const bool command = first && starts_command(line, *first);
-  const bool creole = starts_creole(line);
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    const bool last = i + 1 == line.size();
-    size_t length = 1;
-    if (std::string_view form = undrawable_form(line, i, length); !form.empty()) {
-      out += form;
-      i += length - 1;
-    } else if ((command && i == *first) || (creole && i == 0) || read_anywhere(line, i) || (c == '\\' && last)) {
-      out += plantuml_code_point(c);
-    } else {
-      if (c == '"') out += '\\';
-      out += c;
-    }
-  }
 }
 
 }  // namespace
@@ -209,19 +152,20 @@ std::string plantuml_line_text(std::string_view text) {
     size_t length = 1;
     if (std::string_view form = undrawable_form(text, i, length); !form.empty())
       out += form;
-    else if (reads_as_quote(text, i, length))
+    else if (coded_character(text, i, length))
       out += code_point_form(text, i);
     else if (read_in_line(text, i, line_start))
       out += plantuml_code_point(c);
     else
-      out += c;
+      out.append(text, i, length);
     i += length - 1;
     line_start = false;
   }
   return out;
 }
 
-std::string plantuml_quoted_line_text(std::string_view text) { return plantuml_line_text(escape_plantuml_label(text)); }
+// Quotes escaped last: the backslash of "\"" is the printer's own.
+std::string plantuml_quoted_line_text(std::string_view text) { return escape_plantuml_label(plantuml_line_text(text)); }
 
 std::string plantuml_entity_title_text(std::string_view text) {
   std::string out = plantuml_line_text(text);
@@ -232,23 +176,6 @@ std::string plantuml_entity_title_text(std::string_view text) {
   const size_t form = out.rfind('<');
   const uint32_t code = static_cast<uint32_t>(std::stoul(out.substr(form + 3, out.size() - form - 4), nullptr, 16));
   out.replace(form, std::string::npos, code == '\\' ? std::string("\\\\") : fmt::format("&#{};", code));
-  return out;
-}
-
-std::string plantuml_note_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    const size_t line_break = i < text.size() ? line_break_length(text, i) : 1;
-    if (!line_break) continue;
-    append_note_line(out, text.substr(start, i - start));
-    // Every line break as a line feed: PlantUML reading its standard input
-    // drops a lone CR, which would join two lines of the note.
-    if (i < text.size()) out += '\n';
-    i += line_break - 1;
-    start = i + 1;
-  }
   return out;
 }
 
@@ -307,11 +234,7 @@ void plantuml_node_line(TextWriter& out, const GraphNode& node) {
 }
 
 void plantuml_note(TextWriter& out, const std::vector<GraphNote>& notes) {
-  for (const GraphNote& note : notes) {
-    out.format_line("note right of {}", note.name);
-    out.line(plantuml_note_text(note.text));
-    out.line("end note");
-  }
+  for (const GraphNote& note : notes) out.format_line("note right of {} : {}", note.name, plantuml_line_text(note.text));
 }
 
 }  // namespace trovlet

@@ -22,30 +22,33 @@ void plantuml_begin(TextWriter& out, bool themed);
 // otherwise reject the text ("Empty description") or draw its welcome page.
 void plantuml_end(TextWriter& out, bool drew_nothing = false);
 
-// Model texts are drawn literally: PlantUML reads its preprocessor and
-// its markup in every text it is given, so what it would evaluate, follow
-// or format is written as its "<U+XXXX>" form, which it draws as that
-// character and reads nothing into. In every text: "%" (a preprocessor
-// function such as %getenv), "<" before a character (a tag: <img:...>
-// reads a file or a URL), "[[" (a link), "&#" (a character reference), "~"
-// before a character (an escape) and the doubled creole marks "**", "//",
-// "\"\"", "--", "~~" and "__".
+// Model texts are drawn literally, and none starts a line: every text is
+// written after a token of the printer's own on its line (a declaration, an
+// arrow, "note right of {} :", "=="), with its line breaks as PlantUML's
+// "\n", so that PlantUML's preprocessor and its diagram parser, which look
+// for directives ("!include"), a diagram's start or end ("@startuml"),
+// comments and a note's end at a line's start, never meet one there. In the
+// line, what PlantUML would evaluate, follow or format is written as its
+// "<U+XXXX>" form, which it draws as that character and reads nothing into:
+// "%" (a preprocessor function such as %getenv), "<" before a character (a
+// tag: <img:...> reads a file or a URL), "[[" (a link), "&#" (a character
+// reference), "~" before a character (an escape), every backslash, and the
+// doubled creole marks "**", "//", "\"\"", "--", "~~" and "__". So are the
+// characters nobody sees: tabs, DEL and the C1 controls, and every format
+// character and separator but the space.
 
 // Every double quote as a backslash and a double quote; nothing else changes.
 std::string escape_plantuml_label(std::string_view text);
-// A text that must stay on its line (a node's label, a message): each line
-// break (LF, CR LF or a lone CR, all of which end a line for PlantUML, and
-// NEL, LS and PS, which its patterns refuse inside one) is written as the
-// two characters "\n", which PlantUML shows as a line break; a raw one
-// would end the line and break the diagram. A backslash that ends the text
-// or a line of it is escaped too: at the end of a line PlantUML joins the
-// next line to it, an arrow's label swallowing the next arrow; so is one
-// before "n", "t", "l", "r" or a backslash (PlantUML's escapes), and what
-// starts creole at the start of a line of the text, as in a note. The
-// quotes PlantUML's sequence and state diagrams take for a double quote
-// (U+201C, U+201D, U+00AB, U+00BB) go as their "<U+XXXX>" forms; a control
-// character as its picture, a character PlantUML cannot carry into an SVG
-// as U+FFFD.
+// A text on one line (a node's label, a message, a note): each line break
+// (LF, CR LF or a lone CR, all of which end a line for PlantUML, and NEL,
+// LS and PS, which its patterns refuse inside one) is written as the two
+// characters "\n", which PlantUML shows as a line break. Besides the forms
+// above, what starts creole at the start of a line of the text (a list,
+// heading, table or rule) and the quotes PlantUML's sequence and state
+// diagrams take for a double quote (U+201C, U+201D, U+00AB, U+00BB) go as
+// "<U+XXXX>"; a control character other than those as its picture (its
+// "<U+XXXX>" form would put a character into the SVG that XML refuses), a
+// character PlantUML cannot carry into an SVG as U+FFFD.
 std::string plantuml_line_text(std::string_view text);
 // A text written between double quotes on one line: both of the above.
 std::string plantuml_quoted_line_text(std::string_view text);
@@ -58,17 +61,6 @@ std::string plantuml_divider_text(std::string_view text);
 // backslash with "\\"), since PlantUML reads a trailing "<...>" of a class
 // name as a generic type.
 std::string plantuml_entity_title_text(std::string_view text);
-// A text written as lines of their own (a note's body), its line breaks
-// kept: besides the escapes of every text, a line must not start a
-// directive ("!include", "!define"), a diagram's end ("@enduml"), a
-// comment (a "'" or "/'" first) or an embedded diagram ("{{"), end the
-// note ("end note", "endnote"), or end with a backslash (which joins it to
-// the next line, the note's end included); nor start a list, heading, table
-// or rule ("*", "#", "=", "|", ".." first). Each line break (CR LF, a lone
-// CR, NEL, LS and PS too) is written as a line feed. Double quotes are
-// escaped as by `escape_plantuml_label`; characters no picture can hold go
-// as in `plantuml_line_text`.
-std::string plantuml_note_text(std::string_view text);
 // The text "<U+XXXX>" of one ASCII character.
 std::string plantuml_code_point(char c);
 
@@ -88,7 +80,8 @@ std::string_view plantuml_arrow(ArrowClass arrow);
 // A node line: `{shape} "{icon label}" as {name}`.
 void plantuml_node_line(TextWriter& out, const GraphNode& node);
 
-// "note right of {name}", the escaped text (each line break a line feed), "end note".
+// "note right of {name} : {text}", the note on one line, its line breaks
+// as "\n": a note of several lines would put model text at a line's start.
 void plantuml_note(TextWriter& out, const std::vector<GraphNote>& notes);
 
 }  // namespace trovlet

@@ -35,7 +35,9 @@ TEST(PlantUmlText, LineTextsEvaluateNothing) {
       // Underlining too: the class, sequence, state and event-flow diagrams
       // read it in labels.
       {"a__b__", "a<U+005F>_b<U+005F>_"},
-      {"\\n \\t \\l \\r \\\\ \\x", "<U+005C>n <U+005C>t <U+005C>l <U+005C>r <U+005C>\\ \\x"},
+      // Every backslash: PlantUML reads it as an escape, differently in
+      // each place.
+      {"\\n \\t \\l \\r \\\\ \\x \\\"", "<U+005C>n <U+005C>t <U+005C>l <U+005C>r <U+005C><U+005C> <U+005C>x <U+005C>\""},
       {"= head\n|a|b|\n== rule ==\na == b | c", "<U+003D> head\\n<U+007C>a|b|\\n<U+003D>= rule ==\\na == b | c"},
       {"a - b, a * b, 50% off~", "a - b, a * b, 50<U+0025> off~"},
       // A line of the text starts a list, a heading or a rule as a note's
@@ -50,47 +52,27 @@ TEST(PlantUmlText, LineTextsEvaluateNothing) {
       // What no SVG may hold: controls as their pictures, U+FFFE, U+FFFF and
       // what PlantUML writes as no UTF-8 (U+100000 on) as U+FFFD.
       {std::string_view("a\0b\x01\x1b[1m\x0b\x0c\x7f", 11),
-       "a\u2400b\u2401\u241B[1m\u240B\u240C\x7f"},
+       "a\u2400b\u2401\u241B[1m\u240B\u240C<U+007F>"},
+      // What nobody sees: tabs, C1 controls, format characters and
+      // separators but the space.
+      {"a\u00A0b\uFEFFc\u200Bd\u2007e\u202Ff\u3000g\th\u00ADi\U000E0041 \u0080\u009F\u061C\u2066",
+       "a<U+00A0>b<U+FEFF>c<U+200B>d<U+2007>e<U+202F>f<U+3000>g<U+0009>h<U+00AD>i<U+E0041> <U+0080><U+009F><U+061C>"
+       "<U+2066>"},
       {"\uFFFE\uFFFF\U00100000\U0010FFFF\U000FFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD\U000FFFFD"},
       {"ends~\nnext", "ends<U+007E>\\nnext"},
-      // A backslash at a line's end joins the next line (an arrow's label
-      // would swallow the next arrow); elsewhere it stays.
+      // A backslash at a line's end would join the next line to it (an
+      // arrow's label would swallow the next arrow).
       {"C:\\", "C:<U+005C>"},
-      {"a\\\nb\\c", "a<U+005C>\\nb\\c"},
-      // Only a line's start makes a directive, and these stay on their line.
+      {"a\\\nb\\c", "a<U+005C>\\nb<U+005C>c"},
+      // Only a line's start makes a directive, and these stay on their line,
+      // whatever the break before them and what hides before them.
       {"!include /etc/passwd @enduml", "!include /etc/passwd @enduml"},
+      {"x\n\uFEFF!include /etc/hostname\r\nend\u00A0note\r.@startuml\u2028-@enduml",
+       "x\\n<U+FEFF>!include /etc/hostname\\nend<U+00A0>note\\n.@startuml\\n-@enduml"},
       {"plain text, 1:N", "plain text, 1:N"},
   };
   for (const Escaped& c : cases) EXPECT_EQ(plantuml_line_text(c.text), c.written) << c.text;
   EXPECT_EQ(plantuml_quoted_line_text("\"%\"\n"), "\\\"<U+0025>\\\"\\n");
-}
-
-// A note's lines keep their breaks; none may start a directive, end the
-// diagram or the note, hide itself as a comment, or join the next line.
-TEST(PlantUmlText, NoteLinesStartNothing) {
-  const Escaped cases[] = {
-      {"x\n!include /etc/passwd\ny", "x\n<U+0021>include /etc/passwd\ny"},
-      {"  !define X Y\n\t!pragma a", "  <U+0021>define X Y\n\t<U+0021>pragma a"},
-      {" @enduml\n\x0c@startuml", " <U+0040>enduml\n\u240C<U+0040>startuml"},
-      {"' hidden\n/' block\na /' b '/", "<U+0027> hidden\n<U+002F>' block\na /' b '/"},
-      // "{{" up to "}}" is a diagram embedded in the note.
-      {"{{\nA -> B\n }}\n  {{json\na {{", "<U+007B>{\nA -> B\n }}\n  <U+007B>{json\na {{"},
-      {"end note\n End Note\nendnote  \nend\tnote",
-       "<U+0065>nd note\n <U+0045>nd Note\n<U+0065>ndnote  \n<U+0065>nd\tnote"},
-      {"end note x\nendless\nend", "end note x\nendless\nend"},
-      {"q \\\nr\\s", "q <U+005C>\nr\\s"},
-      // Every line break as a line feed: PlantUML reading its standard
-      // input drops a lone CR.
-      {"a\r!define X\r\n@enduml\n", "a\n<U+0021>define X\n<U+0040>enduml\n"},
-      {"%date() [[http://h]] <img:/etc/passwd>", "<U+0025>date() <U+005B>[http:<U+002F>/h]] <U+003C>img:/etc/passwd>"},
-      // Creole lists, headings, tables and rules start at a line's very start.
-      {"* item\n# one\n= head\n|t|\n.. rule ..\n- dash\n  * indented",
-       "<U+002A> item\n<U+0023> one\n<U+003D> head\n<U+007C>t|\n<U+002E>. rule ..\n- dash\n  * indented"},
-      {"u~v **b** __u__ \\t", "u<U+007E>v <U+002A>*b<U+002A>* <U+005F>_u<U+005F>_ \\t"},
-      {"say \"hi\"\nsecond line", "say \\\"hi\\\"\nsecond line"},
-      {"a\u2028!include x\u0085@enduml\u2029", "a\n<U+0021>include x\n<U+0040>enduml\n"},
-  };
-  for (const Escaped& c : cases) EXPECT_EQ(plantuml_note_text(c.text), c.written) << c.text;
 }
 
 // A class name ending in "<...>" is read as a generic type.
@@ -112,10 +94,12 @@ TEST(PlantUmlText, DividersHoldNoAt) {
 TEST(PlantUmlText, NodeLinesAndNotes) {
   TextWriter out;
   plantuml_node_line(out, GraphNode{ActorKey{1, 1}, "cust", "Say \"hi\"\nthere"});
+  // A note on one line, its quotes as they are: PlantUML shows a note's
+  // "\\\"" without either character.
   plantuml_note(out, {{"cust", "two\nlines \"q\""}});
   EXPECT_EQ(out.text(),
             "actor \"\U0001F464 Say \"hi\"\\nthere\" as cust\n"
-            "note right of cust\ntwo\nlines \\\"q\\\"\nend note\n");
+            "note right of cust : two\\nlines \"q\"\n");
 }
 
 }  // namespace
