@@ -122,14 +122,21 @@ bool coded_character(std::string_view text, size_t i, size_t& length) {
          c == 0xBB;
 }
 
+// Where the character at `i` stands in its line of the text: at the line's
+// start, or after nothing but spaces.
+enum class LinePlace { Start, Indent, Inside };
+
 // Whether PlantUML reads the character at `i` of a text: a backslash is an
 // escape, read differently in each place (a note drops it and the next
-// character, a name inside a package reads "\\n" as a break), and a line
-// of the text (its start, or after a break) that starts creole is a list,
-// heading, table or rule.
-bool read_in_line(std::string_view text, size_t i, bool line_start) {
+// character, a name inside a package reads "\\n" as a break); a line of
+// the text (its start, or after a break) that starts creole is a list,
+// heading, table or rule; and a line that starts "{{" after any spaces
+// embeds a diagram, whose elements and arrows PlantUML draws into the
+// label.
+bool read_in_line(std::string_view text, size_t i, LinePlace place) {
   if (text[i] == '\\') return true;
-  if (line_start && starts_creole(text.substr(i))) return true;
+  if (place == LinePlace::Start && starts_creole(text.substr(i))) return true;
+  if (place != LinePlace::Inside && text.substr(i, 2) == "{{") return true;
   return read_anywhere(text, i);
 }
 
@@ -138,7 +145,7 @@ bool read_in_line(std::string_view text, size_t i, bool line_start) {
 std::string plantuml_line_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool line_start = true;
+  LinePlace place = LinePlace::Start;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (const size_t line_break = line_break_length(text, i)) {
@@ -146,7 +153,7 @@ std::string plantuml_line_text(std::string_view text) {
       // each become one line break.
       i += line_break - 1;
       out += "\\n";
-      line_start = true;
+      place = LinePlace::Start;
       continue;
     }
     size_t length = 1;
@@ -154,12 +161,12 @@ std::string plantuml_line_text(std::string_view text) {
       out += form;
     else if (coded_character(text, i, length))
       out += code_point_form(text, i);
-    else if (read_in_line(text, i, line_start))
+    else if (read_in_line(text, i, place))
       out += plantuml_code_point(c);
     else
       out.append(text, i, length);
     i += length - 1;
-    line_start = false;
+    place = c == ' ' && place != LinePlace::Inside ? LinePlace::Indent : LinePlace::Inside;
   }
   return out;
 }

@@ -43,6 +43,8 @@ TEST(PlantUmlText, LineTextsEvaluateNothing) {
       // A line of the text starts a list, a heading or a rule as a note's
       // does.
       {"# one\n* two\n..\n#3 a#b", "<U+0023> one\\n<U+002A> two\\n<U+002E>.\\n<U+0023>3 a#b"},
+      // A line that starts "{{" embeds a diagram, drawn into the label.
+      {"{{\nA -> B\n}}\n  {{json\na {{ b\n}} {{", "<U+007B>{\\nA -> B\\n}}\\n  <U+007B>{json\\na {{ b\\n}} {{"},
       // NEL, LS and PS break the line too; PlantUML refuses a line holding
       // one. A backslash before one ends a line.
       {"a\u0085b\u2028c\u2029d", "a\\nb\\nc\\nd"},
