@@ -46,6 +46,7 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "syntax/testing/format_roundtrip.h"
+#include "test_text.h"
 
 namespace fs = std::filesystem;
 
@@ -112,19 +113,6 @@ std::vector<std::string> discover_cases() {
   }
   std::sort(cases.begin(), cases.end());
   return cases;
-}
-
-// Replaces every occurrence of `from` in `text` with `to`.
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string read_or_empty(const fs::path& p) {
-  auto r = read_file(p);
-  return r.ok() ? *r : std::string();
 }
 
 std::map<std::string, std::string> read_tree(const fs::path& root) {

@@ -30,27 +30,17 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "support/utf8.h"
+#include "plantuml_fixture.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kJar = "/usr/share/plantuml/plantuml.jar";
 constexpr const char* kSecretName = "TROVLET_PROBE_SECRET";
 constexpr const char* kSecret = "s3cr3t-7f2a9c";
-
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string read_or_empty(const fs::path& path) {
-  Result<std::string> text = read_file(path);
-  return text.ok() ? *text : std::string();
-}
 
 // Answers every connection on a loopback port with a 404 and keeps the
 // request lines; stops with the test.
@@ -221,79 +211,6 @@ const std::vector<std::string> kForms = {
     "{{",
 };
 
-// Every diagram kind has something to draw; each label slot {Lnn} takes
-// one form, each description {D} all of them, one a line.
-constexpr const char* kModel = R"(actor Customer "{L00}"
-  description "{D}"
-actor Merchandiser "{L01}"
-extsystem PaymentProvider "{L02}"
-system Storefront "{L03}"
-  description "{D}"
-entity Order "{L04}"
-  description "{D}"
-{
-  id: Int @pk
-  total: Money
-  status: Enum(pending, paid) @default(pending)
-}
-entity Product "{L15}" {
-  id: Int @pk
-  name: String
-}
-usecase PlaceOrder "{L05}"
-  description "{D}"
-usecase PayOrder "{L06}"
-screen CartScreen "{L07}"
-api CreateOrder "{L08}"
-  method POST
-  path "/orders"
-event OrderPlaced "{L09}"
-event OrderPaid "{L10}"
-buc Checkout "{L11}"
-requirement Fast "{L12}"
-concept Cart "{L13}"
-permission Buy "{L14}"
-quality Usable "{L16}"
-location Store "{L17}"
-timing Nightly "{L18}"
-medium Web "{L19}"
-variation Gift "{L20}"
-condition Big "{L21}"
-domain_object Basket "{L22}"
-aggregate Orders "{L23}"
-valueobject Price "{L24}"
-business Retail "{L25}"
-flow Happy "{L26}"
-screen Receipt "{L27}"
-api Refund "{L28}"
-  method POST
-  path "/refunds"
-
-contains(Checkout, PlaceOrder)
-contains(Checkout, PayOrder)
-performs(Customer, PlaceOrder)
-performs(Customer, PayOrder)
-performs(Merchandiser, PlaceOrder)
-displays(PayOrder, Receipt)
-invokes(PayOrder, Refund)
-uses(Customer, PaymentProvider)
-owns(Storefront, Order)
-owns(Storefront, Product)
-contains(Storefront, CreateOrder)
-invokes(PlaceOrder, CreateOrder)
-displays(PlaceOrder, CartScreen)
-creates(CreateOrder, Order)
-creates(PlaceOrder, Order)
-reads(PlaceOrder, Product)
-reads(CreateOrder, Product)
-raises(PlaceOrder, OrderPlaced)
-raises(PayOrder, OrderPaid)
-triggers(OrderPlaced, PayOrder)
-updates(PayOrder, Order)
-relate(Order, Product, N:1)
-motivates(Fast, Checkout)
-transitions(Order.status, OrderPaid, pending -> paid)
-)";
 
 class PlantUmlHostile : public TempDirTest {
  protected:
@@ -304,18 +221,13 @@ class PlantUmlHostile : public TempDirTest {
   // The model with every label slot holding its form; `plain` puts plain
   // words there instead (the baseline of the diff).
   std::string model(bool plain) const {
-    std::string text = kModel;
     std::string description = "A first line";
     for (const std::string& form : kForms) description += "\n" + fill(form);
     // A lone carriage return ends a line for PlantUML too, and blanks
     // before a directive do not hide it.
     description += "\nafter a return\r!include /etc/passwd\n  \t!include /etc/passwd\nPAYLOAD";
-    for (size_t i = 0; i < kForms.size(); ++i) {
-      char slot[32];
-      std::snprintf(slot, sizeof slot, "{L%02zu}", i);
-      text = replace_all(text, slot, plain ? "Plain " + std::to_string(i) : label(i));
-    }
-    return replace_all(text, "{D}", plain ? "Plain" : description);
+    return plantuml_slot_model([&](size_t i) { return plain ? "Plain " + std::to_string(i) : label(i); },
+                               plain ? "Plain" : description);
   }
 
   std::string label(size_t i) const {
@@ -325,14 +237,7 @@ class PlantUmlHostile : public TempDirTest {
   }
 
   ProcessOutput trovlet(std::vector<std::string> args, std::vector<std::string> env = {}) {
-    ProcessRequest request;
-    request.program = TROVLET_BIN;
-    request.args = std::move(args);
-    request.cwd = dir_;
-    request.env = std::move(env);
-    Result<ProcessOutput> run = run_process(request);
-    EXPECT_TRUE(run.ok());
-    return run.ok() ? *run : ProcessOutput{};
+    return run_trovlet(dir_, std::move(args), std::move(env));
   }
 
   // What no picture may hold, and what each must show.
@@ -368,9 +273,6 @@ class PlantUmlHostile : public TempDirTest {
 };
 
 TEST_F(PlantUmlHostile, EveryTextIsDrawnAsWrittenAndNothingIsRead) {
-  if (!fs::exists(kJar)) GTEST_SKIP() << "Debian's plantuml is not installed";
-  std::optional<fs::path> java = find_on_path("java");
-  if (!java) GTEST_SKIP() << "no java on PATH";
   ASSERT_NE(listener_.port(), 0);
   fifo_ = std::make_unique<WatchedFifo>(dir_ / "blocking.fifo");
   passwd_line_ = read_or_empty("/etc/passwd");
@@ -382,32 +284,19 @@ TEST_F(PlantUmlHostile, EveryTextIsDrawnAsWrittenAndNothingIsRead) {
   std::ofstream(dir_ / "base" / "m.trov") << model(true);
 
   // Every PlantUML output: the nine kinds, the descriptions, the ER export.
-  std::vector<std::pair<std::string, std::vector<std::string>>> outputs;
-  for (const std::string kind : {"trov", "boundaryless-graph", "er", "state", "sequence", "event-flow", "business-area",
-                                 "technical-area", "diff"})
-    outputs.push_back({kind, {"diagram", "--kind", kind, "-o", "puml/" + kind, "m.trov"}});
-  outputs.back().second.insert(outputs.back().second.end(), {"--diff-base", "base/m.trov"});
-  outputs.push_back({"trov-notes", {"diagram", "--show-description", "-o", "puml/trov-notes", "m.trov"}});
-  outputs.push_back({"boundaryless-notes",
-                     {"diagram", "--kind", "boundaryless-graph", "--show-description", "-o", "puml/boundaryless-notes",
-                      "m.trov"}});
-  outputs.push_back({"plantuml-er", {"export", "--kind", "plantuml-er", "-o", "puml/plantuml-er.puml", "m.trov"}});
+  const std::vector<PlantUmlOutput> outputs = plantuml_outputs("", "m.trov", "base/m.trov");
   fs::create_directories(dir_ / "puml");
+  std::vector<fs::path> files;
   for (const auto& [name, args] : outputs) {
     ProcessOutput run = trovlet(args);
     ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+    files.push_back(dir_ / "puml" / (name + ".puml"));
   }
 
   // One Java run for all of them, with the secret in its environment.
-  ProcessRequest request;
-  request.program = *java;
-  request.args = {"-Djava.awt.headless=true", "-jar", kJar.string(), "-tsvg", "-charset", "UTF-8",
-                  "-o", (dir_ / "svg").string()};
-  for (const auto& [name, args] : outputs) request.args.push_back((dir_ / "puml" / (name + ".puml")).string());
-  request.cwd = dir_;
-  request.env = {std::string(kSecretName) + "=" + kSecret};
-  Result<ProcessOutput> rendered = run_process(request);
-  ASSERT_TRUE(rendered.ok()) << rendered.error().message();
+  std::optional<ProcessOutput> rendered =
+      run_plantuml({"-tsvg"}, files, dir_ / "svg", {std::string(kSecretName) + "=" + kSecret});
+  if (!rendered) GTEST_SKIP() << "Debian's plantuml or java is not installed";
   EXPECT_EQ(rendered->status, 0) << rendered->err;
 
   for (const auto& [name, args] : outputs) {

@@ -109,9 +109,10 @@ bool starts_creole(std::string_view line) {
 // shows, and shows as itself: the tab, DEL and the C1 controls, every
 // format character and separator but the space (U+FEFF, U+00A0, U+200B,
 // U+2007, U+3000, ...: readers skip or trim them, a person sees nothing),
-// and the quotes PlantUML's sequence and state diagrams take for a double
-// quote where a name is quoted (U+201C, U+201D, U+00AB, U+00BB). `length`
-// is set to its bytes.
+// the quotes PlantUML's sequence and state diagrams take for a double quote
+// where a name is quoted (U+201C, U+201D, U+00AB, U+00BB), and U+2013,
+// which PlantUML's reader turns into a hyphen anywhere (two make a struck
+// text, or an arrow). `length` is set to its bytes.
 bool coded_character(std::string_view text, size_t i, size_t& length) {
   const unsigned char lead = static_cast<unsigned char>(text[i]);
   if (lead < 0x80) return lead == '\t' || lead == 0x7F;
@@ -119,7 +120,7 @@ bool coded_character(std::string_view text, size_t i, size_t& length) {
   const char32_t c = utf8_decode(text, next);
   length = next - i;
   return (c >= 0x80 && c <= 0x9F) || is_format_or_separator(c) || c == 0x201C || c == 0x201D || c == 0xAB ||
-         c == 0xBB;
+         c == 0xBB || c == 0x2013;
 }
 
 // Where the character at `i` stands in its line of the text: at the line's

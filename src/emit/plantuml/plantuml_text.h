@@ -45,10 +45,10 @@ std::string escape_plantuml_label(std::string_view text);
 // characters "\n", which PlantUML shows as a line break. Besides the forms
 // above, what starts creole at the start of a line of the text (a list,
 // heading, table or rule), a "{{" that starts one after any spaces (a
-// diagram embedded in the text, its elements drawn into the picture) and
-// the quotes PlantUML's sequence and state
-// diagrams take for a double quote (U+201C, U+201D, U+00AB, U+00BB) go as
-// "<U+XXXX>"; a control character other than those as its picture (its
+// diagram embedded in the text, its elements drawn into the picture), the
+// quotes PlantUML's sequence and state diagrams take for a double quote
+// (U+201C, U+201D, U+00AB, U+00BB) and U+2013, which PlantUML reads as a
+// hyphen, go as "<U+XXXX>"; a control character other than those as its picture (its
 // "<U+XXXX>" form would put a character into the SVG that XML refuses), a
 // character PlantUML cannot carry into an SVG as U+FFFD.
 std::string plantuml_line_text(std::string_view text);

@@ -51,6 +51,8 @@ TEST(PlantUmlText, LineTextsEvaluateNothing) {
       {"x\\\u2028y", "x<U+005C>\\ny"},
       // Quotes the sequence and state diagrams read as double quotes.
       {"\u201Ca\u201D \u00ABb\u00BB \u2018c\u2019", "<U+201C>a<U+201D> <U+00AB>b<U+00BB> \u2018c\u2019"},
+      // An en dash PlantUML reads as a hyphen: two strike the text out.
+      {"a \u2013\u2013 b \u2014", "a <U+2013><U+2013> b \u2014"},
       // What no SVG may hold: controls as their pictures, U+FFFE, U+FFFF and
       // what PlantUML writes as no UTF-8 (U+100000 on) as U+FFFD.
       {std::string_view("a\0b\x01\x1b[1m\x0b\x0c\x7f", 11),

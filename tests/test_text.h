@@ -1,0 +1,25 @@
+#pragma once
+// Small text and file helpers the end-to-end tests share.
+
+#include <filesystem>
+#include <string>
+
+#include "support/file_io.h"
+
+namespace trovlet {
+
+// Replaces every occurrence of `from` in `text` with `to`.
+inline std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The file's text, or the empty text when it cannot be read.
+inline std::string read_or_empty(const std::filesystem::path& path) {
+  Result<std::string> text = read_file(path);
+  return text.ok() ? *text : std::string();
+}
+
+}  // namespace trovlet
