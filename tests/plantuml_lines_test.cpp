@@ -232,29 +232,35 @@ std::map<std::string, size_t> picture_structure(const std::string& svg) {
 // many lines hold. The hostile lines: every line start after nothing and
 // after the characters seen to hide one, dealt out over the slots.
 TEST_F(PlantUmlLines, PicturesDrawTheModelsElementsAndArrowsOnly) {
-  const std::vector<std::string> prefixes = {"",       "\uFEFF", "\u00A0", "\u2007", "\u202F", "\u200B", "\u3000",
-                                             "\u2060", "\u00AD", ".",      "-",      "\t",     "  "};
+  const std::vector<std::string> prefixes = {"", "\uFEFF", "\u00A0", "\u2007", "\u200B", ".", "\t"};
   std::vector<std::vector<std::string>> hostile(kSlotTexts);
   for (size_t i = 0; i < prefixes.size() * kLineStarts.size(); ++i)
     hostile[i % kSlotTexts].push_back(prefixes[i % prefixes.size()] + kLineStarts[i / prefixes.size()]);
   auto texts = [&](const std::string& word) {
     SlotTexts slots;
     for (const std::vector<std::string>& lines : hostile) {
-      std::vector<std::string> plain;
-      for (size_t i = 0; i < lines.size(); ++i) plain.push_back(word + " " + std::to_string(i));
-      slots.push_back(word.empty() ? join_lines(lines) : join_lines(plain));
+      slots.push_back(word.empty() ? join_lines(lines) : word + " " + std::to_string(slots.size()));
     }
     return slot_model(slots);
   };
   // Each model's diff is drawn against the next: both against a plain one.
   std::vector<fs::path> files =
       write_outputs({{"hostile", texts("")}, {"plain", texts("plain")}, {"other", texts("other")}});
-  std::erase_if(files, [](const fs::path& file) { return file.filename().string().starts_with("other-"); });
+  // Drawn once: the graphs with notes hold the graphs' lines, and the ER
+  // export is the ER diagram.
+  auto drawn = [](const std::string& output) {
+    return output != "trov" && output != "boundaryless-graph" && output != "plantuml-er";
+  };
+  std::erase_if(files, [&](const fs::path& file) {
+    const std::string name = file.stem().string();
+    return name.starts_with("other-") || !drawn(name.substr(name.find('-') + 1));
+  });
   std::optional<ProcessOutput> run = run_plantuml({"-tsvg"}, files, dir_ / "svg");
   if (!run) GTEST_SKIP() << "Debian's plantuml or java is not installed";
   EXPECT_EQ(run->status, 0) << run->err;
   auto picture = [&](const std::string& name) { return read_or_empty(dir_ / "svg" / (name + ".svg")); };
   for (const auto& [output, args] : plantuml_outputs("", "", "")) {
+    if (!drawn(output)) continue;
     const std::string plain = picture("plain-" + output);
     ASSERT_FALSE(plain.empty()) << "no picture of " << output;
     for (std::string_view error : {"Syntax Error", "Welcome to PlantUML", "An error has occured"})

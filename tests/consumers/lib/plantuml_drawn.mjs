@@ -1,6 +1,6 @@
 // Tells whether PlantUML drew what a text asks for: every arrow of the text
-// drawn, every text shown as written, and none of them made the picture's
-// title, header or footer. PlantUML 1.2020 exits 0 when a line it reads as
+// drawn, every text shown as written, none of them made the picture's
+// title, header or footer, and no diagram embedded in a text. PlantUML 1.2020 exits 0 when a line it reads as
 // a command (a `title`, a `remove`, a directive) takes an arrow's place, so
 // parsing is not enough.
 //
@@ -31,6 +31,8 @@ function decodeForms(text) {
 }
 
 const NOTE_START = /^note (left|right|top|bottom) of \S+$/;
+// A note on one line, its text after the colon.
+const NOTE_LINE = /^note (?:left|right|top|bottom) of \S+ : (.*)$/;
 const NOTE_END = /^\s*end ?note\s*$/i;
 
 // The lines of the text outside notes, whose lines may read as anything.
@@ -54,7 +56,9 @@ function normal(text) {
 // when markup makes it unfit for comparing.
 function shownLines(written, { quoted = false } = {}) {
   const text = quoted ? written.replaceAll('\\"', '"') : written;
+  // A tab's form too sets what follows at a tab stop.
   const plain = text
+    .replaceAll(/<U\+0*9>|&#0*9;/gi, '\t')
     .replaceAll(/<U\+[0-9A-Fa-f]{4,6}>|&#\d+;/g, 'x')
     .replaceAll('\\n', '\n');
   if (plain.split('\n').some((line) => MARKUP.test(line) || LINE_MARKUP.test(line))) return null;
@@ -85,6 +89,12 @@ export function plantumlExpectations(source) {
       inNote = true;
       return;
     }
+    const note = NOTE_LINE.exec(line);
+    if (note) {
+      const shown = shownLines(note[1]);
+      if (shown) texts.push(...shown.map((text) => ({ text, at })));
+      return;
+    }
     const arrow = ARROW_LINE.exec(line);
     if (arrow && !(sequence && arrow[2] !== '->' && arrow[2] !== '-->')) {
       const label = arrow[4] === undefined || arrow[4] === '""' ? '' : arrow[4];
@@ -109,7 +119,10 @@ export function plantumlDrawing(svg) {
   const titles = [...svg.matchAll(/<text\b([^>]*)>([^<]*)<\/text>/g)]
     .filter((m) => /font-size="18"/.test(m[1]) || (/fill="#888888"/.test(m[1]) && /font-size="10"/.test(m[1])))
     .map((m) => svgTexts(`<text>${m[2]}</text>`)[0]);
-  return { links, arrowheads, titles, shown: svgTexts(svg).map(normal).join('\n') };
+  // PlantUML keeps the text of each diagram it draws in a comment: one more
+  // than the picture's own is a diagram embedded in a text ("{{" ... "}}").
+  const diagrams = [...svg.matchAll(/<!--MD5=\[[0-9a-f]+\]\r?\n@start/g)].length;
+  return { links, arrowheads, titles, diagrams, shown: svgTexts(svg).map(normal).join('\n') };
 }
 
 // PlantUML writes the text it drew (after its preprocessor) into a comment
@@ -148,5 +161,6 @@ export function undrawn(source, svg) {
     if (!drawing.shown.includes(text)) problems.push(`line ${at}: ${quote(text)} is not shown as written`);
   }
   for (const title of drawing.titles) problems.push(`${quote(title)} is drawn as the picture's title, header or footer`);
+  if (drawing.diagrams > 1) problems.push(`a text embeds a diagram of its own: ${drawing.diagrams - 1} more is drawn`);
   return problems;
 }

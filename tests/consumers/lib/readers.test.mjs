@@ -162,6 +162,7 @@ test('PlantUML texts are read for their arrows and their shown texts', () => {
     'note right of clerk',
     'first <U+0021>line',
     'end note',
+    'note right of place : one <U+0021>\\ntwo',
     '@enduml',
   ].join('\n');
   const { sequence, arrows, texts } = plantumlExpectations(source);
@@ -173,13 +174,15 @@ test('PlantUML texts are read for their arrows and their shown texts', () => {
     '[*] open ',
   ]);
   // Markup is drawn in pieces, so "**bold** <b>x</b>" is not compared.
-  assert.deepEqual(texts.map((t) => t.text), ['System Value', 'Clerk % % "q"', 'performs', '+ reads', 'all', 'first !line']);
+  assert.deepEqual(texts.map((t) => t.text), ['System Value', 'Clerk % % "q"', 'performs', '+ reads', 'all', 'first !line', 'one !', 'two']);
   assert.equal(plantumlExpectations('@startuml\nbox "S" #E3F2FD\nactor "A" as a\nend box\na -> b : go\n@enduml\n').sequence, true);
   // A form is decoded once: "<U+0026>#37;" shows as "&#37;". A note's line
   // makes no sequence diagram, and an underline is compared.
   const noted = '@startuml\nactor "<U+0026>#37; a__b" as a\nnote right of a\nactivate a\nend note\n@enduml\n';
   assert.deepEqual(plantumlExpectations(noted).texts.map((t) => t.text), ['&#37; a__b', 'activate a']);
   assert.equal(plantumlExpectations(noted).sequence, false);
+  // A tab, written as its form too, sets what follows apart: not compared.
+  assert.deepEqual(plantumlExpectations('@startuml\nnote right of a : x<U+0009>y\n@enduml\n').texts, []);
 });
 
 test('PlantUML pictures are held against their texts', () => {
@@ -194,6 +197,11 @@ test('PlantUML pictures are held against their texts', () => {
   // A line read as the title.
   const titled = `<svg>${text('..&gt; a', 'font-size="18"')}${good.slice(5)}`;
   assert.deepEqual(undrawn(source, titled), ['"..> a" is drawn as the picture\'s title, header or footer']);
+  // A diagram embedded in a text: PlantUML keeps its text in a comment too.
+  const kept = (text) => `<!--MD5=[0b]\n@startuml\n${text}\n@enduml\n-->`;
+  assert.deepEqual(undrawn(source, `${good.slice(0, -6)}${kept('x')}</svg>`), []);
+  const embedded = `${good.slice(0, -6)}${kept('x -> y')}${kept('a --> b')}</svg>`;
+  assert.deepEqual(undrawn(source, embedded), ['a text embeds a diagram of its own: 1 more is drawn']);
   // Messages are counted by their arrowheads.
   const head = '<polygon fill="#A80036" points="1,2,3,4,5,6,7,8"/>';
   const sequence = '@startuml\nactor "A" as a\nactivate a\na -> b : go\nb --> a : back\n@enduml\n';
