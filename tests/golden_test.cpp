@@ -12,9 +12,11 @@
 // path), the expectations hold "$CASE" instead.
 //
 // A case may hold a file `readonly` listing paths of its inputs, one per
-// line, whose write permission is taken away before the run. Root ignores
-// permissions, so under root the command then runs in a new user namespace
-// (`unshare --user`), where the bits hold; without one the case is skipped.
+// line, whose write permission is taken away before the run, and a file
+// `unreadable` listing paths whose every permission is taken away (and
+// given back afterwards). Root ignores permissions, so under root the
+// command then runs in a new user namespace (`unshare --user`), where the
+// bits hold; without one the case is skipped.
 //
 // A case may hold a file `env` of lines NAME=VALUE added to the command's
 // environment; in a value, $SOURCE stands for the source tree, $CASE for the
@@ -54,8 +56,8 @@ namespace trovlet {
 namespace {
 
 const fs::path kCasesDir = fs::path(TROVLET_SOURCE_DIR) / "tests" / "cases";
-const char* const kExpectationFiles[] = {"cmd", "stdout", "stderr", "status", "readonly", "env", "needs",
-                                         "unchecked"};
+const char* const kExpectationFiles[] = {"cmd",     "stdout", "stderr", "status",   "readonly",
+                                         "unreadable", "env", "needs",  "unchecked"};
 
 bool is_expectation(const fs::path& relative) {
   std::string first = relative.begin()->string();
@@ -209,12 +211,22 @@ TEST_P(GoldenCase, MatchesExpectations) {
   request.args = split_command(read_or_empty(case_dir / "cmd"));
   const std::vector<std::string> readonly = lines_of(read_or_empty(case_dir / "readonly"));
   for (const std::string& rel : readonly) set_writable(work / rel, false);
-  if (!readonly.empty() && ::geteuid() == 0) {
+  const std::vector<std::string> unreadable = lines_of(read_or_empty(case_dir / "unreadable"));
+  std::vector<std::pair<fs::path, fs::perms>> locked;
+  for (const std::string& rel : unreadable) {
+    locked.emplace_back(work / rel, fs::symlink_status(work / rel).permissions());
+    fs::permissions(work / rel, fs::perms::none);
+  }
+  auto unlock = [&locked] {
+    for (const auto& [path, perms] : locked) fs::permissions(path, perms);
+  };
+  if ((!readonly.empty() || !unreadable.empty()) && ::geteuid() == 0) {
     std::optional<fs::path> unshare = find_on_path("unshare");
     if (!unshare || !can_drop_root(*unshare)) {
+      unlock();
       set_writable(work, true);
       fs::remove_all(work);
-      GTEST_SKIP() << "read-only inputs need `unshare --user` under root";
+      GTEST_SKIP() << "inputs without permissions need `unshare --user` under root";
     }
     request.args.insert(request.args.begin(), {"--user", TROVLET_BIN});
     request.program = *unshare;
@@ -228,6 +240,7 @@ TEST_P(GoldenCase, MatchesExpectations) {
     request.env.push_back(replace_all(value, "$PATH", test_path ? test_path : ""));
   }
   auto run = run_process(request);
+  unlock();
   ASSERT_TRUE(run.ok()) << run.error().message();
   std::string status = std::to_string(run->status) + "\n";
   std::error_code canonical_error;

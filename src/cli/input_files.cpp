@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "support/canonical_paths.h"
 #include "support/path_name.h"
 
@@ -21,9 +23,15 @@ struct DirEntry {
   bool is_directory = false;  // the entry itself, links not followed
 };
 
-// The readable entries of one directory, by file name. An unreadable
-// directory has none.
-std::vector<DirEntry> sorted_entries(const fs::path& dir) {
+std::string unreadable_warning(const fs::path& path, const std::error_code& error) {
+  return fmt::format("could not read {}: {}; the files under it are left out", display_path(path),
+                     Error::os(error.value()).message());
+}
+
+// The readable entries of one directory, by file name. What cannot be read
+// (the directory itself, the rest of its listing after a failure, an entry
+// whose type is unknown) is named in `unreadable`.
+std::vector<DirEntry> sorted_entries(const fs::path& dir, std::vector<std::string>& unreadable) {
   std::vector<DirEntry> entries;
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
@@ -31,22 +39,24 @@ std::vector<DirEntry> sorted_entries(const fs::path& dir) {
     std::error_code type_ec;
     fs::file_status status = it->symlink_status(type_ec);
     std::string name = it->path().filename().native();
+    if (type_ec) unreadable.push_back(unreadable_warning(dir / name, type_ec));
     entries.push_back({dir / name, name, !type_ec && status.type() == fs::file_type::directory});
   }
+  if (ec) unreadable.push_back(unreadable_warning(dir, ec));
   std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return entries;
 }
 
 // Iterative, so that deep trees cannot exhaust the call stack.
-void walk_directory(const fs::path& start, std::vector<fs::path>& found) {
+void walk_directory(const fs::path& start, InputFiles& found) {
   std::optional<std::string_view> start_name = path_file_name(start.native());
-  if (start_name && is_trov_name(*start_name)) found.push_back(start);
+  if (start_name && is_trov_name(*start_name)) found.files.push_back(start);
   struct Level {
     std::vector<DirEntry> entries;
     size_t next = 0;
   };
   std::vector<Level> stack;
-  stack.push_back({sorted_entries(start)});
+  stack.push_back({sorted_entries(start, found.unreadable)});
   while (!stack.empty()) {
     Level& level = stack.back();
     if (level.next == level.entries.size()) {
@@ -54,8 +64,8 @@ void walk_directory(const fs::path& start, std::vector<fs::path>& found) {
       continue;
     }
     DirEntry entry = std::move(level.entries[level.next++]);
-    if (is_trov_name(entry.name)) found.push_back(entry.path);
-    if (entry.is_directory) stack.push_back({sorted_entries(entry.path)});
+    if (is_trov_name(entry.name)) found.files.push_back(entry.path);
+    if (entry.is_directory) stack.push_back({sorted_entries(entry.path, found.unreadable)});
   }
 }
 
@@ -67,14 +77,14 @@ std::optional<fs::path> parent_of(const fs::path& path) {
 
 }  // namespace
 
-Result<std::vector<fs::path>> collect_input_files(const std::vector<fs::path>& inputs) {
-  std::vector<fs::path> found;
+Result<InputFiles> collect_input_files(const std::vector<fs::path>& inputs) {
+  InputFiles found;
   std::string missing;
   for (const fs::path& input : inputs) {
     std::error_code ec;
     fs::file_status status = fs::status(input, ec);
     if (!ec && fs::is_regular_file(status)) {
-      found.push_back(input);
+      found.files.push_back(input);
     } else if (!ec && fs::is_directory(status)) {
       walk_directory(input, found);
     } else {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "temp_dir.h"
@@ -24,9 +27,11 @@ class InputFilesTest : public TempDirTest {
     return dir_ / relative;
   }
   std::vector<fs::path> collected(const std::vector<fs::path>& inputs) {
-    Result<std::vector<fs::path>> files = collect_input_files(inputs);
-    EXPECT_TRUE(files.ok()) << (files.ok() ? "" : files.error().message());
-    return files.ok() ? *files : std::vector<fs::path>{};
+    Result<InputFiles> found = collect_input_files(inputs);
+    EXPECT_TRUE(found.ok()) << (found.ok() ? "" : found.error().message());
+    if (!found.ok()) return {};
+    EXPECT_EQ(found->unreadable, std::vector<std::string>{});
+    return found->files;
   }
 };
 
@@ -69,12 +74,49 @@ TEST_F(InputFilesTest, NamedFilesAndDirectoriesInInputOrder) {
 TEST_F(InputFilesTest, MissingInputsReportedTogether) {
   fs::path real = touch("real.trov");
   fs::create_symlink(dir_ / "gone", dir_ / "broken.trov");
-  Result<std::vector<fs::path>> files =
+  Result<InputFiles> files =
       collect_input_files({dir_ / "missing1", real, dir_ / "broken.trov", dir_ / "caf\xe9"});
   ASSERT_FALSE(files.ok());
   std::string r = dir_.string();
   EXPECT_EQ(files.error().message(), "input path(s) not found: " + r + "/missing1, " + r + "/broken.trov, " + r +
                                          "/caf\xef\xbf\xbd");
+}
+
+// A folder the walk cannot open is left out, and named, and the walk goes
+// on. Permissions do not bind root, so the folder here is one whose path is
+// longer than the system takes (made and removed step by step through
+// directory descriptors); the end-to-end cases use permissions.
+TEST_F(InputFilesTest, UnreadableFolderIsNamedAndTheWalkGoesOn) {
+  touch("w/a.trov");
+  touch("w/z.trov");
+  const std::string name(250, 'd');
+  std::vector<int> fds = {::open((dir_ / "w").c_str(), O_RDONLY | O_DIRECTORY)};
+  ASSERT_GE(fds.back(), 0);
+  size_t length = (dir_ / "w").native().size();
+  while (length <= PATH_MAX) {
+    ASSERT_EQ(::mkdirat(fds.back(), name.c_str(), 0755), 0);
+    fds.push_back(::openat(fds.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_GE(fds.back(), 0);
+    length += 1 + name.size();
+  }
+  const int file = ::openat(fds.back(), "deep.trov", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ::close(file);
+
+  Result<InputFiles> found = collect_input_files({dir_ / "w"});
+  ASSERT_TRUE(found.ok()) << found.error().message();
+  EXPECT_EQ(found->files, (std::vector<fs::path>{dir_ / "w/a.trov", dir_ / "w/z.trov"}));
+  ASSERT_EQ(found->unreadable.size(), 1u);
+  const std::string& warning = found->unreadable.front();
+  EXPECT_TRUE(warning.starts_with("could not read " + (dir_ / "w" / name).string() + "/")) << warning;
+  EXPECT_TRUE(warning.ends_with(": File name too long (os error 36); the files under it are left out")) << warning;
+
+  ::unlinkat(fds.back(), "deep.trov", 0);
+  for (size_t i = fds.size() - 1; i > 0; --i) {
+    ::close(fds[i]);
+    ::unlinkat(fds[i - 1], name.c_str(), AT_REMOVEDIR);
+  }
+  ::close(fds.front());
 }
 
 TEST_F(InputFilesTest, IncludeRootsFromResolvedPaths) {

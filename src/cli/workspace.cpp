@@ -10,12 +10,13 @@
 namespace trovlet {
 
 Result<WorkspaceSources> discover_sources(const std::vector<std::filesystem::path>& inputs) {
-  Result<std::vector<std::filesystem::path>> files = collect_input_files(inputs);
-  if (!files) return std::move(files).error();
-  if (files->empty()) return Error("no .trov files found in the given inputs");
+  Result<InputFiles> found = collect_input_files(inputs);
+  if (!found) return std::move(found).error();
+  print_warnings(found->unreadable);
+  if (found->files.empty()) return Error("no .trov files found in the given inputs");
   WorkspaceSources sources;
-  sources.include_roots = include_roots(*files);
-  sources.files = std::move(files).value();
+  sources.include_roots = include_roots(found->files);
+  sources.files = std::move(found->files);
   return sources;
 }
 

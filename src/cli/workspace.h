@@ -40,8 +40,9 @@ enum class LoaderDiagnostics : uint8_t {
   Print,
 };
 
-// collect_input_files and include_roots; fails when discovery fails or finds
-// no file ("no .trov files found in the given inputs").
+// collect_input_files and include_roots; prints a warning for each entry
+// that could not be read; fails when discovery fails or finds no file ("no
+// .trov files found in the given inputs").
 Result<WorkspaceSources> discover_sources(const std::vector<std::filesystem::path>& inputs);
 
 // Discovers, loads, parses and builds the model. Only discovery fails;

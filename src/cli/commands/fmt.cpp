@@ -26,9 +26,11 @@ Error format_parse_errors(const std::vector<ParseError>& errors) {
 
 CommandResult run_fmt(const cmd::Paths& inputs, bool write, bool check) {
   if (write && check) return Error("--write and --check cannot be combined");
-  Result<std::vector<fs::path>> found = collect_input_files(inputs);
+  Result<InputFiles> found = collect_input_files(inputs);
   if (!found) return std::move(found).error();
-  std::vector<fs::path> files = std::move(*found);
+  // A file left out of an unreadable folder is neither checked nor formatted.
+  print_warnings(found->unreadable);
+  std::vector<fs::path> files = std::move(found->files);
   std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
     return path_components_less(a.native(), b.native());
   });
