@@ -280,6 +280,7 @@ class EntityActions {
       std::string source;  // "usecase X" or "event X"
       std::string comment;
       bool sets_status = false;
+      std::optional<UseCaseKey> usecase;  // the use case whose step this is
       PairList sets;
       PairList comparisons;
       // A use case that neither creates nor updates the entity: the state
@@ -301,6 +302,7 @@ class EntityActions {
       auto access = updates.find(usecase);
       if (access != updates.end() && !access->second) return nullptr;
       Group& found = group("usecase", context_.model.usecases.get(usecase).id);
+      found.usecase = usecase;
       found.without_access = access == updates.end();
       return &found;
     };
@@ -338,23 +340,26 @@ class EntityActions {
       std::string suffix = key;
       std::replace(suffix.begin(), suffix.end(), ':', '_');
       const std::string name = fmt::format("{}_{}", stem_, suffix);
-      add_source_action(name, found.comment, joined(found.sets, found.comparisons));
+      add_source_action(name, found.comment, joined(found.sets, found.comparisons), found.usecase);
       if (found.sets_status)
         context_.warnings.push_back(fmt::format("{}: {} sets {} beside its transitions; the module lets it do so from "
                                                 "any status",
                                                 entity_.entity_id, found.source,
                                                 lifecycle_.column));
       if (found.without_access && !found.sets.empty() && !found.comparisons.empty())
-        add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", found.comparisons.pairs());
+        add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", found.comparisons.pairs(),
+                          found.usecase);
     }
   }
 
-  void add_source_action(const std::string& name, std::string comment, const std::vector<TlaUpdatePair>& pairs) {
+  void add_source_action(const std::string& name, std::string comment, const std::vector<TlaUpdatePair>& pairs,
+                         std::optional<UseCaseKey> usecase) {
     TlaAction action;
     action.name = context_.names.claim(sanitize_tla_ident(name));
     action.comment = std::move(comment);
     std::set<std::string> changed;
     finish_action(context_, entity_, pairs, changed, action);
+    action.usecase = usecase;
     actions_.push_back(std::move(action));
   }
 

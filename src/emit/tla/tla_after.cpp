@@ -86,15 +86,17 @@ class AfterAssertMapper {
     return {found->second, nullptr};
   }
 
-  // The entity's transition actions on events the use case raises, names
-  // sorted, each once; of a transition whose raisers each take their own
-  // action, the use case's.
+  // The entity's actions that are steps of the use case, names sorted, each
+  // once: its transitions on events the use case raises (of a transition
+  // whose raisers each take their own action, the use case's), and the
+  // use case's own steps beside them.
   static std::vector<std::string> matched_actions(const TlaEntity& entity, const std::set<EventKey>& events,
                                                   UseCaseKey usecase,
                                                   std::vector<const TlaAction*>* actions = nullptr) {
     std::vector<std::string> names;
     for (const TlaAction& action : entity.actions)
-      if (action.event && events.count(*action.event) && (!action.usecase || *action.usecase == usecase)) {
+      if (action.event ? events.count(*action.event) && (!action.usecase || *action.usecase == usecase)
+                       : action.usecase == usecase) {
         names.push_back(action.name);
         if (actions) actions->push_back(&action);
       }

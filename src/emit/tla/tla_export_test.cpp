@@ -246,6 +246,19 @@ TEST(TlaExport, AfterAssertions) {
         "EXCEPT ![o] = \"b\"] /\\ Order_done' = [Order_done EXCEPT ![o] = TRUE] /\\ last_action' = "
         "<<\"Order_Go_a_to_b\", o>>)) => (Order_done'[o] = TRUE)]_vars"},
        {}},
+      {"a step of the use case's own is one of its steps",
+       kOrder + "updates(Checkout, Order)\nsets(Checkout, Order, flag == true)\n"
+                "transitions(Order.status, Pay, new -> paid)\nafter(Checkout).assert(Order.flag == true)\n",
+       {"AfterAssert_Checkout_0 == [][(Order_uc_Checkout) => (Order_flag' = TRUE)]_vars"},
+       {}},
+      {"so is the status step of a raiser beside its transitions, which contradicts the assertion",
+       kOrder + "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                "sets(Checkout, Order, status == new)\nafter(Checkout).assert(Order.status == paid)\n",
+       {},
+       {"Order: usecase Checkout sets status beside its transitions; the module lets it do so from any status",
+        "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
+        "`Order_uc_Checkout` (wanted \"paid\")",
+        "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
       {"a comparison on an integer axis is primed; the other side is not",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",

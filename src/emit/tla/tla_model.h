@@ -54,7 +54,8 @@ struct TlaAction {
   // The event of a lifecycle transition; none for the other actions.
   std::optional<EventKey> event;
   // The raising use case whose effects the transition applies, where the
-  // raisers' effects differ and each gets an action of its own.
+  // raisers' effects differ and each gets an action of its own; for an
+  // action without an event, the use case whose step it is.
   std::optional<UseCaseKey> usecase;
 };
 
