@@ -108,14 +108,16 @@ const Divergence kDivergences[] = {
 // although the explorer finds them broken, each waiting for its mend; an
 // entry that verify no longer gets wrong fails, so that the list shrinks.
 struct PendingFalseOk {
-  uint64_t seed;
+  const char* model;
   const char* definition;
   const char* reason;
 };
 
 const PendingFalseOk kPendingFalseOks[] = {
-    {10, "Forbidden_Job_2",
+    {"seed 10 (sharp)", "Forbidden_Job_2",
      "n starts at any value, 6 among them; the rule reads n >= 6 through a proposition that starts false"},
+    {"seed 20 (wide)", "Required_Job_0",
+     "Review makes a job with starts >= now, and time passes it; the module drives a proposition, not the clock"},
 };
 
 // The warnings that name where the module allows more than the state
@@ -130,8 +132,10 @@ bool names_an_approximation(const std::vector<std::string>& warnings) {
   });
 }
 
-// The random models CI compares; TROVLET_TLA_RANDOM asks for more.
+// The random models CI compares, sharp or loose, and wide;
+// TROVLET_TLA_RANDOM asks for more of each.
 constexpr std::array<uint64_t, 6> kCiSeeds = {2, 10, 26, 41, 74, 119};
+constexpr std::array<uint64_t, 12> kCiWideSeeds = {1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 37, 39};
 
 enum class Verdict : uint8_t { Holds, Breaks, NotEvaluated, Refused };
 
@@ -158,8 +162,8 @@ struct ModelRun {
   fs::path file;     // none for a generated model
   std::string name;  // file name, or the seed
   std::string text;
-  uint64_t seed = 0;  // of a generated model
   bool sharp = false;
+  bool wide = false;  // only the explorer judges it
   // The rules that read an integer only effects set: TLC takes it through
   // the values the model gives it, where states holds its comparisons false
   // and reads a number as "present".
@@ -497,9 +501,10 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
 
 // The seeds of the random models: TROVLET_TLA_RANDOM="N" takes 1..N and
 // "A-B" takes A..B; without it, a few fixed ones.
-std::vector<uint64_t> random_seeds() {
+template <size_t N>
+std::vector<uint64_t> random_seeds(const std::array<uint64_t, N>& ci) {
   const char* text = std::getenv("TROVLET_TLA_RANDOM");
-  if (!text) return {kCiSeeds.begin(), kCiSeeds.end()};
+  if (!text) return {ci.begin(), ci.end()};
   uint64_t first = 1, last = 0;
   const std::string spec = text;
   const size_t dash = spec.find('-');
@@ -523,14 +528,22 @@ TEST_F(TlaDifferential, RandomModels) {
   std::vector<ModelRun> runs;
   std::set<std::string> seen;
   size_t generated = 0;
-  for (uint64_t seed : random_seeds()) {
+  for (uint64_t seed : random_seeds(kCiSeeds)) {
     const bool sharp = seed % 2 == 0;
     ++generated;
     if (std::optional<ModelRun> run =
             prepare(fmt::format("seed {} ({})", seed, sharp ? "sharp" : "loose"),
-                    testing::random_model(seed, sharp), seen)) {
+                    testing::random_model(seed, sharp ? testing::RandomShape::Sharp : testing::RandomShape::Loose),
+                    seen)) {
       run->sharp = sharp;
-      run->seed = seed;
+      runs.push_back(std::move(*run));
+    }
+  }
+  for (uint64_t seed : random_seeds(kCiWideSeeds)) {
+    ++generated;
+    if (std::optional<ModelRun> run = prepare(fmt::format("seed {} (wide)", seed),
+                                              testing::random_model(seed, testing::RandomShape::Wide), seen)) {
+      run->wide = true;
       runs.push_back(std::move(*run));
     }
   }
@@ -539,7 +552,8 @@ TEST_F(TlaDifferential, RandomModels) {
   run_tlc(runs, tlc_at_once());
 
   size_t rules = 0, refused = 0, pessimistic = 0, exact = 0;
-  std::set<std::pair<uint64_t, std::string>> still_pending;
+  std::map<Verdict, size_t> plain;  // the explorer's verdicts
+  std::set<std::pair<std::string, std::string>> still_pending;
   std::map<std::string, size_t> refusals;  // by warning code
   std::vector<std::string> allowed;        // the disagreements that do not fail, for a look
   for (ModelRun& run : runs) {
@@ -551,14 +565,15 @@ TEST_F(TlaDifferential, RandomModels) {
       continue;
     }
     for (const RuleCheck& rule : run.rules) {
+      ++plain[rule.plain];
       const auto pending = std::find_if(std::begin(kPendingFalseOks), std::end(kPendingFalseOks), [&](const auto& p) {
-        return p.seed == run.seed && rule.definition == p.definition;
+        return run.name == p.model && rule.definition == p.definition;
       });
       if (pending != std::end(kPendingFalseOks) && is_false_ok(rule))
-        still_pending.insert({run.seed, rule.definition});
+        still_pending.insert({run.name, rule.definition});
       else
         expect_no_false_ok(run.name, rule, run.text);
-      if (!rule.by_states) continue;
+      if (!rule.by_states || run.wide) continue;
       bool false_ok = rule.states == Verdict::Breaks && rule.verify == Verdict::Holds;
       const bool spurious = rule.states == Verdict::Holds && rule.verify == Verdict::Breaks;
       if (spurious && (!run.sharp || run.approximated)) {
@@ -579,14 +594,15 @@ TEST_F(TlaDifferential, RandomModels) {
   std::cout << "tla random models: " << generated << " generated, " << unbuilt_.size() << " did not build, " << runs.size()
             << " compared (" << refused << " refused by the export), " << rules << " rules, " << pessimistic
             << " found broken only by verify on loose models or where a warning names why, " << exact
-            << " found broken only by states over integers only effects set\n";
+            << " found broken only by states over integers only effects set; the explorer finds "
+            << plain[Verdict::Breaks] << " broken, " << plain[Verdict::Holds] << " holding, "
+            << plain[Verdict::NotEvaluated] << " beyond its reach\n";
   for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";
   for (const std::string& line : allowed) std::cout << "  " << line << "\n";
-  const std::vector<uint64_t> seeds = random_seeds();
   for (const PendingFalseOk& p : kPendingFalseOks) {
-    if (std::find(seeds.begin(), seeds.end(), p.seed) == seeds.end()) continue;
-    EXPECT_TRUE(still_pending.count({p.seed, p.definition}))
-        << "seed " << p.seed << ": " << p.definition << " is listed as a false OK waiting for its mend (" << p.reason
+    const bool compared = std::any_of(runs.begin(), runs.end(), [&](const ModelRun& run) { return run.name == p.model; });
+    EXPECT_TRUE(!compared || still_pending.count({p.model, p.definition}))
+        << p.model << ": " << p.definition << " is listed as a false OK waiting for its mend (" << p.reason
         << ") but verify no longer calls it OK: take it off the list";
   }
 }

@@ -35,7 +35,8 @@ class Random {
   uint64_t state_;
 };
 
-enum class Kind : uint8_t { Enum, Bool, Int };
+// Date, Clock (DateTime) and Text (String) only in wide models.
+enum class Kind : uint8_t { Enum, Bool, Int, Date, Clock, Text };
 
 struct Column {
   std::string name;
@@ -55,20 +56,31 @@ const std::vector<int64_t> kLiterals = {0, 1, 2, 3, 5, 6, 9};
 
 std::string literal(Random& random) { return std::to_string(random.pick(kLiterals)); }
 
+// A column whose values an effect or an atom can name: dates and texts
+// have none, but null and present where nullable.
+bool typed(const Column& column) {
+  return column.kind == Kind::Enum || column.kind == Kind::Bool || column.kind == Kind::Int;
+}
+bool has_values(const Column& column) { return column.nullable || typed(column); }
+
 // A value of the column's type, as an effect or an atom writes it.
 std::string value_of(Random& random, const Column& column) {
-  if (column.nullable && random.chance(50)) return random.chance(50) ? "null" : "present";
+  if (column.nullable && (random.chance(50) || !typed(column))) return random.chance(50) ? "null" : "present";
   switch (column.kind) {
     case Kind::Enum: return random.pick(column.variants);
     case Kind::Bool: return random.chance(50) ? "true" : "false";
     case Kind::Int: return literal(random);
+    case Kind::Date:
+    case Kind::Clock:
+    case Kind::Text: break;
   }
   return "true";
 }
 
 class Generator {
  public:
-  Generator(uint64_t seed, bool sharp) : random_(seed), sharp_(sharp) {}
+  Generator(uint64_t seed, RandomShape shape)
+      : random_(seed), sharp_(shape == RandomShape::Sharp), wide_(shape == RandomShape::Wide) {}
 
   std::string model() {
     make_entities();
@@ -76,7 +88,7 @@ class Generator {
     usecases_.resize(2 + random_.below(3));
     events_ = {"Began", "Ended", "Flagged"};
     events_.resize(1 + random_.below(3));
-    out_ += fmt::format("// seed model ({})\n", sharp_ ? "sharp" : "loose");
+    out_ += fmt::format("// seed model ({})\n", sharp_ ? "sharp" : wide_ ? "wide" : "loose");
     for (const Entity& entity : entities_) declare(entity);
     for (const std::string& usecase : usecases_) out_ += fmt::format("usecase {0} \"{0}\"\n", usecase);
     for (const std::string& event : events_) out_ += fmt::format("event {0} \"{0}\"\n", event);
@@ -90,6 +102,7 @@ class Generator {
     rules();
     // Drawn last, so that the models before it stay as they were.
     if (random_.chance(20)) access(random_.pick(usecases_), random_.pick(entities_).name, "deletes");
+    if (wide_) wide_statements();
     return out_;
   }
 
@@ -110,6 +123,10 @@ class Generator {
           {"phase", Kind::Enum, {"p", "q"}, false, std::nullopt},
           {"note", Kind::Int, {}, true, std::nullopt},
       };
+      if (wide_) {
+        wide_columns(entity);
+        continue;
+      }
       for (const Column& candidate : pool) {
         if (!random_.chance(45)) continue;
         Column column = candidate;
@@ -124,12 +141,41 @@ class Generator {
     }
   }
 
+  // Two to four columns beside the status, from a pool with dates, a
+  // clock and texts: few enough for the explorer to visit every state.
+  void wide_columns(Entity& entity) {
+    std::vector<Column> pool = {
+        {"flag", Kind::Bool, {}, false, std::nullopt},   {"n", Kind::Int, {}, false, std::nullopt},
+        {"note", Kind::Int, {}, true, std::nullopt},     {"phase", Kind::Enum, {"p", "q"}, false, std::nullopt},
+        {"starts", Kind::Date, {}, false, std::nullopt}, {"ends", Kind::Date, {}, false, std::nullopt},
+        {"seen_at", Kind::Clock, {}, false, std::nullopt}, {"code", Kind::Text, {}, false, std::nullopt},
+        {"alias", Kind::Text, {}, false, std::nullopt},  {"due", Kind::Date, {}, true, std::nullopt},
+    };
+    for (size_t n = 2 + random_.below(3); n > 0 && !pool.empty(); --n) {
+      const size_t at = random_.below(pool.size());
+      Column column = pool[at];
+      pool.erase(pool.begin() + static_cast<long>(at));
+      if (random_.chance(30)) {
+        if (column.nullable && (random_.chance(50) || column.kind != Kind::Int))
+          column.default_value = "null";
+        else if (column.nullable)
+          column.default_value = literal(random_);
+        else if (has_values(column))
+          column.default_value = value_of(random_, column);
+      }
+      entity.columns.push_back(column);
+    }
+  }
+
   void declare(const Entity& entity) {
     out_ += fmt::format("entity {0} \"{0}\" {{\n  id: Int @pk\n", entity.name);
     for (const Column& column : entity.columns) {
-      std::string type = column.kind == Kind::Bool  ? "Bool"
-                         : column.kind == Kind::Int ? "Int"
-                                                    : fmt::format("Enum({})", fmt::join(column.variants, ", "));
+      std::string type = column.kind == Kind::Bool    ? "Bool"
+                         : column.kind == Kind::Int   ? "Int"
+                         : column.kind == Kind::Date  ? "Date"
+                         : column.kind == Kind::Clock ? "DateTime"
+                         : column.kind == Kind::Text  ? "String"
+                                                      : fmt::format("Enum({})", fmt::join(column.variants, ", "));
       out_ += fmt::format("  {}: {}", column.name, type);
       if (column.nullable) out_ += " @null";
       if (column.default_value) out_ += fmt::format(" @default({})", *column.default_value);
@@ -160,7 +206,7 @@ class Generator {
       const std::string& event = random_.pick(events_);
       const std::string& from = random_.pick(status.variants);
       const std::string& to = random_.pick(status.variants);
-      if (from == to) continue;
+      if (from == to && !wide_) continue;
       out_ += fmt::format("transitions({}.status, {}, {} -> {})\n", entity.name, event, from, to);
       entity.events.push_back(event);
     }
@@ -199,9 +245,36 @@ class Generator {
     return integers.empty() ? nullptr : integers[random_.below(integers.size())];
   }
 
+  // A comparison of the entity's dates with each other or now, or of its
+  // texts with each other; none when it has neither.
+  std::optional<std::string> wide_comparison(const Entity& entity) {
+    std::vector<const Column*> dates, texts;
+    for (const Column& column : entity.columns) {
+      if (column.kind == Kind::Date || column.kind == Kind::Clock) dates.push_back(&column);
+      if (column.kind == Kind::Text) texts.push_back(&column);
+    }
+    static const std::vector<std::string> kOrders = {"<", ">", "<=", ">="};
+    static const std::vector<std::string> kEqualities = {"==", "!="};
+    if (!texts.empty() && (dates.empty() || random_.chance(40))) {
+      const Column* left = random_.pick(texts);
+      const Column* right = random_.pick(texts);
+      if (left == right) return std::nullopt;
+      return fmt::format("{} {} {}", left->name, random_.pick(kEqualities), right->name);
+    }
+    if (dates.empty()) return std::nullopt;
+    const Column* left = random_.pick(dates);
+    const Column* right = random_.pick(dates);
+    // A DateTime is compared with now only, and a date with another date or now.
+    if (left->kind == Kind::Clock || right->kind == Kind::Clock || left == right || random_.chance(40))
+      return fmt::format("{} {} now", left->name, random_.pick(kOrders));
+    return fmt::format("{} {} {}", left->name, random_.pick(kOrders), right->name);
+  }
+
   // The text of a comparison over the entity's integers, or none. An
   // effect drives only an order or an inequality.
   std::optional<std::string> comparison(const Entity& entity, bool driven = false) {
+    if (wide_ && random_.chance(50))
+      if (std::optional<std::string> text = wide_comparison(entity)) return text;
     const Column* left = int_column(entity);
     if (!left) return std::nullopt;
     static const std::vector<std::string> kOps = {"<", ">", "<=", ">=", "!=", "=="};
@@ -217,8 +290,12 @@ class Generator {
       const Entity& entity = random_.pick(entities_);
       const bool by_event = random_.chance(20);
       const std::string& actor = by_event ? random_.pick(events_) : random_.pick(usecases_);
-      const Column& column = entity.columns[random_.chance(10) ? 0 : random_.below(entity.columns.size())];
+      const Column& column = entity.columns[random_.chance(wide_ ? 25 : 10) ? 0 : random_.below(entity.columns.size())];
+      if (!has_values(column)) continue;
       out_ += fmt::format("sets({}, {}, {} == {})\n", actor, entity.name, column.name, value_of(random_, column));
+      // Now and then the same use case sets the column again: the last effect wins.
+      if (wide_ && random_.chance(30))
+        out_ += fmt::format("sets({}, {}, {} == {})\n", actor, entity.name, column.name, value_of(random_, column));
       moving_.emplace(entity.name, column.name);
       give_access(actor, entity.name);
     }
@@ -245,6 +322,7 @@ class Generator {
       if (!sharp_) return comparison(entity);
     }
     const Column& column = rule_column(entity);
+    if (!has_values(column)) return comparison(entity);
     if (column.kind == Kind::Int && !column.nullable) {
       if (sharp_) return std::nullopt;
       return comparison(entity);
@@ -303,7 +381,7 @@ class Generator {
     const auto& [usecase, event] = random_.pick(raised_);
     const Entity& entity = random_.pick(entities_);
     const Column& column = entity.columns[random_.below(entity.columns.size())];
-    if (column.kind == Kind::Int && !column.nullable) return;
+    if ((column.kind == Kind::Int && !column.nullable) || !has_values(column)) return;
     out_ += fmt::format("after({}).assert({}.{} == {})\n", usecase, entity.name, column.name, value_of(random_, column));
   }
 
@@ -317,8 +395,28 @@ class Generator {
                         along ? fmt::format(".along({}, {})", first.name, second.name) : "");
   }
 
+  // Exclusive rules and a creator that sets the status: what a wide model
+  // adds after the rest, so that the draws before stay those of the others.
+  void wide_statements() {
+    for (const Entity& entity : entities_) {
+      if (random_.chance(40)) {
+        std::vector<std::string> texts;
+        for (size_t i = 0, n = 2 + random_.below(2); i < n; ++i)
+          if (std::optional<std::string> text = atom(entity)) texts.push_back(*text);
+        if (texts.size() >= 2) out_ += fmt::format("exclusive({}, {})\n", entity.name, fmt::join(texts, ", "));
+      }
+      if (random_.chance(25)) {
+        const std::string& usecase = random_.pick(usecases_);
+        access(usecase, entity.name, "creates");
+        const Column& status = entity.columns.front();
+        out_ += fmt::format("sets({}, {}, status == {})\n", usecase, entity.name, random_.pick(status.variants));
+      }
+    }
+  }
+
   Random random_;
   bool sharp_;
+  bool wide_;
   std::string out_;
   std::vector<Entity> entities_;
   std::vector<std::string> usecases_;
@@ -331,6 +429,6 @@ class Generator {
 
 }  // namespace
 
-std::string random_model(uint64_t seed, bool sharp) { return Generator(seed, sharp).model(); }
+std::string random_model(uint64_t seed, RandomShape shape) { return Generator(seed, shape).model(); }
 
 }  // namespace trovlet::testing

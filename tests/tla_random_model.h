@@ -10,12 +10,20 @@
 // across entities, what a use case sets on an entity it does not access),
 // so that any rule TLC finds broken where `states` does not is a trace the
 // model does not allow.
+//
+// A wide model also writes what `states` does not judge and only the
+// plain-meaning explorer (plain_explorer.h) does: Date, DateTime and String
+// columns and their comparisons, `now`, self-loop transitions, the status
+// set by effects, several effects of one use case on one column, exclusive
+// rules.
 
 #include <cstdint>
 #include <string>
 
 namespace trovlet::testing {
 
-std::string random_model(uint64_t seed, bool sharp);
+enum class RandomShape : uint8_t { Sharp, Loose, Wide };
+
+std::string random_model(uint64_t seed, RandomShape shape);
 
 }  // namespace trovlet::testing
