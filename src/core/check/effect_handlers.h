@@ -30,6 +30,19 @@ struct TransitionColumns {
   std::unordered_map<EntityKey, Seen> by_entity;
 };
 
+// The State each lifecycle state stands as, so that two entities whose
+// "{entity}_{state}" ids meet (a_b with c, a with b_c) keep two States.
+struct TransitionStates {
+  struct Owner {
+    EntityKey entity;
+    std::string state;
+  };
+  // Per entity, state name -> its State.
+  std::unordered_map<EntityKey, std::unordered_map<std::string, StateKey>> by_entity;
+  // State -> the lifecycle state it stands as.
+  std::unordered_map<StateKey, Owner> owners;
+};
+
 // A value effect (`status == paid`) or, driven by a fourth argument true or
 // false, a comparison effect (`stock < selling`).
 void process_sets(Model& model, const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
@@ -50,10 +63,14 @@ void process_coordinates(Model& model, const ResolvedArgs& resolved);
 // A lifecycle transition of an Enum column; creates the State elements of
 // both ends.
 void process_transitions(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
-                         Diagnostics& diagnostics, TransitionColumns& columns);
+                         Diagnostics& diagnostics, TransitionColumns& columns, TransitionStates& states);
 
-// Adds the State "{entity}_{state}" with its name-index entry unless some
-// State of that id exists already.
-void register_transition_state(Model& model, std::string_view entity_name, std::string_view state_name);
+// The State "{entity}_{state}" of the entity's state: one declared or made
+// earlier under that id that stands for no other entity's state, else a new
+// one (with a name-index entry when it is the first of its id). Sets
+// `shared_with` when another entity's state holds the id already.
+StateKey register_transition_state(Model& model, TransitionStates& states, EntityKey entity,
+                                   std::string_view entity_name, std::string_view state_name,
+                                   const TransitionStates::Owner** shared_with);
 
 }  // namespace trovlet

@@ -171,6 +171,16 @@ TEST(EffectStatements, Transitions) {
        "transition entity:Order.status paid -> pending by event:Paid\n"
        "state state:Order_pending \"pending\"\nstate state:Order_paid \"paid\"\n"
        "state state:Order_open \"open\"\nstate state:Order_closed \"closed\"\n"},
+      {"entities whose state ids meet keep a State each, with one warning",
+       "entity a_b \"AB\" { status: Enum(x, c) }\nentity a \"A\" { status: Enum(x, b_c) }\n"
+       "transitions(a_b.status, Paid, x -> c)\ntransitions(a.status, Paid, x -> b_c)\n"
+       "transitions(a.status, Paid, b_c -> x)\n",
+       "warning: m.trov:14:13: state 'b_c' of entity 'a' and state 'c' of entity 'a_b' both have the id 'a_b_c'\n"
+       "  hint: they are kept as two states, and a reference to 'a_b_c' names the first; rename an entity or a "
+       "state so that the ids differ\n",
+       "transition entity:a_b.status x -> c by event:Paid\ntransition entity:a.status x -> b_c by event:Paid\n"
+       "transition entity:a.status b_c -> x by event:Paid\n"
+       "state state:a_b_x \"x\"\nstate state:a_b_c \"c\"\nstate state:a_x \"x\"\nstate state:a_b_c \"b_c\"\n"},
       {"a created State is visible to later statements only",
        "performs(Alice, Order_paid)\ntransitions(Order.status, Paid, pending -> paid)\nperforms(Alice, Order_paid)\n",
        "error: m.trov:11:17: undefined symbol: Order_paid\n"

@@ -164,7 +164,8 @@ void process_predicate_statement(Model& model, const Statement& statement, uint3
     case StatementRoute::MapsField: return process_maps_field(model, statement, resolved, file, diagnostics);
     case StatementRoute::Coordinates: return process_coordinates(model, resolved);
     case StatementRoute::Transitions:
-      return process_transitions(model, statement, resolved, file, diagnostics, pass.transition_columns);
+      return process_transitions(model, statement, resolved, file, diagnostics, pass.transition_columns,
+                                 pass.transition_states);
     case StatementRoute::Sets: return process_sets(model, args, resolved, file, diagnostics);
     case StatementRoute::After: return process_after(model, statement, resolved, file, diagnostics);
     case StatementRoute::Required: return process_required(model, args, resolved, file, diagnostics);

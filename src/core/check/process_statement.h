@@ -17,6 +17,7 @@ namespace trovlet {
 // What the pass carries from one statement to the next; one per model build.
 struct StatementPass {
   TransitionColumns transition_columns;
+  TransitionStates transition_states;
   // The arguments of the statement at hand, resolved; reused, not remade.
   ResolvedArgs resolved;
 };

@@ -37,7 +37,7 @@ std::optional<std::string> earlier_other_column(TransitionColumns& columns, Enti
 }  // namespace
 
 void process_transitions(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
-                         Diagnostics& diagnostics, TransitionColumns& columns) {
+                         Diagnostics& diagnostics, TransitionColumns& columns, TransitionStates& states) {
   const std::vector<Arg>& args = statement.args;
   if (resolved.size() < 2 || !resolved[1] || args.size() < 3) return;
   const std::optional<EventKey> event = resolved[1]->as<NodeKind::Event>();
@@ -72,9 +72,20 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
     return report_at(args[2], diag::invalid_enum_value(column_name, unknown,
                                                        fmt::format("{}", fmt::join(column->column_type.variants, ", "))));
   }
-  StateTransition record{column_name, *from, *to, entity, *event};
-  register_transition_state(model, entity_name, record.from);
-  register_transition_state(model, entity_name, record.to);
+  StateTransition record{column_name, *from, *to, entity, *event, {}, {}};
+  auto state_of = [&](const std::string& state) {
+    const TransitionStates::Owner* shared_with = nullptr;
+    const StateKey key = register_transition_state(model, states, entity, entity_name, state, &shared_with);
+    if (shared_with) {
+      const Span at = argument_anchor(args[0], statement);
+      push_warning(file, diagnostics, at.start, at.end,
+                   diag::shared_state_id(state, std::string(entity_name), shared_with->state,
+                                         model.entities.get(shared_with->entity).id, model.states.get(key).id));
+    }
+    return key;
+  };
+  record.from_state = state_of(record.from);
+  record.to_state = state_of(record.to);
 
   if (std::optional<std::string> earlier = earlier_other_column(columns, entity, column_name)) {
     const Span at = argument_anchor(args[0], statement);
@@ -84,17 +95,43 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   model.state_transitions.push_back(std::move(record));
 }
 
-void register_transition_state(Model& model, std::string_view entity_name, std::string_view state_name) {
+StateKey register_transition_state(Model& model, TransitionStates& states, EntityKey entity,
+                                   std::string_view entity_name, std::string_view state_name,
+                                   const TransitionStates::Owner** shared_with) {
+  std::unordered_map<std::string, StateKey>& known = states.by_entity[entity];
+  if (auto it = known.find(std::string(state_name)); it != known.end()) return it->second;
+
   std::string id = fmt::format("{}_{}", entity_name, state_name);
-  // Any State of this id, declared in whatever module or created earlier,
-  // is the lifecycle's state: a second one would be a duplicate that no
-  // lookup can tell apart. The id is interned once for the check and the entry.
+  // A State of this id, declared in whatever module or made for an earlier
+  // transition, is the state's own unless it stands for another entity's.
   const uint32_t name = model.name_index.entries.names()->intern(id);
-  for (const NameCandidate& c : model.name_index.entries.at_name(name))
-    if (c.node.kind == NodeKind::State) return;
-  const StateKey key = model.states.add(ElementRecord{std::move(id), std::string(state_name), std::nullopt});
-  const bool duplicate = model.name_index.entries.insert(name, key, kNoNameId);
-  TROVLET_CHECK(!duplicate, "a new State has no name-index entry yet");
+  std::optional<StateKey> own;
+  const TransitionStates::Owner* other = nullptr;
+  bool indexed = false;
+  for (const NameCandidate& c : model.name_index.entries.at_name(name)) {
+    if (c.node.kind != NodeKind::State) continue;
+    indexed = true;
+    const StateKey key = c.node.key<NodeKind::State>();
+    auto owner = states.owners.find(key);
+    if (owner == states.owners.end()) {
+      own = key;
+      break;
+    }
+    if (!other) other = &owner->second;
+  }
+  if (!own) {
+    own = model.states.add(ElementRecord{std::move(id), std::string(state_name), std::nullopt});
+    // A second State of one id stays out of the index: a reference to the
+    // id keeps naming the first rather than becoming ambiguous.
+    if (!indexed) {
+      const bool duplicate = model.name_index.entries.insert(name, *own, kNoNameId);
+      TROVLET_CHECK(!duplicate, "a new State has no name-index entry yet");
+    }
+    *shared_with = other;
+  }
+  states.owners.emplace(*own, TransitionStates::Owner{entity, std::string(state_name)});
+  known.emplace(std::string(state_name), *own);
+  return *own;
 }
 
 }  // namespace trovlet

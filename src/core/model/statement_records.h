@@ -112,6 +112,10 @@ struct StateTransition {
   std::string to;
   EntityKey entity;
   EventKey event;
+  // The States the two ends stand as. A State stands for one entity's state
+  // only, even when "{entity}_{state}" of two entities gives one id.
+  StateKey from_state;
+  StateKey to_state;
 };
 
 // The lowered condition of a single-entity rule, each list in argument order.

@@ -20,31 +20,33 @@ const ColumnDef* first_enum_column(const EntityRecord& entity) {
   return nullptr;
 }
 
-// The State element a transition end names: the first in slot order whose
-// id is the prefix and the canonical name, or the name ignoring ASCII case,
-// or the prefix and the name as written.
-std::optional<StateKey> transition_state(const LifecycleIndex& index, const std::string& prefix,
-                                         const std::string& canonical, const std::string& written) {
-  std::optional<StateKey> best;
-  auto consider = [&](StateKey key) {
-    if (!best || key.index < best->index) best = key;
-  };
-  auto exact = [&](const std::string& id) {
-    auto it = index.states_by_id.find(id);
-    if (it != index.states_by_id.end()) consider(it->second.front());
-  };
-  exact(prefix + canonical);
-  exact(prefix + written);
-  auto folded = index.first_state_by_folded_id.find(ascii_lowered(written));
-  if (folded != index.first_state_by_folded_id.end()) consider(folded->second);
-  return best;
+// The first State of `keys` that stands for no other entity's state.
+std::optional<StateKey> first_free(const LifecycleIndex& index, const std::vector<StateKey>& keys,
+                                   EntityKey entity) {
+  for (StateKey key : keys) {
+    auto owner = index.state_entities.find(key);
+    if (owner == index.state_entities.end() || owner->second == entity) return key;
+  }
+  return std::nullopt;
 }
 
-// Whether transition_state finds a State: its lookups in turn, up to the first hit.
-bool names_state(const LifecycleIndex& index, const std::string& prefix, const std::string& canonical,
-                 const std::string& written) {
-  return index.states_by_id.count(prefix + canonical) != 0 || index.states_by_id.count(prefix + written) != 0 ||
-         index.first_state_by_folded_id.count(ascii_lowered(written)) != 0;
+// The State element a transition end of the entity names: the first in slot
+// order whose id is the prefix and the canonical name, or the name ignoring
+// ASCII case, or the prefix and the name as written; a State that another
+// entity's transitions stand on is never this entity's.
+std::optional<StateKey> transition_state(const LifecycleIndex& index, EntityKey entity, const std::string& prefix,
+                                         const std::string& canonical, const std::string& written) {
+  std::optional<StateKey> best;
+  auto consider = [&](const auto& map, const auto& id) {
+    auto it = map.find(id);
+    if (it == map.end()) return;
+    std::optional<StateKey> key = first_free(index, it->second, entity);
+    if (key && (!best || key->index < best->index)) best = key;
+  };
+  consider(index.states_by_id, prefix + canonical);
+  consider(index.states_by_id, prefix + written);
+  consider(index.states_by_folded_id, ascii_lowered(written));
+  return best;
 }
 
 // The column of the entity's transitions a lifecycle follows: the least
@@ -84,9 +86,8 @@ std::optional<std::string_view> transition_lifecycle(const Model& model, const L
             canonical = &variant;
             break;
           }
-      if (!on_state) {
-        if (names_state(index, prefix, *canonical, *written)) return lifecycle;
-      } else if (std::optional<StateKey> state = transition_state(index, prefix, *canonical, *written)) {
+      if (std::optional<StateKey> state = transition_state(index, entity, prefix, *canonical, *written)) {
+        if (!on_state) return lifecycle;
         found = true;
         (*on_state)(*state, *canonical);
       }
@@ -185,10 +186,14 @@ LifecycleIndex index_lifecycles(const Model& model) {
   index.transitions = PositionLists(model.entities.size(), transitions.size(),
                                     [&](size_t i) { return transitions[i].entity.index; });
   index.states_by_id.reserve(model.states.size());
-  index.first_state_by_folded_id.reserve(model.states.size());
+  index.states_by_folded_id.reserve(model.states.size());
   for (const auto& [key, state] : model.states) {
     index.states_by_id[state.id].push_back(key);
-    index.first_state_by_folded_id.try_emplace(ascii_lowered(state.id), key);
+    index.states_by_folded_id[ascii_lowered(state.id)].push_back(key);
+  }
+  for (const StateTransition& t : transitions) {
+    index.state_entities.emplace(t.from_state, t.entity);
+    index.state_entities.emplace(t.to_state, t.entity);
   }
   const std::vector<SetEffect>& sets = model.set_effects;
   index.set_effects =

@@ -43,8 +43,10 @@ struct LifecycleIndex {
   PositionLists transitions;
   // State keys by exact id, each list in slot order.
   std::unordered_map<std::string_view, std::vector<StateKey>> states_by_id;
-  // The first State key by id with A-Z folded to a-z.
-  std::unordered_map<std::string, StateKey> first_state_by_folded_id;
+  // State keys by id with A-Z folded to a-z, each list in slot order.
+  std::unordered_map<std::string, std::vector<StateKey>> states_by_folded_id;
+  // The entity whose state a State stands as, for the States transitions name.
+  std::unordered_map<StateKey, EntityKey> state_entities;
   // Positions in set_effects, per entity, in statement order.
   PositionLists set_effects;
   // By arena position: whether a set or comparison effect or a single-entity

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <fmt/format.h>
 
 #include "core/testing/statement_tables.h"
@@ -98,6 +100,36 @@ TEST(EntityLifecycles, ColumnStatesAndEnds) {
        "b.status states=[b_x b_y] moves=[x->y] initial=[b_x] terminal=[b_y]\n"},
   };
   for (const LifecycleCase& c : cases) EXPECT_EQ(lifecycles_text(kEvents + c.model), c.lifecycles) << c.name;
+}
+
+// A State that one entity's transitions stand on is never another's: not
+// when "{entity}_{state}" of two entities gives one id (a_b with c, a with
+// b_c), nor when a state name is another entity's State id in other case.
+TEST(EntityLifecycles, StatesOfAnotherEntityAreNeverTaken) {
+  testing::BuiltModel built = testing::build_text(
+      kEvents +
+      "entity a_b \"AB\" { status: Enum(x, c) }\nentity a \"A\" { status: Enum(x, b_c) }\n"
+      "entity Q \"Q\" { status: Enum(x, y) }\nentity e \"E\" { status: Enum(q_x, y) }\n"
+      "transitions(a_b.status, Go, x -> c)\ntransitions(a.status, Go, x -> b_c)\n"
+      "transitions(Q.status, Go, x -> y)\ntransitions(e.status, Go, q_x -> y)\n");
+  const Model& model = built.build.model;
+  const std::vector<EntityLifecycle> lifecycles = entity_lifecycles(model);
+  ASSERT_EQ(lifecycles.size(), 4u);
+  std::set<StateKey> seen;
+  for (const EntityLifecycle& l : lifecycles) {
+    const std::string_view entity = model.entities.get(l.entity).id;
+    std::set<StateKey> own;
+    for (const StateTransition& t : l.transitions) own.insert({t.from_state, t.to_state});
+    EXPECT_EQ(l.states.size(), 2u) << entity;
+    for (StateKey state : l.states) {
+      EXPECT_TRUE(own.count(state)) << entity << " takes " << model.states.get(state).id;
+      EXPECT_TRUE(seen.insert(state).second) << model.states.get(state).id << " stands for two entities";
+    }
+  }
+  // A reference to the shared id names the State made first.
+  const std::optional<NodeId> named = lookup_name_filtered_by_kind(model.name_index, NodeKind::State, "a_b_c");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(model.states.get(named->key<NodeKind::State>()).label, "c");
 }
 
 TEST(EntityLifecycles, OneStateColumnTooFewStateIds) {

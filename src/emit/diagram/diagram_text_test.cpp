@@ -99,8 +99,8 @@ TEST(Orderings, TransitionsByJoinedStateAndEventIds) {
   const StateKey paid = model.states.add(element("paid"));
   const EventKey e2 = model.events.add(element("e2"));
   const EventKey e1 = model.events.add(element("e1"));
-  StateTransition by_e2{"status", "open", "paid", EntityKey{1, 1}, e2};
-  StateTransition by_e1{"status", "open", "paid", EntityKey{1, 1}, e1};
+  StateTransition by_e2{"status", "open", "paid", EntityKey{1, 1}, e2, open, paid};
+  StateTransition by_e1{"status", "open", "paid", EntityKey{1, 1}, e1, open, paid};
   std::vector<ResolvedTransition> transitions = {{open, paid, &by_e2}, {open, paid, &by_e1}};
   sort_transitions(model, transitions);
   EXPECT_EQ(transitions[0].record, &by_e1);

@@ -10,16 +10,6 @@ namespace trovlet {
 
 namespace {
 
-std::string transition_key(EventKey event, std::string_view from, std::string_view to) {
-  // Names are identifiers, so a NUL cannot occur inside one.
-  std::string key = std::to_string(event.index);
-  key += '\0';
-  key += from;
-  key += '\0';
-  key += to;
-  return key;
-}
-
 bool in_scope(const ScopeSet& scope, NodeId node) { return !scope || scope->contains(node); }
 
 // The lines of one emission and the aliases already declared.
@@ -63,44 +53,20 @@ std::vector<ElementKey<K>> sorted_by_id(const Model& model, std::vector<ElementK
   return keys;
 }
 
-}  // namespace
-
-FirstTransitions::FirstTransitions(const Model& model) {
+// The transitions table's records per event (by arena slot), in table
+// order: the same transitions, in the same order, as an event flow's pairs.
+std::vector<std::vector<const StateTransition*>> transitions_by_event(const Model& model) {
+  std::vector<std::vector<const StateTransition*>> by_event(model.events.size() + 1);
   for (const StateTransition& t : model.state_transitions)
-    first_.try_emplace(transition_key(t.event, t.from, t.to), &t);
+    if (t.event.index < by_event.size()) by_event[t.event.index].push_back(&t);
+  return by_event;
 }
 
-const StateTransition* FirstTransitions::find(EventKey event, std::string_view from, std::string_view to) const {
-  auto found = first_.find(transition_key(event, from, to));
-  return found == first_.end() ? nullptr : found->second;
-}
-
-std::optional<std::pair<StateKey, StateKey>> resolve_transition_states(const Model& model,
-                                                                       const FirstTransitions& records,
-                                                                       const StateIndex& states, EventKey event,
-                                                                       std::string_view from, std::string_view to) {
-  const StateTransition* record = records.find(event, from, to);
-  if (!record) return std::nullopt;
-  std::optional<StateKey> from_state = lookup_transition_state(model, states, record->entity, from);
-  std::optional<StateKey> to_state = lookup_transition_state(model, states, record->entity, to);
-  if (!from_state || !to_state) return std::nullopt;
-  return std::pair{*from_state, *to_state};
-}
-
-std::vector<std::pair<StateKey, StateKey>> resolve_flow_transitions(const Model& model,
-                                                                    const FirstTransitions& records,
-                                                                    const StateIndex& states,
-                                                                    const access::EventFlow& flow) {
-  std::vector<std::pair<StateKey, StateKey>> resolved;
-  for (const auto& [from, to] : flow.transitions)
-    if (auto pair = resolve_transition_states(model, records, states, flow.event, from, to)) resolved.push_back(*pair);
-  return resolved;
-}
+}  // namespace
 
 EventFlowDiagram select_event_flow(const Model& model, const EmitOptions& options) {
   const ScopeSet scope = graph_scope_set(model, options);
-  const FirstTransitions records(model);
-  const StateIndex states = build_state_index(model);
+  const std::vector<std::vector<const StateTransition*>> records = transitions_by_event(model);
   FlowLines lines(model);
 
   for (const access::EventFlow& flow : access::event_flows(model)) {
@@ -125,7 +91,11 @@ EventFlowDiagram select_event_flow(const Model& model, const EmitOptions& option
         lines.arrow(EventFlowLineKind::Triggers, *event, std::move(*alias));
     }
 
-    std::vector<std::pair<StateKey, StateKey>> transitions = resolve_flow_transitions(model, records, states, flow);
+    // Each transition on the States it stands on, so one event moving two
+    // entities through like-named states draws both.
+    std::vector<std::pair<StateKey, StateKey>> transitions;
+    for (const StateTransition* t : records[flow.event.index])
+      if (node_id_text(model, t->entity)) transitions.emplace_back(t->from_state, t->to_state);
     // By the from-state's id alone: pairs leaving one state keep their order.
     stable_sort_by_text_key(transitions, [&](const std::pair<StateKey, StateKey>& t, std::string& out) {
       out += state_id_or_empty(model, t.first);

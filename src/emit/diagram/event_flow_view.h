@@ -16,29 +16,6 @@
 
 namespace trovlet {
 
-// The first record of the transitions table for each (event, from, to).
-class FirstTransitions {
- public:
-  explicit FirstTransitions(const Model& model);
-  const StateTransition* find(EventKey event, std::string_view from, std::string_view to) const;
-
- private:
-  std::unordered_map<std::string, const StateTransition*> first_;
-};
-
-// The states of one transition of the event: the first table record of the
-// event with those names gives the entity, and "{entity id}_{name}" the
-// states; none when the record, its entity or a state is missing.
-std::optional<std::pair<StateKey, StateKey>> resolve_transition_states(const Model& model,
-                                                                       const FirstTransitions& records,
-                                                                       const StateIndex& states, EventKey event,
-                                                                       std::string_view from, std::string_view to);
-// The flow's transitions that resolve, in the flow's order.
-std::vector<std::pair<StateKey, StateKey>> resolve_flow_transitions(const Model& model,
-                                                                    const FirstTransitions& records,
-                                                                    const StateIndex& states,
-                                                                    const access::EventFlow& flow);
-
 enum class EventFlowLineKind : uint8_t {
   Node,        // declares `node_kind` as `alias`, shown with its icon and `label`
   Raises,      // use case `alias` to event `target`

@@ -6,38 +6,18 @@
 
 namespace trovlet {
 
-StateIndex build_state_index(const Model& model) {
-  StateIndex index;
-  index.reserve(model.states.size());
-  for (const auto& entry : model.states) index.insert_or_assign(std::string_view(entry.record.id), entry.key);
-  return index;
-}
-
-std::optional<StateKey> lookup_transition_state(const Model& model, const StateIndex& index, EntityKey entity,
-                                                std::string_view name) {
-  std::optional<std::string_view> entity_id = node_id_text(model, entity);
-  if (!entity_id) return std::nullopt;
-  std::string id(*entity_id);
-  id += '_';
-  id += name;
-  auto found = index.find(id);
-  if (found == index.end()) return std::nullopt;
-  return found->second;
-}
-
 bool transition_in_scope(const ScopeSet& scope, StateKey from, StateKey to) {
   return !scope || (scope->contains(from) && scope->contains(to));
 }
 
-std::vector<ResolvedTransition> collect_state_transitions(const Model& model, const StateIndex& index,
-                                                          const ScopeSet& scope) {
+std::vector<ResolvedTransition> collect_state_transitions(const Model& model, const ScopeSet& scope) {
   std::vector<ResolvedTransition> kept;
   for (const StateTransition& record : model.state_transitions) {
-    std::optional<StateKey> from = lookup_transition_state(model, index, record.entity, record.from);
-    if (!from) continue;
-    std::optional<StateKey> to = lookup_transition_state(model, index, record.entity, record.to);
-    if (!to) continue;
-    if (transition_in_scope(scope, *from, *to)) kept.push_back({*from, *to, &record});
+    if (!node_id_text(model, record.entity) || !node_id_text(model, record.from_state) ||
+        !node_id_text(model, record.to_state))
+      continue;
+    if (transition_in_scope(scope, record.from_state, record.to_state))
+      kept.push_back({record.from_state, record.to_state, &record});
   }
   return kept;
 }
@@ -47,7 +27,7 @@ StateDiagram select_state_diagram(const Model& model, const EmitOptions& options
   StateDiagram diagram{DiagramNames(model), false, {}, {}, {}};
   diagram.names.reserve(reserved);
   std::vector<ResolvedTransition> kept =
-      collect_state_transitions(model, build_state_index(model), graph_scope_set(model, options));
+      collect_state_transitions(model, graph_scope_set(model, options));
   if (kept.empty()) return diagram;
   diagram.has_transitions = true;
 

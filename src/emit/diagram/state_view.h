@@ -14,19 +14,13 @@
 
 namespace trovlet {
 
-// Every state id with its key; of states sharing an id, the later one.
-using StateIndex = std::unordered_map<std::string_view, StateKey>;
-StateIndex build_state_index(const Model& model);
-
-// The key the index holds for "{entity id}_{name}"; none when the entity
-// key names no live entity or no state has that id.
-std::optional<StateKey> lookup_transition_state(const Model& model, const StateIndex& index, EntityKey entity,
-                                                std::string_view name);
 // Whether both states are in scope.
 bool transition_in_scope(const ScopeSet& scope, StateKey from, StateKey to);
-// The kept transitions, in table order.
-std::vector<ResolvedTransition> collect_state_transitions(const Model& model, const StateIndex& index,
-                                                          const ScopeSet& scope);
+// The kept transitions, in table order: those whose entity and both States
+// are live and whose States are in scope. Each end is the State the
+// transition stands on, so two entities whose "{entity}_{state}" ids meet
+// keep two States.
+std::vector<ResolvedTransition> collect_state_transitions(const Model& model, const ScopeSet& scope);
 
 struct StateNode {
   std::string_view name;

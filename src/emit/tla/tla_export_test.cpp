@@ -517,6 +517,9 @@ TEST(TlaExport, EqualEntityIds) {
   const EntityKey second = model.entities.add(model.entities.get(first));
   StateTransition transition = model.state_transitions.front();
   transition.entity = second;
+  // Each entity's transitions stand on States of their own.
+  transition.from_state = model.states.add(model.states.get(transition.from_state));
+  transition.to_state = model.states.add(model.states.get(transition.to_state));
   model.state_transitions.push_back(transition);
   EntityRule rule = model.forbidden_rules.front();
   rule.entity = second;
