@@ -82,6 +82,23 @@ TEST_F(DiagramRender, JarJavaCannotRunIsAFailedRunWithItsErrorOutput) {
   EXPECT_FALSE(fs::exists(dir_ / "img" / "x.png"));
 }
 
+// A label thousands of characters wide makes PlantUML allocate an image of
+// gigabytes for a PNG. Under a small heap limit it fails at once, says so,
+// and leaves the picture an earlier run drew.
+TEST_F(DiagramRender, PngPastTheHeapLimitFailsAndKeepsTheOldImage) {
+  if (!has_plantuml()) GTEST_SKIP() << "Debian's plantuml is not installed";
+  std::ofstream(dir_ / "m.trov") << "actor cust \"Customer\"\nusecase place \"" << std::string(6000, 'x')
+                                 << "\"\nperforms(cust, place)\n";
+  std::ofstream(dir_ / "img" / "x.png") << "the picture of an earlier run";
+  ProcessOutput run = diagram({"--format", "png", "-o", "img/x"}, {"TROVLET_PLANTUML_HEAP=64m"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Error: plantuml rendering failed\n\nCaused by:\n    plantuml ran out of memory: its Java heap is limited "
+            "to 64 MiB; set TROVLET_PLANTUML_HEAP to allow it more\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(read_file(dir_ / "img" / "x.png").value(), "the picture of an earlier run");
+}
+
 // PlantUML cuts a PNG at 4096 pixels unless told otherwise. Sixty use cases
 // of one actor stand in one column taller than that: drawn whole when the
 // user set no limit, and cut with a warning under a limit of their own.

@@ -24,6 +24,24 @@ Error plantuml_process_failed(int code, std::string_view stderr_text) {
   return Error(fmt::format("plantuml exited with status {}:\n{}", code, utf8_lossy(stderr_text)));
 }
 
+Error plantuml_timed_out(std::chrono::seconds limit) {
+  return Error(fmt::format("plantuml took longer than {} s; set TROVLET_PLANTUML_TIMEOUT to allow it more",
+                           limit.count()));
+}
+
+Error plantuml_out_of_memory(int heap_mib) {
+  return Error(fmt::format(
+      "plantuml ran out of memory: its Java heap is limited to {} MiB; set TROVLET_PLANTUML_HEAP to allow it more",
+      heap_mib));
+}
+
+// Java says so on one stream or the other, by the exception's name, as it
+// ends at the first failed allocation.
+bool ran_out_of_memory(const ProcessOutput& run) {
+  constexpr std::string_view kError = "java.lang.OutOfMemoryError";
+  return run.out.find(kError) != std::string::npos || run.err.find(kError) != std::string::npos;
+}
+
 // The operating-system error stays as the cause.
 Error plantuml_io(Error os_error) {
   std::string shown = fmt::format("plantuml process error: {}", os_error.message());
@@ -83,14 +101,26 @@ Result<std::string> PlantUmlRenderer::render(std::string_view text, bool png) co
   // PlantUML's own limit on what a diagram may read (files, URLs, the
   // environment), for the versions that know it; the printers' escaping is
   // what keeps model text from asking in the first place.
-  request.args = {"-DPLANTUML_SECURITY_PROFILE=SANDBOX", "-jar", jar_.string(), png ? "-tpng" : "-tsvg", "-pipe",
-                  "-charset", "UTF-8"};
+  // A heap bound, and an end at the first allocation past it: PlantUML
+  // would otherwise catch the error and draw it as a picture.
+  request.args = {fmt::format("-Xmx{}m", limits_.heap_mib),
+                  "-XX:+ExitOnOutOfMemoryError",
+                  "-DPLANTUML_SECURITY_PROFILE=SANDBOX",
+                  "-jar",
+                  jar_.string(),
+                  png ? "-tpng" : "-tsvg",
+                  "-pipe",
+                  "-charset",
+                  "UTF-8"};
+  request.time_limit = limits_.time;
   request.env = {"PLANTUML_SECURITY_PROFILE=SANDBOX"};
   request.stdin_text = std::string(text);
   if (png && !user_png_size_limit(std::getenv("PLANTUML_LIMIT_SIZE")))
     request.env.push_back(fmt::format("PLANTUML_LIMIT_SIZE={}", png_size_limit_for(text)));
   Result<ProcessOutput> run = run_process(request);
   if (!run) return plantuml_io(std::move(run).error());
+  if (run->timed_out) return plantuml_timed_out(limits_.time);
+  if (run->status != 0 && ran_out_of_memory(*run)) return plantuml_out_of_memory(limits_.heap_mib);
   if (run->signaled) return plantuml_process_failed(-1, run->err);
   if (run->status != 0) return plantuml_process_failed(run->status, run->err);
   return std::move(run->out);

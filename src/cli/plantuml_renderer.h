@@ -1,8 +1,10 @@
 #pragma once
 // Rendering PlantUML text to SVG or PNG by running plantuml.jar in pipe
-// mode. Failures read as PlantUML's own errors: "plantuml not found: ...",
-// "plantuml exited with status {}:\n{stderr}" and "plantuml process error:
-// {}" (the last with the operating-system error as its cause).
+// mode, bounded in time and heap (cli/tool_limits.h). Failures read as
+// PlantUML's own errors: "plantuml not found: ...", "plantuml exited with
+// status {}:\n{stderr}", "plantuml process error: {}" (with the
+// operating-system error as its cause), "plantuml took longer than {} s; ..."
+// and "plantuml ran out of memory: ...".
 
 #include <filesystem>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/tool_limits.h"
 #include "support/error.h"
 
 namespace trovlet {
@@ -27,15 +30,19 @@ class PlantUmlRenderer final : public DiagramRenderer {
   PlantUmlRenderer(std::filesystem::path java, std::filesystem::path jar)
       : java_(std::move(java)), jar_(std::move(jar)) {}
 
-  // java -jar {jar} -tsvg|-tpng -pipe -charset UTF-8, the text on its input.
+  // java -Xmx{heap}m -XX:+ExitOnOutOfMemoryError -jar {jar} -tsvg|-tpng
+  // -pipe -charset UTF-8, the text on its input; stopped, with Graphviz and
+  // whatever else it started, once it has run past the time limit.
   Result<std::string> render(std::string_view text, bool png) const override;
 
   const std::filesystem::path& java() const { return java_; }
   const std::filesystem::path& jar() const { return jar_; }
+  void set_limits(PlantUmlLimits limits) { limits_ = limits; }
 
  private:
   std::filesystem::path java_;  // a path, or the bare name "java" found on PATH
   std::filesystem::path jar_;
+  PlantUmlLimits limits_;
 };
 
 // Where plantuml.jar and Java are looked for: the environment's

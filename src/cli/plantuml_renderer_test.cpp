@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "support/file_io.h"
@@ -98,17 +99,37 @@ TEST_F(PlantUmlRendererTest, ExitStatusAndErrorOutputOfAFailedRun) {
   const fs::path java = file(
       "java", "#!/bin/sh\ncat >/dev/null\necho \"args: $*\" >&2\necho \"profile: $PLANTUML_SECURITY_PROFILE\" >&2\nexit 200\n");
   ASSERT_EQ(::chmod(java.c_str(), 0755), 0);
-  Result<std::string> image = PlantUmlRenderer(java, "/x/plantuml.jar").render("@startuml\n@enduml\n", true);
+  PlantUmlRenderer renderer(java, "/x/plantuml.jar");
+  renderer.set_limits({std::chrono::seconds(60), 256});
+  Result<std::string> image = renderer.render("@startuml\n@enduml\n", true);
   ASSERT_FALSE(image.ok());
   EXPECT_EQ(image.error().message(),
-            "plantuml exited with status 200:\nargs: -DPLANTUML_SECURITY_PROFILE=SANDBOX -jar /x/plantuml.jar -tpng -pipe "
-            "-charset UTF-8\nprofile: SANDBOX\n");
+            "plantuml exited with status 200:\nargs: -Xmx256m -XX:+ExitOnOutOfMemoryError "
+            "-DPLANTUML_SECURITY_PROFILE=SANDBOX -jar /x/plantuml.jar -tpng -pipe -charset UTF-8\nprofile: SANDBOX\n");
 
   const fs::path killed = file("killed", "#!/bin/sh\nkill -9 $$\n");
   ASSERT_EQ(::chmod(killed.c_str(), 0755), 0);
   image = PlantUmlRenderer(killed, "/x/plantuml.jar").render("", false);
   ASSERT_FALSE(image.ok());
   EXPECT_EQ(image.error().message(), "plantuml exited with status -1:\n");
+}
+
+// Java ends at the first allocation past the heap limit, with the
+// exception's name on standard output or standard error.
+TEST_F(PlantUmlRendererTest, OutOfMemoryOnEitherStreamSaysSo) {
+  for (const char* stream : {"", " >&2"}) {
+    const fs::path java = file("java", std::string("#!/bin/sh\ncat >/dev/null\necho 'Terminating due to "
+                                                   "java.lang.OutOfMemoryError: Java heap space'") +
+                                           stream + "\nexit 3\n");
+    ASSERT_EQ(::chmod(java.c_str(), 0755), 0);
+    PlantUmlRenderer renderer(java, "/x/plantuml.jar");
+    renderer.set_limits({std::chrono::seconds(60), 300});
+    Result<std::string> image = renderer.render("@startuml\n@enduml\n", true);
+    ASSERT_FALSE(image.ok());
+    EXPECT_EQ(image.error().message(),
+              "plantuml ran out of memory: its Java heap is limited to 300 MiB; set TROVLET_PLANTUML_HEAP to allow it "
+              "more");
+  }
 }
 
 TEST_F(PlantUmlRendererTest, RealPlantUmlDrawsSvgAndPng) {

@@ -48,18 +48,32 @@ std::optional<std::string> find_tlc() {
   return std::nullopt;
 }
 
-Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
-                       const std::string& module) {
+namespace {
+
+Result<TlcRun> run_tlc_request(ProcessRequest request) {
+  Result<ProcessOutput> run = run_process(request);
+  if (!run) return std::move(run).error();
+  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(run->err), run->timed_out};
+}
+
+ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
+                           const std::string& module, std::optional<std::chrono::seconds> time_limit) {
   ProcessRequest request;
   request.program = tlc;
   request.args = {"-config", config, module};
   request.cwd = directory;
-  Result<ProcessOutput> run = run_process(request);
-  if (!run) return std::move(run).error();
-  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(run->err)};
+  if (time_limit) request.time_limit = *time_limit;
+  return request;
 }
 
-Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input) {
+}  // namespace
+
+Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
+                       const std::string& module, std::optional<std::chrono::seconds> time_limit) {
+  return run_tlc_request(tlc_request(tlc, directory, config, module, time_limit));
+}
+
+Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, std::chrono::seconds time_limit) {
   Result<PrivateDirectory> directory = PrivateDirectory::create("trovlet-tlc-run-");
   if (!directory) return std::move(directory).error();
   const std::string module = fmt::format("{}.tla", input.module_name);
@@ -69,7 +83,10 @@ Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input) 
     if (Status written = write_file_atomic(path, text); !written)
       return std::move(written).error().context(fmt::format("failed to write {}", utf8_lossy(path.native())));
   }
-  Result<TlcRun> run = run_tlc(tlc, directory->path(), config, module);
+  ProcessRequest request = tlc_request(tlc, directory->path(), config, module, time_limit);
+  // Should trovlet die first, what TLC wrote goes too.
+  request.remove_if_orphaned = directory->path();
+  Result<TlcRun> run = run_tlc_request(std::move(request));
   if (!run) return std::move(run).error().context(fmt::format("failed to execute {}", tlc));
   return run;
 }

@@ -3,6 +3,7 @@
 // on a module and its configuration, and reading its output down to ok,
 // counterexample or tool error with a short summary.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,12 +21,16 @@ struct TlcRun {
   // Standard output then standard error, each decoded as UTF-8 with
   // invalid sequences replaced.
   std::string output;
+  // Stopped, with whatever it started, when the time limit passed.
+  bool timed_out = false;
 };
 
 // Runs `tlc -config {config} {module}` in `directory` with empty input and
-// waits for it; fails only when TLC cannot be started.
+// waits for it, at most `time_limit` when one is given; fails only when TLC
+// cannot be started.
 Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
-                       const std::string& module);
+                       const std::string& module,
+                       std::optional<std::chrono::seconds> time_limit = std::nullopt);
 
 // The two texts TLC checks, and the module name their files bear.
 struct TlcInput {
@@ -36,11 +41,11 @@ struct TlcInput {
 
 // run_tlc in a fresh private directory that holds only "{name}.tla" and
 // "{name}.cfg", removed with everything TLC wrote there (its states/ folder,
-// its trace files) once TLC has ended. A module beside the user's copy that
+// its trace files) once TLC has ended, or stopped, or trovlet was killed. A module beside the user's copy that
 // bears a standard module's name (Integers.tla, TLC.tla) is never read in
 // place of it. Fails with "failed to create {}", "failed to write {}" or
 // "failed to execute {}" (TLC's path).
-Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input);
+Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, std::chrono::seconds time_limit);
 
 enum class TlcResult : uint8_t { Ok, Counterexample, ToolError };
 

@@ -1,7 +1,15 @@
 #pragma once
 // Child processes with piped standard streams: the external programs the
 // commands start, and the end-to-end tests that start trovlet itself.
+//
+// A program never outlives its run. It runs in a process group of its own
+// under a guard, a child of this process that starts it and waits for it.
+// When the program ends, when the run's time limit passes, or when this
+// process dies (by any signal, SIGKILL included: the kernel tells the guard
+// through PR_SET_PDEATHSIG), the guard kills the program's whole group,
+// whatever the program started (Graphviz under PlantUML, say) included.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +24,7 @@ struct ProcessOutput {
   bool signaled = false;  // ended by a signal rather than an exit
   std::string out;
   std::string err;
+  bool timed_out = false;  // stopped when the time limit passed
 };
 
 struct ProcessRequest {
@@ -25,6 +34,11 @@ struct ProcessRequest {
   std::string stdin_text;
   // Extra "NAME=value" entries added to (or overriding) the environment.
   std::vector<std::string> env;
+  // Past this the program's group is killed and the output says timed_out.
+  std::optional<std::chrono::milliseconds> time_limit;
+  // A directory the program works in, which the guard removes when this
+  // process dies during the run (on a normal end the caller removes it).
+  std::optional<std::filesystem::path> remove_if_orphaned;
 };
 
 // Runs the program to completion, feeding stdin and collecting both outputs.

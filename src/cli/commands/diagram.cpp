@@ -91,8 +91,11 @@ Status write_diagram(const std::string& text, const cmd::Diagram& args) {
     case DiagramFormat::Png: break;
   }
   const bool png = args.format == DiagramFormat::Png;
+  Result<PlantUmlLimits> limits = plantuml_limits_from_environment();
+  if (!limits) return std::move(limits).error();
   Result<PlantUmlRenderer> renderer = locate_plantuml(plantuml_search_from_environment());
   if (!renderer) return std::move(renderer).error().context("failed to find plantuml.jar");
+  renderer->set_limits(*limits);
   const fs::path path = with_extension(args.out, png ? "png" : "svg");
   if (Status drawn = render_diagram_file(*renderer, text, path, png); !drawn)
     return std::move(drawn).error().context("plantuml rendering failed");

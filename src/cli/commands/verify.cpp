@@ -4,6 +4,7 @@
 #include "cli/console.h"
 #include "cli/tla_files.h"
 #include "cli/tlc_runner.h"
+#include "cli/tool_limits.h"
 #include "cli/workspace.h"
 #include "support/private_directory.h"
 #include "support/utf8.h"
@@ -60,6 +61,8 @@ Result<WorkPlace> choose_work_place(const std::optional<fs::path>& out, const st
 CommandResult run_verify(const Model& model, const std::optional<fs::path>& out) {
   const TlaExport exported = export_tla_named(model, EmitOptions{}, requested_tla_module(out));
   if (Status clean = report_export_warnings(exported.warnings); !clean) return std::move(clean).error();
+  Result<std::chrono::seconds> time_limit = tlc_time_limit_from_environment();
+  if (!time_limit) return std::move(time_limit).error();
   Result<WorkPlace> place = choose_work_place(out, exported.module_name);
   if (!place) return std::move(place).error();
   if (Status written = write_tla_files(place->files, exported); !written) return std::move(written).error();
@@ -74,10 +77,15 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
         "note: eventually and leads_to hold only under weak fairness: while some step is possible, some step is "
         "taken\n");
   // TLC reads and writes in a directory of its own, not beside the files.
-  Result<TlcRun> run = run_tlc_privately(*tlc, {exported.module_name, exported.module, exported.cfg});
+  Result<TlcRun> run = run_tlc_privately(*tlc, {exported.module_name, exported.module, exported.cfg}, *time_limit);
   if (!run) return std::move(run).error();
 
   const std::string spec = shown(place->files.module);
+  if (run->timed_out) {
+    print_stderr("tlc_result: tool_error\n");
+    return Error(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
+                             time_limit->count(), spec));
+  }
   switch (classify_tlc_run(*run)) {
     case TlcResult::Ok:
       if (place->temporary) {
