@@ -1,6 +1,7 @@
 #include "cli/tlc_runner.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include <fmt/format.h>
@@ -117,16 +118,19 @@ bool is_counterexample_line(std::string_view line) {
 std::string summarize_tlc_output(std::string_view output) {
   const std::vector<std::string_view> lines = trimmed_lines(output);
   std::vector<std::string> summary;
-  auto first_with = [&](std::string_view word) -> const std::string_view* {
+  auto first_with = [&](std::initializer_list<std::string_view> words) -> const std::string_view* {
     for (const std::string_view& line : lines)
-      if (contains(line, word)) return &line;
+      for (std::string_view word : words)
+        if (contains(line, word)) return &line;
     return nullptr;
   };
-  if (const std::string_view* line = first_with("Invariant"))
+  // TLC writes a violated property "Property P is violated by the initial
+  // state" or, for a step, "Action property P is violated."
+  if (const std::string_view* line = first_with({"Invariant"}))
     summary.push_back("invariant/property: " + std::string(*line));
-  else if ((line = first_with("Property")))
+  else if ((line = first_with({"Property", "Action property"})))
     summary.push_back("invariant/property: " + std::string(*line));
-  else if ((line = first_with("Error:")))
+  else if ((line = first_with({"Error:"})))
     summary.push_back("error: " + std::string(*line));
 
   std::vector<std::string_view> trace;

@@ -17,6 +17,8 @@ TEST(TlcRunner, Classification) {
   EXPECT_EQ(classify_tlc_run({13, "the INVARIANT\nwas VIOLATED"}), TlcResult::Counterexample);
   EXPECT_EQ(classify_tlc_run({13, "Error: Temporal properties were violated."}), TlcResult::Counterexample);
   EXPECT_EQ(classify_tlc_run({150, "Property P is violated"}), TlcResult::Counterexample);
+  EXPECT_EQ(classify_tlc_run({13, "Error: Action property AfterAssert_Edit_0 is violated."}),
+            TlcResult::Counterexample);
   EXPECT_EQ(classify_tlc_run({150, "***Parse Error***\nInvariant Safety"}), TlcResult::ToolError);
   EXPECT_EQ(classify_tlc_run({137, "Model checking completed."}), TlcResult::ToolError);
 }
@@ -43,12 +45,32 @@ TEST(TlcRunner, Summaries) {
   for (int i = 31; i <= 50; ++i) expected += fmt::format("\n  line {}", i);
   EXPECT_EQ(summarize_tlc_output(chatter), expected);
 
-  // The headline prefers an invariant, then a property, then any error.
-  EXPECT_EQ(summarize_tlc_output("Error: boom\nProperty P\n"),
-            "invariant/property: Property P\nTLC output (tail):\n"
-            "  Error: boom\n  Property P");
-  EXPECT_EQ(summarize_tlc_output("Error: boom"), "error: Error: boom\nTLC output (tail):\n  Error: boom");
   EXPECT_EQ(summarize_tlc_output(" \n\n"), "no counterexample details captured; inspect the generated .tla/.cfg");
+}
+
+// The headline prefers an invariant, then a property in either of TLC's
+// wordings, then any error.
+TEST(TlcRunner, Headlines) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Error: boom\nProperty P\n",
+       "invariant/property: Property P\nTLC output (tail):\n  Error: boom\n  Property P"},
+      {"Error: boom", "error: Error: boom\nTLC output (tail):\n  Error: boom"},
+      {"Error: Property P is violated by the initial state:\nError: Invariant I is violated.",
+       "invariant/property: Error: Invariant I is violated.\nTLC output (tail):\n"
+       "  Error: Property P is violated by the initial state:\n  Error: Invariant I is violated."},
+      // TLC's words for an action property ([][A => P']_vars) broken by a step.
+      {"Error: Action property AfterAssert_Edit_0 is violated.\n"
+       "Error: The behavior up to this point is:\n"
+       "State 1: <Initial predicate>\n"
+       "/\\ Order_confirmed = FALSE\n",
+       "invariant/property: Error: Action property AfterAssert_Edit_0 is violated.\n"
+       "counterexample (first steps):\n  State 1: <Initial predicate>\n  /\\ Order_confirmed = FALSE"},
+      // A property TLC could not evaluate was not violated.
+      {"Error: Evaluating action property AfterAssert_Edit_0 failed.",
+       "error: Error: Evaluating action property AfterAssert_Edit_0 failed.\nTLC output (tail):\n"
+       "  Error: Evaluating action property AfterAssert_Edit_0 failed."},
+  };
+  for (auto [output, expected] : cases) EXPECT_EQ(summarize_tlc_output(output), expected) << output;
 }
 
 }  // namespace
