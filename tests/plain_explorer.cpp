@@ -482,12 +482,21 @@ class Reader {
     model_.spans_entities = true;
   }
 
-  void multi_forbidden(const Statement& statement) {
+  // The entities a statement names first, then those of its conditions,
+  // and the conditions after them; none without a condition.
+  std::optional<std::pair<std::vector<size_t>, std::vector<Atom>>> scope_and_conditions(const Statement& statement) {
     size_t leading = 0;
     std::vector<size_t> entities = leading_entities(statement.args, leading);
     std::vector<Atom> atoms = scoped_atoms(entities, statement.args, leading);
-    if (atoms.empty()) return;
+    if (atoms.empty()) return std::nullopt;
     add_entities(entities, atoms);
+    return std::pair{std::move(entities), std::move(atoms)};
+  }
+
+  void multi_forbidden(const Statement& statement) {
+    auto read = scope_and_conditions(statement);
+    if (!read) return;
+    auto& [entities, atoms] = *read;
     Rule& rule = add_rule(PlainRuleKind::CrossForbidden, statement, "");
     rule.entities = std::move(entities);
     rule.when = std::move(atoms);
@@ -502,15 +511,11 @@ class Reader {
         scope.push_back(*e);
     std::vector<Atom> when, then;
     for (const ChainedCall& call : statement.calls) {
-      if (call.name == "when") {
-        std::vector<Atom> atoms = scoped_atoms(scope, call.args, 0);
-        when.insert(when.end(), atoms.begin(), atoms.end());
-      } else if (call.name == "then") {
-        std::vector<Atom> atoms = scoped_atoms(scope, call.args, 0);
-        then.insert(then.end(), atoms.begin(), atoms.end());
-      } else if ((call.name == "has" || call.name == "none") && !scope.empty()) {
-        quantifier(call, scope[0], when, statement);
-      }
+      if ((call.name == "has" || call.name == "none") && !scope.empty()) quantifier(call, scope[0], when, statement);
+      std::vector<Atom>* side = call.name == "when" ? &when : call.name == "then" ? &then : nullptr;
+      if (!side) continue;
+      std::vector<Atom> atoms = scoped_atoms(scope, call.args, 0);
+      side->insert(side->end(), atoms.begin(), atoms.end());
     }
     if (when.empty() || then.empty()) return;
     std::vector<size_t> entities = scope;
@@ -525,11 +530,9 @@ class Reader {
   }
 
   void when_statement(const Statement& statement) {
-    size_t leading = 0;
-    std::vector<size_t> entities = leading_entities(statement.args, leading);
-    std::vector<Atom> atoms = scoped_atoms(entities, statement.args, leading);
-    if (atoms.empty()) return;
-    add_entities(entities, atoms);
+    auto read = scope_and_conditions(statement);
+    if (!read) return;
+    const auto& [entities, atoms] = *read;
     for (const ChainedCall& call : statement.calls)
       if (call.name == "has" || call.name == "none") quantifier(call, entities[0], atoms, statement);
   }

@@ -153,6 +153,33 @@ TEST_F(VerifyTruth, ExplorerFindsTheTruth) {
   }
 }
 
+// The explorer gives no verdict it cannot stand by: past its bound on
+// states a rule it saw broken stays broken and one it saw holding is
+// unknown, and a model it cannot read is unknown throughout.
+TEST(PlainExplorer, SaysUnknownBeyondItsReach) {
+  const std::string tickets =
+      "entity Ticket \"T\" { id: Int @pk status: Enum(open, review, closed) }\n"
+      "usecase Review \"R\"\nusecase Close \"C\"\nevent Reviewed \"R\"\nevent Closed \"C\"\n"
+      "raises(Review, Reviewed)\nraises(Close, Closed)\n"
+      "transitions(Ticket.status, Reviewed, open -> review)\ntransitions(Ticket.status, Closed, review -> closed)\n"
+      "forbidden(Ticket, status == review)\nforbidden(Ticket, status == closed)\n";
+  testing::PlainExploration whole = testing::explore_plain_meaning(tickets);
+  ASSERT_EQ(whole.rules.size(), 2u);
+  EXPECT_TRUE(whole.complete);
+  EXPECT_EQ(whole.rules[0].verdict, testing::PlainVerdict::Violated);
+  EXPECT_EQ(whole.rules[1].verdict, testing::PlainVerdict::Violated);
+
+  testing::PlainExploration cut = testing::explore_plain_meaning(tickets, {2, 2});
+  ASSERT_EQ(cut.rules.size(), 2u);
+  EXPECT_FALSE(cut.complete);
+  EXPECT_EQ(cut.rules[0].verdict, testing::PlainVerdict::Violated) << cut.rules[0].witness;
+  EXPECT_EQ(cut.rules[1].verdict, testing::PlainVerdict::Unknown) << cut.rules[1].witness;
+
+  testing::PlainExploration imported = testing::explore_plain_meaning("import shop.orders\n" + tickets);
+  EXPECT_EQ(imported.unsupported, "imports");
+  EXPECT_EQ(imported.overall(), testing::PlainVerdict::Unknown);
+}
+
 TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
   std::error_code ec;
   if (!fs::exists(kTools / "tlc", ec)) {
