@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -33,7 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // What PlantUML reads at a line's start: directives, diagram starts and
-// ends, a note's end, comments, an embedded diagram, commands.
+// ends, a note's end, comments, an embedded diagram, commands; and a
+// comment that PlantUML cuts from the end of a line, "/'" to "'/".
 const std::vector<std::string> kLineStarts = {
     "!include /etc/hostname",
     "!include_many /etc/hostname",
@@ -84,6 +87,7 @@ const std::vector<std::string> kLineStarts = {
     "' comment",
     "/' block",
     "'/",
+    "/'/",
     "{{",
     "}}",
     "title injected",
@@ -167,8 +171,9 @@ class PlantUmlLines : public TempDirTest {
     return files;
   }
 
-  // PlantUML's preprocessor gives every file back as written.
-  void expect_preprocessed_as_written(const std::vector<fs::path>& files) {
+  // PlantUML's preprocessor gives every file back as written; the files it
+  // changed go to `changed`.
+  void expect_preprocessed_as_written(const std::vector<fs::path>& files, std::vector<fs::path>* changed = nullptr) {
     std::optional<ProcessOutput> run = run_plantuml({"-preproc"}, files, dir_ / "preproc");
     if (!run) GTEST_SKIP() << "Debian's plantuml or java is not installed";
     EXPECT_EQ(run->status, 0) << run->err;
@@ -177,6 +182,7 @@ class PlantUmlLines : public TempDirTest {
       Result<std::string> preprocessed = read_file(dir_ / "preproc" / file.filename().replace_extension(".preproc"));
       ASSERT_TRUE(preprocessed.ok()) << "no preprocessed text of " << file.filename();
       if (*preprocessed == written) continue;
+      if (changed) changed->push_back(file);
       size_t line = 1;
       size_t at = 0;
       while (at < written.size() && at < preprocessed->size() && written[at] == (*preprocessed)[at])
@@ -193,7 +199,8 @@ class PlantUmlLines : public TempDirTest {
 
 // Every line start after every prefix, in every text slot of every diagram:
 // slot c of the models holds every prefix, each before the line start c
-// places further on, so that the slots together hold every pair.
+// places further on, so that the slots together hold every pair. Each text
+// ends with a comment, which would be cut from the end of its line.
 TEST_F(PlantUmlLines, PreprocessorGivesBackEveryHostileTextAsWritten) {
   const std::vector<std::string> prefixes = every_prefix();
   const size_t starts = kLineStarts.size();
@@ -203,6 +210,7 @@ TEST_F(PlantUmlLines, PreprocessorGivesBackEveryHostileTextAsWritten) {
     for (size_t slot = 0; slot < kSlotTexts; ++slot) {
       std::vector<std::string> lines;
       for (size_t i = 0; i < prefixes.size(); ++i) lines.push_back(prefixes[i] + kLineStarts[(i + shift + slot) % starts]);
+      lines.push_back("/' comment '/");
       texts.push_back(join_lines(lines));
     }
     models.push_back({"m" + std::to_string(models.size()), slot_model(texts)});
@@ -269,12 +277,26 @@ TEST_F(PlantUmlLines, PicturesDrawTheModelsElementsAndArrowsOnly) {
   }
 }
 
-// Random characters before and after the line starts, in random models.
-// TROVLET_SEED=n repeats a run.
-TEST_F(PlantUmlLines, RandomCharactersBeforeLineStartsChangeNothing) {
-  const char* seed_text = std::getenv("TROVLET_SEED");
-  const unsigned seed = seed_text ? static_cast<unsigned>(std::strtoul(seed_text, nullptr, 10)) : std::random_device{}();
-  SCOPED_TRACE("TROVLET_SEED=" + std::to_string(seed));
+// The seeds the random test runs: fixed, so that a run fails only for a
+// change. TROVLET_SEED=n (or n,m,...) runs those seeds instead, to replay a
+// failure or to look for new ones.
+const std::vector<unsigned> kRandomSeeds = {1919304798, 2024, 3141592653};
+
+std::vector<unsigned> random_seeds() {
+  const char* text = std::getenv("TROVLET_SEED");
+  if (!text) return kRandomSeeds;
+  std::vector<unsigned> seeds;
+  for (const char* at = text; *at;) {
+    char* end = nullptr;
+    seeds.push_back(static_cast<unsigned>(std::strtoul(at, &end, 10)));
+    at = *end == ',' ? end + 1 : end + std::strlen(end);
+  }
+  return seeds;
+}
+
+// Three models whose every text is random lines: characters before and
+// after a line start.
+std::vector<std::pair<std::string, std::string>> random_models(unsigned seed) {
   std::mt19937 random(seed);
   auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
   const std::vector<std::string> prefixes = every_prefix();
@@ -311,9 +333,27 @@ TEST_F(PlantUmlLines, RandomCharactersBeforeLineStartsChangeNothing) {
   for (size_t m = 0; m < 3; ++m) {
     SlotTexts texts;
     for (size_t slot = 0; slot < kSlotTexts; ++slot) texts.push_back(random_text());
-    models.push_back({"r" + std::to_string(m), slot_model(texts)});
+    models.push_back({std::to_string(seed) + "-r" + std::to_string(m), slot_model(texts)});
   }
-  expect_preprocessed_as_written(write_outputs(models));
+  return models;
+}
+
+// Random characters before and after the line starts, in random models, for
+// each seed; every file of every seed goes to one PlantUML run.
+TEST_F(PlantUmlLines, RandomCharactersBeforeLineStartsChangeNothing) {
+  std::vector<fs::path> files;
+  for (unsigned seed : random_seeds()) {
+    std::vector<fs::path> written = write_outputs(random_models(seed));
+    files.insert(files.end(), written.begin(), written.end());
+  }
+  std::vector<fs::path> changed;
+  expect_preprocessed_as_written(files, &changed);
+  std::set<std::string> failed;
+  for (const fs::path& file : changed) {
+    const std::string name = file.filename().string();
+    failed.insert(name.substr(0, name.find('-')));
+  }
+  for (const std::string& seed : failed) ADD_FAILURE() << "TROVLET_SEED=" << seed << " repeats this failure";
 }
 
 }  // namespace

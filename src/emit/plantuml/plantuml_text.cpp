@@ -46,9 +46,10 @@ bool is_blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 // Whether PlantUML reads the character at `i` wherever it stands: "%"
 // starts a preprocessor function, "<" before a character a tag, "[[" a
-// link, "&#" a character reference, "~" escapes what follows it, and a
+// link, "&#" a character reference, "~" escapes what follows it, a
 // doubled "*", "/", "\"", "-", "~" or "_" is creole markup (bold, italic,
-// monospace, struck, waved, underlined).
+// monospace, struck, waved, underlined), and "/'" opens a comment: a line
+// that ends "'/" loses everything from its last "/'" on.
 bool read_anywhere(std::string_view text, size_t i) {
   const char c = text[i];
   if (c == '%') return true;
@@ -59,8 +60,8 @@ bool read_anywhere(std::string_view text, size_t i) {
     case '[': return next == '[';
     case '&': return next == '#';
     case '~': return true;
+    case '/': return next == c || next == '\'';
     case '*':
-    case '/':
     case '"':
     case '-':
     case '_': return next == c;

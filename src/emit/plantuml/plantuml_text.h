@@ -32,10 +32,12 @@ void plantuml_end(TextWriter& out, bool drew_nothing = false);
 // "<U+XXXX>" form, which it draws as that character and reads nothing into:
 // "%" (a preprocessor function such as %getenv), "<" before a character (a
 // tag: <img:...> reads a file or a URL), "[[" (a link), "&#" (a character
-// reference), "~" before a character (an escape), every backslash, and the
-// doubled creole marks "**", "//", "\"\"", "--", "~~" and "__". So are the
-// characters nobody sees: tabs, DEL and the C1 controls, and every format
-// character and separator but the space.
+// reference), "~" before a character (an escape), every backslash, the
+// doubled creole marks "**", "//", "\"\"", "--", "~~" and "__", and the "/"
+// of "/'" (a comment: PlantUML's preprocessor cuts a line that ends "'/"
+// from its last "/'", wherever that stands). So are the characters nobody
+// sees: tabs, DEL and the C1 controls, and every format character and
+// separator but the space.
 
 // Every double quote as a backslash and a double quote; nothing else changes.
 std::string escape_plantuml_label(std::string_view text);

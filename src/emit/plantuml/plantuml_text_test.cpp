@@ -35,6 +35,11 @@ TEST(PlantUmlText, LineTextsEvaluateNothing) {
       // Underlining too: the class, sequence, state and event-flow diagrams
       // read it in labels.
       {"a__b__", "a<U+005F>_b<U+005F>_"},
+      // A comment's start: a line that ends "'/" loses all from its last
+      // "/'" on, whatever stands before the text.
+      {"a/'/", "a<U+002F>'/"},
+      {"x /' y '/ //' '/", "x <U+002F>' y '/ <U+002F><U+002F>' '/"},
+      {"a/b 'c' /", "a/b 'c' /"},
       // Every backslash: PlantUML reads it as an escape, differently in
       // each place.
       {"\\n \\t \\l \\r \\\\ \\x \\\"", "<U+005C>n <U+005C>t <U+005C>l <U+005C>r <U+005C><U+005C> <U+005C>x <U+005C>\""},
