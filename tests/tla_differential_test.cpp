@@ -113,19 +113,16 @@ struct PendingFalseOk {
   const char* reason;
 };
 
-const PendingFalseOk kPendingFalseOks[] = {
-    {"seed 10 (sharp)", "Forbidden_Job_2",
-     "n starts at any value, 6 among them; the rule reads n >= 6 through a proposition that starts false"},
-    {"seed 20 (wide)", "Required_Job_0",
-     "Review makes a job with starts >= now, and time passes it; the module drives a proposition, not the clock"},
-};
+// None at present; an entry names a model, a rule and why verify still calls it OK.
+const std::vector<PendingFalseOk> kPendingFalseOks = {};
 
 // The warnings that name where the module allows more than the state
 // analysis reads into the model: a rule broken only by verify there is a
 // spurious counterexample the user was told about.
 bool names_an_approximation(const std::vector<std::string>& warnings) {
   static constexpr std::string_view kFragments[] = {"may start as any of", "take any of", "take any value of",
-                                                    "beside its transitions"};
+                                                    "beside its transitions", "moves both",
+                                                    "over values the module does not hold"};
   return std::any_of(warnings.begin(), warnings.end(), [](const std::string& warning) {
     return std::any_of(std::begin(kFragments), std::end(kFragments),
                        [&](std::string_view fragment) { return warning.find(fragment) != std::string::npos; });
@@ -168,6 +165,11 @@ struct ModelRun {
   // the values the model gives it, where states holds its comparisons false
   // and reads a number as "present".
   std::set<std::string> over_set_integers;
+  // The rules that read an integer some comparison effect constrains: TLC
+  // starts it at its default or anywhere, and lets the effect move it to
+  // any value that makes the comparison come out as it says, where states
+  // holds the comparison false until an effect drives it.
+  std::set<std::string> over_compared_integers;
   std::vector<RuleCheck> rules;
   std::vector<std::string> fatal;  // the fatal export warnings
   bool approximated = false;       // a warning names where the module allows more
@@ -313,6 +315,18 @@ std::set<std::string> integers_only_effects_set(const std::string& module) {
   return integers;
 }
 
+// The variables of the columns the comparison effects of a model compare.
+std::set<std::string> integers_effects_compare(const Model& model) {
+  std::set<std::string> variables;
+  for (const ComparisonEffect& effect : model.comparison_effects) {
+    const std::string entity = sanitize_tla_ident(model.entities.get(effect.entity).id);
+    variables.insert(entity + "_" + sanitize_tla_ident(effect.proposition.column));
+    if (const auto* column = std::get_if<ComparisonRhs::Column>(&effect.proposition.rhs.value))
+      variables.insert(entity + "_" + sanitize_tla_ident(column->name));
+  }
+  return variables;
+}
+
 // The verdicts TLC printed for one run, into the run's rules; false, with a
 // failure, when TLC did not complete or the module breaks its own TypeOK.
 bool read_tlc_verdicts(ModelRun& run) {
@@ -379,6 +393,7 @@ class TlaDifferential : public TempDirTest {
                                      "DifferentialReport ==\n  /\\ TRUE\n",
                                      exported.module_name);
     const std::set<std::string> set_integers = integers_only_effects_set(exported.module);
+    const std::set<std::string> compared_integers = integers_effects_compare(model);
     size_t registers = 0;
     std::string clear;  // what sets every register to 0 before TLC starts
     // An after(...) assertion is a property of steps, [][F]_vars: a step
@@ -409,6 +424,9 @@ class TlaDifferential : public TempDirTest {
       for (const std::string& variable : set_integers)
         if (std::regex_search(body, std::regex("\\b" + variable + "\\b")))
           run.over_set_integers.insert(rule.definition);
+      for (const std::string& variable : compared_integers)
+        if (std::regex_search(body, std::regex("\\b" + variable + "\\b")))
+          run.over_compared_integers.insert(rule.definition);
       // Register k notes that rule k was printed: once is enough, where a
       // line per breaking state may fill the memory of this process.
       const size_t k = ++registers;
@@ -576,7 +594,8 @@ TEST_F(TlaDifferential, RandomModels) {
       if (!rule.by_states || run.wide) continue;
       bool false_ok = rule.states == Verdict::Breaks && rule.verify == Verdict::Holds;
       const bool spurious = rule.states == Verdict::Holds && rule.verify == Verdict::Breaks;
-      if (spurious && (!run.sharp || run.approximated)) {
+      const bool read_apart = !run.sharp || run.approximated || run.over_compared_integers.count(rule.definition);
+      if (spurious && read_apart) {
         ++pessimistic;
         allowed.push_back(fmt::format("{}: {} broken only by verify", run.name, rule.definition));
       }
@@ -585,7 +604,7 @@ TEST_F(TlaDifferential, RandomModels) {
         allowed.push_back(fmt::format("{}: {} broken only by states", run.name, rule.definition));
         false_ok = false;
       }
-      if (false_ok || (spurious && run.sharp && !run.approximated))
+      if (false_ok || (spurious && !read_apart))
         ADD_FAILURE() << run.name << ": " << rule.definition << ": states says it " << verdict_text(rule.states)
                       << ", verify says it " << verdict_text(rule.verify) << "\n"
                       << run.text;
@@ -593,8 +612,9 @@ TEST_F(TlaDifferential, RandomModels) {
   }
   std::cout << "tla random models: " << generated << " generated, " << unbuilt_.size() << " did not build, " << runs.size()
             << " compared (" << refused << " refused by the export), " << rules << " rules, " << pessimistic
-            << " found broken only by verify on loose models or where a warning names why, " << exact
-            << " found broken only by states over integers only effects set; the explorer finds "
+            << " found broken only by verify on loose models, where a warning names why, or over integers "
+               "comparison effects move, "
+            << exact << " found broken only by states over integers only effects set; the explorer finds "
             << plain[Verdict::Breaks] << " broken, " << plain[Verdict::Holds] << " holding, "
             << plain[Verdict::NotEvaluated] << " beyond its reach\n";
   for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";

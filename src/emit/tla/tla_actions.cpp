@@ -10,6 +10,7 @@
 
 #include "core/check/comparison.h"
 #include "core/state/transition_steps.h"
+#include "emit/tla/tla_compare.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_warnings.h"
 
@@ -45,11 +46,25 @@ class PairList {
   std::unordered_map<std::string, size_t> at_;
 };
 
-// An action's updates: the sets, then the comparisons.
-std::vector<TlaUpdatePair> joined(const PairList& sets, const PairList& comparisons) {
-  std::vector<TlaUpdatePair> pairs = sets.pairs();
-  pairs.insert(pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
-  return pairs;
+// What one step does to the entity's variables.
+struct StepUpdates {
+  std::vector<TlaUpdatePair> pairs;        // values given outright: the sets, then the propositions
+  std::vector<TlaConstraint> constraints;  // comparison effects over the columns' variables
+  std::set<std::string> written;           // every column an effect of the step writes
+
+  friend bool operator==(const StepUpdates&, const StepUpdates&) = default;
+};
+
+StepUpdates joined(const PairList& sets, const PairList& comparisons, std::vector<TlaConstraint> constraints,
+                   std::set<std::string> written) {
+  StepUpdates step{sets.pairs(), std::move(constraints), std::move(written)};
+  step.pairs.insert(step.pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
+  return step;
+}
+
+void note_written(const SetEffect& effect, std::set<std::string>& written) { written.insert(effect.column); }
+void note_written(const ComparisonEffect& effect, std::set<std::string>& written) {
+  for (std::string& column : tla_compared_columns(effect.proposition)) written.insert(std::move(column));
 }
 
 // Builds the updates of one action: the variable of each effect's column
@@ -82,10 +97,15 @@ class EffectUpdates {
     pairs.add(found->second->name, std::move(*value));
   }
 
-  // A comparison effect whose proposition has no variable is dropped silently.
-  void add(const ComparisonEffect& effect, PairList& pairs) const {
+  // A comparison effect sets the proposition that stands for it, or else
+  // constrains the variables of the columns it compares (none where they
+  // have no variables).
+  void add(const ComparisonEffect& effect, PairList& pairs, std::vector<TlaConstraint>& constraints) const {
     auto found = by_column_.find("__cmp:" + comparison_key_text(effect.proposition));
-    if (found == by_column_.end()) return;
+    if (found == by_column_.end()) {
+      constraints.push_back({&effect.proposition, effect.value});
+      return;
+    }
     pairs.add(found->second->name, effect.value ? "TRUE" : "FALSE");
   }
 
@@ -100,12 +120,22 @@ class EffectUpdates {
   std::unordered_map<std::string, const TlaVariable*, TextHash, std::equal_to<>> by_column_;
 };
 
-// The frame, the binder and the update conjuncts every action shares. A
+// The frame, the binder and the update conjuncts every action shares: the
+// values given outright, the variables the comparison effects constrain,
+// and any value for each proposition over a column the step writes. A
 // variable the step sets to several values may take any of them, and a
 // warning says so.
-void finish_action(const TlaBuildContext& context, const TlaEntity& entity, const std::vector<TlaUpdatePair>& pairs,
+void finish_action(const TlaBuildContext& context, const TlaEntity& entity, const StepUpdates& step,
                    std::set<std::string>& changed, TlaAction& action) {
-  for (const TlaUpdatePair& pair : pairs) {
+  std::vector<TlaGivenValue> given;
+  for (const TlaUpdatePair& pair : step.pairs)
+    given.push_back({pair.variable, pair.any_of ? std::vector<std::string>{} : pair.values});
+  const TlaConstrainedStep constrained(entity, step.constraints, given);
+  std::set<std::string> constrained_names;
+  for (const TlaVariable* variable : constrained.variables()) constrained_names.insert(variable->name);
+  for (const TlaUpdatePair& pair : step.pairs) {
+    changed.insert(pair.variable);
+    if (constrained_names.count(pair.variable)) continue;
     if (!pair.any_of && pair.values.size() == 1) {
       action.updates.push_back(tla_update(context.multi_instance, pair.variable, entity.binder, pair.values.front()));
     } else {
@@ -116,7 +146,14 @@ void finish_action(const TlaBuildContext& context, const TlaEntity& entity, cons
                                                "in one step",
                                                entity.entity_id, action.name, pair.variable, set));
     }
-    changed.insert(pair.variable);
+  }
+  if (!constrained.empty()) {
+    action.updates.push_back(constrained.update(context.multi_instance, entity.binder));
+    changed.insert(constrained_names.begin(), constrained_names.end());
+  }
+  for (const TlaVariable* variable : tla_stirred_propositions(entity, step.written, changed)) {
+    action.updates.push_back(tla_update_choice(context.multi_instance, variable->name, entity.binder, variable->domain));
+    changed.insert(variable->name);
   }
   for (const TlaVariable& variable : entity.variables)
     if (!changed.count(variable.name)) action.unchanged.push_back(variable.name);
@@ -167,22 +204,28 @@ class EntityActions {
   bool raises_lifecycle_event(UseCaseKey usecase) const { return lifecycle_raisers_.count(usecase) != 0; }
 
   // What the effects of `sources` set besides the status.
-  std::vector<TlaUpdatePair> pairs_of(const std::vector<NodeId>& sources) const {
+  StepUpdates pairs_of(const std::vector<NodeId>& sources) const {
     PairList sets, comparisons;
+    std::vector<TlaConstraint> constraints;
+    std::set<std::string> written;
     for (NodeId source : sources)
-      for (const SetEffect* effect : effects_of(statements_.set_effects_by_source, source))
+      for (const SetEffect* effect : effects_of(statements_.set_effects_by_source, source)) {
+        note_written(*effect, written);
         if (effect->column != lifecycle_.column) effects_.add(*effect, sets);
+      }
     for (NodeId source : sources)
-      for (const ComparisonEffect* effect : effects_of(statements_.comparison_effects_by_source, source))
-        effects_.add(*effect, comparisons);
-    return joined(sets, comparisons);
+      for (const ComparisonEffect* effect : effects_of(statements_.comparison_effects_by_source, source)) {
+        note_written(*effect, written);
+        effects_.add(*effect, comparisons, constraints);
+      }
+    return joined(sets, comparisons, std::move(constraints), std::move(written));
   }
 
   // What a transition raised by `raiser` sets besides the status: the
   // effects of the raiser and of the events it raises. Made once per raiser.
   // An effect on a column without a variable warns each time a transition
   // takes it.
-  const std::vector<TlaUpdatePair>& raiser_pairs(UseCaseKey raiser) {
+  const StepUpdates& raiser_pairs(UseCaseKey raiser) {
     auto [it, fresh] = raiser_pairs_.try_emplace(raiser);
     RaiserPairs& made = it->second;
     if (!fresh) {
@@ -208,7 +251,7 @@ class EntityActions {
     const std::string comment = fmt::format("{}: {} -> {}", event_id, transition.from, transition.to);
 
     // One list of updates per raiser, each raiser once.
-    std::vector<std::pair<UseCaseKey, const std::vector<TlaUpdatePair>*>> by_raiser;
+    std::vector<std::pair<UseCaseKey, const StepUpdates*>> by_raiser;
     std::unordered_set<UseCaseKey> seen;
     auto raisers = context_.index.raisers.find(transition.event);
     if (raisers != context_.index.raisers.end())
@@ -217,8 +260,7 @@ class EntityActions {
     const bool same_for_all = std::all_of(by_raiser.begin(), by_raiser.end(),
                                           [&](const auto& r) { return *r.second == *by_raiser.front().second; });
     if (by_raiser.empty() || same_for_all) {
-      const std::vector<TlaUpdatePair> pairs =
-          by_raiser.empty() ? pairs_of({NodeId(transition.event)}) : *by_raiser.front().second;
+      const StepUpdates pairs = by_raiser.empty() ? pairs_of({NodeId(transition.event)}) : *by_raiser.front().second;
       std::optional<UseCaseKey> usecase;
       if (by_raiser.size() == 1) usecase = by_raiser.front().first;
       add_transition_action(name, comment, transition, status, pairs, usecase);
@@ -234,7 +276,7 @@ class EntityActions {
   }
 
   void add_transition_action(const std::string& name, std::string comment, const StateTransition& transition,
-                             const std::string& status, const std::vector<TlaUpdatePair>& pairs,
+                             const std::string& status, const StepUpdates& pairs,
                              std::optional<UseCaseKey> usecase) {
     TlaAction action;
     action.name = context_.names.claim(name);
@@ -243,7 +285,9 @@ class EntityActions {
     action.guards.push_back(fmt::format("{} = {}", instance, tla_quoted(transition.from)));
     std::set<std::string> changed{status};
     action.updates.push_back(tla_update(context_.multi_instance, status, entity_.binder, tla_quoted(transition.to)));
-    finish_action(context_, entity_, pairs, changed, action);
+    StepUpdates step = pairs;
+    step.written.insert(lifecycle_.column);
+    finish_action(context_, entity_, step, changed, action);
     action.event = transition.event;
     action.usecase = usecase;
     actions_.push_back(std::move(action));
@@ -283,6 +327,9 @@ class EntityActions {
       std::optional<UseCaseKey> usecase;  // the use case whose step this is
       PairList sets;
       PairList comparisons;
+      std::vector<TlaConstraint> constraints;
+      std::set<std::string> written;   // by any of its effects
+      std::set<std::string> compared;  // by its comparison effects
       // A use case that neither creates nor updates the entity: the state
       // analysis takes no step with its sets(...), but one with the
       // comparisons it drives alone.
@@ -327,32 +374,44 @@ class EntityActions {
     for (const SetEffect* effect : statements_.set_effects) {
       const std::vector<Group*> targets = groups_of(effect->actor);
       for (size_t i = 0; i < targets.size(); ++i) {
+        note_written(*effect, targets[i]->written);
         effects_.add(*effect, targets[i]->sets, i == 0);
         targets[i]->sets_status |= with_transitions && effect->column == lifecycle_.column;
       }
     }
     for (const ComparisonEffect* effect : statements_.comparison_effects)
-      for (Group* target : groups_of(effect->actor)) effects_.add(*effect, target->comparisons);
+      for (Group* target : groups_of(effect->actor)) {
+        note_written(*effect, target->written);
+        note_written(*effect, target->compared);
+        effects_.add(*effect, target->comparisons, target->constraints);
+      }
 
     for (auto& [key, found] : groups) {
+      const StepUpdates step = joined(found.sets, found.comparisons, found.constraints, found.written);
       // A group exists once one of its effects reaches a variable.
-      if (found.sets.empty() && found.comparisons.empty()) continue;
+      if (!reaches_variable(step)) continue;
       std::string suffix = key;
       std::replace(suffix.begin(), suffix.end(), ':', '_');
       const std::string name = fmt::format("{}_{}", stem_, suffix);
-      add_source_action(name, found.comment, joined(found.sets, found.comparisons), found.usecase);
+      add_source_action(name, found.comment, step, found.usecase);
       if (found.sets_status)
         context_.warnings.push_back(fmt::format("{}: {} sets {} beside its transitions; the module lets it do so from "
                                                 "any status",
                                                 entity_.entity_id, found.source,
                                                 lifecycle_.column));
-      if (found.without_access && !found.sets.empty() && !found.comparisons.empty())
-        add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", found.comparisons.pairs(),
-                          found.usecase);
+      const StepUpdates alone = joined(PairList(), found.comparisons, found.constraints, found.compared);
+      if (found.without_access && !found.sets.empty() && reaches_variable(alone))
+        add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", alone, found.usecase);
     }
   }
 
-  void add_source_action(const std::string& name, std::string comment, const std::vector<TlaUpdatePair>& pairs,
+  // Whether a step changes some variable of the entity.
+  bool reaches_variable(const StepUpdates& step) const {
+    if (!step.pairs.empty() || !TlaConstrainedStep(entity_, step.constraints, {}).empty()) return true;
+    return !tla_stirred_propositions(entity_, step.written, {}).empty();
+  }
+
+  void add_source_action(const std::string& name, std::string comment, const StepUpdates& pairs,
                          std::optional<UseCaseKey> usecase) {
     TlaAction action;
     action.name = context_.names.claim(sanitize_tla_ident(name));
@@ -375,7 +434,7 @@ class EntityActions {
   // the order of their keys.
   std::unordered_map<UseCaseKey, std::vector<EventKey>> effect_events_;
   struct RaiserPairs {
-    std::vector<TlaUpdatePair> pairs;
+    StepUpdates pairs;
     std::vector<std::string> warnings;
   };
   std::unordered_map<UseCaseKey, RaiserPairs> raiser_pairs_;

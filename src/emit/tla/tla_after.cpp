@@ -153,7 +153,7 @@ class AfterAssertMapper {
     FoundVariable proposition = find(compare.entity, tla_proposition_column(compare));
     if (proposition.variable)
       return std::pair{sorted_names(std::move(names)), primed(*left.entity, *proposition.variable) + " = TRUE"};
-    if (left.variable && left.variable->kind == TlaVarKind::Int) {
+    if (left.variable && (left.variable->kind == TlaVarKind::Int || left.variable->kind == TlaVarKind::Bool)) {
       std::string right;
       TlaVarKind right_kind = TlaVarKind::Int;
       if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
@@ -162,15 +162,16 @@ class AfterAssertMapper {
         // Only the instance that took the step is bound: another entity's
         // column has no instance to read.
         if (context_.multi_instance && other.entity != left.entity) return std::nullopt;
-        right = context_.multi_instance ? fmt::format("{}[{}]", other.variable->name, other.entity->binder)
-                                        : other.variable->name;
+        // Both sides as the step leaves them: the step may move the right
+        // column too.
+        right = primed(*other.entity, *other.variable);
         right_kind = other.variable->kind;
       } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
         right = std::to_string(integer->value);
       } else {
         right = "now";
       }
-      if (!tla_kinds_compare(TlaVarKind::Int, compare.op, right_kind)) return std::nullopt;
+      if (!tla_kinds_compare(left.variable->kind, compare.op, right_kind)) return std::nullopt;
       return std::pair{sorted_names(std::move(names)),
                        fmt::format("{} {} {}", primed(*left.entity, *left.variable), tla_operator(compare.op), right)};
     }

@@ -12,6 +12,7 @@
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_after.h"
 #include "emit/tla/tla_build_context.h"
+#include "emit/tla/tla_compare.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_entity.h"
 #include "emit/tla/tla_int_range.h"
@@ -27,52 +28,33 @@ bool is_numeric(const ColumnDef* column) {
   return column && type_category(column->column_type) == TypeCategory::Numeric;
 }
 
-// The comparisons some comparison effect makes true or false, by entity and
-// key text: those stay propositions, so that the effects set them as the
-// state analysis does, instead of integers any assignment may move.
-using DrivenComparisons = std::set<std::pair<EntityKey, std::string>>;
-
-DrivenComparisons driven_comparisons(const Model& model) {
-  DrivenComparisons driven;
-  for (const ComparisonEffect& effect : model.comparison_effects)
-    driven.emplace(effect.entity, comparison_key_text(effect.proposition));
-  return driven;
-}
-
-void record_rule_comparison(const Model& model, const DrivenComparisons& driven, IntegerAxes& axes, EntityKey key,
-                            const ComparisonProposition& comparison) {
-  if (driven.count({key, comparison_key_text(comparison)})) return;
-  const EntityRecord& entity = model.entities.get(key);
-  const ColumnDef* left = find_column(entity, comparison.column);
-  const ColumnDef* right = nullptr;
-  bool qualifies = false;
-  if (std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value)) {
-    qualifies = true;
-    axes.uses_clock = true;
-  } else if (std::holds_alternative<ComparisonRhs::Int>(comparison.rhs.value)) {
-    qualifies = left && type_category(left->column_type) != TypeCategory::Equality;
-  } else {
-    right = find_column(entity, std::get<ComparisonRhs::Column>(comparison.rhs.value).name);
-    qualifies = is_numeric(left) || is_numeric(right);
-  }
-  if (!qualifies) return;
+// A comparison of one entity's columns, in a rule or an effect: the
+// columns the module holds as integers for it, and whether it is written
+// directly over the entity's variables.
+void record_comparison(const Model& model, IntegerAxes& axes, EntityKey key, const ComparisonProposition& comparison) {
+  const TlaComparisonForm form = tla_comparison_form(model.entities.get(key), comparison);
+  if (form == TlaComparisonForm::Proposition) return;
   axes.comparisons.emplace(key, comparison_key_text(comparison));
-  axes.record_column(key, comparison.column);
-  if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value))
-    axes.record_column(key, column->name);
+  if (form != TlaComparisonForm::Integers) return;
+  for (std::string& column : tla_compared_columns(comparison)) axes.record_column(key, std::move(column));
+  if (std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value)) axes.uses_clock = true;
 }
 
+// The columns a cross-entity atom compares as integers. Those atoms are
+// always written over the variables themselves.
 void record_cross_atoms(const Model& model, IntegerAxes& axes, const std::vector<ConditionAtom>& atoms) {
   for (const ConditionAtom& atom : atoms) {
     const auto* compare = std::get_if<ConditionAtom::Compare>(&atom.atom);
     if (!compare) continue;
-    const bool now = std::holds_alternative<QualifiedRhs::Now>(compare->rhs.value);
-    if (now || is_numeric(find_column(model.entities.get(compare->entity), compare->column)))
-      axes.record_column(compare->entity, compare->column);
-    if (now) axes.uses_clock = true;
-    if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare->rhs.value))
-      if (is_numeric(find_column(model.entities.get(column->entity), column->column)))
-        axes.record_column(column->entity, column->column);
+    const ColumnDef* left = find_column(model.entities.get(compare->entity), compare->column);
+    if (!left) continue;
+    const auto* column = std::get_if<QualifiedRhs::Column>(&compare->rhs.value);
+    const ColumnDef* right = column ? find_column(model.entities.get(column->entity), column->column) : nullptr;
+    if (column && !right) continue;
+    if (tla_comparison_form(*left, right) != TlaComparisonForm::Integers) continue;
+    axes.record_column(compare->entity, compare->column);
+    if (column) axes.record_column(column->entity, column->column);
+    if (std::holds_alternative<QualifiedRhs::Now>(compare->rhs.value)) axes.uses_clock = true;
   }
 }
 
@@ -267,17 +249,18 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
   for (const SetEffect& effect : model.set_effects)
     if (with_lifecycle.count(effect.entity) && std::holds_alternative<EffectValue::Int>(effect.value.value))
       axes.record_column(effect.entity, effect.column);
-  const DrivenComparisons driven = driven_comparisons(model);
   for (const InvariantRule& rule : model.invariant_rules) {
-    for (const ComparisonProposition& c : rule.when_comparisons)
-      record_rule_comparison(model, driven, axes, rule.entity, c);
-    for (const ComparisonProposition& c : rule.then_comparisons)
-      record_rule_comparison(model, driven, axes, rule.entity, c);
+    for (const ComparisonProposition& c : rule.when_comparisons) record_comparison(model, axes, rule.entity, c);
+    for (const ComparisonProposition& c : rule.then_comparisons) record_comparison(model, axes, rule.entity, c);
   }
   for (const auto* table : {&model.forbidden_rules, &model.required_rules, &model.exclusive_rules})
     for (const EntityRule& rule : *table)
       for (const ComparisonProposition& c : rule.condition.comparisons)
-        record_rule_comparison(model, driven, axes, rule.entity, c);
+        record_comparison(model, axes, rule.entity, c);
+  // A comparison an effect drives is read from its columns as well: the
+  // effect constrains them, and every other write of them moves it too.
+  for (const ComparisonEffect& effect : model.comparison_effects)
+    if (with_lifecycle.count(effect.entity)) record_comparison(model, axes, effect.entity, effect.proposition);
   for (const MultiEntityForbidden& constraint : model.multi_entity_forbidden)
     record_cross_atoms(model, axes, constraint.condition);
   for (const MultiEntityInvariant& constraint : model.multi_entity_invariants) {

@@ -17,8 +17,9 @@
 namespace trovlet {
 
 struct IntegerAxes {
-  // The single-entity comparisons written directly over integer variables,
-  // by entity and comparison key text.
+  // The single-entity comparisons written directly over the variables of
+  // their columns (integers, or two Bools), by entity and comparison key
+  // text; the others are propositions.
   std::set<std::pair<EntityKey, std::string>> comparisons;
   // The columns that become Int variables, per entity, in byte order.
   std::map<EntityKey, std::set<std::string>> columns;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 #include "core/check/comparison.h"
 #include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
+#include "emit/tla/tla_compare.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_int_range.h"
 #include "emit/tla/tla_temporal.h"
@@ -31,13 +33,14 @@ std::string enum_domain(const ColumnType& type) {
 
 // The comparisons that become proposition variables: every comparison of
 // the entity's rules and comparison effects that is not written directly
-// over integers, by key text in byte order.
-std::set<std::string> proposition_keys(const TlaBuildContext& context, EntityKey key) {
+// over its columns' variables, by key text in byte order, each with the
+// columns it compares.
+std::map<std::string, std::vector<std::string>> proposition_keys(const TlaBuildContext& context, EntityKey key) {
   const EntityStatements& statements = context.index.statements(key);
-  std::set<std::string> keys;
+  std::map<std::string, std::vector<std::string>> keys;
   auto add = [&](const ComparisonProposition& comparison) {
     std::string text = comparison_key_text(comparison);
-    if (!context.axes.is_integer_comparison(key, text)) keys.insert(std::move(text));
+    if (!context.axes.is_integer_comparison(key, text)) keys.emplace(std::move(text), tla_compared_columns(comparison));
   };
   for (const InvariantRule* rule : statements.invariants) {
     for (const ComparisonProposition& c : rule->when_comparisons) add(c);
@@ -79,12 +82,12 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
     if (made.count(column)) continue;
     add(column, "IntRange", TlaVarKind::Int);
   }
-  for (const std::string& text : proposition_keys(context, key)) {
+  for (const auto& [text, compared] : proposition_keys(context, key)) {
     std::string flat = text;
     for (char& c : flat)
       if (c == '<' || c == '>' || c == '!' || c == '=') c = '_';
     variables.push_back({fmt::format("{}_prop_{}", stem, sanitize_tla_ident(flat)), "__cmp:" + text, "BOOLEAN",
-                         TlaVarKind::Proposition});
+                         TlaVarKind::Proposition, compared});
   }
   return variables;
 }
@@ -150,12 +153,14 @@ std::vector<std::string> any_values(const TlaVariable& variable, const EntityRec
 
 // A variable's values before any use case sets it: its column's default.
 // An integer without one starts at 0 where assignments move it anyway; one
-// only effects set may start anywhere, or a rule could hold in TLC only
-// because the module chose where it starts.
+// only effects write may start anywhere, or a rule could hold in TLC only
+// because the module chose where it starts. So may a proposition, which
+// compares columns the module holds no values of. The default of a date or
+// a string is no number the module could start from.
 std::vector<std::string> default_values(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                                         const TlaVariable& variable, const EntityRecord& record,
-                                        const std::set<std::string_view>& effect_set_integers) {
-  if (variable.kind == TlaVarKind::Proposition) return {"FALSE"};
+                                        const std::set<std::string_view>& effect_written) {
+  if (variable.kind == TlaVarKind::Proposition) return any_values(variable, record);
   const ColumnDef* column = find_column(record, variable.column);
   if (variable.kind == TlaVarKind::Status) {
     std::vector<std::string> values;
@@ -167,9 +172,9 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
   switch (variable.kind) {
     case TlaVarKind::Bool: return {text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE"};
     case TlaVarKind::Int:
-      if (text)
+      if (text && column && type_category(column->column_type) == TypeCategory::Numeric)
         if (std::optional<int64_t> value = parse_integer_text(*text)) return {std::to_string(*value)};
-      return {effect_set_integers.count(variable.column) ? std::string(kAnyInteger) : "0"};
+      return {effect_written.count(variable.column) ? std::string(kAnyInteger) : "0"};
     case TlaVarKind::Nullable: return {!text || equal_ignoring_ascii_case(*text, "null") ? "\"null\"" : "\"present\""};
     case TlaVarKind::Status:
     case TlaVarKind::Proposition: break;
@@ -178,8 +183,25 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
 }
 
 // One state an entity may start in: per variable the values it may start
-// with, together.
-using StartingState = std::vector<std::vector<std::string>>;
+// with, together; and the comparisons its creator drives over the
+// variables of their columns, with the values its sets(...) give those.
+struct StartingState {
+  std::vector<std::vector<std::string>> values;
+  std::vector<TlaConstraint> constraints;
+  std::vector<TlaGivenValue> given;
+
+  // Two creators that start the entity alike give one state.
+  std::vector<std::vector<std::string>> key() const {
+    std::vector<std::vector<std::string>> key = values;
+    for (const TlaConstraint& constraint : constraints)
+      key.push_back({constraint.holds ? "+" : "-", comparison_key_text(*constraint.comparison)});
+    for (const TlaGivenValue& value : given) {
+      key.push_back(value.values);
+      key.back().push_back(value.variable);
+    }
+    return key;
+  }
+};
 
 // The states an entity starts in: the defaults, changed by the effects of
 // each use case that creates the entity (its own and those of the events it
@@ -190,10 +212,10 @@ using StartingState = std::vector<std::vector<std::string>>;
 // sets(...) going to its transitions.
 std::vector<StartingState> starting_states(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                                            const TlaEntity& entity, const EntityRecord& record) {
-  const std::set<std::string_view> effect_set = tla_integer_effect_columns(context.index.statements(entity.entity));
+  const std::set<std::string_view> written = tla_effect_written_columns(context.index.statements(entity.entity));
   StartingState defaults;
   for (const TlaVariable& variable : entity.variables)
-    defaults.push_back(default_values(context, lifecycle, variable, record, effect_set));
+    defaults.values.push_back(default_values(context, lifecycle, variable, record, written));
   std::unordered_map<std::string_view, size_t> by_column;
   for (size_t i = 0; i < entity.variables.size(); ++i) by_column.emplace(entity.variables[i].column, i);
   const bool lifecycle_status = !entity.variables.empty() && entity.variables.front().kind == TlaVarKind::Status &&
@@ -203,9 +225,17 @@ std::vector<StartingState> starting_states(const TlaBuildContext& context, const
   const EntityStatements& statements = context.index.statements(entity.entity);
 
   std::vector<StartingState> states;
-  std::set<StartingState> seen;
-  auto keep = [&](StartingState state) {
-    if (seen.insert(state).second) states.push_back(std::move(state));
+  std::set<std::vector<std::vector<std::string>>> seen;
+  // The variables the creator's comparisons constrain start with any values
+  // they allow, or with a value its sets(...) give them.
+  auto keep = [&](StartingState state, const std::vector<bool>& set) {
+    for (size_t i = 0; i < set.size(); ++i)
+      if (set[i]) state.given.push_back({entity.variables[i].name, state.values[i]});
+    const TlaConstrainedStep constrained(entity, state.constraints, state.given);
+    for (const TlaVariable* variable : constrained.variables())
+      state.values[static_cast<size_t>(variable - entity.variables.data())] = any_values(*variable, record);
+    if (state.constraints.empty()) state.given.clear();
+    if (seen.insert(state.key()).second) states.push_back(std::move(state));
   };
   for (const EntityAccess& access : entity_accesses(context.model, entity.entity)) {
     if (access.kind != StepKind::Create) continue;
@@ -234,20 +264,21 @@ std::vector<StartingState> starting_states(const TlaBuildContext& context, const
     // The values each effect gives, per variable; a variable no effect sets
     // keeps its defaults.
     // A creator that sets a column to two values may leave either.
-    std::vector<bool> several(defaults.size(), false);
+    std::vector<bool> several(defaults.values.size(), false);
     auto apply = [&](StartingState& state, std::vector<bool>& set, size_t at, std::vector<std::string> values) {
-      if (!set[at]) state[at].clear();
+      std::vector<std::string>& into = state.values[at];
+      if (!set[at]) into.clear();
       for (std::string& value : values)
-        if (std::find(state[at].begin(), state[at].end(), value) == state[at].end()) {
+        if (std::find(into.begin(), into.end(), value) == into.end()) {
           if (set[at] && values.size() == 1) several[at] = true;
-          state[at].push_back(std::move(value));
+          into.push_back(std::move(value));
         }
       set[at] = true;
     };
     StartingState compared_only = defaults;
-    std::vector<bool> set_only(defaults.size(), false);
+    std::vector<bool> set_only(defaults.values.size(), false);
     StartingState state = defaults;
-    std::vector<bool> set(defaults.size(), false);
+    std::vector<bool> set(defaults.values.size(), false);
     for (const SetEffect* effect : sets) {
       auto at = by_column.find(effect->column);
       if (at == by_column.end()) continue;
@@ -256,20 +287,27 @@ std::vector<StartingState> starting_states(const TlaBuildContext& context, const
       if (!value) context.warnings.push_back(tla_any_value_warning(entity.entity_id, *effect, variable));
       apply(state, set, at->second, value ? std::vector<std::string>{std::move(*value)} : any_values(variable, record));
     }
+    // The set effects, the comparisons aside: the values the comparisons
+    // constrain may end as one of these instead.
+    std::vector<bool> given = set;
     for (const ComparisonEffect* effect : comparisons) {
       auto at = by_column.find("__cmp:" + comparison_key_text(effect->proposition));
-      if (at == by_column.end()) continue;
+      if (at == by_column.end()) {
+        state.constraints.push_back({&effect->proposition, effect->value});
+        compared_only.constraints.push_back({&effect->proposition, effect->value});
+        continue;
+      }
       apply(state, set, at->second, {effect->value ? "TRUE" : "FALSE"});
       apply(compared_only, set_only, at->second, {effect->value ? "TRUE" : "FALSE"});
     }
-    for (size_t i = 0; i < state.size(); ++i)
+    for (size_t i = 0; i < state.values.size(); ++i)
       if (several[i])
         context.warnings.push_back(fmt::format("{}: {} may start as any of {{{}}}: {} sets it to each of them",
                                                entity.entity_id, entity.variables[i].name,
-                                               fmt::join(state[i], ", "),
+                                               fmt::join(state.values[i], ", "),
                                                context.model.usecases.get(access.usecase).id));
-    keep(std::move(state));
-    if (lifecycle_status && moves_lifecycle) keep(std::move(compared_only));
+    keep(std::move(state), given);
+    if (lifecycle_status && moves_lifecycle) keep(std::move(compared_only), std::vector<bool>(given.size(), false));
   }
   if (states.empty()) states.push_back(std::move(defaults));
   return states;
@@ -278,20 +316,33 @@ std::vector<StartingState> starting_states(const TlaBuildContext& context, const
 // The Init entries: a value where every starting state agrees, else the set
 // of values, and for two or more such variables their combinations. An
 // integer that may start anywhere in some state takes any value of IntRange
-// in all, apart from the combinations.
-void write_init(const TlaBuildContext& context, const std::vector<StartingState>& states, TlaEntity& entity) {
+// in all, apart from the combinations. Where creators drive comparisons,
+// the combinations are those of each state with the values its
+// comparisons allow.
+void write_init(const TlaBuildContext& context, const std::vector<StartingState>& states, const EntityRecord& record,
+                TlaEntity& entity) {
   std::vector<size_t> differing;
   for (size_t i = 0; i < entity.variables.size(); ++i) {
+    const TlaVariable& variable = entity.variables[i];
     std::vector<std::string> values;
     std::unordered_set<std::string_view> seen;
     for (const StartingState& state : states)
-      for (const std::string& value : state[i])
+      for (const std::string& value : state.values[i])
         if (seen.insert(value).second) values.push_back(value);
-    TlaInit init{entity.variables[i].name, values.front(), values.size() > 1};
-    if (seen.count(kAnyInteger)) {
+    // A variable some state leaves open takes any value of its domain.
+    const std::vector<std::string> any = any_values(variable, record);
+    const bool open = std::any_of(states.begin(), states.end(), [&](const StartingState& state) {
+      return std::all_of(any.begin(), any.end(), [&](const std::string& value) {
+        return std::find(state.values[i].begin(), state.values[i].end(), value) != state.values[i].end();
+      });
+    });
+    TlaInit init{variable.name, values.front(), values.size() > 1};
+    if (open) {
+      // The integer's marker stands for all of IntRange; the other values
+      // some state holds are all of them already.
       init.member = true;
-      init.value = context.multi_instance ? fmt::format("[{} -> {}]", entity.id_set, kAnyInteger)
-                                          : std::string(kAnyInteger);
+      init.value = variable.kind == TlaVarKind::Int ? variable.domain : fmt::format("{{{}}}", fmt::join(values, ", "));
+      if (context.multi_instance) init.value = fmt::format("[{} -> {}]", entity.id_set, init.value);
     } else if (init.member) {
       differing.push_back(i);
       init.value = fmt::format("{{{}}}", fmt::join(values, ", "));
@@ -301,20 +352,22 @@ void write_init(const TlaBuildContext& context, const std::vector<StartingState>
     }
     entity.init.push_back(std::move(init));
   }
-  if (differing.size() < 2) return;
+  const bool driven = std::any_of(states.begin(), states.end(),
+                                  [](const StartingState& state) { return !state.constraints.empty(); });
+  if (differing.size() < 2 && !driven) return;
   std::vector<std::string> terms;
   for (size_t i : differing)
     terms.push_back(context.multi_instance ? fmt::format("{}[{}]", entity.variables[i].name, entity.binder)
                                            : entity.variables[i].name);
-  const bool single_values = std::all_of(states.begin(), states.end(), [&](const StartingState& state) {
-    return std::all_of(differing.begin(), differing.end(), [&](size_t i) { return state[i].size() == 1; });
+  const bool single_values = !driven && std::all_of(states.begin(), states.end(), [&](const StartingState& state) {
+    return std::all_of(differing.begin(), differing.end(), [&](size_t i) { return state.values[i].size() == 1; });
   });
   std::vector<std::string> options;
   std::unordered_set<std::string> seen;
   for (const StartingState& state : states) {
     std::vector<std::string> parts;
     for (size_t k = 0; k < differing.size(); ++k) {
-      const std::vector<std::string>& values = state[differing[k]];
+      const std::vector<std::string>& values = state.values[differing[k]];
       if (single_values)
         parts.push_back(values.front());
       else if (values.size() == 1)
@@ -322,8 +375,12 @@ void write_init(const TlaBuildContext& context, const std::vector<StartingState>
       else
         parts.push_back(fmt::format("{} \\in {{{}}}", terms[k], fmt::join(values, ", ")));
     }
+    if (!state.constraints.empty())
+      parts.push_back(fmt::format("({})", TlaConstrainedStep(entity, state.constraints, state.given)
+                                              .init_condition(context.multi_instance, entity.binder)));
     std::string option = single_values ? fmt::format("<<{}>>", fmt::join(parts, ", "))
-                                       : fmt::format("({})", fmt::join(parts, " /\\ "));
+                         : parts.empty() ? "TRUE"
+                                         : fmt::format("({})", fmt::join(parts, " /\\ "));
     if (seen.insert(option).second) options.push_back(std::move(option));
   }
   // The combinations as tuples where each state gives one value per
@@ -338,7 +395,7 @@ void write_init(const TlaBuildContext& context, const std::vector<StartingState>
 // A nondeterministic assignment for each integer axis that no sets effect
 // of the entity gives an integer.
 void add_assign_actions(const TlaBuildContext& context, TlaEntity& entity) {
-  const std::set<std::string_view> assigned = tla_integer_effect_columns(context.index.statements(entity.entity));
+  const std::set<std::string_view> assigned = tla_effect_written_columns(context.index.statements(entity.entity));
   for (const TlaVariable& variable : entity.variables) {
     if (variable.kind != TlaVarKind::Int || assigned.count(variable.column)) continue;
     TlaAction action;
@@ -347,8 +404,15 @@ void add_assign_actions(const TlaBuildContext& context, TlaEntity& entity) {
     action.updates.push_back(context.multi_instance ? fmt::format("\\E v \\in IntRange: {0}' = [{0} EXCEPT ![{1}] = v]",
                                                                   variable.name, entity.binder)
                                                     : fmt::format("\\E v \\in IntRange: {}' = v", variable.name));
+    // The propositions over the column move with it.
+    std::set<std::string> changed{variable.name};
+    for (const TlaVariable* proposition : tla_stirred_propositions(entity, {variable.column}, changed)) {
+      action.updates.push_back(
+          tla_update_choice(context.multi_instance, proposition->name, entity.binder, proposition->domain));
+      changed.insert(proposition->name);
+    }
     for (const TlaVariable& other : entity.variables)
-      if (&other != &variable) action.unchanged.push_back(other.name);
+      if (!changed.count(other.name)) action.unchanged.push_back(other.name);
     if (context.multi_instance) action.binder = TlaBinder{entity.binder, entity.id_set};
     entity.actions.push_back(std::move(action));
   }
@@ -463,7 +527,7 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   for (TlaVariable& variable : variables) variable.name = context.names.claim(variable.name);
   entity.variables = std::move(variables);
 
-  write_init(context, starting_states(context, lifecycle, entity, record), entity);
+  write_init(context, starting_states(context, lifecycle, entity, record), record, entity);
 
   EntityTerms terms;
   for (const TlaVariable& variable : entity.variables)
@@ -473,6 +537,8 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
 
   entity.actions = tla_transition_actions(context, lifecycle, entity);
   add_assign_actions(context, entity);
+  tla_warn_comparison_approximations(entity, context.index.statements(entity.entity).comparison_effects,
+                                     context.warnings);
   RuleDefinitions(context, entity, terms).add_all();
   return entity;
 }

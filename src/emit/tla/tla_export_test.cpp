@@ -57,17 +57,24 @@ const std::string kOrder =
 
 TEST(TlaExport, EntityVariablesAndInitialValues) {
   const ExportCase cases[] = {
-      {"every kind of axis, in order",
+      {"every kind of axis, in order; two strings compared are integers, an Enum against another column a "
+       "proposition that may start either way",
        "entity Order \"O\" { id: Int @pk status: Enum(new, paid) archived: Bool @default(\"TRUE\") note: String @null "
-       "amount: Int priority: String level: String }\nevent Pay \"P\"\n"
+       "amount: Int priority: String level: String kind: Enum(new, old) }\nevent Pay \"P\"\n"
        "transitions(Order.status, Pay, new -> paid)\nforbidden(Order, amount > 0)\nforbidden(Order, priority == "
-       "level)\n",
-       {"VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_prop_priority__level",
+       "level)\nforbidden(Order, status == kind)\n",
+       {"VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority, "
+        "Order_prop_status__kind",
         "  /\\ Order_status \\in {\"new\", \"paid\"}", "  /\\ Order_note \\in {\"null\", \"present\"}",
         "  /\\ Order_status = \"new\"", "  /\\ Order_archived = TRUE", "  /\\ Order_note = \"null\"",
-        "  /\\ Order_amount = 0", "  /\\ Order_prop_priority__level = FALSE", "Assign_Order_amount ==",
-        "Forbidden_Order_0 == ~(Order_amount > 0)", "Forbidden_Order_1 == ~(Order_prop_priority__level = TRUE)"},
-       {}},
+        "  /\\ Order_amount = 0", "  /\\ Order_priority = 0", "  /\\ Order_prop_status__kind \\in {TRUE, FALSE}",
+        "Assign_Order_amount ==", "Assign_Order_priority ==", "Forbidden_Order_0 == ~(Order_amount > 0)",
+        "Forbidden_Order_1 == ~(Order_priority = Order_level)",
+        "Forbidden_Order_2 == ~(Order_prop_status__kind = TRUE)",
+        // The transition writes the status: the proposition over it may change.
+        "  /\\ Order_prop_status__kind' \\in BOOLEAN"},
+       {"Order: comparison `status==kind` is over values the module does not hold; it may start either way and "
+        "change in any step that writes status or kind"}},
       {"a new entity starts in the lifecycle's initial state or in its default, as the state analysis seeds it",
        "state ORDER_B \"B\"\nstate Order_a \"A\"\nentity Order \"O\" { status: Enum(a, b, c) @default(c) }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\n",
@@ -94,10 +101,11 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        {"VARIABLES Order_status"},
        {}},
       {"the same comparison in two rules is one proposition",
-       "entity Order \"O\" { status: Enum(a, b) p: String q: String }\nevent Go \"G\"\n"
+       "entity Order \"O\" { status: Enum(a, b) p: Enum(x, y) q: Enum(x, y) }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, p == q)\nrequired(Order, p == q)\n",
        {"VARIABLES Order_status, Order_prop_p__q"},
-       {}},
+       {"Order: comparison `p==q` is over values the module does not hold; it may start either way and change in "
+        "any step that writes p or q"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -194,6 +202,10 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        "entity Order \"O\" { status: Enum(a, b) n: Int @default(2) }\nusecase U \"U\"\nevent Go \"G\"\n"
        "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, n == 3)\nrequired(Order, n >= 1)\n",
        {"IntRange == 0..5", "  /\\ Order_n = 2"}, {}},
+      {"a value an effect sets is in the range, also where a comparison effect moves the column anywhere",
+       order + "usecase V \"V\"\nupdates(V, Order)\nsets(V, Order, n == 9)\nsets(U, Order, n > 2, true)\n"
+               "required(Order, n > 2)\n",
+       {"IntRange == (0..5) \\cup {9}"}, {}},
       {"an after-assertion's literal counts too", order + "after(U).assert(Order.n >= 5)\n",
        {"IntRange == (0..5) \\cup {6}"}, {}},
       {"where TLC's integers end, the range cannot go on: the check is named",
@@ -259,11 +271,17 @@ TEST(TlaExport, AfterAssertions) {
         "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_uc_Checkout` (wanted \"paid\")",
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
-      {"a comparison on an integer axis is primed; the other side is not",
+      {"a comparison on an integer axis reads both sides after the step, which may move either",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",
-       {"AfterAssert_U_0 == [][(Order_Go_a_to_b) => (Order_n' >= Order_m)]_vars"},
+       {"AfterAssert_U_0 == [][(Order_Go_a_to_b) => (Order_n' >= Order_m')]_vars"},
        {}},
+      {"so does a comparison of two Bools",
+       "entity Order \"O\" { status: Enum(a, b) p: Bool q: Bool }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
+       "transitions(Order.status, Go, a -> b)\nsets(U, Order, p == q, true)\nafter(U).assert(Order.p == Order.q)\n",
+       {"AfterAssert_U_0 == [][(Order_Go_a_to_b) => (Order_p' = Order_q')]_vars"},
+       {"Order: an effect on `p==q` moves both p and q, to any values that make it come out as the effect says; a "
+        "counterexample may move the one the model keeps"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -469,21 +487,28 @@ TEST(TlaExport, StartingStates) {
        member,
        {"Member_uc_Renew ==", "Next ==", "  \\/ Member_uc_Renew", "Spec == Init /\\ [][Next]_vars"},
        {}},
-      {"a comparison an effect drives is a proposition the effect sets, also for integer columns",
+      {"a comparison an effect drives is read from its columns, which the effect moves to any values that make it "
+       "come out as it says; they start anywhere",
        "entity Fine \"F\" { id: Int @pk status: Enum(open, paid) settled: Int amount: Int }\nusecase Pay \"P\"\n"
        "event Paid \"D\"\nraises(Pay, Paid)\ntransitions(Fine.status, Paid, open -> paid)\n"
        "sets(Pay, Fine, settled < amount, false)\nforbidden(Fine, status == paid, settled < amount)\n",
-       {"VARIABLES Fine_status, Fine_prop_settled_amount", "  /\\ Fine_prop_settled_amount' = FALSE",
-        "Forbidden_Fine_0 == ~(Fine_status = \"paid\" /\\ Fine_prop_settled_amount = TRUE)"},
-       {}},
-      {"also over a column an effect gives an integer, which makes it an integer variable too",
+       {"VARIABLES Fine_status, Fine_amount, Fine_settled", "  /\\ Fine_amount \\in IntRange",
+        "  /\\ Fine_settled \\in IntRange",
+        "  /\\ \\E v \\in (IF {v \\in IntRange \\X IntRange: ~(v[2] < v[1])} = {} THEN IntRange \\X IntRange ELSE "
+        "{v \\in IntRange \\X IntRange: ~(v[2] < v[1])}): (Fine_amount' = v[1] /\\ Fine_settled' = v[2])",
+        "Forbidden_Fine_0 == ~(Fine_status = \"paid\" /\\ Fine_settled < Fine_amount)"},
+       {"Fine: an effect on `settled<amount` moves both settled and amount, to any values that make it come out as "
+        "the effect says; a counterexample may move the one the model keeps"}},
+      {"over a column an effect gives an integer, the integer the rule and the after-assertion read is the one "
+       "the comparison effect constrains; the range holds a value on each side of its literal",
        "entity Job \"J\" { id: Int @pk status: Enum(open, done) n: Int @default(2) }\nusecase Reset \"R\"\n"
        "usecase Finish \"F\"\nevent Done \"D\"\nraises(Finish, Done)\ntransitions(Job.status, Done, open -> done)\n"
        "updates(Reset, Job)\nsets(Reset, Job, n == 1)\nsets(Finish, Job, n <= 0, true)\n"
        "forbidden(Job, status == done, n <= 0)\nafter(Finish).assert(Job.n <= 0)\n",
-       {"VARIABLES Job_status, Job_n, Job_prop_n__0, last_action", "IntRange == 0..5",
-        "Forbidden_Job_0 == ~(Job_status = \"done\" /\\ Job_prop_n__0 = TRUE)",
-        "AfterAssert_Finish_0 == [][(Job_Done_open_to_done) => (Job_prop_n__0' = TRUE)]_vars"},
+       {"VARIABLES Job_status, Job_n, last_action", "IntRange == (0..5) \\cup {-1}", "  /\\ Job_n = 2",
+        "  /\\ Job_n' \\in (IF {v \\in IntRange: v <= 0} = {} THEN IntRange ELSE {v \\in IntRange: v <= 0})",
+        "  /\\ Job_n' = 1", "Forbidden_Job_0 == ~(Job_status = \"done\" /\\ Job_n <= 0)",
+        "AfterAssert_Finish_0 == [][(Job_Done_open_to_done) => (Job_n' <= 0)]_vars"},
        {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));

@@ -15,10 +15,23 @@ namespace trovlet {
 
 namespace {
 
+// The integer columns only effects that set integers write: their values
+// are those the effects and the default give.
+std::set<std::string_view> fixed_columns(const EntityStatements& statements) {
+  std::set<std::string_view> fixed = tla_integer_effect_columns(statements);
+  for (const ComparisonEffect* effect : statements.comparison_effects) {
+    fixed.erase(effect->proposition.column);
+    if (const auto* column = std::get_if<ComparisonRhs::Column>(&effect->proposition.rhs.value))
+      fixed.erase(column->name);
+  }
+  return fixed;
+}
+
 bool fits(int64_t value) { return value >= kTlcIntMin && value <= kTlcIntMax; }
 
-// An integer variable, and whether only effects set it (no assignment
-// moves it to any value).
+// An integer variable, and whether only effects set it to integers (no
+// assignment moves it to any value, no comparison effect to any it
+// allows).
 struct IntegerTerm {
   EntityKey entity;
   std::string_view column;
@@ -68,7 +81,7 @@ class IntegerColumns {
     std::map<std::string_view, size_t> count;
     std::map<std::string_view, IntegerTerm> bare;
     for (const TlaEntity& entity : entities) {
-      const std::set<std::string_view> effected = tla_integer_effect_columns(index.statements(entity.entity));
+      const std::set<std::string_view> effected = fixed_columns(index.statements(entity.entity));
       for (const TlaVariable& variable : entity.variables) {
         ++count[variable.column];
         if (variable.kind == TlaVarKind::Proposition) propositions_.emplace(entity.entity, variable.column);
@@ -114,10 +127,9 @@ void note_pair(RangeNeeds& needs, const IntegerTerm* left, int left_side, const 
 }
 
 // The atoms of a cross-entity formula; `side` tells apart the two instances
-// of an entity a quantifier relates to itself, and `rhs_side` the value
-// before a step from the one after it an after-assertion asserts.
+// of an entity a quantifier relates to itself.
 void note_atoms(RangeNeeds& needs, const IntegerColumns& integers, const std::vector<ConditionAtom>& atoms,
-                int side = 0, int rhs_side = 0) {
+                int side = 0) {
   for (const ConditionAtom& atom : atoms) {
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       if (const auto* integer = std::get_if<EffectValue::Int>(&value->value.value)) needs.literal(integer->value);
@@ -128,7 +140,7 @@ void note_atoms(RangeNeeds& needs, const IntegerColumns& integers, const std::ve
       needs.literal(integer->value);
     } else if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
       note_pair(needs, integers.find(compare.entity, compare.column), side,
-                integers.find(column->entity, column->column), rhs_side);
+                integers.find(column->entity, column->column), side);
     } else if (const IntegerTerm* term = integers.find(compare.entity, compare.column)) {
       needs.compared(*term, side);
       needs.compared_with_clock();
@@ -136,8 +148,10 @@ void note_atoms(RangeNeeds& needs, const IntegerColumns& integers, const std::ve
   }
 }
 
-// One entity's rules: only the comparisons written over integer variables
-// count; the others are propositions.
+// One entity's rules and comparison effects: only the comparisons written
+// over integer variables count; the others are propositions. A comparison
+// effect must find values that make its comparison come out as it says,
+// also against the clock where it starts.
 void note_entity_rules(RangeNeeds& needs, const TlaIndex& index, const IntegerAxes& axes,
                        const IntegerColumns& integers, const TlaEntity& entity) {
   auto note = [&](const std::vector<ValueAtom>& atoms, const std::vector<ComparisonProposition>& comparisons) {
@@ -148,7 +162,8 @@ void note_entity_rules(RangeNeeds& needs, const TlaIndex& index, const IntegerAx
     for (const ComparisonProposition& comparison : comparisons) {
       const IntegerTerm* left = integers.find(entity.entity, comparison.column);
       const std::string key = comparison_key_text(comparison);
-      // A comparison an effect drives is a proposition, whatever its column.
+      // A comparison over columns the module holds no values of is a
+      // proposition.
       if (!axes.is_integer_comparison(entity.entity, key) && (!left || integers.proposition(entity.entity, "__cmp:" + key))) continue;
       if (const auto* integer = std::get_if<ComparisonRhs::Int>(&comparison.rhs.value)) {
         needs.literal(integer->value);
@@ -171,6 +186,13 @@ void note_entity_rules(RangeNeeds& needs, const TlaIndex& index, const IntegerAx
       note(rule->condition.atoms, rule->condition.comparisons);
       needs.end_formula();
     }
+  for (const ComparisonEffect* effect : statements.comparison_effects) {
+    note({}, {effect->proposition});
+    if (std::holds_alternative<ComparisonRhs::Now>(effect->proposition.rhs.value) &&
+        integers.find(entity.entity, effect->proposition.column))
+      needs.literal(0);
+    needs.end_formula();
+  }
 }
 
 void note_temporal(RangeNeeds& needs, const IntegerColumns& integers, const std::vector<TemporalProperty>& properties) {
@@ -204,14 +226,17 @@ void note_temporal(RangeNeeds& needs, const IntegerColumns& integers, const std:
   }
 }
 
-// The values the integer variables only effects set can hold: their
-// defaults (0 without one) and what the effects set them to.
-std::set<int64_t> fixed_values(const Model& model, const TlaIndex& index, const std::vector<TlaEntity>& entities) {
+// The values the integer variables effects set to integers can hold: their
+// defaults (0 without one) and what the effects set them to; of those only
+// such effects write (`only_fixed`), or of all.
+std::set<int64_t> set_values(const Model& model, const TlaIndex& index, const std::vector<TlaEntity>& entities,
+                             bool only_fixed) {
   std::set<int64_t> values;
   for (const TlaEntity& entity : entities) {
     const EntityRecord& record = model.entities.get(entity.entity);
     const EntityStatements& statements = index.statements(entity.entity);
-    const std::set<std::string_view> effected = tla_integer_effect_columns(statements);
+    const std::set<std::string_view> effected =
+        only_fixed ? fixed_columns(statements) : tla_integer_effect_columns(statements);
     for (const TlaVariable& variable : entity.variables) {
       if (variable.kind != TlaVarKind::Int || !effected.count(variable.column)) continue;
       for (const SetEffect* effect : statements.set_effects)
@@ -246,18 +271,30 @@ std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& st
   return columns;
 }
 
+std::set<std::string_view> tla_effect_written_columns(const EntityStatements& statements) {
+  std::set<std::string_view> columns = tla_integer_effect_columns(statements);
+  for (const ComparisonEffect* effect : statements.comparison_effects) {
+    columns.insert(effect->proposition.column);
+    if (const auto* column = std::get_if<ComparisonRhs::Column>(&effect->proposition.rhs.value))
+      columns.insert(column->name);
+  }
+  return columns;
+}
+
 std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& index, const IntegerAxes& axes,
                                           const std::vector<TlaEntity>& entities) {
   std::set<int64_t> range;
   for (int64_t value = 0; value <= kTlaIntMax; ++value) range.insert(value);
-  const std::set<int64_t> fixed = fixed_values(model, index, entities);
-  std::set<int64_t> given = fixed;
+  const std::set<int64_t> fixed = set_values(model, index, entities, true);
+  // Every value an effect sets: TypeOK holds on them.
+  std::set<int64_t> given = set_values(model, index, entities, false);
   // The defaults of the variables assignments move: TypeOK holds on them.
   for (const TlaEntity& entity : entities) {
     const EntityRecord& record = model.entities.get(entity.entity);
     for (const TlaVariable& variable : entity.variables)
       if (variable.kind == TlaVarKind::Int)
-        if (const ColumnDef* column = find_column(record, variable.column); column && column->default_val)
+        if (const ColumnDef* column = find_column(record, variable.column);
+            column && column->default_val && type_category(column->column_type) == TypeCategory::Numeric)
           if (std::optional<int64_t> value = parse_integer_text(*column->default_val)) given.insert(*value);
   }
   for (int64_t value : given)
@@ -279,19 +316,18 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
     note_atoms(needs, integers, constraint.when);
     // An entity related to itself: the related instance is another integer.
     const int side = constraint.from_entity == constraint.to_entity ? 1 : 0;
-    note_atoms(needs, integers, constraint.where, side, side);
+    note_atoms(needs, integers, constraint.where, side);
     needs.end_formula();
   }
   for (const AfterAssertion& assertion : model.after_assertions) {
-    // The asserted column is the value after the step; a column it is
-    // compared with, the value before. A comparison an effect drives is a
-    // proposition.
+    // Both sides are the values after the step. A comparison over columns
+    // the module holds no values of is a proposition.
     std::vector<ConditionAtom> atoms;
     for (const ConditionAtom& atom : assertion.condition) {
       const auto* compare = std::get_if<ConditionAtom::Compare>(&atom.atom);
       if (!compare || !integers.proposition(compare->entity, tla_proposition_column(*compare))) atoms.push_back(atom);
     }
-    note_atoms(needs, integers, atoms, 1, 0);
+    note_atoms(needs, integers, atoms);
     needs.end_formula();
   }
   note_temporal(needs, integers, model.temporal_properties);

@@ -27,6 +27,8 @@ struct TlaVariable {
   std::string column;
   std::string domain;
   TlaVarKind kind = TlaVarKind::Status;
+  // For a proposition: the columns it compares, whose writes move it.
+  std::vector<std::string> compared = {};
 };
 
 struct TlaInit {

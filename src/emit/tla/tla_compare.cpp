@@ -1,0 +1,189 @@
+#include "emit/tla/tla_compare.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "core/check/comparison.h"
+#include "emit/tla/tla_actions.h"
+#include "emit/tla/tla_conditions.h"
+
+namespace trovlet {
+
+namespace {
+
+// Whether the module holds the column as an integer when it is compared:
+// numbers and dates by their order, strings by equality alone.
+bool integer_held(const ColumnDef& column) {
+  return column.column_type.kind == ColumnTypeKind::String || type_category(column.column_type) != TypeCategory::Equality;
+}
+
+}  // namespace
+
+TlaComparisonForm tla_comparison_form(const EntityRecord& entity, const ComparisonProposition& comparison) {
+  const ColumnDef* left = find_column(entity, comparison.column);
+  if (!left) return TlaComparisonForm::Proposition;
+  const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value);
+  if (!column) return tla_comparison_form(*left, nullptr);
+  const ColumnDef* right = find_column(entity, column->name);
+  return right ? tla_comparison_form(*left, right) : TlaComparisonForm::Proposition;
+}
+
+TlaComparisonForm tla_comparison_form(const ColumnDef& left, const ColumnDef* right) {
+  // Against an integer or the clock: a number or a date.
+  if (!right) return integer_held(left) ? TlaComparisonForm::Integers : TlaComparisonForm::Proposition;
+  if (left.column_type.kind == ColumnTypeKind::Bool && right->column_type.kind == ColumnTypeKind::Bool)
+    return TlaComparisonForm::Booleans;
+  // Two columns of one kind of value: both numbers, both dates, or both
+  // strings.
+  const bool strings = left.column_type.kind == ColumnTypeKind::String;
+  if (strings != (right->column_type.kind == ColumnTypeKind::String)) return TlaComparisonForm::Proposition;
+  if (integer_held(left) && type_category(left.column_type) == type_category(right->column_type))
+    return TlaComparisonForm::Integers;
+  return TlaComparisonForm::Proposition;
+}
+
+std::vector<std::string> tla_compared_columns(const ComparisonProposition& comparison) {
+  std::vector<std::string> columns{comparison.column};
+  if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) columns.push_back(column->name);
+  return columns;
+}
+
+TlaConstrainedStep::TlaConstrainedStep(const TlaEntity& entity, const std::vector<TlaConstraint>& constraints,
+                                       const std::vector<TlaGivenValue>& given) {
+  auto find = [&](std::string_view column) -> const TlaVariable* {
+    for (const TlaVariable& variable : entity.variables)
+      if (variable.column == column) return &variable;
+    return nullptr;
+  };
+  std::vector<const TlaVariable*> found;
+  struct Pending {
+    const TlaConstraint* constraint;
+    const TlaVariable* left;
+    const TlaVariable* right;
+  };
+  std::vector<Pending> pending;
+  for (const TlaConstraint& constraint : constraints) {
+    const ComparisonProposition& comparison = *constraint.comparison;
+    const TlaVariable* left = find(comparison.column);
+    const TlaVariable* right = nullptr;
+    TlaVarKind right_kind = TlaVarKind::Int;
+    bool written = left != nullptr;
+    if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
+      right = find(column->name);
+      if (right) right_kind = right->kind;
+      written = written && right;
+    }
+    // A variable the comparison cannot be written over still changes: to
+    // any value, where the model gives it one the module cannot read.
+    for (const TlaVariable* variable : {left, right})
+      if (variable) found.push_back(variable);
+    if (written && tla_kinds_compare(left->kind, comparison.op, right_kind))
+      pending.push_back({&constraint, left, right});
+  }
+  for (const TlaVariable& variable : entity.variables)
+    if (std::find(found.begin(), found.end(), &variable) != found.end()) variables_.push_back(&variable);
+  auto index_of = [&](const TlaVariable* variable) {
+    return static_cast<size_t>(std::find(variables_.begin(), variables_.end(), variable) - variables_.begin());
+  };
+  for (const Pending& p : pending) {
+    Compared compared{p.constraint->comparison, p.constraint->holds, index_of(p.left), std::nullopt};
+    if (p.right) compared.right = index_of(p.right);
+    compared_.push_back(compared);
+  }
+  for (const TlaGivenValue& value : given)
+    for (size_t i = 0; i < variables_.size(); ++i)
+      if (variables_[i]->name == value.variable) given_.emplace_back(i, value.values);
+}
+
+std::string TlaConstrainedStep::allowed(const std::vector<std::string>& terms, std::string_view now) const {
+  std::vector<std::string> conjuncts;
+  for (const Compared& compared : compared_) {
+    std::string right;
+    if (compared.right)
+      right = terms[*compared.right];
+    else if (std::holds_alternative<ComparisonRhs::Now>(compared.comparison->rhs.value))
+      right = now;
+    else
+      right = comparison_rhs_text(compared.comparison->rhs);
+    std::string text = fmt::format("{} {} {}", terms[compared.left], tla_operator(compared.comparison->op), right);
+    conjuncts.push_back(compared.holds ? text : fmt::format("~({})", text));
+  }
+  std::string formula = conjuncts.empty() ? "TRUE" : fmt::format("{}", fmt::join(conjuncts, " /\\ "));
+  if (given_.empty()) return formula;
+  std::vector<std::string> values;
+  for (const auto& [i, given] : given_) {
+    // Any value of the domain, or one of those given.
+    if (given.empty() || std::find(given.begin(), given.end(), variables_[i]->domain) != given.end()) continue;
+    values.push_back(given.size() == 1 ? fmt::format("{} = {}", terms[i], given.front())
+                                       : fmt::format("{} \\in {{{}}}", terms[i], fmt::join(given, ", ")));
+  }
+  return fmt::format("({}) \\/ ({})", formula, values.empty() ? "TRUE" : fmt::format("{}", fmt::join(values, " /\\ ")));
+}
+
+std::string TlaConstrainedStep::domain() const {
+  std::vector<std::string_view> domains;
+  for (const TlaVariable* variable : variables_) domains.push_back(variable->domain);
+  return fmt::format("{}", fmt::join(domains, " \\X "));
+}
+
+std::string TlaConstrainedStep::allowed_set(std::string_view now) const {
+  std::vector<std::string> terms;
+  if (variables_.size() == 1)
+    terms.push_back("v");
+  else
+    for (size_t i = 0; i < variables_.size(); ++i) terms.push_back(fmt::format("v[{}]", i + 1));
+  return fmt::format("{{v \\in {}: {}}}", domain(), allowed(terms, now));
+}
+
+std::string TlaConstrainedStep::update(bool multi_instance, const std::string& binder) const {
+  const std::string set = allowed_set("now");
+  const std::string values = fmt::format("(IF {0} = {{}} THEN {1} ELSE {0})", set, domain());
+  if (variables_.size() == 1) return tla_update_choice(multi_instance, variables_.front()->name, binder, values);
+  std::vector<std::string> updates;
+  for (size_t i = 0; i < variables_.size(); ++i)
+    updates.push_back(tla_update(multi_instance, variables_[i]->name, binder, fmt::format("v[{}]", i + 1)));
+  return fmt::format("\\E v \\in {}: ({})", values, fmt::join(updates, " /\\ "));
+}
+
+std::string TlaConstrainedStep::init_condition(bool multi_instance, const std::string& binder) const {
+  std::vector<std::string> terms;
+  for (const TlaVariable* variable : variables_)
+    terms.push_back(multi_instance ? fmt::format("{}[{}]", variable->name, binder) : variable->name);
+  return fmt::format("({}) \\/ {} = {{}}", allowed(terms, "0"), allowed_set("0"));
+}
+
+std::vector<const TlaVariable*> tla_stirred_propositions(const TlaEntity& entity, const std::set<std::string>& written,
+                                                         const std::set<std::string>& changed) {
+  std::vector<const TlaVariable*> stirred;
+  for (const TlaVariable& variable : entity.variables) {
+    if (variable.kind != TlaVarKind::Proposition || changed.count(variable.name)) continue;
+    if (std::any_of(variable.compared.begin(), variable.compared.end(),
+                    [&](const std::string& column) { return written.count(column) != 0; }))
+      stirred.push_back(&variable);
+  }
+  return stirred;
+}
+
+void tla_warn_comparison_approximations(const TlaEntity& entity,
+                                        const std::vector<const ComparisonEffect*>& effects,
+                                        std::vector<std::string>& warnings) {
+  std::set<std::string> named;
+  for (const ComparisonEffect* effect : effects) {
+    const std::vector<std::string> columns = tla_compared_columns(effect->proposition);
+    const TlaConstraint constraint{&effect->proposition, effect->value};
+    if (columns.size() < 2 || TlaConstrainedStep(entity, {constraint}, {}).variables().size() < 2) continue;
+    const std::string text = comparison_key_text(effect->proposition);
+    if (!named.insert(text).second) continue;
+    warnings.push_back(fmt::format("{}: an effect on `{}` moves both {} and {}, to any values that make it come out "
+                                   "as the effect says; a counterexample may move the one the model keeps",
+                                   entity.entity_id, text, columns[0], columns[1]));
+  }
+  for (const TlaVariable& variable : entity.variables)
+    if (variable.kind == TlaVarKind::Proposition)
+      warnings.push_back(fmt::format("{}: comparison `{}` is over values the module does not hold; it may start "
+                                     "either way and change in any step that writes {}",
+                                     entity.entity_id, variable.column.substr(6), fmt::join(variable.compared, " or ")));
+}
+
+}  // namespace trovlet
