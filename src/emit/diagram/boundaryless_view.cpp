@@ -1,5 +1,8 @@
 #include "emit/diagram/boundaryless_view.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "emit/diagram/element_text.h"
 #include "emit/diagram/kind_filters.h"
 #include "emit/diagram/orderings.h"
@@ -25,7 +28,7 @@ bool in_scope(const ScopeSet& scope, NodeId node) { return !scope || scope->cont
 
 BoundarylessGraph select_boundaryless_graph(const Model& model, const EmitOptions& options,
                                             const ReservedWords& reserved) {
-  BoundarylessGraph graph{DiagramNames(model), {}, {}, {}};
+  BoundarylessGraph graph{DiagramNames(model), {}, {}, {}, {}};
   graph.names.reserve(reserved);
   const ScopeSet scope = graph_scope_set(model, options);
   const NodeKindMask kinds = node_kind_mask(options);
@@ -54,22 +57,44 @@ BoundarylessGraph select_boundaryless_graph(const Model& model, const EmitOption
   }
   // Filtering before the stable sort keeps the order sorting all would give.
   sort_edges_by_debug(edges);
-  for (const Predicate* p : edges) {
-    std::optional<std::string_view> subject = graph.names.name_of(p->subject);
-    std::optional<std::string_view> object = graph.names.name_of(p->object);
-    if (subject && object) graph.edges.push_back({*subject, *object, p->kind});
-  }
 
+  std::vector<NodeId> described;
   if (options.show_description) {
-    std::vector<NodeId> described;
     for (NodeKind kind : kBoundarylessDescriptionKinds) {
       std::vector<NodeId> nodes = scoped_elements(model, kind, scope);
       described.insert(described.end(), nodes.begin(), nodes.end());
     }
     sort_by_id(model, described);
     std::erase_if(described, [&](NodeId node) { return !kinds[node_kind_index(node.kind)]; });
-    graph.notes = description_notes(model, graph.names, described);
   }
+
+  std::vector<NodeId> others;
+  auto sectioned = [](NodeKind kind) {
+    return std::find(kBoundarylessSectionKinds.begin(), kBoundarylessSectionKinds.end(), kind) !=
+           kBoundarylessSectionKinds.end();
+  };
+  for (const Predicate* p : edges)
+    for (NodeId end : {p->subject, p->object})
+      if (!sectioned(end.kind)) others.push_back(end);
+  for (NodeId node : described)
+    if (!sectioned(node.kind) && description_note_text(model, node)) others.push_back(node);
+  sort_by_id(model, others);
+  std::stable_sort(others.begin(), others.end(), [](NodeId a, NodeId b) { return a.kind < b.kind; });
+  std::unordered_set<NodeId> declared;
+  for (NodeId node : others) {
+    if (!declared.insert(node).second) continue;
+    std::optional<std::string_view> label = node_label_text(model, node);
+    std::optional<std::string_view> name = graph.names.name_of(node);
+    if (label && name) graph.others.push_back({node, *name, *label});
+  }
+
+  for (const Predicate* p : edges) {
+    std::optional<std::string_view> subject = graph.names.name_of(p->subject);
+    std::optional<std::string_view> object = graph.names.name_of(p->object);
+    if (subject && object) graph.edges.push_back({*subject, *object, p->kind});
+  }
+
+  if (options.show_description) graph.notes = description_notes(model, graph.names, described);
   return graph;
 }
 

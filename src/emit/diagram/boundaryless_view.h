@@ -26,7 +26,12 @@ struct BoundarylessGraph {
   DiagramNames names;
   // All twelve, empty ones included.
   std::vector<BoundarylessSection> sections;
-  // In edge_debug_order; an end need not have a node line.
+  // The edge ends and noted elements of the kinds without a section, each
+  // once, by kind and then id: declared in their kind's own shape, so that
+  // no printer leaves the reader to make them up (PlantUML would draw an
+  // undeclared name as an actor).
+  std::vector<GraphNode> others;
+  // In edge_debug_order.
   std::vector<GraphEdge> edges;
   std::vector<GraphNote> notes;
 };

@@ -63,16 +63,22 @@ std::vector<NodeId> scoped_elements(const Model& model, NodeKind kind, const Sco
   return nodes;
 }
 
+std::optional<std::string_view> description_note_text(const Model& model, NodeId node) {
+  std::optional<std::string_view> description = node_description(model, node);
+  if (!description) return std::nullopt;
+  std::string_view text = trim_white_space(*description);
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
 std::vector<GraphNote> description_notes(const Model& model, DiagramNames& names, const std::vector<NodeId>& nodes) {
   std::vector<GraphNote> notes;
   for (NodeId node : nodes) {
-    std::optional<std::string_view> description = node_description(model, node);
-    if (!description) continue;
-    std::string_view text = trim_white_space(*description);
-    if (text.empty()) continue;
+    std::optional<std::string_view> text = description_note_text(model, node);
+    if (!text) continue;
     std::optional<std::string_view> name = names.name_of(node);
     if (!name) continue;
-    notes.push_back({*name, text});
+    notes.push_back({*name, *text});
   }
   return notes;
 }

@@ -75,6 +75,9 @@ struct LayeredGraph {
 LayeredGraph select_layered_graph(const Model& model, const EmitOptions& options,
                                   const ReservedWords& reserved = {});
 
+// The text of the node's description note: its description trimmed of
+// white space; none when that leaves nothing or the node has none.
+std::optional<std::string_view> description_note_text(const Model& model, NodeId node);
 // Notes for the nodes with a non-blank description, in list order.
 std::vector<GraphNote> description_notes(const Model& model, DiagramNames& names, const std::vector<NodeId>& nodes);
 

@@ -18,6 +18,10 @@ std::string mermaid_boundaryless_graph(const Model& model, const EmitOptions& op
       names.push_back(node.name);
     }
   }
+  for (const GraphNode& node : graph.others) {
+    mermaid_node_line(out, node);
+    names.push_back(node.name);
+  }
   std::vector<MermaidEdge> edges;
   for (const GraphEdge& edge : graph.edges) {
     // Selected edges all have an arrow in this diagram.
@@ -25,12 +29,8 @@ std::string mermaid_boundaryless_graph(const Model& model, const EmitOptions& op
     const std::string label(edge_kind_label(edge.kind));
     edges.push_back(
         {edge.subject, arrow.arrow, arrow.labelled ? std::optional(label) : std::nullopt, edge.object, label});
-    // An end without a node line (a requirement, say) is a node all the same.
-    names.push_back(edge.subject);
-    names.push_back(edge.object);
   }
   mermaid_edge_lines(out, edges);
-  for (const GraphNote& note : graph.notes) names.push_back(note.name);
   mermaid_description_nodes(out, graph.notes, names);
   return out.take();
 }

@@ -18,6 +18,10 @@ std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& o
     drew_nothing = drew_nothing && section.nodes.empty();
     out.blank();
   }
+  if (!graph.others.empty()) {
+    for (const GraphNode& node : graph.others) plantuml_node_line(out, node);
+    out.blank();
+  }
   for (const GraphEdge& edge : graph.edges) {
     // Selected edges all have an arrow in this diagram.
     const BoundarylessArrow arrow = boundaryless_arrow(edge.kind).value_or(BoundarylessArrow{});
