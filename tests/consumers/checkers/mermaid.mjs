@@ -2,10 +2,12 @@
 // Chromium, one browser for every file), then the picture is looked at: a
 // drawing error rejects the file, and so does a picture that lacks an edge
 // or a text of the diagram, or that a text changed (a theme, markup, a
-// title, a fetch). See lib/mermaid_picture.mjs.
+// title, a fetch), or whose nodes are not those the text declares. See
+// lib/mermaid_picture.mjs and lib/mermaid_nodes.mjs.
 
 import { brief, checkerMain, eachItem, jobs, readText } from '../lib/checker_main.mjs';
-import { pictureFaults, REFERENCE_DIAGRAMS } from '../lib/mermaid_picture.mjs';
+import { mermaidSyntax, pictureFaults, REFERENCE_DIAGRAMS } from '../lib/mermaid_picture.mjs';
+import { misdrawnMermaidNodes } from '../lib/mermaid_nodes.mjs';
 import { openRenderer } from '../lib/mermaid_render.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
 
@@ -45,7 +47,10 @@ await checkerMain(reader, async (items) => {
         }
         const document = parseSvg(drawn.svg);
         const type = document.documentElement.getAttribute('aria-roledescription');
-        const faults = pictureFaults(text, drawn, document, await referenceStyle(type));
+        const faults = [
+          ...pictureFaults(text, drawn, document, await referenceStyle(type)),
+          ...misdrawnMermaidNodes(text, mermaidSyntax(text)?.id, document.documentElement),
+        ];
         return faults.length ? faults.join('\n') : null;
       },
       Math.min(jobs(), 3),

@@ -5,8 +5,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { readPostgres, sqlTokens } from './dbml_sql.mjs';
+import { declaredMermaidNodes, misdrawnMermaidNodes } from './mermaid_nodes.mjs';
 import { decodeMermaidText, writtenEdges, writtenTexts } from './mermaid_picture.mjs';
+import { importPackage } from './paths.mjs';
 import { plantumlExpectations, plantumlSourceOfSvg, undrawn } from './plantuml_drawn.mjs';
+import { misdrawnNodes } from './plantuml_nodes.mjs';
 import { plantumlErrorPicture } from './plantuml_picture.mjs';
 import { parseStrictCsv } from './strict_csv.mjs';
 import { decodeUtf8, parseStrictJson } from './strict_json.mjs';
@@ -209,6 +212,55 @@ test('PlantUML pictures are held against their texts', () => {
   assert.deepEqual(undrawn(sequence, `<svg>${text('A')}${head}${text('back')}</svg>`), [
     '2 messages written, 1 drawn',
     'line 4: "go" is not shown as written',
+  ]);
+});
+
+test('PlantUML nodes are held against their declarations', () => {
+  const element = (name, body, form = 'entity') => `<!--MD5=[0a]\n${form} ${name}-->${body}`;
+  const figure = '<ellipse cx="1" rx="8" ry="8"/><path d="M1,1 L1,2 M0,1 L2,1 M1,2 L0,3 M1,2 L2,3 "/>';
+  const box = '<rect x="1"/>';
+  const usecase = '<ellipse cx="1" rx="30.5" ry="14.5236"/>';
+  const state = '<rect rx="12.5" ry="12.5"/>';
+  const source =
+    '@startuml\nactor "A" as a\nrectangle "R" as r\nusecase "U" as u\nstate "S" as s\nrectangle "Layer" {\n}\n' +
+    'package "P" as p {\n}\nentity "E" as e {\n}\n@enduml\n';
+  const good = `<svg>${element('a', figure)}${element('r', box)}${usecase}${state}${element('Layer', box)}${element('p', box, 'cluster')}${element('e', box, 'class')}</svg>`;
+  assert.deepEqual(misdrawnNodes(source, good), []);
+  // An end the text never declared drawn as an actor, a rectangle drawn as
+  // one, an entity drawn twice, a use case and a state left out.
+  const bad = `<svg>${element('a', figure)}${element('r', figure)}${element('fast', figure)}${element('e', box, 'class')}${element('e', box, 'class')}</svg>`;
+  assert.deepEqual(misdrawnNodes(source, bad), [
+    'line 3: the rectangle r is drawn as an actor',
+    'fast is drawn as an actor, but the text declares no fast',
+    'line 10: the entity e is drawn 2 times',
+    '1 use case(s) declared, 0 drawn',
+    '1 state(s) declared, 0 drawn',
+  ]);
+  // Participants of a sequence diagram are no such nodes.
+  assert.deepEqual(misdrawnNodes('@startuml\nactor "A" as a\nactivate a\n@enduml\n', '<svg></svg>'), []);
+});
+
+test('Mermaid nodes are held against their declarations', async () => {
+  const text = 'graph TD\n  a(["A\nsecond line"])\n  b["B"]:::added\n  c{"C"};\n  a --> b\n  b --> c\n';
+  assert.deepEqual([...declaredMermaidNodes(text, 'flowchart')], [['a', 'stadium'], ['b', 'box'], ['c', 'polygon']]);
+  const { JSDOM } = await importPackage('jsdom');
+  const svg = (nodes) =>
+    new JSDOM(`<svg xmlns="http://www.w3.org/2000/svg">${nodes}</svg>`, { contentType: 'image/svg+xml' }).window.document
+      .documentElement;
+  const node = (name, shape) => `<g class="node default" id="my-svg-flowchart-${name}-0">${shape}</g>`;
+  const stadium = '<g class="basic label-container outer-path"/>';
+  const box = '<rect class="basic label-container"/>';
+  const polygon = '<polygon class="label-container"/>';
+  assert.deepEqual(misdrawnMermaidNodes(text, 'flowchart', svg(node('a', stadium) + node('b', box) + node('c', polygon))), []);
+  assert.deepEqual(misdrawnMermaidNodes(text, 'flowchart', svg(node('a', box) + node('c', polygon) + node('fast', box))), [
+    'a is drawn as a box, declared a stadium',
+    'fast is drawn, but the text declares no fast',
+    'b is declared once, drawn 0 times',
+  ]);
+  const state = 'stateDiagram-v2\n  [*] --> s1\n  state "S1" as s1\n  s1 --> s2 : go\n';
+  const stateNode = (name) => `<g class="node statediagram-state" id="my-svg-state-${name}-0"><rect/></g>`;
+  assert.deepEqual(misdrawnMermaidNodes(state, 'state', svg(stateNode('root_start') + stateNode('s1') + stateNode('s2'))), [
+    's2 is drawn, but the text declares no s2',
   ]);
 });
 
