@@ -8,10 +8,14 @@ namespace trovlet {
 
 std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& options) {
   const BoundarylessGraph graph =
-      select_boundaryless_graph(model, options, plantuml_command_words(PlantUmlSyntax::Description));
+      select_boundaryless_graph(model, options, plantuml_command_words(PlantUmlSyntax::MixedDescription));
   bool drew_nothing = graph.edges.empty() && graph.notes.empty();
   TextWriter out;
   plantuml_begin(out, true);
+  // Actors, databases, controls and collections are sequence participants
+  // too: a graph of them alone PlantUML would draw as a sequence diagram,
+  // each element twice on a lifeline.
+  out.line("allowmixing");
   out.blank();
   for (const BoundarylessSection& section : graph.sections) {
     for (const GraphNode& node : section.nodes) plantuml_node_line(out, node);

@@ -213,11 +213,23 @@ constexpr std::array<std::string_view, 5> kSequenceCommandWords = {"caption", "f
 // restore) elements.
 constexpr std::array<std::string_view, 2> kRemoveCommandWords = {"remove", "restore"};
 
+template <size_t A, size_t B>
+constexpr std::array<std::string_view, A + B> joined(const std::array<std::string_view, A>& a,
+                                                     const std::array<std::string_view, B>& b) {
+  std::array<std::string_view, A + B> out{};
+  for (size_t i = 0; i < A; ++i) out[i] = a[i];
+  for (size_t i = 0; i < B; ++i) out[A + i] = b[i];
+  return out;
+}
+// allowmixing: the description diagram's words and the class diagram's.
+constexpr auto kMixedDescriptionCommandWords = joined(kDescriptionCommandWords, kRemoveCommandWords);
+
 }  // namespace
 
 ReservedWords plantuml_command_words(PlantUmlSyntax syntax) {
   switch (syntax) {
     case PlantUmlSyntax::Description: return {kDescriptionCommandWords, true};
+    case PlantUmlSyntax::MixedDescription: return {kMixedDescriptionCommandWords, true};
     case PlantUmlSyntax::Sequence: return {kSequenceCommandWords, true};
     case PlantUmlSyntax::State:
     case PlantUmlSyntax::Class: return {kRemoveCommandWords, true};

@@ -69,7 +69,9 @@ std::string plantuml_entity_title_text(std::string_view text);
 std::string plantuml_code_point(char c);
 
 // The diagram syntaxes of PlantUML that the printers write.
-enum class PlantUmlSyntax { Description, Sequence, State, Class };
+// MixedDescription: a description diagram that says allowmixing, which
+// reads the class diagram's commands too.
+enum class PlantUmlSyntax { Description, MixedDescription, Sequence, State, Class };
 // The words PlantUML reads, in any letter case, as a command when a line
 // starts with them: an arrow from an element so named would become the
 // picture's title (or header, footer, ...) or vanish, and no edge be drawn.
