@@ -7,7 +7,7 @@
 
 import { brief, checkerMain, eachItem, jobs, readText } from '../lib/checker_main.mjs';
 import { mermaidSyntax, pictureFaults, REFERENCE_DIAGRAMS } from '../lib/mermaid_picture.mjs';
-import { misdrawnMermaidNodes } from '../lib/mermaid_nodes.mjs';
+import { misdrawnErEnds, misdrawnMermaidNodes } from '../lib/mermaid_nodes.mjs';
 import { openRenderer } from '../lib/mermaid_render.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
 
@@ -50,6 +50,7 @@ await checkerMain(reader, async (items) => {
         const faults = [
           ...pictureFaults(text, drawn, document, await referenceStyle(type)),
           ...misdrawnMermaidNodes(text, mermaidSyntax(text)?.id, document.documentElement),
+          ...misdrawnErEnds(text, mermaidSyntax(text)?.id, document.documentElement),
         ];
         return faults.length ? faults.join('\n') : null;
       },

@@ -13,7 +13,7 @@ import { brief, checkerMain, jobs, readText } from '../lib/checker_main.mjs';
 import { describeEnd, run } from '../lib/child.mjs';
 import { javaCommand, plantumlJar, workDir } from '../lib/paths.mjs';
 import { undrawn } from '../lib/plantuml_drawn.mjs';
-import { misdrawnNodes } from '../lib/plantuml_nodes.mjs';
+import { misdrawnErEnds, misdrawnNodes } from '../lib/plantuml_nodes.mjs';
 import { plantumlErrorPicture } from '../lib/plantuml_picture.mjs';
 
 // Every file in one Java run, as a Java start costs seconds: a batch only
@@ -64,7 +64,7 @@ async function renderBatch(items, dir) {
     if (noImage.has(path.resolve(staged[i])) || svg === null) problems.push('PlantUML drew no image (is there a @startuml block?)');
     const picture = svg === null ? null : plantumlErrorPicture(svg);
     if (picture) problems.push(picture);
-    if (problems.length === 0 && svg !== null) problems.push(...undrawn(source, svg), ...misdrawnNodes(source, svg));
+    if (problems.length === 0 && svg !== null) problems.push(...undrawn(source, svg), ...misdrawnNodes(source, svg), ...misdrawnErEnds(source, svg));
     if (problems.length === 0 && runFailed) problems.push(`${describeEnd(result, 'PlantUML')}: ${brief(result.stderr, 4)}`);
     return { file: item.file, ok: problems.length === 0, message: problems.length ? problems.join('\n') : null };
   });

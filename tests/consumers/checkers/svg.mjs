@@ -6,7 +6,7 @@
 import { brief, checkerMain, eachItem, readText } from '../lib/checker_main.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
 import { plantumlSourceOfSvg, undrawn } from '../lib/plantuml_drawn.mjs';
-import { misdrawnNodes } from '../lib/plantuml_nodes.mjs';
+import { misdrawnErEnds, misdrawnNodes } from '../lib/plantuml_nodes.mjs';
 import { plantumlErrorPicture } from '../lib/plantuml_picture.mjs';
 
 const { JSDOM } = await importPackage('jsdom');
@@ -22,7 +22,7 @@ await checkerMain(`XML parser of jsdom ${packageVersion('jsdom')}`, (items) =>
     const picture = plantumlErrorPicture(text);
     if (picture) return picture;
     const source = plantumlSourceOfSvg(text);
-    const problems = source === null ? [] : [...undrawn(source, text), ...misdrawnNodes(source, text)];
+    const problems = source === null ? [] : [...undrawn(source, text), ...misdrawnNodes(source, text), ...misdrawnErEnds(source, text)];
     return problems.length ? problems.join('\n') : null;
   }),
 );

@@ -29,7 +29,8 @@ const FLOWCHART_NODE = new RegExp(
   String.raw`^\s*(${NAME})(${SHAPES.map((s) => `${escaped(s.open)}""${escaped(s.close)}`).join('|')})(?::::\w+)?\s*;?\s*$`,
 );
 const STATE_NODE = new RegExp(String.raw`^\s*state "" as (${NAME})\s*$`);
-const ER_ENTITY = new RegExp(String.raw`^\s*(${NAME}) \{\s*$`);
+// An entity whose name markdown would emphasise is written with its label.
+const ER_ENTITY = new RegExp(String.raw`^\s*(${NAME})(?:\[""\])? \{\s*$`);
 
 // The nodes a text declares, by name, with the shape a flowchart asks for.
 // Labels are cut to "" first: they may run over lines, and quotes inside
@@ -87,6 +88,40 @@ export function misdrawnMermaidNodes(text, syntaxId, svgElement) {
   for (const name of declared.keys()) {
     const n = times.get(name) ?? 0;
     if (n !== 1) problems.push(`${name} is declared once, drawn ${n} times`);
+  }
+  return problems;
+}
+
+// The markers mermaid draws an ER relation's ends with, by the crow's-foot
+// halves of the text: the subject's end first.
+const ER_START = { '||': 'onlyOne', '|o': 'zeroOrOne', '}o': 'zeroOrMore', '}|': 'oneOrMore' };
+const ER_END = { '||': 'onlyOne', 'o|': 'zeroOrOne', 'o{': 'zeroOrMore', '|{': 'oneOrMore' };
+const ER_LINE = new RegExp(String.raw`^\s*(${NAME}) ([|}][|o])(?:--|\.\.)([|o][|{]) (${NAME}) : `);
+
+const ER_LINE_ID = /id_entity-(.+)-\d+_entity-(.+)-\d+_\d+$/;
+
+// Why the ends of the ER relations drawn are not those the text writes; a
+// relation line's id names its two entities.
+export function misdrawnErEnds(text, syntaxId, svgElement) {
+  if (syntaxId !== 'er') return [];
+  const drawn = new Map();
+  for (const line of svgElement.querySelectorAll('path.relationshipLine')) {
+    const m = ER_LINE_ID.exec(line.id);
+    if (!m) continue;
+    const key = `${m[1]} ${m[2]}`;
+    if (!drawn.has(key)) drawn.set(key, []);
+    drawn.get(key).push(line);
+  }
+  const problems = [];
+  for (const line of text.split('\n')) {
+    const m = ER_LINE.exec(line);
+    if (!m) continue;
+    const path = drawn.get(`${m[1]} ${m[4]}`)?.shift();
+    if (!path) continue;
+    const start = path.getAttribute('marker-start') ?? '';
+    const end = path.getAttribute('marker-end') ?? '';
+    if (!start.includes(`er-${ER_START[m[2]]}Start`) || !end.includes(`er-${ER_END[m[3]]}End`))
+      problems.push(`${m[0].trim()} is drawn with the ends ${start} and ${end}`);
   }
   return problems;
 }

@@ -11,7 +11,7 @@
 
 import { svgTexts } from './plantuml_picture.mjs';
 
-const ARROWS = ['-->', '--', '..>', '->', '||--||', '||--o{', '}o--||', '}o--o{'];
+const ARROWS = ['-->', '--', '..>', '->', '||--||', '||--o{', '}o--||', '}o--o{', '||--o|', '|o--o{', '}o--o|'];
 const ARROW_LINE = new RegExp(`^(\\S+) (${ARROWS.map((a) => a.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('|')}) (\\S+)(?: : (.*))?$`);
 const DECLARATION = /^\s*[a-z]+ "((?:[^"\\]|\\.)*)"(?: as \S+)?(?: \{| #[0-9A-Fa-f]+)?$/;
 const DIVIDER = /^== (.*) ==$/;

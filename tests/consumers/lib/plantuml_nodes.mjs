@@ -10,7 +10,9 @@
 // "cluster NAME"; a use case is an ellipse wider than tall (the circles of
 // actors, controls and boundaries are round); a state is a box with
 // corners rounded by 12.5; an actor starts with a round head of radius 8
-// and the four strokes of its body.
+// and the four strokes of its body. The ends of an ER relation are drawn
+// after its "link FROM to TO" comment, each zero end ("o") as a circle of
+// radius 4.
 
 import { plantumlExpectations } from './plantuml_drawn.mjs';
 
@@ -84,5 +86,28 @@ export function misdrawnNodes(source, svg) {
   const count = (keyword) => nodes.filter((node) => node.keyword === keyword).length;
   if (count('usecase') !== drawn.usecases) problems.push(`${count('usecase')} use case(s) declared, ${drawn.usecases} drawn`);
   if (count('state') !== drawn.states) problems.push(`${count('state')} state(s) declared, ${drawn.states} drawn`);
+  return problems;
+}
+
+const ER_RELATION = /^(\S+) ([|}][|o]--[|o][|{]) (\S+) : /;
+
+// Why the ends of the ER relations drawn are not those the text writes:
+// as many circles (the zero ends) as the arrow has "o"s.
+export function misdrawnErEnds(source, svg) {
+  const drawn = new Map();
+  for (const m of svg.matchAll(/<!--MD5=\[[0-9a-f]+\]\r?\nlink (\S+) to (\S+)-->((?:(?!<!--)[\s\S])*)/g)) {
+    const key = `${m[1]} ${m[2]}`;
+    if (!drawn.has(key)) drawn.set(key, []);
+    drawn.get(key).push([...m[3].matchAll(/<ellipse\b[^>]*\brx="4" ry="4"/g)].length);
+  }
+  const problems = [];
+  source.split(/\r\n|\r|\n/).forEach((line, index) => {
+    const m = ER_RELATION.exec(line);
+    if (!m) return;
+    const circles = drawn.get(`${m[1]} ${m[3]}`)?.shift();
+    const zeros = [...m[2]].filter((c) => c === 'o').length;
+    if (circles !== undefined && circles !== zeros)
+      problems.push(`line ${index + 1}: ${m[2]} is drawn with ${circles} zero end(s), not ${zeros}`);
+  });
   return problems;
 }

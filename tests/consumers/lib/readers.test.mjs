@@ -5,11 +5,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { readPostgres, sqlTokens } from './dbml_sql.mjs';
-import { declaredMermaidNodes, misdrawnMermaidNodes } from './mermaid_nodes.mjs';
+import { declaredMermaidNodes, misdrawnErEnds as misdrawnMermaidErEnds, misdrawnMermaidNodes } from './mermaid_nodes.mjs';
 import { decodeMermaidText, writtenEdges, writtenTexts } from './mermaid_picture.mjs';
 import { importPackage } from './paths.mjs';
 import { plantumlExpectations, plantumlSourceOfSvg, undrawn } from './plantuml_drawn.mjs';
-import { misdrawnNodes } from './plantuml_nodes.mjs';
+import { misdrawnErEnds, misdrawnNodes } from './plantuml_nodes.mjs';
 import { plantumlErrorPicture } from './plantuml_picture.mjs';
 import { parseStrictCsv } from './strict_csv.mjs';
 import { decodeUtf8, parseStrictJson } from './strict_json.mjs';
@@ -261,6 +261,27 @@ test('Mermaid nodes are held against their declarations', async () => {
   const stateNode = (name) => `<g class="node statediagram-state" id="my-svg-state-${name}-0"><rect/></g>`;
   assert.deepEqual(misdrawnMermaidNodes(state, 'state', svg(stateNode('root_start') + stateNode('s1') + stateNode('s2'))), [
     's2 is drawn, but the text declares no s2',
+  ]);
+});
+
+test('ER relation ends are held against their crow\'s feet', async () => {
+  const source = '@startuml\nA }o--o| B : ""\nA }o--|| C : ""\n@enduml\n';
+  const link = (from, to, circles) => `<!--MD5=[0a]\nlink ${from} to ${to}--><path/>${'<ellipse rx="4" ry="4"/>'.repeat(circles)}`;
+  assert.deepEqual(misdrawnErEnds(source, `<svg>${link('A', 'B', 2)}${link('A', 'C', 1)}</svg>`), []);
+  assert.deepEqual(misdrawnErEnds(source, `<svg>${link('A', 'C', 1)}${link('A', 'B', 1)}</svg>`), [
+    'line 2: }o--o| is drawn with 1 zero end(s), not 2',
+  ]);
+  const { JSDOM } = await importPackage('jsdom');
+  const text = 'erDiagram\n  A }o--o| B : ""\n  A |o--o{ A : ""\n';
+  const line = (from, to, start, end) =>
+    `<path class="relationshipLine" id="my-svg-id_entity-${from}-0_entity-${to}-1_0" marker-start="url(#my-svg_er-${start}Start)" marker-end="url(#my-svg_er-${end}End)"/>`;
+  const svg = (lines) =>
+    new JSDOM(`<svg xmlns="http://www.w3.org/2000/svg">${lines}</svg>`, { contentType: 'image/svg+xml' }).window.document
+      .documentElement;
+  // Drawn in another order than written: matched by the entities.
+  assert.deepEqual(misdrawnMermaidErEnds(text, 'er', svg(line('A', 'A', 'zeroOrOne', 'zeroOrMore') + line('A', 'B', 'zeroOrMore', 'zeroOrOne'))), []);
+  assert.deepEqual(misdrawnMermaidErEnds(text, 'er', svg(line('A', 'B', 'zeroOrMore', 'onlyOne'))), [
+    'A }o--o| B : is drawn with the ends url(#my-svg_er-zeroOrMoreStart) and url(#my-svg_er-onlyOneEnd)',
   ]);
 });
 
