@@ -19,11 +19,11 @@ std::vector<const Predicate*> collect_relate_predicates(const std::vector<Predic
   return relates;
 }
 
-std::string_view er_crows_foot(EdgeKind kind) {
+std::string_view er_crows_foot(EdgeKind kind, bool optional) {
   switch (kind) {
-    case EdgeKind::RelateOneToOne: return "||--||";
-    case EdgeKind::RelateOneToMany: return "||--o{";
-    case EdgeKind::RelateManyToOne: return "}o--||";
+    case EdgeKind::RelateOneToOne: return optional ? "||--o|" : "||--||";
+    case EdgeKind::RelateOneToMany: return optional ? "|o--o{" : "||--o{";
+    case EdgeKind::RelateManyToOne: return optional ? "}o--o|" : "}o--||";
     case EdgeKind::RelateManyToMany: return "}o--o{";
     default: break;
   }
@@ -51,7 +51,7 @@ ErDiagram select_er_diagram(const Model& model, const EmitOptions& options, cons
   for (const Predicate* p : relations) {
     std::optional<std::string_view> subject = diagram.names.name_of(p->subject);
     std::optional<std::string_view> object = diagram.names.name_of(p->object);
-    if (subject && object) diagram.relations.push_back({*subject, *object, p->kind});
+    if (subject && object) diagram.relations.push_back({*subject, *object, p->kind, p->optional});
   }
   return diagram;
 }

@@ -18,8 +18,10 @@ std::vector<const ColumnDef*> collect_pk_columns(const std::vector<ColumnDef>& c
 std::vector<const Predicate*> collect_relate_predicates(const std::vector<Predicate>& predicates);
 
 // The crow's-foot ends of a relate kind, subject end first, as "||--o{":
-// PlantUML and Mermaid draw them alike.
-std::string_view er_crows_foot(EdgeKind kind);
+// PlantUML and Mermaid draw them alike. Of an optional relation the end
+// its key refers to is zero-or-one, as the key may be null: the object's
+// of 1:1 and N:1, the subject's of 1:N.
+std::string_view er_crows_foot(EdgeKind kind, bool optional);
 
 struct ErEntity {
   std::string_view name;
@@ -32,6 +34,7 @@ struct ErRelation {
   std::string_view subject;
   std::string_view object;
   EdgeKind kind = EdgeKind::RelateOneToOne;
+  bool optional = false;
 };
 
 struct ErDiagram {

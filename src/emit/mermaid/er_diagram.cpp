@@ -54,9 +54,9 @@ std::string mermaid_er(const Model& model, const EmitOptions& options) {
     if (relation.subject == relation.object) loops.add(relation.subject, std::string(edge_kind_label(relation.kind)));
   for (const ErRelation& relation : diagram.relations) {
     if (relation.subject != relation.object || loops.count(relation.subject) == 1) {
-      out.format_line("{} {} {} : \"\"", relation.subject, er_crows_foot(relation.kind), relation.object);
+      out.format_line("{} {} {} : \"\"", relation.subject, er_crows_foot(relation.kind, relation.optional), relation.object);
     } else if (std::optional<std::string> kinds = loops.take(relation.subject, ", ")) {
-      out.format_line("{} {} {} : \"{}\"", relation.subject, er_crows_foot(relation.kind), relation.object, *kinds);
+      out.format_line("{} {} {} : \"{}\"", relation.subject, er_crows_foot(relation.kind, relation.optional), relation.object, *kinds);
     }
   }
   return out.take();

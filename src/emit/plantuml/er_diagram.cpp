@@ -32,7 +32,7 @@ std::string plantuml_er(const Model& model, const EmitOptions& options) {
   }
   out.blank();
   for (const ErRelation& relation : diagram.relations)
-    out.line(fmt::format("{} {} {} : \"\"", relation.subject, er_crows_foot(relation.kind), relation.object));
+    out.line(fmt::format("{} {} {} : \"\"", relation.subject, er_crows_foot(relation.kind, relation.optional), relation.object));
   // An ER text without entities is "Empty description" to PlantUML.
   plantuml_end(out, diagram.entities.empty() && diagram.relations.empty());
   return out.take();
