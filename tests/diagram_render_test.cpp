@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "cli/png_size_limit.h"
 #include "support/file_io.h"
@@ -49,9 +50,18 @@ TEST_F(DiagramRender, WritesSvgAndPngImagesOnly) {
   EXPECT_NE(image.find("<svg"), std::string::npos);
   EXPECT_NE(image.find("Customer"), std::string::npos);
 
-  for (const std::string kind : {"trov", "boundaryless-graph", "state"}) {
+  // A picture that draws nothing is written all the same, with a warning
+  // that says why.
+  const std::pair<std::string, std::string> kinds[] = {
+      {"trov", ""},
+      {"boundaryless-graph", ""},
+      {"state", "warning: the state diagram draws nothing: the model has no transitions\n"},
+      {"technical-area",
+       "warning: the technical-area diagram draws nothing: no system contains an API or owns an entity\n"},
+  };
+  for (const auto& [kind, warning] : kinds) {
     ProcessOutput png = diagram({"--format", "png", "--kind", kind, "-o", "img/" + kind});
-    EXPECT_EQ(png.err, "") << kind;
+    EXPECT_EQ(png.err, warning) << kind;
     EXPECT_EQ(png.out, "wrote img/" + kind + ".png\n");
     EXPECT_EQ(png.status, 0);
     EXPECT_EQ(read_file(dir_ / "img" / (kind + ".png")).value().substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));

@@ -13,6 +13,7 @@
 #include "core/access/event_flows.h"
 #include "core/access/system_boundaries.h"
 #include "core/access/transactions.h"
+#include "emit/diagram/empty_diagram.h"
 #include "emit/mermaid/diff_diagram.h"
 #include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/plantuml/plantuml_diagrams.h"
@@ -67,6 +68,31 @@ Result<std::string> diagram_text(const LoadedWorkspace& workspace, const cmd::Di
                                  const EmitOptions& options) {
   if (args.kind == DiagramKind::Diff) return diff_text(workspace, args, options);
   return emitter_of(args.kind, args.format == DiagramFormat::Mermaid)(workspace.model, options);
+}
+
+// The selection a single-model kind draws; none for the diff.
+std::optional<DiagramSelection> selection_of(DiagramKind kind) {
+  switch (kind) {
+    case DiagramKind::Trov: return DiagramSelection::Layered;
+    case DiagramKind::BoundarylessGraph: return DiagramSelection::Boundaryless;
+    case DiagramKind::State: return DiagramSelection::State;
+    case DiagramKind::Sequence: return DiagramSelection::Sequence;
+    case DiagramKind::Er: return DiagramSelection::Er;
+    case DiagramKind::EventFlow: return DiagramSelection::EventFlow;
+    case DiagramKind::BusinessArea: return DiagramSelection::BusinessArea;
+    case DiagramKind::TechnicalArea: return DiagramSelection::TechnicalArea;
+    case DiagramKind::Diff: break;
+  }
+  return std::nullopt;
+}
+
+// An empty picture reads as a failure: say what left it empty. The file is
+// written all the same.
+void warn_if_empty(const Model& model, const cmd::Diagram& args, const EmitOptions& options) {
+  const std::optional<DiagramSelection> selection = selection_of(args.kind);
+  if (!selection) return;
+  if (std::optional<std::string> reason = empty_diagram_reason(model, *selection, options))
+    print_stderr(fmt::format("warning: the {} diagram draws nothing: {}\n", value_name(args.kind), *reason));
 }
 
 // PlantUML cuts a PNG at its size limit without a word; an image that
@@ -131,6 +157,7 @@ Status draw_diagram(const LoadedWorkspace& workspace, const cmd::Diagram& args) 
     print_stderr(fmt::format("warning: {}\n", diagnostic_message(warning.kind)));
   Result<std::string> text = diagram_text(workspace, args, *options);
   if (!text) return std::move(text).error();
+  warn_if_empty(workspace.model, args, *options);
   return write_diagram(*text, args);
 }
 
