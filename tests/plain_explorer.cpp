@@ -84,7 +84,7 @@ struct Transition {
 struct UseCase {
   std::string name;
   std::vector<std::string> raises;
-  std::set<size_t> creates, updates;  // updates: updates(...) or writes(...)
+  std::set<size_t> creates, updates, deletes;  // updates: updates(...) or writes(...)
 };
 
 // A temporal formula, node 0 the root.
@@ -212,7 +212,7 @@ class Reader {
 
   void declare(const ElementDecl& element) {
     switch (element.kind) {
-      case NodeKind::UseCase: model_.usecases.push_back({std::string(element.name), {}, {}, {}}); break;
+      case NodeKind::UseCase: model_.usecases.push_back({std::string(element.name), {}, {}, {}, {}}); break;
       case NodeKind::Event: model_.events.insert(std::string(element.name)); break;
       case NodeKind::Api: fail("APIs"); break;
       case NodeKind::Entity: {
@@ -635,7 +635,8 @@ class Reader {
       if (!e) return;
       if (name == "creates") u->creates.insert(*e);
       if (name == "updates" || name == "writes") u->updates.insert(*e);
-      return;  // deletes: an instance that is gone breaks no rule of the ones read here
+      if (name == "deletes") u->deletes.insert(*e);
+      return;
     }
     if (name == "invokes") return fail("invokes(...)");
     if (name == "relate") {
@@ -1129,7 +1130,7 @@ class Explorer {
   }
 
   bool touches(const UseCase& u, size_t e) const {
-    if (u.creates.count(e) || u.updates.count(e)) return true;
+    if (u.creates.count(e) || u.updates.count(e) || u.deletes.count(e)) return true;
     for (const Effect& effect : model_.effects)
       if (effect.entity == e && source_of(u, effect.source)) return true;
     for (const Transition& t : model_.transitions)
@@ -1237,6 +1238,11 @@ class Explorer {
                                      s.begin() + static_cast<long>(base(e, i) + entity.width));
         for (Way& way : effects(fire_transitions(u, e, block, false))) result.push_back({e, i, std::move(way.block)});
       }
+    // A use case that deletes the entity may end an instance's life (and,
+    // where it also has effects on it, may be read as applying them).
+    if (u.deletes.count(e))
+      for (int i = 0; i < entity.instances; ++i)
+        if (made(s, e, i)) result.push_back({e, i, std::vector<int>(entity.width, 0)});
     if (creates)
       for (int i = 0; i < entity.instances; ++i) {
         if (made(s, e, i)) continue;
@@ -1324,8 +1330,12 @@ class Explorer {
       if (rule.report.verdict == PlainVerdict::Violated) continue;
       Binding b(model_.entities.size(), -1);
       for (const Part& part : chosen) b[part.entity] = part.instance;
-      bool unbound = false;
-      for (size_t e : rule.entities) unbound = unbound || b[e] < 0;
+      bool unbound = false, gone = false;
+      for (size_t e : rule.entities) {
+        unbound = unbound || b[e] < 0;
+        gone = gone || (b[e] >= 0 && !made(next, e, b[e]));
+      }
+      if (gone) continue;  // nothing is left to assert on
       if (unbound) {
         rule.report.verdict = PlainVerdict::Unknown;
         rule.report.witness = "it asserts on an entity the use case does not touch";
@@ -1506,10 +1516,15 @@ class Explorer {
       const State& any = *states_[0];
       any_binding(any, rule.entities, [&](const Binding& b) {
         const Formula& goal = kind == PlainRuleKind::Eventually ? rule.first : rule.second;
-        const std::vector<char> stays =
-            avoiding([&](uint32_t v) { return formula_holds(*states_[v], b, goal); });
+        // Nothing holds of an instance that is gone.
+        auto holds_there = [&](uint32_t v, const Formula& f) {
+          for (size_t e : rule.entities)
+            if (!made(*states_[v], e, b[e])) return false;
+          return formula_holds(*states_[v], b, f);
+        };
+        const std::vector<char> stays = avoiding([&](uint32_t v) { return holds_there(v, goal); });
         auto from = [&](uint32_t v) {
-          return stays[v] && (kind == PlainRuleKind::Eventually || formula_holds(*states_[v], b, rule.first));
+          return stays[v] && (kind == PlainRuleKind::Eventually || holds_there(v, rule.first));
         };
         const std::vector<uint32_t>& candidates = initial_;
         if (kind == PlainRuleKind::Eventually) {

@@ -9,7 +9,9 @@
 //   a use case that raises an event of a lifecycle runs only where one of
 //   that event's transitions can fire;
 // - an instance of an entity that something creates exists only once made;
-//   one nothing creates exists from the start;
+//   one nothing creates exists from the start; a use case that deletes the
+//   entity may end an instance's life, after which nothing holds of it and
+//   nothing is asserted on it;
 // - a column starts at its default; without one a Bool is false, a nullable
 //   column null, an Enum at its lifecycle's first state (else its first
 //   variant), and any other column at any value of a small domain: integers

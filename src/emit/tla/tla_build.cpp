@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/check/comparison.h"
+#include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_after.h"
 #include "emit/tla/tla_build_context.h"
@@ -79,12 +80,15 @@ std::unordered_map<EntityKey, std::string> instance_binders(const Model& model,
 }
 
 // The owner functions of the 1:N and N:1 relations between exported
-// entities; the first relation of each many side wins.
+// entities, one per many side and one side: the first relation of each pair
+// wins. A many side related to several entities has an owner function for
+// each; the first is named after the many side alone.
 std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity>& entities, TlaNameTable& names) {
   std::unordered_map<EntityKey, const TlaEntity*> exported;
   for (const TlaEntity& entity : entities) exported.emplace(entity.entity, &entity);
   std::vector<TlaLink> links;
-  std::unordered_set<std::string> variables;
+  std::set<std::pair<EntityKey, EntityKey>> pairs;
+  std::unordered_set<EntityKey> members;
   for (const Predicate& predicate : model.predicates) {
     if (predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne) continue;
     std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
@@ -95,9 +99,10 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     auto member_entity = exported.find(member), owner_entity = exported.find(owner);
     // A relation to an entity without state has no instance set to map to.
     if (member_entity == exported.end() || owner_entity == exported.end()) continue;
+    if (!pairs.insert({member, owner}).second) continue;
     const std::string& member_id = model.entities.get(member).id;
     std::string variable = sanitize_tla_ident(member_id) + "_owner";
-    if (!variables.insert(variable).second) continue;
+    if (!members.insert(member).second) variable += "_" + sanitize_tla_ident(model.entities.get(owner).id);
     links.push_back(TlaLink{member_id, model.entities.get(owner).id, names.claim(variable),
                             member_entity->second->id_set, owner_entity->second->id_set, member, owner});
   }
@@ -347,9 +352,15 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   tla.needs_int_range = axes.has_integer || int_variables || axes.uses_clock;
   tla.extra_int_values = tla_int_range_extras(model, index, axes, tla.entities);
 
-  const TemporalColumns columns = build_temporal_columns(tla.entities, tla.multi_instance);
-  tla.properties =
-      tla_temporal_properties(model.temporal_properties, columns, tla.entities, tla.multi_instance, names, warnings);
+  const TemporalColumns columns = build_temporal_columns(model, tla.entities, tla.multi_instance);
+  std::vector<bool> deletable;
+  for (const TlaEntity& entity : tla.entities) {
+    const std::vector<EntityAccess> accesses = entity_accesses(model, entity.entity);
+    deletable.push_back(std::any_of(accesses.begin(), accesses.end(),
+                                    [](const EntityAccess& access) { return access.kind == StepKind::Delete; }));
+  }
+  tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, deletable,
+                                           tla.multi_instance, names, warnings);
   tla.needs_fairness = needs_fairness(model);
   for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));
   return tla;

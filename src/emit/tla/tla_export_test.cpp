@@ -311,8 +311,35 @@ TEST(TlaExport, TemporalProperties) {
        two + "property Big always(Invoice.total < 6)\n",
        {"Big == [](Invoice_total < 6)", "IntRange == (0..5) \\cup {6, 7}"},
        {}},
+      {"the module keeps every instance: eventually and leads_to over an entity a use case deletes are refused, "
+       "always is kept",
+       two + "usecase Drop \"D\"\ndeletes(Drop, Invoice)\nproperty E eventually(Invoice.status == paid)\n"
+             "property L leads_to(Order.status == new, Invoice.status == paid)\n"
+             "property A always(Invoice.status == paid or Invoice.status == open)\n"
+             "property Kept eventually(Order.status == paid)\n",
+       {"A == []((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\"))", "Kept == <>(Order_status = \"paid\")"},
+       {"[TLA_FATAL:property_unexported] property E: not exported: a use case deletes Invoice, and the module keeps "
+        "every instance for good, so a run that deletes one before the property comes true is not among its runs",
+        "[TLA_FATAL:property_unexported] property L: not exported: a use case deletes Invoice, and the module keeps "
+        "every instance for good, so a run that deletes one before the property comes true is not among its runs"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// Entities of two modules may share an id; a property names its entity by
+// that id alone, so it cannot tell which one it means.
+TEST(TlaExport, TemporalPropertyOverAnIdTwoModulesShare) {
+  const std::string order = "entity Order \"O\" { id: Int @pk status: Enum(new, done) }\nusecase Finish \"F\"\n"
+                            "updates(Finish, Order)\nsets(Finish, Order, status == done)\n";
+  const TlaExport out = export_texts({{"base.trov", "module common.base\nactor Clerk \"C\"\n"},
+                                      {"a.trov", "module shop.a\nimport common.base\n" + order},
+                                      {"b.trov", "module shop.b\nimport common.base\n" + order +
+                                                     "property NeverDone always(Order.status != done)\n"}});
+  const std::vector<std::string> expected = {
+      "[TLA_FATAL:property_unexported] property NeverDone: not exported: ambiguous entity `Order` in temporal "
+      "property: entities of several modules have that id"};
+  EXPECT_EQ(out.warnings, expected);
+  EXPECT_EQ(out.module.find("NeverDone =="), std::string::npos) << out.module;
 }
 
 TEST(TlaExport, MultiInstance) {
@@ -336,6 +363,16 @@ TEST(TlaExport, MultiInstance) {
        {"CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: ~(Order_status[o] = \"paid\" /\\ "
         "Customer_status[c] = \"new\")"},
        {".along(Order, Customer): no relate N:1/1:N link; quantifying over instance product"}},
+      {"a many side related to two entities has an owner function for each",
+       shop + "entity Cart \"K\" { id: Int @pk status: Enum(open, paid) }\nevent Buy \"B\"\n"
+              "transitions(Cart.status, Buy, open -> paid)\n"
+              "relate(Order, Customer, N:1)\nrelate(Cart, Order, 1:N)\n"
+              "when(Cart, status == paid).has(Order, status == paid)\n",
+       {"VARIABLES Cart_status, Customer_status, Order_status, Order_rush, Order_owner, Order_owner_Cart",
+        "  /\\ Order_owner_Cart \\in [Order_Ids -> Cart_Ids]",
+        "Quantifier_0 == \\A c \\in Cart_Ids: (Cart_status[c] = \"paid\") => (\\E o \\in Order_Ids: "
+        "(Order_owner_Cart[o] = c) /\\ (Order_status[o] = \"paid\"))"},
+       {}},
       {"a has-quantifier over the owner function",
        shop + "relate(Customer, Order, 1:N)\nwhen(Customer, status == vip).has(Order, status == paid)\n",
        {"Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "

@@ -14,6 +14,9 @@ namespace {
 Result<const TemporalTerm*> resolve_column(const TemporalColumns& columns, const std::optional<std::string>& qualifier,
                                            const std::string& column) {
   if (qualifier) {
+    if (columns.shared_ids.count(*qualifier))
+      return Error(fmt::format("ambiguous entity `{}` in temporal property: entities of several modules have that id",
+                               *qualifier));
     std::string key = *qualifier + "." + column;
     auto found = columns.by_key.find(key);
     if (found == columns.by_key.end()) return Error(fmt::format("unresolved column `{}` in temporal property", key));
@@ -95,8 +98,12 @@ void collect_literals(const PropertyFormula& formula, std::vector<int64_t>& out)
 
 }  // namespace
 
-TemporalColumns build_temporal_columns(const std::vector<TlaEntity>& entities, bool multi_instance) {
+TemporalColumns build_temporal_columns(const Model& model, const std::vector<TlaEntity>& entities,
+                                       bool multi_instance) {
   TemporalColumns columns;
+  std::unordered_set<std::string_view> ids;
+  for (auto [key, entity] : model.entities)
+    if (!ids.insert(entity.id).second) columns.shared_ids.insert(entity.id);
   std::unordered_map<std::string, const TemporalTerm*, TextHash, std::equal_to<>> single;
   for (size_t i = 0; i < entities.size(); ++i) {
     const TlaEntity& entity = entities[i];
@@ -189,8 +196,8 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
                                                  const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
-                                                 bool multi_instance, TlaNameTable& names,
-                                                 std::vector<std::string>& warnings) {
+                                                 const std::vector<bool>& deletable, bool multi_instance,
+                                                 TlaNameTable& names, std::vector<std::string>& warnings) {
   std::vector<TlaProperty> out;
   std::set<std::string, std::less<>> used_names;
   EntitiesById by_id;
@@ -218,13 +225,24 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
                      fmt::format("property {}: not exported: {}", property.id, error->message()));
       continue;
     }
+    const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
+    // The module keeps every instance for good: a run in which one is
+    // deleted before the property comes true is not among its runs.
+    auto deleted = std::find_if(used.begin(), used.end(), [&](size_t entity) { return deletable[entity]; });
+    if (!always && deleted != used.end()) {
+      push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
+                     fmt::format("property {}: not exported: a use case deletes {}, and the module keeps every "
+                                 "instance for good, so a run that deletes one before the property comes true is "
+                                 "not among its runs",
+                                 property.id, entities[*deleted].entity_id));
+      continue;
+    }
     std::string body;
     if (std::holds_alternative<PropertyFormula::LeadsTo>(property.formula.formula))
       body = fmt::format("({}) ~> ({})", texts[0], texts[1]);
     else
       body = texts[0];
     std::string formula;
-    const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
     const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
     const std::vector<size_t> mentioned =
         multi_instance ? mentioned_entities(property.formula, by_id, entities.size()) : std::vector<size_t>{};

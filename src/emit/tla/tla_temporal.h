@@ -4,6 +4,7 @@
 // the multi-instance form.
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,13 @@ struct TemporalColumns {
   std::unordered_map<std::string, TemporalTerm, TextHash, std::equal_to<>> by_key;
   // How many exported variables have each column, for the ambiguity report.
   std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> column_count;
+  // The ids entities of several modules share: a qualifier cannot tell
+  // which of them a property means.
+  std::unordered_set<std::string, TextHash, std::equal_to<>> shared_ids;
 };
 
-TemporalColumns build_temporal_columns(const std::vector<TlaEntity>& entities, bool multi_instance);
+TemporalColumns build_temporal_columns(const Model& model, const std::vector<TlaEntity>& entities,
+                                       bool multi_instance);
 
 // The formula of one expression, or the first error left to right. `used`
 // receives the position of every entity a term belongs to.
@@ -46,9 +51,10 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 
 // One TlaProperty per property that translates, in declaration order; a
 // duplicate name or an untranslatable property becomes a fatal warning.
+// `deletable` tells, per exported entity, whether some use case deletes it.
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
                                                  const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
-                                                 bool multi_instance, TlaNameTable& names,
-                                                 std::vector<std::string>& warnings);
+                                                 const std::vector<bool>& deletable, bool multi_instance,
+                                                 TlaNameTable& names, std::vector<std::string>& warnings);
 
 }  // namespace trovlet
