@@ -300,8 +300,8 @@ class EntityActions {
   // beside the transitions: that is a step from any status, besides the
   // transitions they take. A use case's effects are its own and those of
   // the events it raises.
-  // A use case that only creates or deletes the entity has no such step:
-  // what it sets is where the entity starts. An event no use case raises
+  // A use case that only creates the entity has no such step: what it sets
+  // is where the entity starts. An event no use case raises
   // gets an action of its own.
   void add_source_actions() {
     const bool with_transitions = !actions_.empty() || !lifecycle_.transitions.empty();
@@ -317,9 +317,16 @@ class EntityActions {
         else
           for (UseCaseKey raiser : raisers->second) status_setters.insert(NodeId(raiser));
       }
-    std::unordered_map<UseCaseKey, bool> updates;  // use cases with an access: whether one updates
-    for (const EntityAccess& access : entity_accesses(context_.model, entity_.entity))
-      updates[access.usecase] |= access.kind == StepKind::Update;
+    // The use cases with an access, by what they do to the entity.
+    struct Access {
+      bool creates = false, updates = false;
+    };
+    std::unordered_map<UseCaseKey, Access> accesses;
+    for (const EntityAccess& access : entity_accesses(context_.model, entity_.entity)) {
+      Access& found = accesses[access.usecase];
+      found.creates |= access.kind == StepKind::Create;
+      found.updates |= access.kind == StepKind::Update;
+    }
     struct Group {
       std::string source;  // "usecase X" or "event X"
       std::string comment;
@@ -334,6 +341,9 @@ class EntityActions {
       // analysis takes no step with its sets(...), but one with the
       // comparisons it drives alone.
       bool without_access = false;
+      // A use case that only deletes the entity: what it sets is a step of
+      // its own all the same, since the model says it sets it.
+      bool only_deletes = false;
     };
     std::map<std::string, Group> groups;
     auto group = [&](std::string_view kind, std::string_view id) -> Group& {
@@ -346,11 +356,12 @@ class EntityActions {
     };
     auto usecase_group = [&](UseCaseKey usecase) -> Group* {
       if (with_transitions && raises_lifecycle_event(usecase) && !status_setters.count(NodeId(usecase))) return nullptr;
-      auto access = updates.find(usecase);
-      if (access != updates.end() && !access->second) return nullptr;
+      auto access = accesses.find(usecase);
+      if (access != accesses.end() && access->second.creates && !access->second.updates) return nullptr;
       Group& found = group("usecase", context_.model.usecases.get(usecase).id);
       found.usecase = usecase;
-      found.without_access = access == updates.end();
+      found.without_access = access == accesses.end();
+      found.only_deletes = access != accesses.end() && !access->second.updates;
       return &found;
     };
     auto groups_of = [&](NodeId actor) {
@@ -399,6 +410,10 @@ class EntityActions {
                                                 "any status",
                                                 entity_.entity_id, found.source,
                                                 lifecycle_.column));
+      if (found.only_deletes)
+        context_.warnings.push_back(fmt::format("{}: {} sets {} of an instance it deletes; the module keeps the "
+                                                "instance with what it sets",
+                                                entity_.entity_id, found.source, fmt::join(found.written, ", ")));
       const StepUpdates alone = joined(PairList(), found.comparisons, found.constraints, found.compared);
       if (found.without_access && !found.sets.empty() && reaches_variable(alone))
         add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", alone, found.usecase);
