@@ -6,13 +6,9 @@
 //   // why: ...
 // The explorer must find the truth; `verify` (the built binary, with the
 // real TLC) must answer as the model says, and an OK where the truth is
-// violated fails whatever the model says: an OK must be true. A refusal
-// (the export's fatal warning) is an answer that promises nothing.
-//
-// The models under tests/verify_truth/pending are ones `verify` still
-// answers OK although they break their rule, each waiting for its mend:
-// the explorer is held to their truth, and `verify` to that wrong OK, so
-// that a mend shows here (move the model up, with its new answer).
+// violated fails whatever the model says: an OK must be true, and no model
+// is let off. A refusal (the export's fatal warning) is an answer that
+// promises nothing.
 //
 // TLC comes from ../shared/tools/tla beside the source tree; without it the
 // `verify` half is skipped, except under CI=true, where it fails.
@@ -47,7 +43,6 @@ const fs::path kTools = kSource / ".." / "shared" / "tools" / "tla";
 struct TruthModel {
   fs::path file;
   std::string text;
-  bool pending = false;
   std::string truth;     // violated | holds
   std::string expected;  // violated | ok | refused
   std::string why;
@@ -70,25 +65,22 @@ std::string header(const std::string& text, std::string_view key) {
 
 std::vector<TruthModel> truth_models() {
   std::vector<TruthModel> models;
-  for (const auto& [folder, pending] : {std::pair{kModels, false}, std::pair{kModels / "pending", true}}) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) continue;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-      if (entry.path().extension() == ".trov") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      Result<std::string> text = read_file(file);
-      EXPECT_TRUE(text.ok()) << file;
-      if (!text.ok()) continue;
-      TruthModel model{file, *text, pending, header(*text, "truth"), header(*text, "verify"), header(*text, "why"),
-                       "", ""};
-      EXPECT_TRUE(model.truth == "violated" || model.truth == "holds") << file << ": no `// truth:` line";
-      EXPECT_TRUE(model.expected == "violated" || model.expected == "ok" || model.expected == "refused")
-          << file << ": no `// verify:` line";
-      EXPECT_FALSE(model.why.empty()) << file << ": no `// why:` line";
-      models.push_back(std::move(model));
-    }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(kModels)) {
+    EXPECT_FALSE(entry.is_directory()) << entry.path() << ": every model sits in " << kModels;
+    if (entry.path().extension() == ".trov") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    Result<std::string> text = read_file(file);
+    EXPECT_TRUE(text.ok()) << file;
+    if (!text.ok()) continue;
+    TruthModel model{file, *text, header(*text, "truth"), header(*text, "verify"), header(*text, "why"), "", ""};
+    EXPECT_TRUE(model.truth == "violated" || model.truth == "holds") << file << ": no `// truth:` line";
+    EXPECT_TRUE(model.expected == "violated" || model.expected == "ok" || model.expected == "refused")
+        << file << ": no `// verify:` line";
+    EXPECT_FALSE(model.why.empty()) << file << ": no `// why:` line";
+    models.push_back(std::move(model));
   }
   return models;
 }
@@ -191,24 +183,14 @@ TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
   std::vector<TruthModel*> chosen;
   for (TruthModel& model : models) chosen.push_back(&model);
   run_verify(chosen, dir_);
-  size_t pending = 0;
   for (const TruthModel* model : chosen) {
     const std::string where = fmt::format("{} ({})", name_of(*model), model->why);
-    if (model->pending) {
-      ++pending;
-      EXPECT_TRUE(model->truth == "violated" && model->answer == "ok")
-          << where << ": verify now answers " << model->answer << "; move the model out of pending/, with `// verify: "
-          << model->answer << "`\n"
-          << model->output;
-      continue;
-    }
     EXPECT_FALSE(model->truth == "violated" && model->answer == "ok")
         << where << ": verify says OK where the model breaks its rule\n"
         << model->output;
     EXPECT_EQ(model->answer, model->expected) << where << "\n" << model->output;
   }
-  std::cout << "verify truth: " << chosen.size() << " models, " << pending
-            << " of them still answered OK wrongly, waiting for their mends\n";
+  std::cout << "verify truth: " << chosen.size() << " models\n";
 }
 
 }  // namespace
