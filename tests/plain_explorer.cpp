@@ -23,6 +23,8 @@ namespace {
 // condition, for any value but null.
 constexpr int kNull = INT_MIN;
 constexpr int kPresent = INT_MIN + 1;
+// The owner of a member of an optional relation that has none.
+constexpr int kNoOwner = -1;
 constexpr int kLastDay = 3;   // days are 0..3
 constexpr int kFirstNow = 1;  // now starts on day 1 and moves up to the last day
 constexpr int kStrings = 3;
@@ -52,6 +54,7 @@ struct Entity {
 // relate(A, B, 1:N): each B belongs to one A, its owner.
 struct Link {
   size_t member = 0, owner = 0;
+  bool optional = false;  // a member may have no owner
 };
 
 struct Term {
@@ -646,8 +649,10 @@ class Reader {
       std::optional<size_t> a = args.empty() ? std::nullopt : entity(args[0]);
       std::optional<size_t> b = args.size() < 2 ? std::nullopt : entity(args[1]);
       if (!a || !b) return;
-      if (text == "1:N") model_.links.push_back({*b, *a});
-      if (text == "N:1") model_.links.push_back({*a, *b});
+      bool optional = false;
+      for (const ChainedCall& call : statement.calls) optional = optional || call.name == "optional";
+      if (text == "1:N") model_.links.push_back({*b, *a, optional});
+      if (text == "N:1") model_.links.push_back({*a, *b, optional});
       return;
     }
     if (name == "forbidden" || name == "invariant") {
@@ -1111,6 +1116,7 @@ class Explorer {
     for (size_t l : entity.member_of) {
       std::vector<int> owners;
       for (int i = 0; i < model_.entities[model_.links[l].owner].instances; ++i) owners.push_back(i);
+      if (model_.links[l].optional) owners.push_back(kNoOwner);
       widen(owners);
     }
     return blocks;
@@ -1293,9 +1299,12 @@ class Explorer {
                                                            : std::to_string(v);
           values.push_back(fmt::format("{}={}", column.name, text));
         }
-        for (size_t k = 0; k < entity.member_of.size(); ++k)
-          values.push_back(fmt::format("owner={}#{}", model_.entities[model_.links[entity.member_of[k]].owner].name,
-                                       owner(s, e, i, k) + 1));
+        for (size_t k = 0; k < entity.member_of.size(); ++k) {
+          const std::string& owner_name = model_.entities[model_.links[entity.member_of[k]].owner].name;
+          const int o = owner(s, e, i, k);
+          values.push_back(o == kNoOwner ? fmt::format("owner={} none", owner_name)
+                                         : fmt::format("owner={}#{}", owner_name, o + 1));
+        }
         instances.push_back(fmt::format("{}#{}{{{}}}", entity.name, i + 1, fmt::join(values, ", ")));
       }
     }

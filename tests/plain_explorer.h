@@ -11,7 +11,9 @@
 // - an instance of an entity that something creates exists only once made;
 //   one nothing creates exists from the start; a use case that deletes the
 //   entity may end an instance's life, after which nothing holds of it and
-//   nothing is asserted on it;
+//   nothing is asserted on it; a row on the many side of a relation
+//   belongs to any one row of the other side, or, where the relation is
+//   optional, to none;
 // - a column starts at its default; without one a Bool is false, a nullable
 //   column null, an Enum at its lifecycle's first state (else its first
 //   variant), and any other column at any value of a small domain: integers

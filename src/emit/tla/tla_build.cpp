@@ -104,7 +104,8 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     std::string variable = sanitize_tla_ident(member_id) + "_owner";
     if (!members.insert(member).second) variable += "_" + sanitize_tla_ident(model.entities.get(owner).id);
     links.push_back(TlaLink{member_id, model.entities.get(owner).id, names.claim(variable),
-                            member_entity->second->id_set, owner_entity->second->id_set, member, owner});
+                            member_entity->second->id_set, owner_entity->second->id_set, member, owner,
+                            predicate.optional});
   }
   return links;
 }

@@ -170,7 +170,16 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
   }
   const std::string* text = column && column->default_val ? &*column->default_val : nullptr;
   switch (variable.kind) {
-    case TlaVarKind::Bool: return {text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE"};
+    case TlaVarKind::Bool:
+      // A nullable one starts null unless its default says otherwise: no
+      // value of BOOLEAN, so it starts as either.
+      if (column && column->is_nullable && (!text || equal_ignoring_ascii_case(*text, "null"))) {
+        context.warnings.push_back(fmt::format("{}: {} starts null, which {} cannot hold; it starts as either truth "
+                                               "value",
+                                               record.id, column->name, variable.name));
+        return any_values(variable, record);
+      }
+      return {text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE"};
     case TlaVarKind::Int:
       if (text && column && type_category(column->column_type) == TypeCategory::Numeric)
         if (std::optional<int64_t> value = parse_integer_text(*text)) return {std::to_string(*value)};

@@ -91,11 +91,13 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\nforbidden(Order, n > 3)\n",
        {"  /\\ Order_status = \"b\"", "  /\\ Order_on = TRUE", "  /\\ Order_n = 7"},
        {}},
-      {"a nullable column with a default starts present; a nullable Bool is a Bool",
-       "entity Order \"O\" { status: Enum(a, b) note: String @null @default(\"x\") on: Bool @null }\n"
-       "event Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
-       {"  /\\ Order_note = \"present\"", "  /\\ Order_on \\in BOOLEAN"},
-       {}},
+      {"a nullable column with a default starts present; a nullable Bool is a Bool, which starts as either truth "
+       "value where it starts null",
+       "entity Order \"O\" { status: Enum(a, b) note: String @null @default(\"x\") on: Bool @null off: Bool @null "
+       "@default(false) }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
+       {"  /\\ Order_note = \"present\"", "  /\\ Order_on \\in BOOLEAN", "  /\\ Order_on \\in {TRUE, FALSE}",
+        "  /\\ Order_off = FALSE"},
+       {"Order: on starts null, which Order_on cannot hold; it starts as either truth value"}},
       {"an Int column no integer comparison names is no variable",
        "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
        {"VARIABLES Order_status"},
@@ -373,6 +375,12 @@ TEST(TlaExport, MultiInstance) {
         "Quantifier_0 == \\A c \\in Cart_Ids: (Cart_status[c] = \"paid\") => (\\E o \\in Order_Ids: "
         "(Order_owner_Cart[o] = c) /\\ (Order_status[o] = \"paid\"))"},
        {}},
+      {"a member of an optional relation may have no owner, written 0",
+       shop + "relate(Order, Customer, N:1).optional()\nwhen(Order, status == paid).has(Customer, status == vip)\n",
+       {"  /\\ Order_owner \\in [Order_Ids -> Customer_Ids \\cup {0}]",
+        "Quantifier_0 == \\A o \\in Order_Ids: (Order_status[o] = \"paid\") => (\\E c \\in Customer_Ids: "
+        "(Order_owner[o] = c) /\\ (Customer_status[c] = \"vip\"))"},
+       {}},
       {"a has-quantifier over the owner function",
        shop + "relate(Customer, Order, 1:N)\nwhen(Customer, status == vip).has(Order, status == paid)\n",
        {"Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
@@ -431,7 +439,7 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
 TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
   const std::string order =
       "entity Order \"O\" { id: Int @pk status: Enum(draft, placed) amount: Int @null @default(1) "
-      "flag: Bool @null }\nusecase Clear \"C\"\nusecase Make \"M\"\nevent Placed \"P\"\nraises(Clear, Placed)\n"
+      "flag: Bool @null @default(false) }\nusecase Clear \"C\"\nusecase Make \"M\"\nevent Placed \"P\"\nraises(Clear, Placed)\n"
       "transitions(Order.status, Placed, draft -> placed)\nrequired(Order, amount >= 0)\n";
   const ExportCase cases[] = {
       {"a value the variable cannot hold: any value of its domain",

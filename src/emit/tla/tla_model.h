@@ -90,6 +90,8 @@ struct TlaLink {
   std::string owner_ids;
   EntityKey member_key;
   EntityKey owner_key;
+  // The relation is optional: a member may have no owner, written 0.
+  bool optional = false;
 };
 
 struct TlaProperty {

@@ -50,6 +50,8 @@ std::string type_domain(const TlaModel& model, const TlaEntity& entity, const Tl
 }
 
 std::string link_type(const TlaLink& link) {
+  if (link.optional)
+    return fmt::format("  /\\ {} \\in [{} -> {} \\cup {{0}}]", link.variable, link.member_ids, link.owner_ids);
   return fmt::format("  /\\ {} \\in [{} -> {}]", link.variable, link.member_ids, link.owner_ids);
 }
 
