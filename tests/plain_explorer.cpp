@@ -55,6 +55,8 @@ struct Entity {
 struct Link {
   size_t member = 0, owner = 0;
   bool optional = false;  // a member may have no owner
+  // N:M: a member is related to any set of owners, held as a bit mask.
+  bool many = false;
 };
 
 struct Term {
@@ -651,8 +653,9 @@ class Reader {
       if (!a || !b) return;
       bool optional = false;
       for (const ChainedCall& call : statement.calls) optional = optional || call.name == "optional";
-      if (text == "1:N") model_.links.push_back({*b, *a, optional});
-      if (text == "N:1") model_.links.push_back({*a, *b, optional});
+      if (text == "1:N") model_.links.push_back({*b, *a, optional, false});
+      if (text == "N:1") model_.links.push_back({*a, *b, optional, false});
+      if (text == "N:M") model_.links.push_back({*b, *a, false, true});
       return;
     }
     if (name == "forbidden" || name == "invariant") {
@@ -994,7 +997,8 @@ class Explorer {
       if (!((link.member == x && link.owner == y) || (link.member == y && link.owner == x))) continue;
       const std::vector<size_t>& slots = model_.entities[link.member].member_of;
       const size_t slot = static_cast<size_t>(std::find(slots.begin(), slots.end(), l) - slots.begin());
-      return owner(s, link.member, b[link.member], slot) == b[link.owner];
+      const int held = owner(s, link.member, b[link.member], slot);
+      return link.many ? ((held >> b[link.owner]) & 1) != 0 : held == b[link.owner];
     }
     return true;
   }
@@ -1115,7 +1119,11 @@ class Explorer {
     for (size_t c = 0; c < entity.columns.size(); ++c) widen(start_values(e, c));
     for (size_t l : entity.member_of) {
       std::vector<int> owners;
-      for (int i = 0; i < model_.entities[model_.links[l].owner].instances; ++i) owners.push_back(i);
+      const int instances = model_.entities[model_.links[l].owner].instances;
+      if (model_.links[l].many)
+        for (int mask = 0; mask < (1 << instances); ++mask) owners.push_back(mask);
+      else
+        for (int i = 0; i < instances; ++i) owners.push_back(i);
       if (model_.links[l].optional) owners.push_back(kNoOwner);
       widen(owners);
     }
@@ -1300,10 +1308,18 @@ class Explorer {
           values.push_back(fmt::format("{}={}", column.name, text));
         }
         for (size_t k = 0; k < entity.member_of.size(); ++k) {
-          const std::string& owner_name = model_.entities[model_.links[entity.member_of[k]].owner].name;
+          const Link& link = model_.links[entity.member_of[k]];
+          const std::string& owner_name = model_.entities[link.owner].name;
           const int o = owner(s, e, i, k);
-          values.push_back(o == kNoOwner ? fmt::format("owner={} none", owner_name)
-                                         : fmt::format("owner={}#{}", owner_name, o + 1));
+          if (link.many) {
+            std::vector<std::string> owners;
+            for (int j = 0; j < model_.entities[link.owner].instances; ++j)
+              if ((o >> j) & 1) owners.push_back(fmt::format("{}#{}", owner_name, j + 1));
+            values.push_back(fmt::format("related={{{}}}", fmt::join(owners, ", ")));
+          } else {
+            values.push_back(o == kNoOwner ? fmt::format("owner={} none", owner_name)
+                                           : fmt::format("owner={}#{}", owner_name, o + 1));
+          }
         }
         instances.push_back(fmt::format("{}#{}{{{}}}", entity.name, i + 1, fmt::join(values, ", ")));
       }

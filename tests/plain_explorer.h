@@ -13,7 +13,8 @@
 //   entity may end an instance's life, after which nothing holds of it and
 //   nothing is asserted on it; a row on the many side of a relation
 //   belongs to any one row of the other side, or, where the relation is
-//   optional, to none;
+//   optional, to none; a row of an N:M relation is related to any set of
+//   rows of the other side;
 // - a column starts at its default; without one a Bool is false, a nullable
 //   column null, an Enum at its lifecycle's first state (else its first
 //   variant), and any other column at any value of a small domain: integers

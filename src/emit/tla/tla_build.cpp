@@ -183,7 +183,13 @@ class CrossDefinitions {
     Result<std::string> where = tla_condition_formula(constraint.where, exported_, where_scope, context_.model);
     if (!where) return fail("quantifier", where.error());
     std::string link = "TRUE";
-    if (const TlaLink* found = links_.find(constraint.from_entity, constraint.to_entity)) {
+    const TlaLink* found = links_.find(constraint.from_entity, constraint.to_entity);
+    if (!found && constraint.kind == QuantifierKind::Has)
+      if (std::optional<std::string> why = unknown_relation(constraint.from_entity, constraint.to_entity))
+        return fail("quantifier", Error(fmt::format("{} and {} are related {}, so a row may have none of the other; "
+                                                    "the module holds no record of which rows are related",
+                                                    anchor->second->entity_id, related->second->entity_id, *why)));
+    if (found) {
       // The owner function applies to the many side's instance.
       link = found->member_key == constraint.to_entity
                  ? fmt::format("{}[{}] = {}", found->variable, related_binder, anchor_binder)
@@ -203,6 +209,20 @@ class CrossDefinitions {
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.where, literals);
     add(fmt::format("Quantifier_{}", n), std::move(body), literals, out);
+  }
+
+  // How two entities are related where no owner function says which rows
+  // are: "N:M", or "1:1" where the relation is optional; nothing otherwise.
+  std::optional<std::string> unknown_relation(EntityKey a, EntityKey b) const {
+    for (const Predicate& predicate : context_.model.predicates) {
+      if (predicate.kind != EdgeKind::RelateManyToMany && predicate.kind != EdgeKind::RelateOneToOne) continue;
+      std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
+      std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
+      if (!subject || !object || std::minmax(*subject, *object) != std::minmax(a, b)) continue;
+      if (predicate.kind == EdgeKind::RelateManyToMany) return "N:M";
+      if (predicate.optional) return "1:1 optionally";
+    }
+    return std::nullopt;
   }
 
   void fail(std::string_view what, const Error& error) {

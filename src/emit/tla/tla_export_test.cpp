@@ -381,6 +381,20 @@ TEST(TlaExport, MultiInstance) {
         "Quantifier_0 == \\A o \\in Order_Ids: (Order_status[o] = \"paid\") => (\\E c \\in Customer_Ids: "
         "(Order_owner[o] = c) /\\ (Customer_status[c] = \"vip\"))"},
        {}},
+      {"which rows of an N:M or an optional 1:1 relation are related is unknown: a has-quantifier over one is "
+       "refused, a none-quantifier covers every row",
+       shop + "relate(Customer, Order, N:M)\nwhen(Customer, status == vip).has(Order, status == paid)\n"
+              "when(Customer, status == vip).none(Order, status == paid)\n",
+       {"Quantifier_1 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\A o \\in Order_Ids: (TRUE) "
+        "=> ~(Order_status[o] = \"paid\"))"},
+       {"[TLA_FATAL:cross_unexported] quantifier not exported: Customer and Order are related N:M, so a row may have "
+        "none of the other; the module holds no record of which rows are related",
+        "quantifier on Customer/Order: no relate N:1/1:N link; quantifying independently"}},
+      {"an optional 1:1 relation",
+       shop + "relate(Order, Customer, 1:1).optional()\nwhen(Customer, status == vip).has(Order, status == paid)\n",
+       {},
+       {"[TLA_FATAL:cross_unexported] quantifier not exported: Customer and Order are related 1:1 optionally, so a "
+        "row may have none of the other; the module holds no record of which rows are related"}},
       {"a has-quantifier over the owner function",
        shop + "relate(Customer, Order, 1:N)\nwhen(Customer, status == vip).has(Order, status == paid)\n",
        {"Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
