@@ -5,6 +5,7 @@
 #include "core/check/comparison.h"
 #include "emit/tla/tla_int_range.h"
 #include "emit/tla/tla_names.h"
+#include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
 
@@ -276,9 +277,10 @@ void warn_out_of_range(std::vector<std::string>& warnings, std::string_view name
   for (int64_t literal : literals)
     if (literal <= kTlcIntMin || literal >= kTlcIntMax) outside.push_back(literal);
   if (outside.empty()) return;
-  warnings.push_back(fmt::format("{}: integer {} at or beyond the bounds of TLC's integers ({}..{}); the check may "
-                                 "hold vacuously, or TLC stop on it",
-                                 name, fmt::join(outside, ", "), kTlcIntMin, kTlcIntMax));
+  push_tla_fatal(warnings, TlaFatal::IntOutOfRange,
+                 fmt::format("{}: integer {} at or beyond the bounds of TLC's integers ({}..{}); TLC cannot hold the "
+                             "values beyond it, so the check could hold only for want of them",
+                             name, fmt::join(outside, ", "), kTlcIntMin, kTlcIntMax));
 }
 
 }  // namespace trovlet

@@ -64,8 +64,8 @@ std::string tla_proposition_column(const ConditionAtom::Compare& compare);
 
 // The integer literals of a condition. IntRange takes in each literal with
 // its neighbours, except where TLC's integers end: `warn_out_of_range`
-// reports those of one definition, whose check may hold only because no
-// value lies beyond them.
+// refuses a definition with such a literal, whose check could hold only
+// because no value lies beyond it.
 void collect_int_literals(const std::vector<ValueAtom>& atoms, const std::vector<ComparisonProposition>& comparisons,
                           std::vector<int64_t>& out);
 void collect_int_literals(const std::vector<ConditionAtom>& atoms, std::vector<int64_t>& out);

@@ -210,10 +210,11 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        {"IntRange == (0..5) \\cup {9}"}, {}},
       {"an after-assertion's literal counts too", order + "after(U).assert(Order.n >= 5)\n",
        {"IntRange == (0..5) \\cup {6}"}, {}},
-      {"where TLC's integers end, the range cannot go on: the check is named",
+      {"where TLC's integers end, the range cannot go on: the check is refused",
        order + "forbidden(Order, n > 2147483647)\n", {"IntRange == (0..5) \\cup {2147483647}"},
-       {"Forbidden_Order_0: integer 2147483647 at or beyond the bounds of TLC's integers (-2147483648..2147483647); "
-        "the check may hold vacuously, or TLC stop on it"}},
+       {"[TLA_FATAL:int_out_of_range] Forbidden_Order_0: integer 2147483647 at or beyond the bounds of TLC's integers "
+        "(-2147483648..2147483647); TLC cannot hold the values beyond it, so the check could hold only for want of "
+        "them"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
