@@ -21,19 +21,22 @@
 //
 // A second test does the same on random small models (tla_random_model.h):
 // a few fixed seeds in CI, a TLC run each; TROVLET_TLA_RANDOM=1-500 runs
-// many more by hand, to look for new ways the two disagree.
+// many more by hand, to look for new ways the two disagree (a Release build
+// of the tests reads them many times faster than the sanitized one).
 //
 // `states` shares blind spots with the export, so both tests also hold
 // verify to the plain meaning of each model (plain_explorer.h): a rule the
 // explorer finds broken and TLC finds holding fails, whatever states says.
 // The after(...) assertions are checked the same way, each through an
-// action constraint that prints the first step breaking it.
+// action constraint that prints the first step breaking it, and so are the
+// always(...) properties, through the state constraint.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -133,6 +136,8 @@ bool names_an_approximation(const std::vector<std::string>& warnings) {
 // TROVLET_TLA_RANDOM asks for more of each.
 constexpr std::array<uint64_t, 7> kCiSeeds = {2, 10, 26, 41, 74, 119, 243};
 constexpr std::array<uint64_t, 12> kCiWideSeeds = {1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 37, 39};
+
+constexpr std::chrono::milliseconds kTlcTimeLimit{120'000};
 
 enum class Verdict : uint8_t { Holds, Breaks, NotEvaluated, Refused };
 
@@ -246,8 +251,8 @@ std::vector<RuleCheck> state_verdicts(const Model& model, const std::vector<Stat
   return rules;
 }
 
-// The TLA+ definition or property a rule of the explorer is checked by;
-// empty for the properties TLC checks over whole runs.
+// The TLA+ definition a rule of the explorer is checked by; empty for a
+// property or after(...) assertion, which the configuration names.
 std::string definition_of(const testing::PlainRule& rule) {
   using Kind = testing::PlainRuleKind;
   switch (rule.kind) {
@@ -258,20 +263,80 @@ std::string definition_of(const testing::PlainRule& rule) {
     case Kind::CrossForbidden: return fmt::format("CrossForbidden_{}", rule.index);
     case Kind::CrossInvariant: return fmt::format("CrossInvariant_{}", rule.index);
     case Kind::Quantifier: return fmt::format("Quantifier_{}", rule.index);
-    case Kind::After: return sanitize_tla_ident(fmt::format("AfterAssert_{}_{}", rule.entity, rule.index));
     case Kind::Always:
     case Kind::Eventually:
-    case Kind::LeadsTo: return "";
+    case Kind::LeadsTo:
+    case Kind::After: break;
   }
   return "";
 }
 
+bool is_temporal(const testing::PlainRule& rule) {
+  using Kind = testing::PlainRuleKind;
+  return rule.kind == Kind::Always || rule.kind == Kind::Eventually || rule.kind == Kind::LeadsTo;
+}
+
+// The name a property or assertion asks for; the export may give it a
+// suffix where the name is taken.
+std::string requested_name(const testing::PlainRule& rule) {
+  if (rule.kind == testing::PlainRuleKind::After)
+    return sanitize_tla_ident(fmt::format("AfterAssert_{}_{}", rule.entity, rule.index));
+  return sanitize_tla_ident(rule.entity);
+}
+
+bool named_for(std::string_view name, std::string_view requested) {
+  if (name == requested) return true;
+  if (!name.starts_with(requested) || name.size() < requested.size() + 2 || name[requested.size()] != '_')
+    return false;
+  const std::string_view suffix = name.substr(requested.size() + 1);
+  return std::all_of(suffix.begin(), suffix.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The explorer's verdicts, into the rules states judged, or as rules of
-// their own.
-void add_plain_verdicts(const std::string& text, std::vector<RuleCheck>& rules) {
-  for (const testing::PlainRule& rule : testing::explore_plain_meaning(text).rules) {
-    const std::string definition = definition_of(rule);
-    if (definition.empty()) continue;
+// their own. The configuration names the properties, then the after(...)
+// assertions, each in model order, as PROPERTY lines: each is matched to the
+// explorer's rule at its place and must carry that rule's name, so that a
+// property named in some other way fails here instead of going unjudged.
+// Returns what did not match; nothing is matched on a refused export, which
+// may leave properties out.
+std::string add_plain_verdicts(const std::string& text, const std::string& cfg, bool refused,
+                               std::vector<RuleCheck>& rules) {
+  std::vector<std::string> named;
+  for (size_t at = 0; at < cfg.size();) {
+    const size_t end = std::min(cfg.find('\n', at), cfg.size());
+    if (std::string_view(cfg).substr(at, end - at).starts_with("PROPERTY "))
+      named.push_back(cfg.substr(at + 9, end - at - 9));
+    at = end + 1;
+  }
+  const testing::PlainExploration explored = testing::explore_plain_meaning(text);
+  std::vector<const testing::PlainRule*> ordered;  // the properties, then the assertions
+  for (const bool after : {false, true})
+    for (const testing::PlainRule& rule : explored.rules)
+      if ((after && rule.kind == testing::PlainRuleKind::After) || (!after && is_temporal(rule)))
+        ordered.push_back(&rule);
+  // Where the explorer cannot read the model it may have left out a
+  // statement; its rules then carry no verdict to compare.
+  const bool matched = !refused && explored.unsupported.empty();
+  std::string mismatch;
+  if (matched && ordered.size() != named.size())
+    mismatch = fmt::format("the configuration names {} properties and assertions, the model has {}\n", named.size(),
+                           ordered.size());
+  std::map<const testing::PlainRule*, std::string> by_place;
+  for (size_t k = 0; matched && mismatch.empty() && k < ordered.size(); ++k) {
+    if (!named_for(named[k], requested_name(*ordered[k])))
+      mismatch += fmt::format("PROPERTY {} stands where the configuration should name {}\n", named[k],
+                              ordered[k]->text);
+    by_place[ordered[k]] = named[k];
+  }
+  if (!mismatch.empty()) by_place.clear();
+  for (const testing::PlainRule& rule : explored.rules) {
+    std::string definition = definition_of(rule);
+    if (definition.empty() && by_place.count(&rule)) definition = by_place[&rule];
+    // Eventually and leads_to hold or break over whole runs, which the
+    // step-by-step report of this test does not follow.
+    if (definition.empty() || rule.kind == testing::PlainRuleKind::Eventually ||
+        rule.kind == testing::PlainRuleKind::LeadsTo)
+      continue;
     auto it = std::find_if(rules.begin(), rules.end(), [&](const RuleCheck& r) { return r.definition == definition; });
     if (it == rules.end()) {
       rules.push_back({definition, Verdict::NotEvaluated, Verdict::Holds, false, Verdict::NotEvaluated, ""});
@@ -282,6 +347,7 @@ void add_plain_verdicts(const std::string& text, std::vector<RuleCheck>& rules) 
                                                                 : Verdict::NotEvaluated;
     it->witness = fmt::format("{}\n    {}", rule.text, rule.witness);
   }
+  return mismatch;
 }
 
 // A rule the explorer finds broken is one verify must not call OK.
@@ -334,6 +400,11 @@ bool read_tlc_verdicts(ModelRun& run) {
     ADD_FAILURE() << run.name << ": TLC did not start";
     return false;
   }
+  if (run.tlc->timed_out) {
+    ADD_FAILURE() << run.name << ": TLC took longer than " << kTlcTimeLimit.count() / 1000
+                  << " s: too large a model for this test" << (run.text.empty() ? "" : "\n" + run.text);
+    return false;
+  }
   const std::string output = run.tlc->out + run.tlc->err;
   if (output.find("Model checking completed") == std::string::npos || run.tlc->status != 0) {
     ADD_FAILURE() << run.name << ": the module breaks its own TypeOK, or TLC failed\n"
@@ -378,12 +449,14 @@ class TlaDifferential : public TempDirTest {
     run.name = name;
     run.text = text;
     run.rules = state_verdicts(model, analyze_state_patterns(model, {}, 256));
-    add_plain_verdicts(text, run.rules);
-    if (run.rules.empty()) return std::nullopt;
-
     const TlaExport exported = emit_tla(TlaEmitter{}, model, EmitOptions{}, "Differential");
     for (const std::string& warning : exported.warnings)
       if (is_fatal_tla_warning(warning)) run.fatal.push_back(warning);
+    const std::string mismatch = add_plain_verdicts(text, exported.cfg, !run.fatal.empty(), run.rules);
+    EXPECT_EQ(mismatch, "") << name << ": the properties are not where the test looks for them\n"
+                            << exported.cfg << text;
+    if (run.rules.empty()) return std::nullopt;
+
     run.approximated = names_an_approximation(exported.warnings);
     if (!run.fatal.empty()) {
       for (RuleCheck& rule : run.rules) rule.verify = Verdict::Refused;
@@ -399,23 +472,33 @@ class TlaDifferential : public TempDirTest {
     // An after(...) assertion is a property of steps, [][F]_vars: a step
     // breaks it when it changes something and F does not hold.
     std::string steps = "DifferentialSteps ==\n  /\\ TRUE\n";
+    // Register k notes that rule k was printed: once is enough, where a
+    // line per breaking state may fill the memory of this process.
+    auto report_broken = [&](std::string& into, const std::string& broken, const std::string& definition) {
+      const size_t k = ++registers;
+      into += fmt::format(
+          "  /\\ (({0} /\\ DifferentialTlc!TLCGet({1}) = 0) =>\n"
+          "        (DifferentialTlc!PrintT(\"violated {2}\") /\\ DifferentialTlc!TLCSet({1}, 1)))\n",
+          broken, k, definition);
+      clear += fmt::format(" /\\ DifferentialTlc!TLCSet({}, 0)", k);
+    };
     for (const RuleCheck& rule : run.rules) {
-      if (rule.definition.starts_with("AfterAssert_")) {
-        const std::string head = "\n" + rule.definition + " == [][";
-        const size_t at = exported.module.find(head);
-        const size_t end = at == std::string::npos ? at : exported.module.find("]_vars\n", at);
-        EXPECT_NE(end, std::string::npos) << run.name << ": the module defines no " << rule.definition << "\n"
-                                          << exported.module;
-        if (end == std::string::npos) continue;
-        const std::string formula = exported.module.substr(at + head.size(), end - at - head.size());
-        const size_t k = ++registers;
-        steps += fmt::format(
-            "  /\\ ((~(({0}) \\/ UNCHANGED vars) /\\ DifferentialTlc!TLCGet({1}) = 0) =>\n"
-            "        (DifferentialTlc!PrintT(\"violated {2}\") /\\ DifferentialTlc!TLCSet({1}, 1)))\n",
-            formula, k, rule.definition);
-        clear += fmt::format(" /\\ DifferentialTlc!TLCSet({}, 0)", k);
-        continue;
+      // An after(...) assertion, [][F]_vars, is broken by a step that
+      // changes something where F does not hold; an always(...) property,
+      // [](F), by a state where F does not hold, as a rule is.
+      bool temporal = false;
+      for (const auto& [head, tail] : {std::pair{" == [][", "]_vars\n"}, std::pair{" == [](", ")\n"}}) {
+        const size_t at = exported.module.find("\n" + rule.definition + head);
+        if (at == std::string::npos) continue;
+        temporal = true;
+        const size_t start = at + 1 + rule.definition.size() + std::string_view(head).size();
+        const std::string formula = exported.module.substr(start, exported.module.find(tail, start) - start);
+        if (std::string_view(head) == " == [][")
+          report_broken(steps, fmt::format("~(({}) \\/ UNCHANGED vars)", formula), rule.definition);
+        else
+          report_broken(report, fmt::format("~({})", formula), rule.definition);
       }
+      if (temporal) continue;
       const size_t at = exported.module.find("\n" + rule.definition + " == ");
       EXPECT_NE(at, std::string::npos) << run.name << ": the module defines no " << rule.definition << "\n"
                                        << exported.module;
@@ -427,14 +510,7 @@ class TlaDifferential : public TempDirTest {
       for (const std::string& variable : compared_integers)
         if (std::regex_search(body, std::regex("\\b" + variable + "\\b")))
           run.over_compared_integers.insert(rule.definition);
-      // Register k notes that rule k was printed: once is enough, where a
-      // line per breaking state may fill the memory of this process.
-      const size_t k = ++registers;
-      report += fmt::format(
-          "  /\\ ((~{0} /\\ DifferentialTlc!TLCGet({1}) = 0) =>\n"
-          "        (DifferentialTlc!PrintT(\"violated {0}\") /\\ DifferentialTlc!TLCSet({1}, 1)))\n",
-          rule.definition, k);
-      clear += fmt::format(" /\\ DifferentialTlc!TLCSet({}, 0)", k);
+      report_broken(report, "~" + rule.definition, rule.definition);
     }
     report += steps + "ASSUME TRUE" + clear + "\n====\n";
     run.directory = dir_ / std::to_string(seen.size());
@@ -461,6 +537,9 @@ class TlaDifferential : public TempDirTest {
                         "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
         request.cwd = runs[i].directory;
         request.env = {"JAVA_TOOL_OPTIONS=-Xmx512m"};
+        // Far beyond what any model of the tests takes; a random model can
+        // be too large to finish.
+        request.time_limit = kTlcTimeLimit;
         Result<ProcessOutput> output = run_process(request);
         if (output.ok()) runs[i].tlc = std::move(*output);
       }
@@ -470,7 +549,8 @@ class TlaDifferential : public TempDirTest {
     for (std::thread& thread : pool) thread.join();
   }
 
-  static size_t tlc_at_once() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4); }
+  // At most three: the machine is shared with other builds and tests.
+  static size_t tlc_at_once() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); }
 
   std::vector<std::string> unbuilt_;  // models that did not build, with their errors
 };
@@ -570,6 +650,9 @@ TEST_F(TlaDifferential, RandomModels) {
   run_tlc(runs, tlc_at_once());
 
   size_t rules = 0, refused = 0, pessimistic = 0, exact = 0;
+  // Broken only by verify where the explorer finds the rule holding: with
+  // a warning naming where the module allows more, and without one.
+  size_t spurious_named = 0, spurious_unnamed = 0;
   std::map<Verdict, size_t> plain;  // the explorer's verdicts
   std::set<std::pair<std::string, std::string>> still_pending;
   std::map<std::string, size_t> refusals;  // by warning code
@@ -584,6 +667,13 @@ TEST_F(TlaDifferential, RandomModels) {
     }
     for (const RuleCheck& rule : run.rules) {
       ++plain[rule.plain];
+      if (rule.plain == Verdict::Holds && rule.verify == Verdict::Breaks) {
+        ++(run.approximated ? spurious_named : spurious_unnamed);
+        if (!run.approximated)
+          allowed.push_back(fmt::format("{}: {} broken only by verify; the explorer finds it holding, and no warning "
+                                        "names why",
+                                        run.name, rule.definition));
+      }
       const auto pending = std::find_if(std::begin(kPendingFalseOks), std::end(kPendingFalseOks), [&](const auto& p) {
         return run.name == p.model && rule.definition == p.definition;
       });
@@ -616,7 +706,9 @@ TEST_F(TlaDifferential, RandomModels) {
                "comparison effects move, "
             << exact << " found broken only by states over integers only effects set; the explorer finds "
             << plain[Verdict::Breaks] << " broken, " << plain[Verdict::Holds] << " holding, "
-            << plain[Verdict::NotEvaluated] << " beyond its reach\n";
+            << plain[Verdict::NotEvaluated] << " beyond its reach; " << spurious_named + spurious_unnamed
+            << " it finds holding are broken to verify, " << spurious_named
+            << " of them where a warning names why\n";
   for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";
   for (const std::string& line : allowed) std::cout << "  " << line << "\n";
   for (const PendingFalseOk& p : kPendingFalseOks) {

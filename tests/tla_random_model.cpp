@@ -412,6 +412,35 @@ class Generator {
         out_ += fmt::format("sets({}, {}, status == {})\n", usecase, entity.name, random_.pick(status.variants));
       }
     }
+    if (random_.chance(40)) {
+      const Entity& entity = random_.pick(entities_);
+      std::string formula = property_atom(entity);
+      switch (random_.below(4)) {
+        case 0: formula = fmt::format("{} or {}", formula, property_atom(entity)); break;
+        case 1: formula = fmt::format("not ({} and {})", formula, property_atom(entity)); break;
+        default: break;
+      }
+      out_ += fmt::format("property Always{} always({})\n", entity.name, formula);
+    }
+  }
+
+  // An atom of a temporal property, its column named with its entity:
+  // mostly a column something moves, as for a rule.
+  std::string property_atom(const Entity& entity) {
+    std::vector<const Column*> columns, moving;
+    for (const Column& column : entity.columns) {
+      if (!typed(column)) continue;
+      columns.push_back(&column);
+      if (moving_.count({entity.name, column.name}) || (&column == &entity.columns.front() && !entity.events.empty()))
+        moving.push_back(&column);
+    }
+    const Column& column = *random_.pick(!moving.empty() && random_.chance(75) ? moving : columns);  // the status at least
+    if (column.kind == Kind::Int && !column.nullable) {
+      static const std::vector<std::string> kOps = {"<", ">", "<=", ">=", "!=", "=="};
+      return fmt::format("{}.{} {} {}", entity.name, column.name, random_.pick(kOps), literal(random_));
+    }
+    return fmt::format("{}.{} {} {}", entity.name, column.name, random_.chance(50) ? "==" : "!=",
+                       value_of(random_, column));
   }
 
   Random random_;

@@ -15,7 +15,7 @@
 // plain-meaning explorer (plain_explorer.h) does: Date, DateTime and String
 // columns and their comparisons, `now`, self-loop transitions, the status
 // set by effects, several effects of one use case on one column, exclusive
-// rules.
+// rules, always(...) properties.
 
 #include <cstdint>
 #include <string>
