@@ -374,13 +374,28 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   tla.extra_int_values = tla_int_range_extras(model, index, axes, tla.entities);
 
   const TemporalColumns columns = build_temporal_columns(model, tla.entities, tla.multi_instance);
-  std::vector<bool> deletable;
+  TemporalLimits limits;
+  std::set<std::pair<EntityKey, std::string_view>> held;
   for (const TlaEntity& entity : tla.entities) {
     const std::vector<EntityAccess> accesses = entity_accesses(model, entity.entity);
-    deletable.push_back(std::any_of(accesses.begin(), accesses.end(),
-                                    [](const EntityAccess& access) { return access.kind == StepKind::Delete; }));
+    limits.deletable.push_back(std::any_of(accesses.begin(), accesses.end(), [](const EntityAccess& access) {
+      return access.kind == StepKind::Delete;
+    }));
+    for (const TlaVariable& variable : entity.variables) held.emplace(entity.entity, variable.column);
   }
-  tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, deletable,
+  // Such a column changes for ever only where effects give it two values,
+  // or "present", which is any value but null.
+  std::map<std::pair<EntityKey, std::string_view>, std::set<std::string>> unseen_values;
+  for (const SetEffect& effect : model.set_effects) {
+    if (held.count({effect.entity, effect.column})) continue;
+    std::set<std::string>& values = unseen_values[{effect.entity, effect.column}];
+    values.insert(tla_string_literal(effect.value));
+    if (std::holds_alternative<EffectValue::Present>(effect.value.value) || values.size() > 1) {
+      limits.unseen = fmt::format("{}.{}", model.entities.get(effect.entity).id, effect.column);
+      break;
+    }
+  }
+  tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
                                            tla.multi_instance, names, warnings);
   tla.needs_fairness = needs_fairness(model);
   for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));

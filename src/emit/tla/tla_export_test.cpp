@@ -325,6 +325,17 @@ TEST(TlaExport, TemporalProperties) {
         "every instance for good, so a run that deletes one before the property comes true is not among its runs",
         "[TLA_FATAL:property_unexported] property L: not exported: a use case deletes Invoice, and the module keeps "
         "every instance for good, so a run that deletes one before the property comes true is not among its runs"}},
+      {"a step that only changes a column the module holds no value of is no step of it: eventually and "
+       "leads_to are refused where effects give such a column two values, or present",
+       two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) }\nevent Go \"G\"\n"
+             "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\nupdates(A, Box)\nupdates(B, Box)\nsets(A, Box, mode == a)\n"
+             "sets(B, Box, mode == b)\nproperty E eventually(Order.status == paid)\n"
+             "property A always(Order.status == paid or Order.status == new)\n",
+       {"A == []((Order_status = \"paid\") \\/ (Order_status = \"new\"))"},
+       {"Box: sets effect on non-axis column mode not exported",
+        "Box: sets effect on non-axis column mode not exported",
+        "[TLA_FATAL:property_unexported] property E: not exported: a use case sets Box.mode, which the module holds no "
+        "value of, so a run that keeps changing it is not among its runs"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }

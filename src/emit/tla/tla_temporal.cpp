@@ -196,7 +196,7 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
                                                  const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
-                                                 const std::vector<bool>& deletable, bool multi_instance,
+                                                 const TemporalLimits& limits, bool multi_instance,
                                                  TlaNameTable& names, std::vector<std::string>& warnings) {
   std::vector<TlaProperty> out;
   std::set<std::string, std::less<>> used_names;
@@ -228,13 +228,23 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
     // The module keeps every instance for good: a run in which one is
     // deleted before the property comes true is not among its runs.
-    auto deleted = std::find_if(used.begin(), used.end(), [&](size_t entity) { return deletable[entity]; });
+    auto deleted = std::find_if(used.begin(), used.end(), [&](size_t entity) { return limits.deletable[entity]; });
     if (!always && deleted != used.end()) {
       push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
                      fmt::format("property {}: not exported: a use case deletes {}, and the module keeps every "
                                  "instance for good, so a run that deletes one before the property comes true is "
                                  "not among its runs",
                                  property.id, entities[*deleted].entity_id));
+      continue;
+    }
+    // A step that changes only a column the module holds no value of is no
+    // step of the module: weak fairness would then force progress that a
+    // run taking such steps for ever never makes.
+    if (!always && limits.unseen) {
+      push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
+                     fmt::format("property {}: not exported: a use case sets {}, which the module holds no value "
+                                 "of, so a run that keeps changing it is not among its runs",
+                                 property.id, *limits.unseen));
       continue;
     }
     std::string body;

@@ -3,6 +3,7 @@
 // columns as TLA+ properties, quantified over the entities they mention in
 // the multi-instance form.
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -51,10 +52,16 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 
 // One TlaProperty per property that translates, in declaration order; a
 // duplicate name or an untranslatable property becomes a fatal warning.
-// `deletable` tells, per exported entity, whether some use case deletes it.
+// `deletable` tells, per exported entity, whether some use case deletes it;
+// `unseen` names a column some use case writes that the module holds no
+// value of, if there is one.
+struct TemporalLimits {
+  std::vector<bool> deletable;
+  std::optional<std::string> unseen;
+};
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
                                                  const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
-                                                 const std::vector<bool>& deletable, bool multi_instance,
+                                                 const TemporalLimits& limits, bool multi_instance,
                                                  TlaNameTable& names, std::vector<std::string>& warnings);
 
 }  // namespace trovlet
