@@ -135,7 +135,7 @@ bool names_an_approximation(const std::vector<std::string>& warnings) {
 // The random models CI compares, sharp or loose, and wide;
 // TROVLET_TLA_RANDOM asks for more of each.
 constexpr std::array<uint64_t, 7> kCiSeeds = {2, 10, 26, 41, 74, 119, 243};
-constexpr std::array<uint64_t, 12> kCiWideSeeds = {1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 37, 39};
+constexpr std::array<uint64_t, 13> kCiWideSeeds = {1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 37, 39, 512};
 
 constexpr std::chrono::milliseconds kTlcTimeLimit{120'000};
 

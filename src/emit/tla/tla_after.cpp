@@ -23,6 +23,7 @@ class AfterAssertMapper {
  public:
   AfterAssertMapper(const TlaBuildContext& context, const std::vector<TlaEntity>& entities) : context_(context) {
     for (const TlaEntity& entity : entities) {
+      entities_.push_back(&entity);
       by_key_.emplace(entity.entity, &entity);
       for (const TlaAction& action : entity.actions) actions_by_name_.emplace(action.name, &action);
     }
@@ -33,24 +34,36 @@ class AfterAssertMapper {
     auto raised = context_.index.raised.find(assertion.usecase);
     std::set<EventKey> events;
     if (raised != context_.index.raised.end()) events.insert(raised->second.begin(), raised->second.end());
-    // Entries by the list of actions they are about, in byte order of the list.
-    std::map<std::vector<std::string>, std::vector<std::string>> entries;
+    // Entries by the list of actions they are about, in byte order of the
+    // list: first the asserted entity's own steps, then the steps of the use
+    // case that move only other entities (keyed by the asserted entity), after
+    // which the assertion must hold as well.
+    std::map<std::pair<const TlaEntity*, std::vector<std::string>>, std::vector<std::string>> entries;
     bool mapped = true;
     for (const ConditionAtom& atom : assertion.condition) {
-      std::optional<std::pair<std::vector<std::string>, std::string>> pair = map_atom(atom, events, assertion.usecase);
-      if (!pair) {
+      std::optional<MappedAtom> found = map_atom(atom, events, assertion.usecase);
+      if (!found) {
         mapped = false;
         continue;
       }
-      entries[std::move(pair->first)].push_back(std::move(pair->second));
+      entries[{nullptr, std::move(found->actions)}].push_back(found->expected);
+      std::vector<std::string> others;
+      for (const TlaEntity* entity : entities_)
+        if (entity != found->entity)
+          for (std::string& name : matched_actions(*entity, events, assertion.usecase)) others.push_back(std::move(name));
+      if (!others.empty()) entries[{found->entity, sorted_names(std::move(others))}].push_back(found->expected);
     }
     if (!mapped || assertion.condition.empty()) return std::nullopt;
     std::vector<std::string> texts;
-    for (auto& [actions, expected] : entries) {
+    for (auto& [key, expected] : entries) {
       std::sort(expected.begin(), expected.end());
       expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-      texts.push_back(entry_text(actions, grouped(expected, " /\\ ")));
+      const std::string then = grouped(expected, " /\\ ");
+      texts.push_back(key.first ? other_entry_text(key.second, *key.first, then) : entry_text(key.second, then));
     }
+    // Each entry an implication of its own: => binds looser than /\\.
+    if (texts.size() > 1)
+      for (std::string& text : texts) text = "(" + text + ")";
     return fmt::format("[][{}]_vars", fmt::join(texts, " /\\ "));
   }
 
@@ -71,6 +84,17 @@ class AfterAssertMapper {
     }
     return fmt::format("\\A {} \\in {}: ({}) => ({})", first->binder->variable, first->binder->id_set,
                        grouped(bodies, " \\/ "), then);
+  }
+
+  // A step of the use case that moves other entities only leaves the
+  // asserted one as it was, and the assertion must hold after it too; in
+  // the multi-instance form for every instance, as the step may be taken
+  // beside any of them.
+  std::string other_entry_text(const std::vector<std::string>& actions, const TlaEntity& asserted,
+                               const std::string& then) const {
+    if (!context_.multi_instance) return fmt::format("({}) => ({})", grouped(actions, " \\/ "), then);
+    return fmt::format("({}) => (\\A {} \\in {}: {})", grouped(actions, " \\/ "), asserted.binder, asserted.id_set,
+                       then);
   }
 
   static std::string grouped(const std::vector<std::string>& texts, std::string_view separator) {
@@ -115,9 +139,13 @@ class AfterAssertMapper {
     return names;
   }
 
-  std::optional<std::pair<std::vector<std::string>, std::string>> map_atom(const ConditionAtom& atom,
-                                                                           const std::set<EventKey>& events,
-                                                                           UseCaseKey usecase) {
+  struct MappedAtom {
+    std::vector<std::string> actions;  // the entity's steps of the use case
+    std::string expected;              // what holds after them
+    const TlaEntity* entity = nullptr;
+  };
+
+  std::optional<MappedAtom> map_atom(const ConditionAtom& atom, const std::set<EventKey>& events, UseCaseKey usecase) {
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       FoundVariable found = find(value->entity, value->column);
       if (!found.variable || !tla_value_fits(found.variable->kind, value->value)) return std::nullopt;
@@ -140,8 +168,8 @@ class AfterAssertMapper {
             agrees = false;
           }
       if (!agrees) return std::nullopt;
-      return std::pair{sorted_names(std::move(names)),
-                       fmt::format("{} = {}", primed(*found.entity, *found.variable), literal)};
+      return MappedAtom{sorted_names(std::move(names)),
+                        fmt::format("{} = {}", primed(*found.entity, *found.variable), literal), found.entity};
     }
     const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
     FoundVariable left = find(compare.entity, compare.column);
@@ -152,7 +180,8 @@ class AfterAssertMapper {
     // over a column that is an integer variable too.
     FoundVariable proposition = find(compare.entity, tla_proposition_column(compare));
     if (proposition.variable)
-      return std::pair{sorted_names(std::move(names)), primed(*left.entity, *proposition.variable) + " = TRUE"};
+      return MappedAtom{sorted_names(std::move(names)), primed(*left.entity, *proposition.variable) + " = TRUE",
+                        left.entity};
     if (left.variable && (left.variable->kind == TlaVarKind::Int || left.variable->kind == TlaVarKind::Bool)) {
       std::string right;
       TlaVarKind right_kind = TlaVarKind::Int;
@@ -172,13 +201,15 @@ class AfterAssertMapper {
         right = "now";
       }
       if (!tla_kinds_compare(left.variable->kind, compare.op, right_kind)) return std::nullopt;
-      return std::pair{sorted_names(std::move(names)),
-                       fmt::format("{} {} {}", primed(*left.entity, *left.variable), tla_operator(compare.op), right)};
+      return MappedAtom{sorted_names(std::move(names)),
+                        fmt::format("{} {} {}", primed(*left.entity, *left.variable), tla_operator(compare.op), right),
+                        left.entity};
     }
     return std::nullopt;
   }
 
   const TlaBuildContext& context_;
+  std::vector<const TlaEntity*> entities_;  // in model order
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
   std::unordered_map<std::string, const TlaAction*> actions_by_name_;
 };

@@ -285,6 +285,13 @@ TEST(TlaExport, AfterAssertions) {
        {"AfterAssert_U_0 == [][(Order_Go_a_to_b) => (Order_p' = Order_q')]_vars"},
        {"Order: an effect on `p==q` moves both p and q, to any values that make it come out as the effect says; a "
         "counterexample may move the one the model keeps"}},
+      {"a step of the use case that moves another entity only must leave the assertion true as well",
+       "entity Order \"O\" { status: Enum(a, b) p: Bool }\nentity Card \"C\" { status: Enum(x, y) }\nusecase U \"U\"\n"
+       "event Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\ntransitions(Card.status, Go, x -> y)\n"
+       "after(U).assert(Order.p == true)\n",
+       {"AfterAssert_U_0 == [][((Order_Go_a_to_b) => (Order_p' = TRUE)) /\\ ((Card_Go_x_to_y) => (Order_p' = "
+        "TRUE))]_vars"},
+       {"event Go moves Card, Order in separate actions; a counterexample may move one of them without the others"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
