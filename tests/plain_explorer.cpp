@@ -1284,7 +1284,10 @@ class Explorer {
     }
     states_.push_back(&it->first);
     parents_.push_back({parent, std::move(step)});
-    if (keep_edges_) edges_.emplace_back();
+    if (keep_edges_) {
+      edges_.emplace_back();
+      idles_.push_back(0);
+    }
     queue_.push_back(it->second);
     return it->second;
   }
@@ -1401,7 +1404,11 @@ class Explorer {
     const State s = *states_[id];
     auto add = [&](State next, std::string step) {
       const uint32_t to = intern(std::move(next), id, std::move(step));
-      if (keep_edges_ && to != UINT32_MAX && to != id) edges_[id].push_back({to});
+      if (!keep_edges_ || to == UINT32_MAX) return;
+      if (to == id)
+        idles_[id] = 1;
+      else
+        edges_[id].push_back({to});
     };
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
@@ -1452,12 +1459,28 @@ class Explorer {
   }
 
   // --- eventually and leads_to, under weak fairness of the whole system:
-  // a run may stop only where nothing can happen. `P` leads to `Q` breaks
-  // when, from a reachable state where P holds and Q does not, a run can go
-  // on for ever, or stop, without Q ever holding.
+  // as long as some step is possible, some step is taken, not any
+  // particular one; a run may stop only where nothing can happen.
+  //
+  // A property is about each instance (each tuple of instances, one per
+  // entity it names) from the moment it exists: before that there is
+  // nothing to hold or fail, and an instance deleted before the property
+  // came true of it never makes it true. `eventually(P)` breaks when, from
+  // that moment, a run can go on for ever, or stop, without P ever holding
+  // of the instance; `leads_to(P, Q)` when, from a reachable state where P
+  // holds of it and Q does not, a run can do so without Q.
+  //
+  // Where the model leaves it open, the reading that allows more runs is
+  // taken, so that an OK must hold for all of them: a use case that can run
+  // and change nothing (it sets what is already set, a self-loop of the
+  // lifecycle) is a step, and a run may take it for ever. A run that makes
+  // new instances for ever is past the explorer's instances, as it is past
+  // `verify`'s: the verdict is for that many instances.
 
-  // The states from which a run can avoid `goal` for ever.
-  std::vector<char> avoiding(const std::function<bool(uint32_t)>& goal) const {
+  // The states from which a run can avoid `goal` for ever; a state that is
+  // `lost` (the instance was deleted) counts as avoiding it.
+  std::vector<char> avoiding(const std::function<bool(uint32_t)>& goal,
+                             const std::function<bool(uint32_t)>& lost) const {
     const size_t n = states_.size();
     std::vector<char> inside(n);
     for (uint32_t v = 0; v < n; ++v) inside[v] = !goal(v);
@@ -1503,8 +1526,12 @@ class Explorer {
           for (uint32_t c : component) stays[c] = 1;
       }
     }
-    for (uint32_t v = 0; v < n; ++v)
-      if (inside[v] && edges_[v].empty()) stays[v] = 1;  // nothing can happen: the run stops here
+    for (uint32_t v = 0; v < n; ++v) {
+      if (!inside[v]) continue;
+      // Nothing can happen, and the run stops here; or a step that changes
+      // nothing can be taken for ever; or the instance is gone.
+      if (edges_[v].empty() || idles_[v] || lost(v)) stays[v] = 1;
+    }
     // Backwards: what can reach such a state without meeting the goal.
     std::vector<std::vector<uint32_t>> into(n);
     for (uint32_t v = 0; v < n; ++v)
@@ -1525,44 +1552,55 @@ class Explorer {
     return stays;
   }
 
+  // Every tuple of instances of `entities`, made or not; stops when `visit`
+  // returns true.
+  bool every_binding(const std::vector<size_t>& entities, const std::function<bool(const Binding&)>& visit) const {
+    Binding b(model_.entities.size(), -1);
+    std::function<bool(size_t)> bind = [&](size_t k) {
+      if (k == entities.size()) return visit(b);
+      const size_t e = entities[k];
+      for (int i = 0; i < model_.entities[e].instances; ++i) {
+        b[e] = i;
+        if (bind(k + 1)) return true;
+      }
+      b[e] = -1;
+      return false;
+    };
+    return bind(0);
+  }
+
   void judge_liveness() {
     for (Rule& rule : model_.rules) {
       const PlainRuleKind kind = rule.report.kind;
       if ((kind != PlainRuleKind::Eventually && kind != PlainRuleKind::LeadsTo) || !rule.readable) continue;
       if (!complete_) continue;  // Unknown, said by run()
-      bool made_later = false;
-      for (size_t e : rule.entities) made_later = made_later || model_.entities[e].created;
-      if (made_later) {
-        rule.report.verdict = PlainVerdict::Unknown;
-        rule.report.witness = "it is over instances use cases make";
-        continue;
-      }
-      // Every instance exists from the start: bind them once, from any state.
-      const State& any = *states_[0];
-      any_binding(any, rule.entities, [&](const Binding& b) {
-        const Formula& goal = kind == PlainRuleKind::Eventually ? rule.first : rule.second;
-        // Nothing holds of an instance that is gone.
-        auto holds_there = [&](uint32_t v, const Formula& f) {
-          for (size_t e : rule.entities)
-            if (!made(*states_[v], e, b[e])) return false;
-          return formula_holds(*states_[v], b, f);
-        };
-        const std::vector<char> stays = avoiding([&](uint32_t v) { return holds_there(v, goal); });
-        auto from = [&](uint32_t v) {
-          return stays[v] && (kind == PlainRuleKind::Eventually || holds_there(v, rule.first));
-        };
-        const std::vector<uint32_t>& candidates = initial_;
-        if (kind == PlainRuleKind::Eventually) {
-          for (uint32_t v : candidates)
-            if (from(v)) {
-              violated(rule, trace(v) + "\n    and from there a run can go on without it ever holding");
-              return true;
-            }
-          return false;
+      const size_t n = states_.size();
+      every_binding(rule.entities, [&](const Binding& b) {
+        std::vector<char> exists(n);
+        for (uint32_t v = 0; v < n; ++v) {
+          exists[v] = 1;
+          for (size_t e : rule.entities) exists[v] = exists[v] && made(*states_[v], e, b[e]);
         }
-        for (uint32_t v = 0; v < states_.size(); ++v)
-          if (from(v)) {
-            violated(rule, trace(v) + "\n    and from there a run can go on without the second ever holding");
+        const Formula& goal = kind == PlainRuleKind::Eventually ? rule.first : rule.second;
+        auto holds_there = [&](uint32_t v, const Formula& f) { return exists[v] && formula_holds(*states_[v], b, f); };
+        const std::vector<char> stays =
+            avoiding([&](uint32_t v) { return holds_there(v, goal); }, [&](uint32_t v) { return !exists[v]; });
+        // Where the property starts to be asked of the instances: eventually
+        // from the moment they all exist, leads_to wherever the first holds.
+        std::vector<char> asked(n, 0);
+        if (kind == PlainRuleKind::Eventually) {
+          for (uint32_t v : initial_) asked[v] = exists[v];
+          for (uint32_t v = 0; v < n; ++v)
+            if (!exists[v])
+              for (const Edge& e : edges_[v]) asked[e.to] = asked[e.to] || exists[e.to];
+        } else {
+          for (uint32_t v = 0; v < n; ++v) asked[v] = holds_there(v, rule.first);
+        }
+        for (uint32_t v = 0; v < n; ++v)
+          if (asked[v] && stays[v]) {
+            violated(rule, trace(v) + (kind == PlainRuleKind::Eventually
+                                           ? "\n    and from there a run can go on without it ever holding"
+                                           : "\n    and from there a run can go on without the second ever holding"));
             return true;
           }
         return false;
@@ -1577,6 +1615,7 @@ class Explorer {
   std::vector<const State*> states_;                            // by id, into ids_
   std::vector<std::pair<uint32_t, std::string>> parents_;       // by id: where it was reached from, and how
   std::vector<std::vector<Edge>> edges_;                        // by id, only for liveness
+  std::vector<char> idles_;  // by id, only for liveness: some step leaves the state as it is
   std::vector<uint32_t> initial_;
   std::deque<uint32_t> queue_;
   std::vector<std::vector<char>> touched_;                // by use case and entity
