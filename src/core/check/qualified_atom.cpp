@@ -1,5 +1,6 @@
 #include "core/check/qualified_atom.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
@@ -93,26 +94,44 @@ const ColumnDef* find_entity_column(const Model& model, EntityKey entity, std::s
   return nullptr;
 }
 
+std::optional<EntityKey> only_entity(const ReferenceCandidates& candidates) {
+  std::optional<EntityKey> found;
+  for (NodeId node : candidates.nodes) {
+    if (node.kind != NodeKind::Entity) continue;
+    if (found) return std::nullopt;
+    found = node.key<NodeKind::Entity>();
+  }
+  return found;
+}
+
+DiagnosticKind ambiguous_candidates(const ReferenceCandidates& candidates) {
+  std::vector<std::string_view> kinds;
+  kinds.reserve(candidates.nodes.size());
+  for (NodeId node : candidates.nodes) kinds.push_back(node_kind_word(node.kind));
+  return diag::ambiguous_reference(candidates.name, fmt::format("{}", fmt::join(kinds, ", ")));
+}
+
 std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view predicate, const QRef& ref,
                                             uint32_t file, Diagnostics& diagnostics) {
   if (ref.parts.empty()) return std::nullopt;
-  // Module paths and aliases are not consulted: the last segment decides.
-  std::string_view name = ref.parts.back();
   auto fail = [&](DiagnosticKind kind) {
     push_at(file, diagnostics, ref.span, std::move(kind));
     return std::nullopt;
   };
   if (ref.kind_qualifier && *ref.kind_qualifier != NodeKind::Entity)
     return fail(diag::type_mismatch(predicate, qualified_name(ref), node_kind_word(*ref.kind_qualifier), "entity"));
-  if (auto entity = lookup_name_filtered_by_kind(model.name_index, NodeKind::Entity, name))
-    return entity->key<NodeKind::Entity>();
-  if (ref.kind_qualifier) return fail(diag::undefined_symbol(fmt::format("entity::{}", name)));
-  NameLookup any = lookup_name(model.name_index, name);
-  if (const auto* one = std::get_if<NameOne>(&any))
-    return fail(diag::type_mismatch(predicate, name, node_kind_word(one->node.kind), "entity"));
-  if (const auto* many = std::get_if<NameMany>(&any))
-    return fail(diag::ambiguous_reference(name, fmt::format("{}", fmt::join(many->kind_words, ", "))));
-  return fail(diag::undefined_symbol(name));
+  // Seen as the file sees any other name: an id that entities of two
+  // modules share is ambiguous where both are in view, never the first one.
+  std::optional<ReferenceCandidates> seen = reference_candidates(model, ref, file, diagnostics);
+  if (!seen) return std::nullopt;
+  if (std::optional<EntityKey> entity = only_entity(*seen)) return entity;
+  const std::vector<NodeId>& nodes = seen->nodes;
+  const bool no_entity =
+      std::none_of(nodes.begin(), nodes.end(), [](NodeId node) { return node.kind == NodeKind::Entity; });
+  if (no_entity && ref.kind_qualifier) return fail(diag::undefined_symbol(fmt::format("entity::{}", seen->name)));
+  if (nodes.empty()) return fail(diag::undefined_symbol(seen->name));
+  if (nodes.size() == 1) return fail(diag::type_mismatch(predicate, seen->name, node_kind_word(nodes[0].kind), "entity"));
+  return fail(ambiguous_candidates(*seen));
 }
 
 std::optional<ResolvedColumn> resolve_qualified_column(const Model& model, const EntityScope& scope,

@@ -11,6 +11,7 @@
 
 #include "core/diagnostics/diagnostic.h"
 #include "core/model/model.h"
+#include "core/resolve/reference.h"
 #include "syntax/ast/statement.h"
 
 namespace trovlet {
@@ -32,8 +33,15 @@ struct ResolvedColumn {
 const ColumnDef* find_entity_column(const Model& model, EntityKey entity, std::string_view column,
                                             Span anchor, uint32_t file, Diagnostics& diagnostics);
 
-// The entity a reference names by its last segment, or none after one error
-// at the reference. `predicate` names the statement or call in messages.
+// The entity among a reference's candidates, when exactly one is an
+// entity.
+std::optional<EntityKey> only_entity(const ReferenceCandidates& candidates);
+// AmbiguousReference for the candidates' name, listing their kinds.
+DiagnosticKind ambiguous_candidates(const ReferenceCandidates& candidates);
+
+// The entity a reference names through the scope of the file it is written
+// in, as any other reference there, or none after one error at the
+// reference. `predicate` names the statement or call in messages.
 std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view predicate, const QRef& ref,
                                             uint32_t file, Diagnostics& diagnostics);
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include <fmt/format.h>
@@ -5,6 +7,7 @@
 #include "core/check/argument_text.h"
 #include "core/check/comparison.h"
 #include "core/check/effect_handlers.h"
+#include "core/check/qualified_atom.h"
 #include "support/ascii_case.h"
 #include "support/check.h"
 
@@ -54,12 +57,21 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   if (!transition)
     return report_at(args[2], diag::type_mismatch("transitions", argument_text(args[2]), "value", "from -> to"));
 
-  // The entity by its id alone: modules and imports play no part here.
+  // The entity as the file sees the name, like any other reference there.
   std::string_view entity_name = target->parts[0];
   const std::string column_name(target->parts[1]);
-  const std::optional<NodeId> entity_node = first_name_candidate(model.name_index, NodeKind::Entity, entity_name);
-  if (!entity_node) return report_at(args[0], diag::undefined_symbol(entity_name));
-  const EntityKey entity = entity_node->key<NodeKind::Entity>();
+  const QRef entity_ref{std::nullopt, NameParts::of_source(std::span(&entity_name, 1)), target->span};
+  std::optional<ReferenceCandidates> seen = reference_candidates(model, entity_ref, file, diagnostics);
+  if (!seen) return;
+  const std::optional<EntityKey> found = only_entity(*seen);
+  if (!found) {
+    const bool several = std::count_if(seen->nodes.begin(), seen->nodes.end(),
+                                       [](NodeId node) { return node.kind == NodeKind::Entity; }) > 1;
+    return report_at(args[0], several ? ambiguous_candidates(*seen) : diag::undefined_symbol(entity_name));
+  }
+  const EntityKey entity = *found;
+  // States take the entity's own id: an imported name may stand for it.
+  const std::string entity_id = model.entities.get(entity).id;
   const ColumnDef* column = find_column(model.entities.get(entity), column_name);
   if (!column) return report_at(args[0], diag::unresolved_column(entity_name, column_name));
   if (column->column_type.kind != ColumnTypeKind::Enum)
@@ -75,11 +87,11 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   StateTransition record{column_name, *from, *to, entity, *event, {}, {}};
   auto state_of = [&](const std::string& state) {
     const TransitionStates::Owner* shared_with = nullptr;
-    const StateKey key = register_transition_state(model, states, entity, entity_name, state, &shared_with);
+    const StateKey key = register_transition_state(model, states, entity, entity_id, state, &shared_with);
     if (shared_with) {
       const Span at = argument_anchor(args[0], statement);
       push_warning(file, diagnostics, at.start, at.end,
-                   diag::shared_state_id(state, std::string(entity_name), shared_with->state,
+                   diag::shared_state_id(state, entity_id, shared_with->state,
                                          model.entities.get(shared_with->entity).id, model.states.get(key).id));
     }
     return key;

@@ -136,6 +136,19 @@ std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t
   return std::nullopt;
 }
 
+std::optional<ReferenceCandidates> reference_candidates(const Model& model, const QRef& ref, uint32_t file,
+                                                        Diagnostics& diagnostics) {
+  std::optional<Wanted> wanted = reduce(model, ref, file, diagnostics);
+  if (!wanted) return std::nullopt;
+  ReferenceCandidates out{wanted->binding.name, {}};
+  const std::optional<NameBindings::BoundIds> ids = index_ids(model.name_index, *wanted);
+  if (!ids) return out;
+  const bool any_module = !wanted->binding.module;
+  for (const NameCandidate& c : model.name_index.entries.at_name(ids->name))
+    if (any_module || c.module == ids->module) out.nodes.push_back(c.node);
+  return out;
+}
+
 std::optional<NodeId> resolve_reference(const Model& model, const Arg& arg, uint32_t file,
                                         Diagnostics& diagnostics) {
   const auto* ref = std::get_if<QRef>(&arg.value);

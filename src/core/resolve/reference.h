@@ -42,6 +42,19 @@ std::variant<Binding, QualifiedMiss> resolve_qualified(const ModuleScope& scope,
 // The element a reference names; none after exactly one appended error.
 std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t file, Diagnostics& diagnostics);
 
+// The elements a reference written in `file` may denote, of every kind, in
+// the name index's order: those of the module the file's scope binds the
+// name to, or of every module where it binds none (a file without
+// imports). `name` is the element id asked for, a view of the reference or
+// of the scope. None after the one error resolve_qref gives for a name the
+// file cannot see.
+struct ReferenceCandidates {
+  std::string_view name;
+  std::vector<NodeId> nodes;
+};
+std::optional<ReferenceCandidates> reference_candidates(const Model& model, const QRef& ref, uint32_t file,
+                                                        Diagnostics& diagnostics);
+
 // A reference argument as resolve_qref; any other form gives none silently.
 std::optional<NodeId> resolve_reference(const Model& model, const Arg& arg, uint32_t file,
                                         Diagnostics& diagnostics);
