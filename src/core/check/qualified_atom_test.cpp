@@ -117,6 +117,52 @@ TEST_F(QualifiedAtom, EntityReferencesByLastSegment) {
   EXPECT_EQ(lowered({}, compare_on(QRef{std::nullopt, {}, {0, 5}})), "none");
 }
 
+// An entity is found as any other name of the file it is written in: a
+// file without imports sees every module, a file with imports its own
+// names and what it imports, an alias naming the aliased module's own.
+TEST(QualifiedAtomScope, EntityOfTheFilesOwnScope) {
+  const testing::BuiltModel built = testing::build_texts({
+      {"m.trov", "entity Order \"O\" { x: Int }\n"},
+      {"a.trov", "module a\nentity Dup \"a\" { x: Int }\n"},
+      {"b.trov", "module b\nentity Dup \"b\" { x: Int }\n"},
+      {"c.trov", "module c\nimport a as aa\nentity Dup \"c\" { x: Int }\n"},
+      {"d.trov", "module d\nimport b\nentity Other \"d\" { x: Int }\n"},
+      {"e.trov", "module e\nimport a.{Dup as D}\nentity Other \"e\" { x: Int }\n"},
+  });
+  ASSERT_EQ(built.diagnostics, "");
+  struct Case {
+    uint32_t file;
+    QRef ref;
+    const char* expected;  // the entity's label, or the error's first line
+  };
+  const Case cases[] = {
+      {0, QRef{std::nullopt, {"Order"}, {0, 5}}, "O"},
+      {0, QRef{std::nullopt, {"Dup"}, {0, 3}}, "ambiguous reference: 'Dup' matches multiple declarations (entity, "
+                                               "entity, entity)"},
+      {0, QRef{NodeKind::Entity, {"Dup"}, {0, 3}}, "ambiguous reference: 'Dup' matches multiple declarations "
+                                                   "(entity, entity, entity)"},
+      {3, QRef{std::nullopt, {"Dup"}, {0, 3}}, "c"},
+      {3, QRef{NodeKind::Entity, {"Dup"}, {0, 3}}, "c"},
+      {3, QRef{std::nullopt, {"aa", "Dup"}, {0, 6}}, "a"},
+      {3, QRef{std::nullopt, {"zz", "Dup"}, {0, 6}}, "undefined symbol: zz.Dup"},
+      {3, QRef{std::nullopt, {"Order"}, {0, 5}}, "undefined symbol: Order"},
+      {4, QRef{std::nullopt, {"Dup"}, {0, 3}}, "b"},
+      {5, QRef{std::nullopt, {"D"}, {0, 1}}, "a"},
+      {5, QRef{std::nullopt, {"Dup"}, {0, 3}}, "undefined symbol: Dup"},
+  };
+  for (const Case& c : cases) {
+    Diagnostics diagnostics;
+    std::optional<EntityKey> found = resolve_entity_ref(built.build.model, "forbidden", c.ref, c.file, diagnostics);
+    std::string out = found ? built.build.model.entities.get(*found).label : "none";
+    for (const Diagnostic& d : diagnostics) {
+      const std::string message = diagnostic_message(d.kind);
+      out = message.substr(0, message.find('\n'));
+    }
+    EXPECT_EQ(out, c.expected) << "file " << c.file << ": " << c.ref.parts.dotted();
+    EXPECT_EQ(diagnostics.size(), found ? 0u : 1u) << c.ref.parts.dotted();
+  }
+}
+
 TEST_F(QualifiedAtom, Anchors) {
   // m.trov offsets do not matter here: the anchors are the argument's own.
   Arg arg = testing::argument_of("Order.missing == 1");
