@@ -1284,10 +1284,7 @@ class Explorer {
     }
     states_.push_back(&it->first);
     parents_.push_back({parent, std::move(step)});
-    if (keep_edges_) {
-      edges_.emplace_back();
-      idles_.push_back(0);
-    }
+    if (keep_edges_) edges_.emplace_back();
     queue_.push_back(it->second);
     return it->second;
   }
@@ -1405,10 +1402,8 @@ class Explorer {
     auto add = [&](State next, std::string step) {
       const uint32_t to = intern(std::move(next), id, std::move(step));
       if (!keep_edges_ || to == UINT32_MAX) return;
-      if (to == id)
-        idles_[id] = 1;
-      else
-        edges_[id].push_back({to});
+      // A step that changes nothing is no step: see below.
+      if (to != id) edges_[id].push_back({to});
     };
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
@@ -1459,8 +1454,8 @@ class Explorer {
   }
 
   // --- eventually and leads_to, under weak fairness of the whole system:
-  // as long as some step is possible, some step is taken, not any
-  // particular one; a run may stop only where nothing can happen.
+  // as long as some step that changes the state is possible, one is taken,
+  // not any particular one; a run may stop only where nothing can change.
   //
   // A property is about each instance (each tuple of instances, one per
   // entity it names) from the moment it exists: before that there is
@@ -1470,12 +1465,13 @@ class Explorer {
   // of the instance; `leads_to(P, Q)` when, from a reachable state where P
   // holds of it and Q does not, a run can do so without Q.
   //
-  // Where the model leaves it open, the reading that allows more runs is
-  // taken, so that an OK must hold for all of them: a use case that can run
-  // and change nothing (it sets what is already set, a self-loop of the
-  // lifecycle) is a step, and a run may take it for ever. A run that makes
-  // new instances for ever is past the explorer's instances, as it is past
-  // `verify`'s: the verdict is for that many instances.
+  // A step is one that changes the state: a use case that runs and changes
+  // nothing (it sets what is already set, a self-loop of the lifecycle) is
+  // no progress, and a run cannot keep taking only such steps while a step
+  // that changes something is possible. That is the assumption verify's OK
+  // rests on, and says it does. A run that makes new instances for ever is
+  // past the explorer's instances, as it is past `verify`'s: the verdict is
+  // for that many instances.
 
   // The states from which a run can avoid `goal` for ever; a state that is
   // `lost` (the instance was deleted) counts as avoiding it.
@@ -1528,9 +1524,8 @@ class Explorer {
     }
     for (uint32_t v = 0; v < n; ++v) {
       if (!inside[v]) continue;
-      // Nothing can happen, and the run stops here; or a step that changes
-      // nothing can be taken for ever; or the instance is gone.
-      if (edges_[v].empty() || idles_[v] || lost(v)) stays[v] = 1;
+      // Nothing can change, and the run stops here; or the instance is gone.
+      if (edges_[v].empty() || lost(v)) stays[v] = 1;
     }
     // Backwards: what can reach such a state without meeting the goal.
     std::vector<std::vector<uint32_t>> into(n);
@@ -1615,7 +1610,6 @@ class Explorer {
   std::vector<const State*> states_;                            // by id, into ids_
   std::vector<std::pair<uint32_t, std::string>> parents_;       // by id: where it was reached from, and how
   std::vector<std::vector<Edge>> edges_;                        // by id, only for liveness
-  std::vector<char> idles_;  // by id, only for liveness: some step leaves the state as it is
   std::vector<uint32_t> initial_;
   std::deque<uint32_t> queue_;
   std::vector<std::vector<char>> touched_;                // by use case and entity

@@ -74,8 +74,8 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
         "`trovlet export --kind tla` to generate the spec without running TLC.");
   if (exported.assumes_fairness)
     print_stderr(
-        "note: eventually and leads_to hold only under weak fairness: while some step is possible, some step is "
-        "taken\n");
+        "note: eventually and leads_to hold only under weak fairness: while some step that changes the state is "
+        "possible, one is taken\n");
   // TLC reads and writes in a directory of its own, not beside the files.
   Result<TlcRun> run = run_tlc_privately(*tlc, {exported.module_name, exported.module, exported.cfg}, *time_limit);
   if (!run) return std::move(run).error();

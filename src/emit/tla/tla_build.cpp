@@ -313,68 +313,6 @@ namespace {
 
 // Every action records itself in the step variable, so that each of its
 // steps changes some variable.
-// A use case that may run and leave every instance as it was, if there is
-// one: it changes an entity without a lifecycle transition that must move
-// it, and makes or deletes nothing for sure (it sets what is already set,
-// or updates without an effect). The model lets it run again and again,
-// and a run that does only that is a run; the module sees no step there,
-// so weak fairness would force a progress such a run never makes.
-std::optional<std::string> idle_usecase(const Model& model, const TlaIndex& index,
-                                        const std::vector<TlaEntity>& entities) {
-  struct Reach {
-    bool reaches = false;  // it may run on an instance that exists
-    bool changes = false;  // every run of it changes something
-  };
-  std::map<std::string_view, Reach> by_usecase;
-  for (const TlaEntity& entity : entities) {
-    std::map<UseCaseKey, std::set<StepKind>> kinds;
-    for (const EntityAccess& access : entity_accesses(model, entity.entity)) kinds[access.usecase].insert(access.kind);
-    const EntityStatements& statements = index.statements(entity.entity);
-    std::set<UseCaseKey> usecases;
-    for (const auto& [usecase, kind] : kinds) usecases.insert(usecase);
-    for (const auto& [raiser, events] : index.raised) usecases.insert(raiser);
-    for (const SetEffect* effect : statements.set_effects)
-      if (auto usecase = effect->actor.as<NodeKind::UseCase>()) usecases.insert(*usecase);
-    for (const ComparisonEffect* effect : statements.comparison_effects)
-      if (auto usecase = effect->actor.as<NodeKind::UseCase>()) usecases.insert(*usecase);
-    for (UseCaseKey usecase : usecases) {
-      std::vector<NodeId> sources{NodeId(usecase)};
-      auto raised = index.raised.find(usecase);
-      if (raised != index.raised.end())
-        for (EventKey event : raised->second) sources.push_back(NodeId(event));
-      std::vector<const StateTransition*> transitions;
-      for (const StateTransition& transition : model.state_transitions)
-        if (transition.entity == entity.entity &&
-            std::find(sources.begin(), sources.end(), NodeId(transition.event)) != sources.end())
-          transitions.push_back(&transition);
-      bool effects = false, sets_lifecycle = false;
-      for (NodeId source : sources) {
-        for (const SetEffect* effect : effects_of(statements.set_effects_by_source, source)) {
-          effects = true;
-          // Setting the status a transition leaves takes it back there.
-          for (const StateTransition* transition : transitions)
-            sets_lifecycle = sets_lifecycle || (effect->column == transition->column &&
-                                                tla_string_literal(effect->value) == tla_quoted(transition->from));
-        }
-        effects = effects || !effects_of(statements.comparison_effects_by_source, source).empty();
-      }
-      const std::set<StepKind>& kind = kinds[usecase];
-      const bool creates = kind.count(StepKind::Create) > 0, updates = kind.count(StepKind::Update) > 0;
-      const bool deletes = kind.count(StepKind::Delete) > 0;
-      Reach& reach = by_usecase[model.usecases.get(usecase).id];
-      const bool on_existing = updates || (!creates && (effects || !transitions.empty()));
-      const bool moves = !transitions.empty() && !sets_lifecycle &&
-                         std::all_of(transitions.begin(), transitions.end(),
-                                     [](const StateTransition* t) { return t->from != t->to; });
-      reach.reaches = reach.reaches || on_existing;
-      reach.changes = reach.changes || moves || (creates && !updates) || (deletes && !on_existing);
-    }
-  }
-  for (const auto& [id, reach] : by_usecase)
-    if (reach.reaches && !reach.changes) return std::string(id);
-  return std::nullopt;
-}
-
 void record_steps(TlaModel& tla, TlaNameTable& names) {
   tla.step_variable = names.claim("last_action");
   for (TlaEntity& entity : tla.entities)
@@ -457,7 +395,6 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
       break;
     }
   }
-  limits.idle = idle_usecase(model, index, tla.entities);
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
                                            tla.multi_instance, names, warnings);
   tla.needs_fairness = needs_fairness(model);

@@ -247,15 +247,6 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
                                  property.id, *limits.unseen));
       continue;
     }
-    // Likewise a step that changes nothing: the module sees none, and a run
-    // that keeps taking it is one the model allows.
-    if (!always && limits.idle) {
-      push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
-                     fmt::format("property {}: not exported: use case {} may run and change nothing, which the "
-                                 "module sees as no step, so a run that keeps running it is not among its runs",
-                                 property.id, *limits.idle));
-      continue;
-    }
     std::string body;
     if (std::holds_alternative<PropertyFormula::LeadsTo>(property.formula.formula))
       body = fmt::format("({}) ~> ({})", texts[0], texts[1]);

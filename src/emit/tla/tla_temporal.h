@@ -54,12 +54,10 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 // duplicate name or an untranslatable property becomes a fatal warning.
 // `deletable` tells, per exported entity, whether some use case deletes it;
 // `unseen` names a column some use case writes that the module holds no
-// value of, if there is one; `idle` a use case that may run and change
-// nothing, if there is one.
+// value of, if there is one.
 struct TemporalLimits {
   std::vector<bool> deletable;
   std::optional<std::string> unseen;
-  std::optional<std::string> idle;
 };
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
                                                  const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
