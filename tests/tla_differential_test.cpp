@@ -107,18 +107,6 @@ const Divergence kDivergences[] = {
      "as well as in the default, and warns; states starts in the default only"},
 };
 
-// Rules of the random models CI compares that verify still calls OK
-// although the explorer finds them broken, each waiting for its mend; an
-// entry that verify no longer gets wrong fails, so that the list shrinks.
-struct PendingFalseOk {
-  const char* model;
-  const char* definition;
-  const char* reason;
-};
-
-// None at present; an entry names a model, a rule and why verify still calls it OK.
-const std::vector<PendingFalseOk> kPendingFalseOks = {};
-
 // The warnings that name where the module allows more than the state
 // analysis reads into the model: a rule broken only by verify there is a
 // spurious counterexample the user was told about.
@@ -657,7 +645,6 @@ TEST_F(TlaDifferential, RandomModels) {
   size_t spurious_named = 0, spurious_unnamed = 0;
   size_t states_apart = 0;  // states alone departs from the plain meaning
   std::map<Verdict, size_t> plain;  // the explorer's verdicts
-  std::set<std::pair<std::string, std::string>> still_pending;
   std::map<std::string, size_t> refusals;  // by warning code
   std::vector<std::string> allowed;        // the disagreements that do not fail, for a look
   for (ModelRun& run : runs) {
@@ -677,13 +664,8 @@ TEST_F(TlaDifferential, RandomModels) {
                                         "names why",
                                         run.name, rule.definition));
       }
-      const auto pending = std::find_if(std::begin(kPendingFalseOks), std::end(kPendingFalseOks), [&](const auto& p) {
-        return run.name == p.model && rule.definition == p.definition;
-      });
-      if (pending != std::end(kPendingFalseOks) && is_false_ok(rule))
-        still_pending.insert({run.name, rule.definition});
-      else
-        expect_no_false_ok(run.name, rule, run.text);
+      // No exemption: an OK the explorer finds broken always fails.
+      expect_no_false_ok(run.name, rule, run.text);
       if (!rule.by_states || run.wide) continue;
       bool false_ok = rule.states == Verdict::Breaks && rule.verify == Verdict::Holds;
       const bool spurious = rule.states == Verdict::Holds && rule.verify == Verdict::Breaks;
@@ -725,12 +707,6 @@ TEST_F(TlaDifferential, RandomModels) {
             << "\n";
   for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";
   for (const std::string& line : allowed) std::cout << "  " << line << "\n";
-  for (const PendingFalseOk& p : kPendingFalseOks) {
-    const bool compared = std::any_of(runs.begin(), runs.end(), [&](const ModelRun& run) { return run.name == p.model; });
-    EXPECT_TRUE(!compared || still_pending.count({p.model, p.definition}))
-        << p.model << ": " << p.definition << " is listed as a false OK waiting for its mend (" << p.reason
-        << ") but verify no longer calls it OK: take it off the list";
-  }
 }
 
 }  // namespace
