@@ -104,6 +104,11 @@ std::optional<EntityKey> only_entity(const ReferenceCandidates& candidates) {
   return found;
 }
 
+size_t entity_count(const ReferenceCandidates& candidates) {
+  return static_cast<size_t>(std::count_if(candidates.nodes.begin(), candidates.nodes.end(),
+                                           [](NodeId node) { return node.kind == NodeKind::Entity; }));
+}
+
 DiagnosticKind ambiguous_candidates(const ReferenceCandidates& candidates) {
   std::vector<std::string_view> kinds;
   kinds.reserve(candidates.nodes.size());
@@ -126,12 +131,41 @@ std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view
   if (!seen) return std::nullopt;
   if (std::optional<EntityKey> entity = only_entity(*seen)) return entity;
   const std::vector<NodeId>& nodes = seen->nodes;
-  const bool no_entity =
-      std::none_of(nodes.begin(), nodes.end(), [](NodeId node) { return node.kind == NodeKind::Entity; });
-  if (no_entity && ref.kind_qualifier) return fail(diag::undefined_symbol(fmt::format("entity::{}", seen->name)));
+  if (entity_count(*seen) == 0 && ref.kind_qualifier) return fail(diag::undefined_symbol(fmt::format("entity::{}", seen->name)));
   if (nodes.empty()) return fail(diag::undefined_symbol(seen->name));
   if (nodes.size() == 1) return fail(diag::type_mismatch(predicate, seen->name, node_kind_word(nodes[0].kind), "entity"));
   return fail(ambiguous_candidates(*seen));
+}
+
+bool own_qualifiers_name_entity(const Model& model, EntityKey entity, const Compare& comparison, uint32_t file,
+                                Diagnostics& diagnostics) {
+  const EntityRecord& record = model.entities.get(entity);
+  // "a.one.Order": which of the entities of one id is meant.
+  auto module_id = [&](EntityKey key) {
+    const std::string& id = model.entities.get(key).id;
+    std::optional<std::string_view> module = declaring_module(model.name_index, id, NodeId(key));
+    return module ? fmt::format("{}.{}", *module, id) : id;
+  };
+  for (const Operand* operand : {&comparison.lhs, &comparison.rhs}) {
+    const auto* qualified = std::get_if<Operand::QualifiedColumn>(&operand->value);
+    if (!qualified) continue;
+    const QualifiedColumnRef& ref = qualified->ref;
+    if (ref.entity.parts.size() != 1 || ref.entity.parts.front() != record.id) continue;
+    Diagnostics unseen;
+    std::optional<ReferenceCandidates> seen = reference_candidates(model, ref.entity, file, unseen);
+    std::optional<EntityKey> named = seen ? only_entity(*seen) : std::nullopt;
+    if (named == entity) continue;
+    DiagnosticKind problem = diag::undefined_symbol(record.id);
+    if (named)
+      problem = diag::type_mismatch("comparison", qualified_column_name(ref),
+                                    fmt::format("column of entity {}", module_id(*named)),
+                                    fmt::format("column of entity {}", module_id(entity)));
+    else if (seen && entity_count(*seen) > 1)
+      problem = ambiguous_candidates(*seen);
+    push_at(file, diagnostics, comparison.span, std::move(problem));
+    return false;
+  }
+  return true;
 }
 
 std::optional<ResolvedColumn> resolve_qualified_column(const Model& model, const EntityScope& scope,

@@ -34,8 +34,9 @@ const ColumnDef* find_entity_column(const Model& model, EntityKey entity, std::s
                                             Span anchor, uint32_t file, Diagnostics& diagnostics);
 
 // The entity among a reference's candidates, when exactly one is an
-// entity.
+// entity; how many are.
 std::optional<EntityKey> only_entity(const ReferenceCandidates& candidates);
+size_t entity_count(const ReferenceCandidates& candidates);
 // AmbiguousReference for the candidates' name, listing their kinds.
 DiagnosticKind ambiguous_candidates(const ReferenceCandidates& candidates);
 
@@ -44,6 +45,13 @@ DiagnosticKind ambiguous_candidates(const ReferenceCandidates& candidates);
 // reference. `predicate` names the statement or call in messages.
 std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view predicate, const QRef& ref,
                                             uint32_t file, Diagnostics& diagnostics);
+
+// Whether each `X.c` of a comparison over the one entity `entity`, whose X
+// is written as that entity's id, names that entity in the file's scope (a
+// file with imports may see another module's entity under the id); false
+// after one error at the comparison. Another X is left to the typing.
+bool own_qualifiers_name_entity(const Model& model, EntityKey entity, const Compare& comparison, uint32_t file,
+                                Diagnostics& diagnostics);
 
 // A bare or qualified column operand; none silently for a literal or `now`.
 std::optional<ResolvedColumn> resolve_qualified_column(const Model& model, const EntityScope& scope,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/check/argument_text.h"
 #include "core/testing/statement_tables.h"
 
 namespace trovlet {
@@ -160,6 +161,54 @@ TEST(QualifiedAtomScope, EntityOfTheFilesOwnScope) {
     }
     EXPECT_EQ(out, c.expected) << "file " << c.file << ": " << c.ref.parts.dotted();
     EXPECT_EQ(diagnostics.size(), found ? 0u : 1u) << c.ref.parts.dotted();
+  }
+}
+
+// In a condition over one entity, `X.c` with X written as that entity's id
+// must name that entity where it is written, not another module's.
+TEST(QualifiedAtomScope, OwnQualifierNamesTheConditionsEntity) {
+  const testing::BuiltModel built = testing::build_texts({
+      {"m.trov", "entity Order \"O\" { x: Int }\n"},
+      {"a.trov", "module a\nentity Dup \"a\" { x: Int }\n"},
+      {"c.trov", "module c\nimport a as aa\nentity Dup \"c\" { x: Int }\n"},
+      {"e.trov", "module e\nimport a\nentity Other \"e\" { x: Int }\n"},
+  });
+  ASSERT_EQ(built.diagnostics, "");
+  const Model& model = built.build.model;
+  auto dup_of = [&](std::string_view module) {
+    return find_name_candidate(model.name_index, NodeKind::Entity, "Dup", module)->key<NodeKind::Entity>();
+  };
+  const EntityKey order =
+      first_name_candidate(model.name_index, NodeKind::Entity, "Order")->key<NodeKind::Entity>();
+  struct Case {
+    uint32_t file;
+    EntityKey entity;
+    const char* text;
+    const char* expected;  // "ok", or the error's first line
+  };
+  const Case cases[] = {
+      {0, order, "Order.x == 1", "ok"},
+      {2, dup_of("c"), "Dup.x == 1", "ok"},
+      {2, dup_of("a"), "x == 1", "ok"},
+      {2, dup_of("a"), "Dup.x == 1",
+       "type mismatch in predicate 'comparison': argument 'Dup.x' has kind column of entity c.Dup, expected column "
+       "of entity a.Dup"},
+      {2, dup_of("a"), "x > Dup.x",
+       "type mismatch in predicate 'comparison': argument 'Dup.x' has kind column of entity c.Dup, expected column "
+       "of entity a.Dup"},
+      {3, dup_of("a"), "Dup.x == 1", "ok"},
+  };
+  for (const Case& c : cases) {
+    Diagnostics diagnostics;
+    const Arg arg = testing::argument_of(c.text);
+    const bool held = own_qualifiers_name_entity(model, c.entity, *argument_comparison(arg), c.file, diagnostics);
+    std::string out = held ? "ok" : "none";
+    for (const Diagnostic& d : diagnostics) {
+      const std::string message = diagnostic_message(d.kind);
+      out = message.substr(0, message.find('\n'));
+    }
+    EXPECT_EQ(out, c.expected) << "file " << c.file << ": " << c.text;
+    EXPECT_EQ(diagnostics.size(), held ? 0u : 1u) << c.text;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/check/argument_text.h"
 #include "core/check/comparison.h"
 #include "core/check/effect_value.h"
+#include "core/check/qualified_atom.h"
 #include "core/diagnostics/push_at.h"
 
 namespace trovlet {
@@ -21,6 +22,16 @@ const EntityRecord* rule_entity(const Model& model, const ResolvedArgs& resolved
   return &model.entities.get(*entity);
 }
 
+// Whether every `Entity.column` among `args` that names the rule's entity
+// by its id names it in the file's scope; false after one error.
+bool qualifiers_name_entity(const Model& model, EntityKey entity, std::span<const Arg> args, uint32_t file,
+                            Diagnostics& diagnostics) {
+  for (const Arg& arg : args)
+    if (const Compare* comparison = argument_comparison(arg))
+      if (!own_qualifiers_name_entity(model, entity, *comparison, file, diagnostics)) return false;
+  return true;
+}
+
 // Lowers the conditions after the entity and appends the rule when it has at
 // least `min_conditions` of them.
 void process_entity_rule(Model& model, std::vector<EntityRule> Model::*table, size_t min_conditions,
@@ -29,6 +40,7 @@ void process_entity_rule(Model& model, std::vector<EntityRule> Model::*table, si
   EntityKey key;
   const EntityRecord* entity = rule_entity(model, resolved, key);
   if (!entity) return;
+  if (!qualifiers_name_entity(model, key, std::span<const Arg>(args).subspan(1), file, diagnostics)) return;
   std::optional<EntityCondition> condition =
       lower_entity_condition(*entity, std::span<const Arg>(args).subspan(1), file, diagnostics);
   if (!condition || condition->atoms.size() + condition->comparisons.size() < min_conditions) return;
@@ -130,6 +142,7 @@ void process_invariant(Model& model, const CallList& calls, const ResolvedArgs& 
   for (const ChainedCall& call : calls) {
     InvariantSide* side = call.name == "when" ? &when : call.name == "then" ? &then : nullptr;
     if (!side || call.args.empty()) continue;
+    if (!qualifiers_name_entity(model, key, call.args, file, diagnostics)) return;
     if (lower_invariant_call(*entity, call, *side, file, diagnostics) == CallOutcome::DropStatement) return;
   }
   if (when.empty() || then.empty()) return;

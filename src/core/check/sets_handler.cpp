@@ -4,6 +4,7 @@
 #include "core/check/comparison.h"
 #include "core/check/effect_handlers.h"
 #include "core/check/effect_value.h"
+#include "core/check/qualified_atom.h"
 
 namespace trovlet {
 
@@ -36,6 +37,7 @@ void process_sets(Model& model, const std::vector<Arg>& args, const ResolvedArgs
   std::optional<std::string> drive = args.size() >= 4 ? argument_name(args[3]) : std::nullopt;
   const bool driven = drive && (*drive == "true" || *drive == "false");
 
+  if (!own_qualifiers_name_entity(model, *entity, *comparison, file, diagnostics)) return;
   EffectValueOutcome outcome = check_effect_value(record, *comparison, file, diagnostics);
   switch (outcome.outcome) {
     case EffectCheck::Reported: return;

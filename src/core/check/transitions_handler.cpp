@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -65,9 +64,7 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   if (!seen) return;
   const std::optional<EntityKey> found = only_entity(*seen);
   if (!found) {
-    const bool several = std::count_if(seen->nodes.begin(), seen->nodes.end(),
-                                       [](NodeId node) { return node.kind == NodeKind::Entity; }) > 1;
-    return report_at(args[0], several ? ambiguous_candidates(*seen) : diag::undefined_symbol(entity_name));
+    return report_at(args[0], entity_count(*seen) > 1 ? ambiguous_candidates(*seen) : diag::undefined_symbol(entity_name));
   }
   const EntityKey entity = *found;
   // States take the entity's own id: an imported name may stand for it.
