@@ -131,9 +131,11 @@ std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view
   if (!seen) return std::nullopt;
   if (std::optional<EntityKey> entity = only_entity(*seen)) return entity;
   const std::vector<NodeId>& nodes = seen->nodes;
-  if (entity_count(*seen) == 0 && ref.kind_qualifier) return fail(diag::undefined_symbol(fmt::format("entity::{}", seen->name)));
+  if (entity_count(*seen) == 0 && ref.kind_qualifier)
+    return fail(diag::undefined_symbol(fmt::format("entity::{}", seen->name)));
   if (nodes.empty()) return fail(diag::undefined_symbol(seen->name));
-  if (nodes.size() == 1) return fail(diag::type_mismatch(predicate, seen->name, node_kind_word(nodes[0].kind), "entity"));
+  if (nodes.size() == 1)
+    return fail(diag::type_mismatch(predicate, seen->name, node_kind_word(nodes[0].kind), "entity"));
   return fail(ambiguous_candidates(*seen));
 }
 

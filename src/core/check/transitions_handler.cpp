@@ -63,9 +63,9 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   std::optional<ReferenceCandidates> seen = reference_candidates(model, entity_ref, file, diagnostics);
   if (!seen) return;
   const std::optional<EntityKey> found = only_entity(*seen);
-  if (!found) {
-    return report_at(args[0], entity_count(*seen) > 1 ? ambiguous_candidates(*seen) : diag::undefined_symbol(entity_name));
-  }
+  if (!found)
+    return report_at(args[0],
+                     entity_count(*seen) > 1 ? ambiguous_candidates(*seen) : diag::undefined_symbol(entity_name));
   const EntityKey entity = *found;
   // States take the entity's own id: an imported name may stand for it.
   const std::string entity_id = model.entities.get(entity).id;
