@@ -1144,7 +1144,11 @@ class Explorer {
   }
 
   bool touches(const UseCase& u, size_t e) const {
-    if (u.creates.count(e) || u.updates.count(e) || u.deletes.count(e)) return true;
+    return u.creates.count(e) || u.updates.count(e) || u.deletes.count(e) || applies_to(u, e);
+  }
+
+  // The use case, or an event it raises, has an effect or a transition on the entity.
+  bool applies_to(const UseCase& u, size_t e) const {
     for (const Effect& effect : model_.effects)
       if (effect.entity == e && source_of(u, effect.source)) return true;
     for (const Transition& t : model_.transitions)
@@ -1244,7 +1248,10 @@ class Explorer {
       return ways;
     };
     const bool creates = u.creates.count(e) > 0;
-    const bool updates = !creates || u.updates.count(e) > 0;
+    // A deleter with nothing to apply only deletes: it is no update of an
+    // instance it leaves, and asserts nothing on one.
+    const bool deletes_only = u.deletes.count(e) > 0 && !applies_to(u, e);
+    const bool updates = (!creates && !deletes_only) || u.updates.count(e) > 0;
     if (updates)
       for (int i = 0; i < entity.instances; ++i) {
         if (!made(s, e, i)) continue;
