@@ -15,15 +15,22 @@ namespace trovlet {
 
 namespace {
 
+// The columns the comparison effects compare, either side.
+std::set<std::string_view> compared_columns(const EntityStatements& statements) {
+  std::set<std::string_view> columns;
+  for (const ComparisonEffect* effect : statements.comparison_effects) {
+    columns.insert(effect->proposition.column);
+    if (const auto* column = std::get_if<ComparisonRhs::Column>(&effect->proposition.rhs.value))
+      columns.insert(column->name);
+  }
+  return columns;
+}
+
 // The integer columns only effects that set integers write: their values
 // are those the effects and the default give.
 std::set<std::string_view> fixed_columns(const EntityStatements& statements) {
   std::set<std::string_view> fixed = tla_integer_effect_columns(statements);
-  for (const ComparisonEffect* effect : statements.comparison_effects) {
-    fixed.erase(effect->proposition.column);
-    if (const auto* column = std::get_if<ComparisonRhs::Column>(&effect->proposition.rhs.value))
-      fixed.erase(column->name);
-  }
+  for (std::string_view column : compared_columns(statements)) fixed.erase(column);
   return fixed;
 }
 
@@ -273,11 +280,7 @@ std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& st
 
 std::set<std::string_view> tla_effect_written_columns(const EntityStatements& statements) {
   std::set<std::string_view> columns = tla_integer_effect_columns(statements);
-  for (const ComparisonEffect* effect : statements.comparison_effects) {
-    columns.insert(effect->proposition.column);
-    if (const auto* column = std::get_if<ComparisonRhs::Column>(&effect->proposition.rhs.value))
-      columns.insert(column->name);
-  }
+  columns.merge(compared_columns(statements));
   return columns;
 }
 
