@@ -86,11 +86,8 @@ Status create_output_directory(const fs::path& directory) {
 }
 
 Status write_tla_files(const TlaFilePair& files, const TlaExport& exported) {
-  for (const auto& [path, text] :
-       {std::pair{&files.module, &exported.module}, std::pair{&files.config, &exported.cfg}}) {
-    Status written = write_file_atomic(*path, *text);
-    if (!written) return std::move(written).error().context(fmt::format("failed to write {}", shown(*path)));
-  }
+  const FileWrite pair[] = {{files.module, exported.module}, {files.config, exported.cfg}};
+  if (Status written = write_files_atomic(pair); !written) return written;
   print_stdout(fmt::format("wrote {}\nwrote {}\n", shown(files.module), shown(files.config)));
   return {};
 }

@@ -54,8 +54,9 @@ bool out_has_any_extension(const std::filesystem::path& out);
 // Creates the directory and its missing parents; "failed to create {}".
 Status create_output_directory(const std::filesystem::path& directory);
 
-// Writes the module, then the configuration, each atomically ("failed to
-// write {}"), and only then prints "wrote {}" for each.
+// Writes the module and the configuration both or neither (a failure is
+// "failed to write {}" naming the file it concerns, and leaves both old
+// files as they were), then prints "wrote {}" for each.
 Status write_tla_files(const TlaFilePair& files, const TlaExport& exported);
 
 // The TLA+ branch of `export`.

@@ -12,7 +12,6 @@
 #include <fmt/format.h>
 
 #include "support/path_name.h"
-#include "support/temp_file.h"
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -64,58 +63,6 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
   if (text.ok() && !is_valid_utf8(*text)) return Error("stream did not contain valid UTF-8");
   return text;
 }
-
-namespace {
-
-mode_t default_file_mode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// A file of several hard links is rewritten in place, since renaming a new
-// file over one name would part it from the others. The complete new text is
-// on disk in a temporary file before the original is touched, and the copy
-// runs with the stop signals held. Should the copy fail, the original text is
-// written back; should that fail too, the temporary file is kept and named.
-Status rewrite_in_place(const std::filesystem::path& path, std::string_view content) {
-  Result<TempFile> journal = TempFile::create_beside(path);
-  if (!journal) return std::move(journal).error();
-  if (Status s = journal->write(content); !s) return s;
-  if (Status s = journal->sync_and_close(); !s) return s;
-
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return Error::os(errno);
-  FdGuard guard{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return Error::os(errno);
-  if (!S_ISREG(st.st_mode)) return Error(kNotRegularFile);
-  std::string original(static_cast<size_t>(st.st_size), '\0');
-  for (size_t done = 0; done < original.size();) {
-    ssize_t n = ::pread(fd, original.data() + done, original.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? Error::os(errno) : Error("file shrank while being read");
-    done += static_cast<size_t>(n);
-  }
-
-  DeferStopSignals defer;
-  auto copy = [&](std::string_view text) -> Status {
-    // Room for the new text first, where the file system can promise it.
-    (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size()));
-    if (Status s = write_all_at(fd, text, 0); !s) return s;
-    if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return Error::os(errno);
-    if (::fsync(fd) != 0) return Error::os(errno);
-    return {};
-  };
-  Status copied = copy(content);
-  if (copied) return {};
-  if (copy(original)) return copied;
-  journal->keep();
-  return std::move(copied).error().context(
-      fmt::format("the file was left partly rewritten; its new text is kept in {}", display_path(journal->path())));
-}
-
-}  // namespace
 
 namespace {
 
@@ -194,39 +141,6 @@ Result<std::filesystem::path> resolve_write_path(const std::filesystem::path& gi
     push_names(target);
   }
   return dir;
-}
-
-Status write_file_atomic(const std::filesystem::path& given, std::string_view content) {
-  // Write through a symbolic link to its target rather than replacing the link.
-  Result<std::filesystem::path> resolved = resolve_write_path(given);
-  if (!resolved) return std::move(resolved).error();
-  const std::filesystem::path& path = *resolved;
-
-  mode_t mode = default_file_mode();
-  struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists) {
-    // Never replace what is no regular file, nor a file the user may not
-    // write: a writable folder would let the rename succeed anyway.
-    if (!S_ISREG(st.st_mode)) return Error(kNotRegularFile);
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Error::os(errno);
-    if (st.st_nlink > 1) return rewrite_in_place(path, content);
-    mode = st.st_mode & 07777;
-  }
-
-  Result<TempFile> temp = TempFile::create_beside(path);
-  if (!temp) return std::move(temp).error();
-  if (exists && ::fchown(temp->fd(), st.st_uid, st.st_gid) != 0) {
-    // Not allowed to give the file away: keep at least its group.
-    (void)::fchown(temp->fd(), static_cast<uid_t>(-1), st.st_gid);
-  }
-  // After the owner, which may clear the set-id bits.
-  if (::fchmod(temp->fd(), mode) != 0) return Error::os(errno);
-  if (Status s = temp->write(content); !s) return s;
-  if (Status s = temp->sync_and_close(); !s) return s;
-  if (::rename(temp->path().c_str(), path.c_str()) != 0) return Error::os(errno);
-  temp->keep();
-  return {};
 }
 
 }  // namespace trovlet

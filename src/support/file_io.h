@@ -5,6 +5,8 @@
 // stood.
 
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,30 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // that the user may not write. Symbolic links on the way are followed as
 // `resolve_write_path` follows them; a link it refuses writes nothing.
 Status write_file_atomic(const std::filesystem::path& path, std::string_view content);
+
+// One file of a group written together.
+struct FileWrite {
+  std::filesystem::path path;
+  std::string_view content;
+};
+
+// What a test may change in a group write: a step run just before the file
+// of each index goes into place, and a file system that cannot swap names.
+struct GroupWriteProbe {
+  std::function<void(size_t index)> before_placing;
+  bool without_exchange = false;
+};
+
+// Writes a group of at most four files whole or not at all, each as
+// write_file_atomic writes one. Every new text is on disk beside its file
+// before any file is touched; then the files go into place one after the
+// other, with the stop signals held, each old file kept until the last new
+// one stands. Should one fail to go into place, those placed before it are
+// put back as they were. A failure, "failed to write {}" around the cause,
+// names the file it concerns. Two names that reach one file are refused.
+// The group is not one step for a crash: a power cut or SIGKILL between two
+// placings leaves the files placed so far new and the rest old.
+Status write_files_atomic(std::span<const FileWrite> files, const GroupWriteProbe& probe = {});
 
 // Where a write to `path` lands, resolved name by name as the kernel resolves
 // it, with no symbolic link left in it: each link met, in a directory of the

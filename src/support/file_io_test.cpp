@@ -10,6 +10,12 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "support/temp_file.h"
 #include "temp_dir.h"
@@ -275,6 +281,191 @@ TEST_F(FileIoDeathTest, StoppedWriteLeavesNoTemporary) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(*read_file(file), "original");
   EXPECT_EQ(entries_in(dir_), 1u);
+}
+
+// A group of files is written whole or not at all. The old pair stands in
+// a folder; what stands where the second file goes decides whether the
+// group may be written, and a refused group leaves the old pair and no
+// temporary file.
+class FileGroupTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    module_ = dir_ / "Spec.tla";
+    config_ = dir_ / "Spec.cfg";
+    ASSERT_TRUE(write_file_atomic(module_, "old module").ok());
+    ASSERT_TRUE(write_file_atomic(config_, "old config").ok());
+  }
+
+  Status write_pair(const GroupWriteProbe& probe = {}) {
+    const FileWrite pair[] = {{module_, "new module"}, {config_, "new config"}};
+    return write_files_atomic(pair, probe);
+  }
+
+  // The folder's names, each with its text or what it is.
+  std::map<std::string, std::string> folder() const {
+    std::map<std::string, std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+      Result<std::string> text = read_file(entry.path());
+      names[entry.path().filename().string()] =
+          entry.is_symlink() ? "link" : entry.is_directory() ? "directory" : text ? *text : "other";
+    }
+    return names;
+  }
+
+  fs::path module_;
+  fs::path config_;
+};
+
+TEST_F(FileGroupTest, WritesEveryFile) {
+  ASSERT_TRUE(write_pair().ok());
+  EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"Spec.cfg", "new config"}, {"Spec.tla", "new module"}}));
+  fs::remove(module_);
+  fs::remove(config_);
+  ASSERT_TRUE(write_pair().ok());
+  EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"Spec.cfg", "new config"}, {"Spec.tla", "new module"}}));
+}
+
+TEST_F(FileGroupTest, RefusedSecondFileLeavesTheOldPair) {
+  const fs::path outside = dir_.parent_path() / (dir_.filename().string() + "-outside");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    const char* error;
+  } cases[] = {
+      {"directory", [&] { fs::create_directory(config_); }, "not a regular file"},
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(config_.c_str(), 0600), 0); }, "not a regular file"},
+      {"link to a directory", [&] { fs::create_symlink(outside, config_); }, "not a regular file"},
+      {"link that loops", [&] { fs::create_symlink("Spec.cfg", config_); },
+       "Too many levels of symbolic links (os error 40)"},
+      {"the module itself, through a link", [&] { fs::create_symlink("Spec.tla", config_); },
+       "it is the same file as "},
+      {"the module itself, through a hard link", [&] { fs::create_hard_link(module_, config_); },
+       "it is the same file as "},
+  };
+  fs::create_directory(outside);
+  for (const Case& c : cases) {
+    fs::remove_all(config_);
+    ASSERT_TRUE(write_file_atomic(module_, "old module").ok());
+    c.plant();
+    const std::map<std::string, std::string> before = folder();
+    Status written = write_pair();
+    ASSERT_FALSE(written.ok()) << c.name;
+    EXPECT_EQ(written.error().message(), "failed to write " + config_.string()) << c.name;
+    EXPECT_TRUE(written.error().causes().front().starts_with(c.error)) << c.name << ": " << written.error().causes().front();
+    EXPECT_EQ(folder(), before) << c.name;
+    EXPECT_EQ(*read_file(module_), "old module") << c.name;
+  }
+  EXPECT_EQ(entries_in(outside), 0u);
+  fs::remove_all(outside);
+}
+
+// A link where the second file goes that leads nowhere is replaced by the
+// file: nothing is made where it leads.
+TEST_F(FileGroupTest, DanglingLinkIsReplaced) {
+  fs::create_directory(dir_ / "elsewhere");
+  fs::remove(config_);
+  fs::create_symlink(dir_ / "elsewhere" / "missing.cfg", config_);
+  ASSERT_TRUE(write_pair().ok());
+  EXPECT_EQ(folder(), (std::map<std::string, std::string>{
+                          {"Spec.cfg", "new config"}, {"Spec.tla", "new module"}, {"elsewhere", "directory"}}));
+  EXPECT_EQ(entries_in(dir_ / "elsewhere"), 0u);
+}
+
+// A planted link where the second file goes is refused, and nothing is
+// written where it leads, outside the folder.
+TEST_F(FileGroupTest, PlantedLinkIsNeverFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  const fs::path outside = dir_ / "elsewhere" / "victim.cfg";
+  fs::create_directory(dir_ / "elsewhere");
+  ASSERT_EQ(::chmod(dir_.c_str(), 01777), 0);
+  fs::remove(config_);
+  fs::create_symlink(outside, config_);
+  ASSERT_EQ(::lchown(config_.c_str(), 4242, 0), 0);
+  Status written = write_pair();
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().causes().front(),
+            "refusing to follow the symbolic link " + config_.string() +
+                ": it belongs to another user in a sticky, world-writable directory");
+  EXPECT_EQ(*read_file(module_), "old module");
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_EQ(entries_in(dir_), 3u);
+}
+
+// A file that could go into place and then cannot (something took its place
+// meanwhile) has the files placed before it put back: the old file itself
+// where the file system swaps two names, its text where it cannot.
+TEST_F(FileGroupTest, FailedPlacingPutsTheFirstFileBack) {
+  for (bool without_exchange : {false, true}) {
+    for (bool module_existed : {true, false}) {
+      fs::remove_all(config_);
+      ASSERT_TRUE(write_file_atomic(config_, "old config").ok());
+      fs::remove(module_);
+      if (module_existed) {
+        ASSERT_TRUE(write_file_atomic(module_, "old module").ok());
+      }
+      ::chmod(module_.c_str(), 0640);
+      struct stat before {};
+      ::stat(module_.c_str(), &before);
+      GroupWriteProbe probe;
+      probe.without_exchange = without_exchange;
+      probe.before_placing = [&](size_t index) {
+        if (index != 1) return;
+        fs::remove(config_);
+        fs::create_directories(config_ / "inside");
+      };
+      Status written = write_pair(probe);
+      const std::string name = fmt::format("exchange {}, module existed {}", !without_exchange, module_existed);
+      ASSERT_FALSE(written.ok()) << name;
+      EXPECT_EQ(written.error().message(), "failed to write " + config_.string()) << name;
+      EXPECT_EQ(written.error().causes(), std::vector<std::string>{Error::os(EISDIR).message()}) << name;
+      std::map<std::string, std::string> expected = {{"Spec.cfg", "directory"}};
+      if (module_existed) expected["Spec.tla"] = "old module";
+      EXPECT_EQ(folder(), expected) << name;
+      if (!module_existed) continue;
+      struct stat after {};
+      ::stat(module_.c_str(), &after);
+      EXPECT_EQ(after.st_mode & 07777, 0640u) << name;
+      if (!without_exchange) {
+        EXPECT_EQ(after.st_ino, before.st_ino) << name;
+      }
+    }
+  }
+}
+
+// A file of several links is rewritten in place, and put back in place.
+TEST_F(FileGroupTest, HardLinkedFileIsPutBackInPlace) {
+  fs::create_hard_link(module_, dir_ / "Other.tla");
+  GroupWriteProbe probe;
+  probe.before_placing = [&](size_t index) {
+    if (index != 1) return;
+    EXPECT_EQ(*read_file(dir_ / "Other.tla"), "new module");
+    fs::remove(config_);
+    fs::create_directories(config_ / "inside");
+  };
+  ASSERT_FALSE(write_pair(probe).ok());
+  EXPECT_EQ(folder(), (std::map<std::string, std::string>{
+                          {"Other.tla", "old module"}, {"Spec.cfg", "directory"}, {"Spec.tla", "old module"}}));
+  fs::remove_all(config_);
+  ASSERT_TRUE(write_pair().ok());
+  EXPECT_EQ(*read_file(dir_ / "Other.tla"), "new module");
+}
+
+// A stop signal that comes while the files go into place waits until the
+// last is placed; the process then ends, leaving the new pair and nothing
+// else.
+TEST_F(FileGroupTest, StopSignalWaitsForTheWholeGroup) {
+  EXPECT_EXIT(
+      {
+        GroupWriteProbe probe;
+        probe.before_placing = [](size_t index) {
+          if (index == 1) ::raise(SIGTERM);
+        };
+        (void)write_pair(probe);
+        std::_Exit(4);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(folder(), (std::map<std::string, std::string>{{"Spec.cfg", "new config"}, {"Spec.tla", "new module"}}));
 }
 
 }  // namespace

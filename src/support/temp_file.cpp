@@ -16,15 +16,19 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The one temporary file that exists, for the signal handler: a fixed
-// buffer, since the handler may neither allocate nor read a std::string.
-char g_temp_path[PATH_MAX];
-volatile sig_atomic_t g_temp_exists = 0;
+// The temporary files that exist, for the signal handler: fixed buffers,
+// since the handler may neither allocate nor read a std::string. A slot is
+// filled before it is marked in use, and marked free before it is reused.
+constexpr size_t kMaxTemps = 16;
+char g_temp_paths[kMaxTemps][PATH_MAX];
+volatile sig_atomic_t g_temp_used[kMaxTemps] = {};
+size_t g_temps_registered = 0;
 struct sigaction g_previous_stop[std::size(kStopSignals)];
 struct sigaction g_previous_file_size;
 
-extern "C" void remove_temp_and_stop(int signal) {
-  if (g_temp_exists) ::unlink(g_temp_path);
+extern "C" void remove_temps_and_stop(int signal) {
+  for (size_t i = 0; i < kMaxTemps; ++i)
+    if (g_temp_used[i]) ::unlink(g_temp_paths[i]);
   // The signal ends the process as it would have without us.
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -32,24 +36,31 @@ extern "C" void remove_temp_and_stop(int signal) {
   ::raise(signal);
 }
 
-void register_temp(const std::string& path) {
-  TROVLET_CHECK(!g_temp_exists, "one temporary file at a time");
-  TROVLET_CHECK(path.size() < sizeof g_temp_path, "temporary path too long");
-  std::memcpy(g_temp_path, path.c_str(), path.size() + 1);
-  g_temp_exists = 1;
+// The slot now holding `path`. Called with the stop signals held.
+size_t register_temp(const std::string& path) {
+  TROVLET_CHECK(path.size() < PATH_MAX, "temporary path too long");
+  size_t slot = 0;
+  while (slot < kMaxTemps && g_temp_used[slot]) ++slot;
+  TROVLET_CHECK(slot < kMaxTemps, "too many temporary files at once");
+  std::memcpy(g_temp_paths[slot], path.c_str(), path.size() + 1);
+  g_temp_used[slot] = 1;
+  if (g_temps_registered++ > 0) return slot;
   struct sigaction stop {};
-  stop.sa_handler = remove_temp_and_stop;
+  stop.sa_handler = remove_temps_and_stop;
   ::sigemptyset(&stop.sa_mask);
   for (size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &stop, &g_previous_stop[i]);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &g_previous_file_size);
+  return slot;
 }
 
-void unregister_temp() {
+// Called with the stop signals held.
+void unregister_temp(size_t slot) {
+  g_temp_used[slot] = 0;
+  if (--g_temps_registered > 0) return;
   for (size_t i = 0; i < std::size(kStopSignals); ++i) ::sigaction(kStopSignals[i], &g_previous_stop[i], nullptr);
   ::sigaction(SIGXFSZ, &g_previous_file_size, nullptr);
-  g_temp_exists = 0;
 }
 
 }  // namespace
@@ -63,12 +74,12 @@ Result<TempFile> TempFile::create_beside(const std::filesystem::path& target) {
   DeferStopSignals defer;
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return Error::os(errno);
-  register_temp(tmpl);
-  return TempFile(fd, std::move(tmpl));
+  const size_t slot = register_temp(tmpl);
+  return TempFile(fd, std::move(tmpl), slot);
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_), owned_(other.owned_) {
+    : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_), slot_(other.slot_), owned_(other.owned_) {
   other.fd_ = -1;
   other.owned_ = false;
 }
@@ -78,7 +89,7 @@ TempFile::~TempFile() {
   if (!owned_) return;
   DeferStopSignals defer;
   ::unlink(path_.c_str());
-  unregister_temp();
+  unregister_temp(slot_);
 }
 
 Status TempFile::write(std::string_view content) {
@@ -99,7 +110,7 @@ void TempFile::keep() {
   if (!owned_) return;
   owned_ = false;
   DeferStopSignals defer;
-  unregister_temp();
+  unregister_temp(slot_);
 }
 
 Status write_all_at(int fd, std::string_view content, off_t offset) {

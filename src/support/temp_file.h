@@ -18,7 +18,7 @@ namespace trovlet {
 // object ends, unless kept, and also when SIGINT, SIGTERM or SIGHUP stop the
 // process while it exists (the signal then ends the process as it would
 // have). While it exists, a write past the file-size limit fails with EFBIG
-// instead of ending the process with SIGXFSZ. One exists at a time.
+// instead of ending the process with SIGXFSZ. At most sixteen exist at once.
 class TempFile {
  public:
   static Result<TempFile> create_beside(const std::filesystem::path& target);
@@ -39,11 +39,12 @@ class TempFile {
   void keep();
 
  private:
-  TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  TempFile(int fd, std::string path, size_t slot) : fd_(fd), path_(std::move(path)), slot_(slot) {}
 
   int fd_ = -1;
   std::string path_;
   off_t size_ = 0;
+  size_t slot_ = 0;  // where the signal handler finds the path
   bool owned_ = true;
 };
 
