@@ -193,6 +193,48 @@ TEST(EffectStatements, Transitions) {
   });
 }
 
+// A transition's entity is found as the entities of rules are: through the
+// file's scope first, else by an id that one entity of the model carries;
+// the entity may be written under an alias or a module path.
+TEST(EffectStatements, TransitionEntityAcrossModules) {
+  const std::string a = "module a\nentity Order \"a\" { status: Enum(open, shut) }\n"
+                        "entity Solo \"solo\" { status: Enum(open, shut) }\n";
+  const std::string b = "module b\nentity Order \"b\" { status: Enum(open, shut) }\n";
+  const std::string header = "module m\nimport a as aa\nimport b as bb\nevent Shut \"Shut\"\n";
+  const std::string ambiguous =
+      "ambiguous reference: 'Order' matches multiple declarations (entity, entity)\n"
+      "  hint: if kinds differ, qualify with `kind::Order`; if the same kind appears in multiple modules, use "
+      "`import M as a` then `a.Order`\n";
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string diagnostics;
+    std::string entities;  // the label of each transition's entity
+  };
+  const Case cases[] = {
+      {"an id one entity carries, not imported by name", "Solo.status", "", "solo\n"},
+      {"the same under its alias", "aa.Solo.status", "", "solo\n"},
+      {"the same under its module path", "a.Solo.status", "", "solo\n"},
+      {"a shared id under an alias", "bb.Order.status", "", "b\n"},
+      {"a shared id the file does not see", "Order.status", "error: m.trov:5:13: " + ambiguous, ""},
+      {"a shared id under a module path the file does not import by alias", "a.Order.status",
+       "error: m.trov:5:13: " + ambiguous, ""},
+      {"an id no entity carries", "Nope.status", "error: m.trov:5:13: undefined symbol: Nope\n", ""},
+      {"an unknown alias", "zz.Nope.status", "error: m.trov:5:13: undefined symbol: zz.Nope\n", ""},
+      {"a column the entity lacks, named as written", "aa.Solo.phase",
+       "error: m.trov:5:13: unknown column: entity 'aa.Solo' has no column 'phase'\n" + kColumnHint, ""},
+  };
+  for (const Case& c : cases) {
+    testing::BuiltModel built = testing::build_texts(
+        {{"a.trov", a}, {"b.trov", b}, {"m.trov", header + "transitions(" + c.target + ", Shut, open -> shut)\n"}});
+    EXPECT_EQ(built.diagnostics, c.diagnostics) << c.name;
+    std::string entities;
+    for (const StateTransition& t : built.build.model.state_transitions)
+      entities += built.build.model.entities.get(t.entity).label + "\n";
+    EXPECT_EQ(entities, c.entities) << c.name;
+  }
+}
+
 // Two declared States of one id (two modules) are both the lifecycle's
 // state: transitions add no third, fourth, ... State for that id, and every
 // State in the arena can be found through the name index.

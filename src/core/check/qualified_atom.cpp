@@ -1,6 +1,5 @@
 #include "core/check/qualified_atom.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
@@ -94,28 +93,6 @@ const ColumnDef* find_entity_column(const Model& model, EntityKey entity, std::s
   return nullptr;
 }
 
-std::optional<EntityKey> only_entity(const ReferenceCandidates& candidates) {
-  std::optional<EntityKey> found;
-  for (NodeId node : candidates.nodes) {
-    if (node.kind != NodeKind::Entity) continue;
-    if (found) return std::nullopt;
-    found = node.key<NodeKind::Entity>();
-  }
-  return found;
-}
-
-size_t entity_count(const ReferenceCandidates& candidates) {
-  return static_cast<size_t>(std::count_if(candidates.nodes.begin(), candidates.nodes.end(),
-                                           [](NodeId node) { return node.kind == NodeKind::Entity; }));
-}
-
-DiagnosticKind ambiguous_candidates(const ReferenceCandidates& candidates) {
-  std::vector<std::string_view> kinds;
-  kinds.reserve(candidates.nodes.size());
-  for (NodeId node : candidates.nodes) kinds.push_back(node_kind_word(node.kind));
-  return diag::ambiguous_reference(candidates.name, fmt::format("{}", fmt::join(kinds, ", ")));
-}
-
 std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view predicate, const QRef& ref,
                                             uint32_t file, Diagnostics& diagnostics) {
   if (ref.parts.empty()) return std::nullopt;
@@ -125,18 +102,24 @@ std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view
   };
   if (ref.kind_qualifier && *ref.kind_qualifier != NodeKind::Entity)
     return fail(diag::type_mismatch(predicate, qualified_name(ref), node_kind_word(*ref.kind_qualifier), "entity"));
-  // Seen as the file sees any other name: an id that entities of two
-  // modules share is ambiguous where both are in view, never the first one.
-  std::optional<ReferenceCandidates> seen = reference_candidates(model, ref, file, diagnostics);
-  if (!seen) return std::nullopt;
-  if (std::optional<EntityKey> entity = only_entity(*seen)) return entity;
-  const std::vector<NodeId>& nodes = seen->nodes;
-  if (entity_count(*seen) == 0 && ref.kind_qualifier)
-    return fail(diag::undefined_symbol(fmt::format("entity::{}", seen->name)));
-  if (nodes.empty()) return fail(diag::undefined_symbol(seen->name));
-  if (nodes.size() == 1)
-    return fail(diag::type_mismatch(predicate, seen->name, node_kind_word(nodes[0].kind), "entity"));
-  return fail(ambiguous_candidates(*seen));
+  EntityLookup found = lookup_entity(model, ref, file);
+  switch (found.match) {
+    case EntityMatch::InScope:
+    case EntityMatch::Unique: return found.entity;
+    case EntityMatch::Ambiguous: return fail(ambiguous_candidates(*found.seen));
+    case EntityMatch::Absent: break;
+  }
+  if (!found.seen) {
+    diagnostics.insert(diagnostics.end(), found.scope_miss.begin(), found.scope_miss.end());
+    return std::nullopt;
+  }
+  // What the file's scope binds the name to, none of it an entity.
+  const ReferenceCandidates& seen = *found.seen;
+  if (ref.kind_qualifier) return fail(diag::undefined_symbol(fmt::format("entity::{}", seen.name)));
+  if (seen.nodes.empty()) return fail(diag::undefined_symbol(seen.name));
+  if (seen.nodes.size() == 1)
+    return fail(diag::type_mismatch(predicate, seen.name, node_kind_word(seen.nodes[0].kind), "entity"));
+  return fail(ambiguous_candidates(seen));
 }
 
 bool own_qualifiers_name_entity(const Model& model, EntityKey entity, const Compare& comparison, uint32_t file,
@@ -153,18 +136,14 @@ bool own_qualifiers_name_entity(const Model& model, EntityKey entity, const Comp
     if (!qualified) continue;
     const QualifiedColumnRef& ref = qualified->ref;
     if (ref.entity.parts.size() != 1 || ref.entity.parts.front() != record.id) continue;
-    Diagnostics unseen;
-    std::optional<ReferenceCandidates> seen = reference_candidates(model, ref.entity, file, unseen);
-    std::optional<EntityKey> named = seen ? only_entity(*seen) : std::nullopt;
-    if (named == entity) continue;
-    DiagnosticKind problem = diag::undefined_symbol(record.id);
-    if (named)
-      problem = diag::type_mismatch("comparison", qualified_column_name(ref),
-                                    fmt::format("column of entity {}", module_id(*named)),
-                                    fmt::format("column of entity {}", module_id(entity)));
-    else if (seen && entity_count(*seen) > 1)
-      problem = ambiguous_candidates(*seen);
-    push_at(file, diagnostics, comparison.span, std::move(problem));
+    // Only a scope that binds the id to another entity contradicts the
+    // statement; where it binds none, the id is the statement's entity's own.
+    const EntityLookup found = lookup_entity(model, ref.entity, file);
+    if (found.match != EntityMatch::InScope || *found.entity == entity) continue;
+    push_at(file, diagnostics, comparison.span,
+            diag::type_mismatch("comparison", qualified_column_name(ref),
+                                fmt::format("column of entity {}", module_id(*found.entity)),
+                                fmt::format("column of entity {}", module_id(entity))));
     return false;
   }
   return true;

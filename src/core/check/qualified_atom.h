@@ -11,7 +11,7 @@
 
 #include "core/diagnostics/diagnostic.h"
 #include "core/model/model.h"
-#include "core/resolve/reference.h"
+#include "core/resolve/entity_reference.h"
 #include "syntax/ast/statement.h"
 
 namespace trovlet {
@@ -33,23 +33,15 @@ struct ResolvedColumn {
 const ColumnDef* find_entity_column(const Model& model, EntityKey entity, std::string_view column,
                                             Span anchor, uint32_t file, Diagnostics& diagnostics);
 
-// The entity among a reference's candidates, when exactly one is an
-// entity; how many are.
-std::optional<EntityKey> only_entity(const ReferenceCandidates& candidates);
-size_t entity_count(const ReferenceCandidates& candidates);
-// AmbiguousReference for the candidates' name, listing their kinds.
-DiagnosticKind ambiguous_candidates(const ReferenceCandidates& candidates);
-
-// The entity a reference names through the scope of the file it is written
-// in, as any other reference there, or none after one error at the
-// reference. `predicate` names the statement or call in messages.
+// The entity a reference names (lookup_entity), or none after one error at
+// the reference. `predicate` names the statement or call in messages.
 std::optional<EntityKey> resolve_entity_ref(const Model& model, std::string_view predicate, const QRef& ref,
                                             uint32_t file, Diagnostics& diagnostics);
 
 // Whether each `X.c` of a comparison over the one entity `entity`, whose X
-// is written as that entity's id, names that entity in the file's scope (a
-// file with imports may see another module's entity under the id); false
-// after one error at the comparison. Another X is left to the typing.
+// is written as that entity's id, names that entity: false after one error
+// at the comparison where the file's scope binds the id to another module's
+// entity. Another X is left to the typing.
 bool own_qualifiers_name_entity(const Model& model, EntityKey entity, const Compare& comparison, uint32_t file,
                                 Diagnostics& diagnostics);
 

@@ -118,17 +118,20 @@ TEST_F(QualifiedAtom, EntityReferencesByLastSegment) {
   EXPECT_EQ(lowered({}, compare_on(QRef{std::nullopt, {}, {0, 5}})), "none");
 }
 
-// An entity is found as any other name of the file it is written in: a
-// file without imports sees every module, a file with imports its own
+// An entity is found first as any other name of the file it is written in:
+// a file without imports sees every module, a file with imports its own
 // names and what it imports, an alias naming the aliased module's own.
+// Where the file sees no entity under the name, an id that one entity of
+// the model carries names it, whatever the qualifier; a shared id is
+// ambiguous.
 TEST(QualifiedAtomScope, EntityOfTheFilesOwnScope) {
   const testing::BuiltModel built = testing::build_texts({
       {"m.trov", "entity Order \"O\" { x: Int }\n"},
-      {"a.trov", "module a\nentity Dup \"a\" { x: Int }\n"},
+      {"a.trov", "module a\nentity Dup \"a\" { x: Int }\nentity Solo \"solo\" { x: Int }\n"},
       {"b.trov", "module b\nentity Dup \"b\" { x: Int }\n"},
-      {"c.trov", "module c\nimport a as aa\nentity Dup \"c\" { x: Int }\n"},
+      {"c.trov", "module c\nimport a as aa\nentity Dup \"c\" { x: Int }\nconcept Solo \"C\"\n"},
       {"d.trov", "module d\nimport b\nentity Other \"d\" { x: Int }\n"},
-      {"e.trov", "module e\nimport a.{Dup as D}\nentity Other \"e\" { x: Int }\n"},
+      {"e.trov", "module e\nimport a.{Dup as D}\nentity Other \"e\" { x: Int }\nactor Ghost \"G\"\n"},
   });
   ASSERT_EQ(built.diagnostics, "");
   struct Case {
@@ -145,11 +148,25 @@ TEST(QualifiedAtomScope, EntityOfTheFilesOwnScope) {
       {3, QRef{std::nullopt, {"Dup"}, {0, 3}}, "c"},
       {3, QRef{NodeKind::Entity, {"Dup"}, {0, 3}}, "c"},
       {3, QRef{std::nullopt, {"aa", "Dup"}, {0, 6}}, "a"},
-      {3, QRef{std::nullopt, {"zz", "Dup"}, {0, 6}}, "undefined symbol: zz.Dup"},
-      {3, QRef{std::nullopt, {"Order"}, {0, 5}}, "undefined symbol: Order"},
+      {3, QRef{std::nullopt, {"zz", "Dup"}, {0, 6}}, "ambiguous reference: 'Dup' matches multiple declarations "
+                                                    "(entity, entity, entity)"},
+      {3, QRef{std::nullopt, {"Order"}, {0, 5}}, "O"},
+      {3, QRef{NodeKind::Entity, {"Order"}, {0, 5}}, "O"},
+      {3, QRef{std::nullopt, {"zz", "Order"}, {0, 8}}, "O"},
+      {3, QRef{std::nullopt, {"aa", "Order"}, {0, 8}}, "O"},
+      {3, QRef{std::nullopt, {"x", "y", "Order"}, {0, 9}}, "O"},
+      // The file's own concept Solo does not hide a.Solo, the only entity.
+      {3, QRef{std::nullopt, {"Solo"}, {0, 4}}, "solo"},
+      {3, QRef{std::nullopt, {"Nowhere"}, {0, 7}}, "undefined symbol: Nowhere"},
+      {3, QRef{std::nullopt, {"zz", "Nowhere"}, {0, 10}}, "undefined symbol: zz.Nowhere"},
       {4, QRef{std::nullopt, {"Dup"}, {0, 3}}, "b"},
+      {4, QRef{std::nullopt, {"Order"}, {0, 5}}, "O"},
       {5, QRef{std::nullopt, {"D"}, {0, 1}}, "a"},
-      {5, QRef{std::nullopt, {"Dup"}, {0, 3}}, "undefined symbol: Dup"},
+      {5, QRef{std::nullopt, {"Dup"}, {0, 3}}, "ambiguous reference: 'Dup' matches multiple declarations (entity, "
+                                               "entity, entity)"},
+      {5, QRef{std::nullopt, {"Ghost"}, {0, 5}},
+       "type mismatch in predicate 'forbidden': argument 'Ghost' has kind actor, expected entity"},
+      {5, QRef{NodeKind::Entity, {"Ghost"}, {0, 5}}, "undefined symbol: entity::Ghost"},
   };
   for (const Case& c : cases) {
     Diagnostics diagnostics;
@@ -165,13 +182,15 @@ TEST(QualifiedAtomScope, EntityOfTheFilesOwnScope) {
 }
 
 // In a condition over one entity, `X.c` with X written as that entity's id
-// must name that entity where it is written, not another module's.
+// must not name another module's entity where it is written; a file that
+// sees no entity under the id leaves it the condition's own.
 TEST(QualifiedAtomScope, OwnQualifierNamesTheConditionsEntity) {
   const testing::BuiltModel built = testing::build_texts({
       {"m.trov", "entity Order \"O\" { x: Int }\n"},
       {"a.trov", "module a\nentity Dup \"a\" { x: Int }\n"},
       {"c.trov", "module c\nimport a as aa\nentity Dup \"c\" { x: Int }\n"},
       {"e.trov", "module e\nimport a\nentity Other \"e\" { x: Int }\n"},
+      {"f.trov", "module f\nimport a as aa\nentity Other \"f\" { x: Int }\n"},
   });
   ASSERT_EQ(built.diagnostics, "");
   const Model& model = built.build.model;
@@ -197,6 +216,11 @@ TEST(QualifiedAtomScope, OwnQualifierNamesTheConditionsEntity) {
        "type mismatch in predicate 'comparison': argument 'Dup.x' has kind column of entity c.Dup, expected column "
        "of entity a.Dup"},
       {3, dup_of("a"), "Dup.x == 1", "ok"},
+      // f.trov binds neither Dup nor Order: the condition's entity decides,
+      // also for the id a.Dup shares with c.Dup.
+      {4, dup_of("a"), "Dup.x == 1", "ok"},
+      {4, dup_of("c"), "x < Dup.x", "ok"},
+      {4, order, "Order.x == 1", "ok"},
   };
   for (const Case& c : cases) {
     Diagnostics diagnostics;

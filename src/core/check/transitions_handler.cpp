@@ -1,12 +1,13 @@
-#include <span>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "core/check/argument_text.h"
 #include "core/check/comparison.h"
 #include "core/check/effect_handlers.h"
-#include "core/check/qualified_atom.h"
+#include "core/resolve/entity_reference.h"
 #include "support/ascii_case.h"
 #include "support/check.h"
 
@@ -49,24 +50,25 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
     const Span at = argument_anchor(arg, statement);
     push_diagnostic(file, diagnostics, at.start, at.end, std::move(kind));
   };
+  // `Entity.column`, or the entity under an alias or module path:
+  // `cat.Copy.status`.
   const auto* target = std::get_if<QRef>(&args[0].value);
-  if (!target || target->parts.size() != 2)
+  if (!target || target->parts.size() < 2)
     return report_at(args[0], diag::transitions_target_not_column(argument_text(args[0])));
   const auto* transition = std::get_if<Arg::Transition>(&args[2].value);
   if (!transition)
     return report_at(args[2], diag::type_mismatch("transitions", argument_text(args[2]), "value", "from -> to"));
 
-  // The entity as the file sees the name, like any other reference there.
-  std::string_view entity_name = target->parts[0];
-  const std::string column_name(target->parts[1]);
-  const QRef entity_ref{std::nullopt, NameParts::of_source(std::span(&entity_name, 1)), target->span};
-  std::optional<ReferenceCandidates> seen = reference_candidates(model, entity_ref, file, diagnostics);
-  if (!seen) return;
-  const std::optional<EntityKey> found = only_entity(*seen);
-  if (!found)
-    return report_at(args[0],
-                     entity_count(*seen) > 1 ? ambiguous_candidates(*seen) : diag::undefined_symbol(entity_name));
-  const EntityKey entity = *found;
+  std::vector<std::string_view> entity_parts(target->parts.begin(), target->parts.end());
+  const std::string column_name(entity_parts.back());
+  entity_parts.pop_back();
+  const QRef entity_ref{std::nullopt, NameParts::of_source(entity_parts), target->span};
+  // As written, for messages.
+  const std::string_view entity_name = entity_ref.parts.dotted();
+  const EntityLookup found = lookup_entity(model, entity_ref, file);
+  if (found.match == EntityMatch::Ambiguous) return report_at(args[0], ambiguous_candidates(*found.seen));
+  if (!found.entity) return report_at(args[0], diag::undefined_symbol(entity_name));
+  const EntityKey entity = *found.entity;
   // States take the entity's own id: an imported name may stand for it.
   const std::string entity_id = model.entities.get(entity).id;
   const ColumnDef* column = find_column(model.entities.get(entity), column_name);
@@ -99,7 +101,7 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   if (std::optional<std::string> earlier = earlier_other_column(columns, entity, column_name)) {
     const Span at = argument_anchor(args[0], statement);
     push_warning(file, diagnostics, at.start, at.end,
-                 diag::extra_transitions_column(std::string(entity_name), *earlier, column_name));
+                 diag::extra_transitions_column(entity_id, *earlier, column_name));
   }
   model.state_transitions.push_back(std::move(record));
 }
