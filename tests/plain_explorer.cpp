@@ -23,6 +23,8 @@ namespace {
 // condition, for any value but null.
 constexpr int kNull = INT_MIN;
 constexpr int kPresent = INT_MIN + 1;
+// In a new instance: the day it is made, for a date whose default is now.
+constexpr int kMadeOn = INT_MIN + 2;
 // The owner of a member of an optional relation that has none.
 constexpr int kNoOwner = -1;
 constexpr int kLastDay = 3;   // days are 0..3
@@ -39,6 +41,12 @@ struct Column {
   bool nullable = false;
   std::optional<std::string> default_text;
   std::vector<int> values;  // what it may hold; null last when nullable
+  // The value its default gives a string or a date: a string's number, a
+  // day, or kMadeOn.
+  std::optional<int> default_value;
+  // Some condition, effect or transition names it. One that none names
+  // changes nothing any rule sees, and holds one value.
+  bool named = false;
 };
 
 struct Entity {
@@ -57,6 +65,8 @@ struct Link {
   bool optional = false;  // a member may have no owner
   // N:M: a member is related to any set of owners, held as a bit mask.
   bool many = false;
+  // 1:1: the owner of a member is its partner, which no other member has.
+  bool one_to_one = false;
 };
 
 struct Term {
@@ -71,6 +81,14 @@ struct Atom {
   CmpOp op = CmpOp::Eq;
   Term right;
 };
+
+bool same_term(const Term& a, const Term& b) {
+  return a.kind == b.kind && a.entity == b.entity && a.column == b.column && a.value == b.value;
+}
+
+bool same_atom(const Atom& a, const Atom& b) {
+  return same_term(a.left, b.left) && a.op == b.op && same_term(a.right, b.right);
+}
 
 struct Effect {
   size_t entity = 0;
@@ -90,6 +108,14 @@ struct UseCase {
   std::string name;
   std::vector<std::string> raises;
   std::set<size_t> creates, updates, deletes;  // updates: updates(...) or writes(...)
+};
+
+// An API: what it creates, updates and deletes counts for every use case
+// that invokes it.
+struct Api {
+  std::string name;
+  std::set<size_t> creates, updates, deletes;
+  std::vector<std::string> invokers;
 };
 
 // A temporal formula, node 0 the root.
@@ -113,18 +139,19 @@ struct Rule {
   std::string usecase;     // After
   Formula first, second;   // properties; leads_to is first ~> second
   bool readable = true;    // a property whose columns the explorer cannot place gets no verdict
+  std::string unreadable;  // why not, where it is not that
 };
 
 struct Model {
   std::vector<Entity> entities;
   std::vector<UseCase> usecases;
+  std::vector<Api> apis;
   std::set<std::string, std::less<>> events;
   std::vector<Effect> effects;  // in statement order
   std::vector<Transition> transitions;
   std::vector<Link> links;
   std::vector<Rule> rules;
   bool uses_now = false;
-  bool spans_entities = false;  // a rule relates instances of several entities
   std::string unsupported;
 };
 
@@ -146,11 +173,31 @@ std::optional<int64_t> integer_of(std::string_view text) {
   return negative ? -value : value;
 }
 
+// A number written with a fraction of zeros, 12.00, is the whole number.
+std::optional<int64_t> whole_number_of(std::string_view text) {
+  if (const size_t dot = text.find('.'); dot != std::string_view::npos) {
+    if (text.substr(dot + 1).find_first_not_of('0') != std::string_view::npos) return std::nullopt;
+    text = text.substr(0, dot);
+  }
+  return integer_of(text);
+}
+
+// 2024-01-31, and a time after it: such texts sort as their days do.
+bool iso_date(std::string_view text) {
+  return text.size() >= 10 && std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }) &&
+         text[4] == '-' && text[7] == '-';
+}
+
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
            return lower(x) == lower(y);
          });
+}
+
+// A nullable column whose default is null, in any case.
+bool defaults_to_null(const Column& column) {
+  return column.nullable && column.default_text && equal_ignoring_case(*column.default_text, "null");
 }
 
 const QRef* ref_of(const Arg& arg) { return std::get_if<QRef>(&arg.value); }
@@ -182,6 +229,17 @@ class Reader {
       if (const auto* statement = std::get_if<Statement>(&declaration.value)) statement_(*statement);
       if (const PropertyDecl* property = declaration.property()) property_(*property);
     }
+    // An API's accesses are those of the use cases that invoke it; an
+    // entity is made by use cases only, directly or through an API.
+    for (const Api& api : model_.apis)
+      for (const std::string& invoker : api.invokers)
+        if (UseCase* u = usecase(invoker)) {
+          u->creates.insert(api.creates.begin(), api.creates.end());
+          u->updates.insert(api.updates.begin(), api.updates.end());
+          u->deletes.insert(api.deletes.begin(), api.deletes.end());
+        }
+    for (const UseCase& u : model_.usecases)
+      for (size_t e : u.creates) model_.entities[e].created = true;
   }
 
  private:
@@ -215,11 +273,17 @@ class Reader {
     return nullptr;
   }
 
+  Api* api(std::string_view name) {
+    for (Api& a : model_.apis)
+      if (a.name == name) return &a;
+    return nullptr;
+  }
+
   void declare(const ElementDecl& element) {
     switch (element.kind) {
       case NodeKind::UseCase: model_.usecases.push_back({std::string(element.name), {}, {}, {}, {}}); break;
       case NodeKind::Event: model_.events.insert(std::string(element.name)); break;
-      case NodeKind::Api: fail("APIs"); break;
+      case NodeKind::Api: model_.apis.push_back({std::string(element.name), {}, {}, {}, {}}); break;
       case NodeKind::Entity: {
         Entity entity{std::string(element.name), {}, false, 1, 0, 0, {}};
         for (const ColumnDecl& decl : element.columns) {
@@ -484,7 +548,6 @@ class Reader {
     rule.target = *target;
     rule.then = std::move(where);
     rule.has = call.name == "has";
-    model_.spans_entities = true;
   }
 
   // The entities a statement names first, then those of its conditions,
@@ -506,7 +569,6 @@ class Reader {
     rule.entities = std::move(entities);
     rule.when = std::move(atoms);
     rule.along = along(statement);
-    model_.spans_entities = true;
   }
 
   void multi_invariant(const Statement& statement) {
@@ -531,7 +593,6 @@ class Reader {
     rule.when = std::move(when);
     rule.then = std::move(then);
     rule.along = along(statement);
-    model_.spans_entities = true;
   }
 
   void when_statement(const Statement& statement) {
@@ -582,8 +643,8 @@ class Reader {
     }
   }
 
-  // Transitions and the statements that say who creates an entity are read
-  // before the rest: both decide where an instance starts.
+  // Transitions are read before the rest: they decide where an instance
+  // starts.
   bool lifecycle_statement(const Statement& statement) {
     const std::vector<Arg>& args = statement.args;
     if (statement.name == "transitions" && args.size() == 3) {
@@ -614,10 +675,6 @@ class Reader {
       model_.transitions.push_back({*e, *c, std::string(event->parts.back()), *from, *to});
       return true;
     }
-    if (statement.name == "creates" && args.size() == 2) {
-      if (std::optional<size_t> e = entity(args[1])) model_.entities[*e].created = true;
-      return true;
-    }
     return false;
   }
 
@@ -626,11 +683,29 @@ class Reader {
     const std::vector<Arg>& args = statement.args;
     if (name == "transitions") return;
     if (name == "sets") return sets(statement);
+    if (name == "invokes") {
+      const QRef* subject = args.size() == 2 ? ref_of(args[0]) : nullptr;
+      const QRef* object = args.size() == 2 ? ref_of(args[1]) : nullptr;
+      Api* a = object && !object->parts.empty() ? api(object->parts.back()) : nullptr;
+      if (!subject || subject->parts.empty() || !a || !usecase(subject->parts.back()))
+        return fail("an invokes(...) the explorer cannot read");
+      a->invokers.emplace_back(subject->parts.back());
+      return;
+    }
     if (name == "raises" || name == "creates" || name == "updates" || name == "writes" || name == "deletes") {
       if (args.size() != 2) return;
       const QRef* subject = ref_of(args[0]);
-      UseCase* u = subject && !subject->parts.empty() ? usecase(subject->parts.back()) : nullptr;
-      if (!u) return fail(fmt::format("{}(...) by something other than a use case", name));
+      std::string_view subject_name = subject && !subject->parts.empty() ? subject->parts.back() : "";
+      if (Api* a = name == "raises" ? nullptr : api(subject_name)) {
+        std::optional<size_t> e = entity(args[1]);
+        if (!e) return;
+        if (name == "creates") a->creates.insert(*e);
+        if (name == "updates" || name == "writes") a->updates.insert(*e);
+        if (name == "deletes") a->deletes.insert(*e);
+        return;
+      }
+      UseCase* u = usecase(subject_name);
+      if (!u) return fail(fmt::format("{}(...) by something other than a use case or an API", name));
       if (name == "raises") {
         if (const QRef* event = ref_of(args[1]); event && !event->parts.empty())
           u->raises.emplace_back(event->parts.back());
@@ -643,7 +718,6 @@ class Reader {
       if (name == "deletes") u->deletes.insert(*e);
       return;
     }
-    if (name == "invokes") return fail("invokes(...)");
     if (name == "relate") {
       const auto* cardinality = args.size() == 3 ? std::get_if<Arg::Text>(&args[2].value) : nullptr;
       std::string_view text = cardinality ? cardinality->text : "";
@@ -653,9 +727,10 @@ class Reader {
       if (!a || !b) return;
       bool optional = false;
       for (const ChainedCall& call : statement.calls) optional = optional || call.name == "optional";
-      if (text == "1:N") model_.links.push_back({*b, *a, optional, false});
-      if (text == "N:1") model_.links.push_back({*a, *b, optional, false});
-      if (text == "N:M") model_.links.push_back({*b, *a, false, true});
+      if (text == "1:N") model_.links.push_back({*b, *a, optional, false, false});
+      if (text == "N:1") model_.links.push_back({*a, *b, optional, false, false});
+      if (text == "N:M") model_.links.push_back({*b, *a, false, true, false});
+      if (text == "1:1") model_.links.push_back({*b, *a, optional, false, true});
       return;
     }
     if (name == "forbidden" || name == "invariant") {
@@ -801,6 +876,11 @@ void for_each_atom(const Model& model, Visit visit) {
 }
 
 void make_domains(Model& model) {
+  for_each_atom(model, [&](const Atom& atom) {
+    for (const Term* term : {&atom.left, &atom.right})
+      if (term->kind == Term::Kind::Column) model.entities[term->entity].columns[term->column].named = true;
+  });
+  for (const Transition& t : model.transitions) model.entities[t.entity].columns[t.column].named = true;
   NumberGroups groups(model);
   auto is_number = [&](const Term& t) {
     return t.kind == Term::Kind::Column && model.entities[t.entity].columns[t.column].type == Type::Number;
@@ -819,8 +899,33 @@ void make_domains(Model& model) {
     for (size_t c = 0; c < model.entities[e].columns.size(); ++c) {
       const Column& column = model.entities[e].columns[c];
       if (column.type != Type::Number || !column.default_text) continue;
-      if (std::optional<int64_t> n = integer_of(*column.default_text))
+      if (std::optional<int64_t> n = whole_number_of(*column.default_text))
         literals[groups.find({e, c})].insert(static_cast<int>(*n));
+    }
+  // Each text a string column defaults to is a string of its own, before
+  // the free ones. A date that defaults to now takes the day its row is
+  // made; dates written out keep their order, each with a day free before,
+  // between and after them.
+  std::map<std::string, int> texts;
+  std::set<std::string> days;
+  for (Entity& entity : model.entities)
+    for (Column& column : entity.columns) {
+      if (!column.default_text || defaults_to_null(column)) continue;
+      if (column.type == Type::String) texts.emplace(*column.default_text, 0);
+      if (column.type == Type::Date && equal_ignoring_case(*column.default_text, "now")) model.uses_now = true;
+      else if (column.type == Type::Date) days.insert(*column.default_text);
+    }
+  int next_text = 0;
+  for (auto& [text, number] : texts) number = next_text++;
+  const int last_day = std::max(kLastDay, 2 * static_cast<int>(days.size()));
+  for (Entity& entity : model.entities)
+    for (Column& column : entity.columns) {
+      if (!column.default_text || defaults_to_null(column)) continue;
+      if (column.type == Type::String) column.default_value = texts.at(*column.default_text);
+      if (column.type == Type::Date)
+        column.default_value = equal_ignoring_case(*column.default_text, "now")
+                                   ? kMadeOn
+                                   : 2 * static_cast<int>(std::distance(days.begin(), days.find(*column.default_text))) + 1;
     }
   for (size_t e = 0; e < model.entities.size(); ++e)
     for (size_t c = 0; c < model.entities[e].columns.size(); ++c) {
@@ -832,10 +937,10 @@ void make_domains(Model& model) {
           if (values.empty()) values.insert(0);
           break;
         case Type::String:
-          for (int s = 0; s < kStrings; ++s) values.insert(s);
+          for (int s = 0; s < next_text + kStrings; ++s) values.insert(s);
           break;
         case Type::Date:
-          for (int d = 0; d <= kLastDay; ++d) values.insert(d);
+          for (int d = 0; d <= last_day; ++d) values.insert(d);
           break;
         case Type::Bool: values = {0, 1}; break;
         case Type::Enum:
@@ -844,6 +949,7 @@ void make_domains(Model& model) {
       }
       column.values.assign(values.begin(), values.end());
       if (column.nullable) column.values.push_back(kNull);
+      if (!column.named) column.values.resize(1);
     }
 }
 
@@ -878,6 +984,17 @@ class Explorer {
       }
       return result;
     }
+    // Whether each row of a 1:1 relation that is not optional has its
+    // partner while the other does not exist yet, the model does not say.
+    for (Rule& rule : model_.rules) {
+      if (rule.report.kind != PlainRuleKind::Quantifier || !rule.has) continue;
+      for (const Link& link : model_.links)
+        if (link.one_to_one && !link.optional && link.owner == rule.entities[0] && link.member == rule.target &&
+            link.owner != link.member) {
+          rule.readable = false;
+          rule.unreadable = "a row of a 1:1 relation that is not optional before its partner exists";
+        }
+    }
     for (const UseCase& u : model_.usecases) {
       touched_.emplace_back();
       for (size_t e = 0; e < model_.entities.size(); ++e) touched_.back().push_back(touches(u, e));
@@ -890,7 +1007,9 @@ class Explorer {
     for (Rule& rule : model_.rules) {
       if (!rule.readable) {
         rule.report.verdict = PlainVerdict::Unknown;
-        rule.report.witness = "the explorer cannot tell which entity each of its columns is of";
+        rule.report.witness = rule.unreadable.empty()
+                                  ? "the explorer cannot tell which entity each of its columns is of"
+                                  : "the explorer cannot read " + rule.unreadable;
       }
       if (rule.report.verdict == PlainVerdict::Holds && !complete_) {
         rule.report.verdict = PlainVerdict::Unknown;
@@ -904,11 +1023,23 @@ class Explorer {
  private:
   // --- layout and reading a state
 
+  // Several instances only of the entities a rule relates across
+  // entities: one instance of any other shows all it can do.
   void layout() {
     size_t offset = 1;
     for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
-    for (Entity& entity : model_.entities) {
-      entity.instances = model_.spans_entities ? limits_.cross_entity_instances : 1;
+    std::set<size_t> related;
+    for (const Rule& rule : model_.rules) {
+      const PlainRuleKind kind = rule.report.kind;
+      if (kind != PlainRuleKind::CrossForbidden && kind != PlainRuleKind::CrossInvariant &&
+          kind != PlainRuleKind::Quantifier)
+        continue;
+      related.insert(rule.entities.begin(), rule.entities.end());
+      if (kind == PlainRuleKind::Quantifier) related.insert(rule.target);
+    }
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      Entity& entity = model_.entities[e];
+      entity.instances = related.count(e) ? limits_.cross_entity_instances : 1;
       entity.offset = offset;
       entity.width = 1 + entity.columns.size() + entity.member_of.size();
       offset += entity.width * static_cast<size_t>(entity.instances);
@@ -1003,6 +1134,23 @@ class Explorer {
     return true;
   }
 
+  // No two made members of a 1:1 relation share a partner.
+  bool partners_distinct(const State& s) const {
+    for (size_t l = 0; l < model_.links.size(); ++l) {
+      const Link& link = model_.links[l];
+      if (!link.one_to_one) continue;
+      const std::vector<size_t>& slots = model_.entities[link.member].member_of;
+      const size_t slot = static_cast<size_t>(std::find(slots.begin(), slots.end(), l) - slots.begin());
+      std::set<int> taken;
+      for (int i = 0; i < model_.entities[link.member].instances; ++i) {
+        if (!made(s, link.member, i)) continue;
+        const int partner = owner(s, link.member, i, slot);
+        if (partner != kNoOwner && !taken.insert(partner).second) return false;
+      }
+    }
+    return true;
+  }
+
   bool along_holds(const State& s, const Binding& b, const std::vector<size_t>& along) const {
     for (size_t k = 0; k + 1 < along.size(); ++k)
       if (b[along[k]] >= 0 && b[along[k + 1]] >= 0 && !related(s, b, along[k], along[k + 1])) return false;
@@ -1055,18 +1203,19 @@ class Explorer {
   // The values a column may start at.
   std::vector<int> start_values(size_t e, size_t c) const {
     const Column& column = model_.entities[e].columns[c];
+    if (!column.named) return column.values;
     if (column.default_text) {
       const std::string& text = *column.default_text;
-      if (column.nullable && text == "null") return {kNull};
+      if (defaults_to_null(column)) return {kNull};
       switch (column.type) {
         case Type::Enum:
           for (size_t v = 0; v < column.variants.size(); ++v)
             if (column.variants[v] == text) return {static_cast<int>(v)};
           return {0};
         case Type::Bool: return {equal_ignoring_case(text, "true") ? 1 : 0};
-        case Type::Number: return {static_cast<int>(*integer_of(text))};
+        case Type::Number: return {static_cast<int>(*whole_number_of(text))};
         case Type::String:
-        case Type::Date: return {};
+        case Type::Date: return {*column.default_value};
       }
     }
     if (column.nullable) return {kNull};
@@ -1093,14 +1242,26 @@ class Explorer {
     for (size_t e = 0; e < model_.entities.size(); ++e)
       for (size_t c = 0; c < model_.entities[e].columns.size(); ++c) {
         const Column& column = model_.entities[e].columns[c];
-        if (!column.default_text || (column.nullable && *column.default_text == "null")) continue;
-        if ((column.type == Type::Number && !integer_of(*column.default_text)) || column.type == Type::String ||
-            column.type == Type::Date) {
+        if (!column.named || !column.default_text || defaults_to_null(column)) continue;
+        const std::string& text = *column.default_text;
+        // A date written out stands where the days of the model stand only
+        // apart from now: when the model's day is, it does not say.
+        const bool known = column.type == Type::Number  ? whole_number_of(text).has_value()
+                           : column.type == Type::Date ? equal_ignoring_case(text, "now") ||
+                                                             (!model_.uses_now && iso_date(text))
+                                                       : true;
+        if (!known) {
           why_not = fmt::format("the default of {}.{}", model_.entities[e].name, column.name);
           return false;
         }
       }
     return true;
+  }
+
+  // A new instance made on `day`: its dates that default to now hold it.
+  static std::vector<int> made_on(std::vector<int> block, int day) {
+    std::replace(block.begin(), block.end(), kMadeOn, day);
+    return block;
   }
 
   // Every way a new instance of e may look, made.
@@ -1186,8 +1347,11 @@ class Explorer {
 
   // One effect on every way so far, in statement order: an assignment sets
   // its column (the last one wins); a driven comparison picks values of its
-  // columns that make it come out as driven (its right column stays as an
-  // earlier effect of the step wrote it), and cannot run when none do.
+  // columns that make it come out as driven, and cannot run when none do. A
+  // column an earlier effect of the step wrote stays as written: the step's
+  // comparisons all hold after it (made_on <= now and made_on >= now leave
+  // made_on at now), where one comparison driven twice counts once, the
+  // last time.
   std::vector<Way> apply(const Effect& effect, const std::vector<Way>& ways, int now) const {
     const Column& left = model_.entities[effect.entity].columns[effect.atom.left.column];
     const size_t c = effect.atom.left.column;
@@ -1214,7 +1378,8 @@ class Explorer {
         if (!way.fixed[right.column] && right.column != c)
           rights = model_.entities[effect.entity].columns[right.column].values;
       }
-      for (int l : left.values)
+      const std::vector<int> lefts = way.fixed[c] ? std::vector<int>{way.block[1 + c]} : left.values;
+      for (int l : lefts)
         for (int r : rights) {
           if (right.kind == Term::Kind::Column && right.column == c && r != l) continue;
           if (compare(l, effect.atom.op, r) != effect.holds) continue;
@@ -1243,8 +1408,17 @@ class Explorer {
     const Entity& entity = model_.entities[e];
     std::vector<Part> result;
     auto effects = [&](std::vector<Way> ways) {
-      for (const Effect& effect : model_.effects)
-        if (effect.entity == e && source_of(u, effect.source)) ways = apply(effect, ways, s[0]);
+      for (size_t k = 0; k < model_.effects.size(); ++k) {
+        const Effect& effect = model_.effects[k];
+        if (effect.entity != e || !source_of(u, effect.source)) continue;
+        const bool driven_again = !effect.assigns && std::any_of(model_.effects.begin() + static_cast<long>(k) + 1,
+                                                                 model_.effects.end(), [&](const Effect& later) {
+                                                                   return !later.assigns && later.entity == e &&
+                                                                          source_of(u, later.source) &&
+                                                                          same_atom(later.atom, effect.atom);
+                                                                 });
+        if (!driven_again) ways = apply(effect, ways, s[0]);
+      }
       return ways;
     };
     const bool creates = u.creates.count(e) > 0;
@@ -1269,7 +1443,8 @@ class Explorer {
         if (made(s, e, i)) continue;
         // Instances are alike: making the first free one is enough.
         for (const std::vector<int>& block : fresh_[e])
-          for (Way& way : effects(fire_transitions(u, e, block, true))) result.push_back({e, i, std::move(way.block)});
+          for (Way& way : effects(fire_transitions(u, e, made_on(block, s[0]), true)))
+            result.push_back({e, i, std::move(way.block)});
         break;
       }
     return result;
@@ -1389,7 +1564,8 @@ class Explorer {
         for (const State& s : states)
           for (const std::vector<int>& block : blocks) {
             wider.push_back(s);
-            std::copy(block.begin(), block.end(), wider.back().begin() + static_cast<long>(base(e, i)));
+            const std::vector<int> start = made_on(block, s[0]);
+            std::copy(start.begin(), start.end(), wider.back().begin() + static_cast<long>(base(e, i)));
           }
         states = std::move(wider);
         if (states.size() > limits_.max_states) {
@@ -1399,6 +1575,7 @@ class Explorer {
       }
     }
     for (State& s : states) {
+      if (!partners_distinct(s)) continue;
       const uint32_t id = intern(std::move(s), UINT32_MAX, "start");
       if (id != UINT32_MAX) initial_.push_back(id);
     }
@@ -1433,6 +1610,7 @@ class Explorer {
             std::copy(part.block.begin(), part.block.end(), next.begin() + static_cast<long>(base(part.entity, part.instance)));
             where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
+          if (!partners_distinct(next)) return;
           check_after(id, u, next, chosen);
           add(std::move(next), fmt::format("{} on {}", u.name, fmt::join(where, ", ")));
           return;

@@ -7,22 +7,31 @@
 //   touches; its lifecycle transitions, sets(...) and comparison effects
 //   apply as written, in statement order, the last one on a column winning;
 //   a use case that raises an event of a lifecycle runs only where one of
-//   that event's transitions can fire;
-// - an instance of an entity that something creates exists only once made;
-//   one nothing creates exists from the start; a use case that deletes the
-//   entity may end an instance's life, after which nothing holds of it and
-//   nothing is asserted on it; a row on the many side of a relation
-//   belongs to any one row of the other side, or, where the relation is
-//   optional, to none; a row of an N:M relation is related to any set of
-//   rows of the other side;
+//   that event's transitions can fire; the comparisons one use case drives
+//   all hold after it (one driven twice counts the last time);
+// - an instance of an entity that some use case creates (itself, or
+//   through an API it invokes) exists only once made; one nothing creates
+//   exists from the start; a use case that deletes the entity may end an
+//   instance's life, after which nothing holds of it and nothing is
+//   asserted on it; a row on the many side of a relation belongs to any one
+//   row of the other side, or, where the relation is optional, to none; a
+//   row of an N:M relation is related to any set of rows of the other
+//   side; a row of a 1:1 relation has a partner no other row has, or none
+//   where the relation is optional;
 // - a column starts at its default; without one a Bool is false, a nullable
 //   column null, an Enum at its lifecycle's first state (else its first
 //   variant), and any other column at any value of a small domain: integers
 //   around the literals the model compares it with, a few ordered dates, a
-//   few strings; `now` starts among those dates and moves forward.
-// The domains, the instances and the number of states are bounded, so a
+//   few strings; `now` starts among those dates and moves forward. A date
+//   that defaults to now holds the day its row is made; dates written out
+//   keep their order (apart from now, whose day the model does not give);
+//   each string default is a string of its own.
+// The domains, the instances (two of each entity a rule relates across
+// entities, one of any other) and the number of states are bounded, so a
 // rule the explorer finds broken is broken in the model, and a rule it finds
 // holding holds within those bounds (see PlainVerdict::Unknown otherwise).
+// A column no condition, effect or transition names holds one value: no
+// rule sees it.
 
 #include <cstddef>
 #include <string>

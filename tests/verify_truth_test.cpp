@@ -172,6 +172,79 @@ TEST(PlainExplorer, SaysUnknownBeyondItsReach) {
   EXPECT_EQ(imported.overall(), testing::PlainVerdict::Unknown);
 }
 
+// What the explorer reads beyond entities, use cases and events: APIs a
+// use case invokes, 1:1 relations, string and date defaults, and the
+// comparisons one step drives together. Each rule's verdict, in order.
+TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
+  const std::string order = "entity Order \"O\" {\n  id: Int @pk\n  status: Enum(open, done)\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    std::vector<testing::PlainVerdict> verdicts;
+  };
+  using V = testing::PlainVerdict;
+  const Case cases[] = {
+      {"what an invoked API creates, the use case creates",
+       order + "  flag: Bool\n}\nusecase Place \"P\"\napi Make \"M\"\ninvokes(Place, Make)\ncreates(Make, Order)\n"
+               "sets(Place, Order, flag == true)\nforbidden(Order, flag == true)\nrequired(Order, flag == true)\n",
+       {V::Violated, V::Holds}},
+      {"an API nobody invokes creates nothing: the order is there from the start",
+       order + "  flag: Bool\n}\nusecase Place \"P\"\napi Make \"M\"\ncreates(Make, Order)\nupdates(Place, Order)\n"
+               "sets(Place, Order, flag == true)\nforbidden(Order, flag == false)\n",
+       {V::Violated}},
+      {"an optional 1:1 partner may be missing",
+       order + "}\nentity Card \"C\" {\n  id: Int @pk\n  ok: Bool @default(true)\n}\nusecase Close \"C\"\n"
+               "event Closed \"C\"\nraises(Close, Closed)\ntransitions(Order.status, Closed, open -> done)\n"
+               "relate(Order, Card, 1:1).optional()\nwhen(Order, status == open).has(Card, ok == true)\n",
+       {V::Violated}},
+      {"a 1:1 partner that must be there may not exist yet",
+       order + "}\nentity Card \"C\" {\n  id: Int @pk\n  ok: Bool @default(true)\n}\nusecase Close \"C\"\n"
+               "event Closed \"C\"\nraises(Close, Closed)\ntransitions(Order.status, Closed, open -> done)\n"
+               "relate(Order, Card, 1:1)\nwhen(Order, status == open).has(Card, ok == true)\n",
+       {V::Unknown}},
+      {"strings start at their defaults",
+       order + "  code: String @default(\"x\")\n  alias: String @default(\"x\")\n  other: String @default(y)\n}\n"
+               "usecase Close \"C\"\nevent Closed \"C\"\nraises(Close, Closed)\n"
+               "transitions(Order.status, Closed, open -> done)\nforbidden(Order, code != alias)\n"
+               "forbidden(Order, code == other)\nforbidden(Order, code != other)\n",
+       {V::Holds, V::Holds, V::Violated}},
+      {"a date that defaults to now is the day its row is made",
+       order + "  made: DateTime @default(\"now\")\n}\nusecase Open \"O\"\ncreates(Open, Order)\n"
+               "forbidden(Order, made > now)\nforbidden(Order, made < now)\n",
+       {V::Holds, V::Violated}},
+      {"dates written out keep their order",
+       order + "  a: Date @default(\"2024-01-01\")\n  b: Date @default(\"2025-06-30\")\n  c: Date\n}\n"
+               "usecase Close \"C\"\nevent Closed \"C\"\nraises(Close, Closed)\n"
+               "transitions(Order.status, Closed, open -> done)\nforbidden(Order, a > b)\nforbidden(Order, a < b)\n"
+               "forbidden(Order, c < a)\nforbidden(Order, c > b)\n",
+       {V::Holds, V::Violated, V::Violated, V::Violated}},
+      {"a date written out is unknown beside now",
+       order + "  a: Date @default(\"2024-01-01\")\n}\nusecase Open \"O\"\ncreates(Open, Order)\n"
+               "forbidden(Order, a < now)\n",
+       {V::Unknown}},
+      {"the comparisons of one step all hold after it",
+       order + "  made_on: Date\n}\nusecase Open \"O\"\ncreates(Open, Order)\n"
+               "sets(Open, Order, made_on <= now, true)\nsets(Open, Order, made_on >= now, true)\n"
+               "forbidden(Order, made_on > now)\nforbidden(Order, made_on < now)\n",
+       {V::Holds, V::Violated}},
+      {"one comparison driven twice in a step counts the last time",
+       order + "  n: Int\n}\nusecase Open \"O\"\ncreates(Open, Order)\nsets(Open, Order, n > 3, true)\n"
+               "sets(Open, Order, n > 3, false)\nforbidden(Order, n > 3)\nrequired(Order, n <= 3)\n",
+       {V::Holds, V::Holds}},
+  };
+  for (const Case& c : cases) {
+    const testing::PlainExploration found = testing::explore_plain_meaning(c.model);
+    std::vector<testing::PlainVerdict> verdicts;
+    std::string rules;
+    for (const testing::PlainRule& rule : found.rules) {
+      verdicts.push_back(rule.verdict);
+      rules += fmt::format("\n  {}: {}\n    {}", rule.text, testing::plain_verdict_text(rule.verdict), rule.witness);
+    }
+    EXPECT_EQ(verdicts, c.verdicts) << c.name << (found.unsupported.empty() ? "" : ": cannot read " + found.unsupported)
+                                    << rules << "\n" << c.model;
+  }
+}
+
 TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
   std::error_code ec;
   if (!fs::exists(kTools / "tlc", ec)) {
