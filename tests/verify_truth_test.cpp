@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -253,8 +254,21 @@ TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
     GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
   }
   std::vector<TruthModel> models = truth_models();
+  // TROVLET_VERIFY_TRUTH="a,b" keeps to the models whose file names hold
+  // one of the words: a quicker run by hand.
+  const char* only = std::getenv("TROVLET_VERIFY_TRUTH");
   std::vector<TruthModel*> chosen;
-  for (TruthModel& model : models) chosen.push_back(&model);
+  for (TruthModel& model : models) {
+    const std::string name = model.file.filename().string();
+    bool wanted = !only;
+    for (std::string_view words = only ? only : ""; only && !words.empty() && !wanted;) {
+      const size_t comma = std::min(words.find(','), words.size());
+      const std::string_view word = words.substr(0, comma);
+      wanted = !word.empty() && name.find(word) != std::string::npos;
+      words.remove_prefix(std::min(comma + 1, words.size()));
+    }
+    if (wanted) chosen.push_back(&model);
+  }
   run_verify(chosen, dir_);
   for (const TruthModel* model : chosen) {
     const std::string where = fmt::format("{} ({})", name_of(*model), model->why);
