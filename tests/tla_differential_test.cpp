@@ -22,14 +22,18 @@
 // A second test does the same on random small models (tla_random_model.h):
 // a few fixed seeds in CI, a TLC run each; TROVLET_TLA_RANDOM=1-500 runs
 // many more by hand, to look for new ways the two disagree (a Release build
-// of the tests reads them many times faster than the sanitized one).
+// of the tests reads them many times faster than the sanitized one), and
+// TROVLET_TLA_SHAPES=broad (or sharp, wide) keeps to some shapes.
 //
 // `states` shares blind spots with the export, so both tests also hold
 // verify to the plain meaning of each model (plain_explorer.h): a rule the
 // explorer finds broken and TLC finds holding fails, whatever states says.
 // The after(...) assertions are checked the same way, each through an
 // action constraint that prints the first step breaking it, and so are the
-// always(...) properties, through the state constraint.
+// always(...) properties, through the state constraint. An eventually(...)
+// or leads_to(...) property, which holds or breaks over whole runs, is
+// checked by TLC as a PROPERTY once every state is found: one per model,
+// since TLC does not say which of several it found broken.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -123,7 +128,10 @@ bool names_an_approximation(const std::vector<std::string>& warnings) {
 // The random models CI compares, sharp or loose, and wide;
 // TROVLET_TLA_RANDOM asks for more of each.
 constexpr std::array<uint64_t, 7> kCiSeeds = {2, 10, 26, 41, 74, 119, 243};
-constexpr std::array<uint64_t, 13> kCiWideSeeds = {1, 2, 3, 4, 5, 6, 7, 8, 20, 21, 37, 39, 512};
+// A broad model is a wide one with more: four broad seeds took the place of
+// four plain wide ones, so that CI runs as many models as before.
+constexpr std::array<uint64_t, 9> kCiWideSeeds = {1, 2, 3, 4, 20, 21, 37, 39, 512};
+constexpr std::array<uint64_t, 4> kCiBroadSeeds = {3, 11, 38, 49};
 
 constexpr std::chrono::milliseconds kTlcTimeLimit{120'000};
 
@@ -146,6 +154,9 @@ struct RuleCheck {
   bool by_states = true;                // states judges the rule
   Verdict plain = Verdict::NotEvaluated;  // the explorer's verdict
   std::string witness{};                // the explorer's steps to a violation
+  // An eventually(...) or leads_to(...) property, which TLC checks over
+  // whole runs, as a PROPERTY of the run.
+  bool liveness = false;
 };
 
 struct ModelRun {
@@ -168,6 +179,7 @@ struct ModelRun {
   bool approximated = false;       // a warning names where the module allows more
   fs::path directory;              // where TLC runs
   std::optional<ProcessOutput> tlc;
+  std::string liveness;  // the eventually(...) or leads_to(...) TLC checks, if any
 };
 
 bool has_finding(const StatePatternResult& result, StateFindingKind kind, const std::vector<std::string>& texts) {
@@ -320,16 +332,14 @@ std::string add_plain_verdicts(const std::string& text, const std::string& cfg, 
   for (const testing::PlainRule& rule : explored.rules) {
     std::string definition = definition_of(rule);
     if (definition.empty() && by_place.count(&rule)) definition = by_place[&rule];
-    // Eventually and leads_to hold or break over whole runs, which the
-    // step-by-step report of this test does not follow.
-    if (definition.empty() || rule.kind == testing::PlainRuleKind::Eventually ||
-        rule.kind == testing::PlainRuleKind::LeadsTo)
-      continue;
+    if (definition.empty()) continue;
     auto it = std::find_if(rules.begin(), rules.end(), [&](const RuleCheck& r) { return r.definition == definition; });
     if (it == rules.end()) {
       rules.push_back({definition, Verdict::NotEvaluated, Verdict::Holds, false, Verdict::NotEvaluated, ""});
       it = rules.end() - 1;
     }
+    it->liveness =
+        rule.kind == testing::PlainRuleKind::Eventually || rule.kind == testing::PlainRuleKind::LeadsTo;
     it->plain = rule.verdict == testing::PlainVerdict::Violated ? Verdict::Breaks
                 : rule.verdict == testing::PlainVerdict::Holds  ? Verdict::Holds
                                                                 : Verdict::NotEvaluated;
@@ -394,7 +404,11 @@ bool read_tlc_verdicts(ModelRun& run) {
     return false;
   }
   const std::string output = run.tlc->out + run.tlc->err;
-  if (output.find("Model checking completed") == std::string::npos || run.tlc->status != 0) {
+  // A property broken over a run is found after every state was.
+  const bool run_broken = !run.liveness.empty() &&
+                          output.find("Temporal properties were violated") != std::string::npos &&
+                          output.find("Checking temporal properties for the complete state space") != std::string::npos;
+  if (!run_broken && (output.find("Model checking completed") == std::string::npos || run.tlc->status != 0)) {
     ADD_FAILURE() << run.name << ": the module breaks its own TypeOK, or TLC failed\n"
                   << output << (run.text.empty() ? "" : "\n" + run.text);
     return false;
@@ -407,6 +421,7 @@ bool read_tlc_verdicts(ModelRun& run) {
     const size_t start = at + marker.size(), end = output.find('"', start);
     if (end != std::string::npos) violated.insert(output.substr(start, end - start));
   }
+  if (run_broken) violated.insert(run.liveness);
   for (RuleCheck& rule : run.rules) rule.verify = violated.count(rule.definition) ? Verdict::Breaks : Verdict::Holds;
   return true;
 }
@@ -443,6 +458,10 @@ class TlaDifferential : public TempDirTest {
     const std::string mismatch = add_plain_verdicts(text, exported.cfg, !run.fatal.empty(), run.rules);
     EXPECT_EQ(mismatch, "") << name << ": the properties are not where the test looks for them\n"
                             << exported.cfg << text;
+    // TLC names no property it finds broken over a run: one such property
+    // per run is judged, and a model with several has none judged.
+    if (std::count_if(run.rules.begin(), run.rules.end(), [](const RuleCheck& rule) { return rule.liveness; }) > 1)
+      std::erase_if(run.rules, [](const RuleCheck& rule) { return rule.liveness; });
     if (run.rules.empty()) return std::nullopt;
 
     run.approximated = names_an_approximation(exported.warnings);
@@ -471,6 +490,10 @@ class TlaDifferential : public TempDirTest {
       clear += fmt::format(" /\\ DifferentialTlc!TLCSet({}, 0)", k);
     };
     for (const RuleCheck& rule : run.rules) {
+      if (rule.liveness) {
+        run.liveness = rule.definition;
+        continue;
+      }
       // An after(...) assertion, [][F]_vars, is broken by a step that
       // changes something where F does not hold; an always(...) property,
       // [](F), by a state where F does not hold, as a rule is.
@@ -507,7 +530,8 @@ class TlaDifferential : public TempDirTest {
     EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.tla"), report).ok());
     EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.cfg"),
                                   "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\nINVARIANT TypeOK\n"
-                                  "CONSTRAINT DifferentialReport\nACTION_CONSTRAINT DifferentialSteps\n")
+                                  "CONSTRAINT DifferentialReport\nACTION_CONSTRAINT DifferentialSteps\n" +
+                                      (run.liveness.empty() ? "" : "PROPERTY " + run.liveness + "\n"))
                     .ok());
     return run;
   }
@@ -523,6 +547,9 @@ class TlaDifferential : public TempDirTest {
         request.program = kTools / "tlc";
         request.args = {"-workers", "1", "-metadir", (runs[i].directory / "states").string(),
                         "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
+        // The runs are checked once every state is found, so that a broken
+        // property does not stop TLC before the report of each rule.
+        if (!runs[i].liveness.empty()) request.args.insert(request.args.begin(), {"-lncheck", "final"});
         request.cwd = runs[i].directory;
         request.env = {"JAVA_TOOL_OPTIONS=-Xmx512m"};
         // Far beyond what any model of the tests takes; a random model can
@@ -585,23 +612,38 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
         << d.model << ": " << d.definition << " is listed as diverging (" << d.reason << ") but agrees now";
 }
 
-// The seeds of the random models: TROVLET_TLA_RANDOM="N" takes 1..N and
-// "A-B" takes A..B; without it, a few fixed ones.
+// The shapes of random models compared: TROVLET_TLA_SHAPES names some of
+// "sharp" (sharp and loose), "wide" and "broad"; without it, all.
+bool shape_asked(std::string_view word) {
+  const char* text = std::getenv("TROVLET_TLA_SHAPES");
+  return !text || std::string_view(text).find(word) != std::string_view::npos;
+}
+
+// The seeds of the random models: TROVLET_TLA_RANDOM="N" takes 1..N, "A-B"
+// takes A..B, and a list of those joined by commas ("3,10-12") each;
+// without it, a few fixed ones.
 template <size_t N>
 std::vector<uint64_t> random_seeds(const std::array<uint64_t, N>& ci) {
   const char* text = std::getenv("TROVLET_TLA_RANDOM");
   if (!text) return {ci.begin(), ci.end()};
-  uint64_t first = 1, last = 0;
-  const std::string spec = text;
-  const size_t dash = spec.find('-');
-  if (dash == std::string::npos) {
-    last = std::stoull(spec);
-  } else {
-    first = std::stoull(spec.substr(0, dash));
-    last = std::stoull(spec.substr(dash + 1));
-  }
+  const std::string list = text;
   std::vector<uint64_t> seeds;
-  for (uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
+  for (size_t at = 0; at <= list.size();) {
+    const size_t end = std::min(list.find(',', at), list.size());
+    const std::string spec = list.substr(at, end - at);
+    at = end + 1;
+    const size_t dash = spec.find('-');
+    uint64_t first = 1, last = 0;
+    if (dash == std::string::npos && list.find(',') == std::string::npos) {
+      last = std::stoull(spec);
+    } else if (dash == std::string::npos) {
+      first = last = std::stoull(spec);
+    } else {
+      first = std::stoull(spec.substr(0, dash));
+      last = std::stoull(spec.substr(dash + 1));
+    }
+    for (uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
+  }
   return seeds;
 }
 
@@ -616,7 +658,7 @@ TEST_F(TlaDifferential, RandomModels) {
   std::vector<ModelRun> runs;
   std::set<std::string> seen;
   size_t generated = 0;
-  for (uint64_t seed : random_seeds(kCiSeeds)) {
+  for (uint64_t seed : shape_asked("sharp") ? random_seeds(kCiSeeds) : std::vector<uint64_t>{}) {
     const bool sharp = seed % 2 == 0;
     ++generated;
     if (std::optional<ModelRun> run =
@@ -627,12 +669,17 @@ TEST_F(TlaDifferential, RandomModels) {
       runs.push_back(std::move(*run));
     }
   }
-  for (uint64_t seed : random_seeds(kCiWideSeeds)) {
-    ++generated;
-    if (std::optional<ModelRun> run = prepare(fmt::format("seed {} (wide)", seed),
-                                              testing::random_model(seed, testing::RandomShape::Wide), seen)) {
-      run->wide = true;
-      runs.push_back(std::move(*run));
+  for (const auto& [shape, word, seeds] :
+       {std::tuple{testing::RandomShape::Wide, "wide", random_seeds(kCiWideSeeds)},
+        std::tuple{testing::RandomShape::Broad, "broad", random_seeds(kCiBroadSeeds)}}) {
+    if (!shape_asked(word)) continue;
+    for (uint64_t seed : seeds) {
+      ++generated;
+      if (std::optional<ModelRun> run =
+              prepare(fmt::format("seed {} ({})", seed, word), testing::random_model(seed, shape), seen)) {
+        run->wide = true;
+        runs.push_back(std::move(*run));
+      }
     }
   }
   // The generator writes only models check accepts.

@@ -80,7 +80,11 @@ std::string value_of(Random& random, const Column& column) {
 class Generator {
  public:
   Generator(uint64_t seed, RandomShape shape)
-      : random_(seed), sharp_(shape == RandomShape::Sharp), wide_(shape == RandomShape::Wide) {}
+      : random_(seed),
+        extra_(seed ^ 0x6a09e667f3bcc909ULL),
+        sharp_(shape == RandomShape::Sharp),
+        wide_(shape == RandomShape::Wide || shape == RandomShape::Broad),
+        broad_(shape == RandomShape::Broad) {}
 
   std::string model() {
     make_entities();
@@ -88,10 +92,14 @@ class Generator {
     usecases_.resize(2 + random_.below(3));
     events_ = {"Began", "Ended", "Flagged"};
     events_.resize(1 + random_.below(3));
-    out_ += fmt::format("// seed model ({})\n", sharp_ ? "sharp" : wide_ ? "wide" : "loose");
+    out_ += fmt::format("// seed model ({})\n", sharp_ ? "sharp" : broad_ ? "broad" : wide_ ? "wide" : "loose");
+    if (broad_) broad_entities();
     for (const Entity& entity : entities_) declare(entity);
+    for (const Entity& entity : extra_entities_) declare(entity);
     for (const std::string& usecase : usecases_) out_ += fmt::format("usecase {0} \"{0}\"\n", usecase);
+    for (const std::string& usecase : extra_usecases_) out_ += fmt::format("usecase {0} \"{0}\"\n", usecase);
     for (const std::string& event : events_) out_ += fmt::format("event {0} \"{0}\"\n", event);
+    for (const std::string& event : extra_events_) out_ += fmt::format("event {0} \"{0}\"\n", event);
     raises();
     for (Entity& entity : entities_) transitions(entity);
     accesses();
@@ -103,6 +111,7 @@ class Generator {
     // Drawn last, so that the models before it stay as they were.
     if (random_.chance(20)) access(random_.pick(usecases_), random_.pick(entities_).name, "deletes");
     if (wide_) wide_statements();
+    if (broad_) broad_statements();
     return out_;
   }
 
@@ -151,7 +160,8 @@ class Generator {
         {"seen_at", Kind::Clock, {}, false, std::nullopt}, {"code", Kind::Text, {}, false, std::nullopt},
         {"alias", Kind::Text, {}, false, std::nullopt},  {"due", Kind::Date, {}, true, std::nullopt},
     };
-    for (size_t n = 2 + random_.below(3); n > 0 && !pool.empty(); --n) {
+    // A broad model adds columns of its own.
+    for (size_t n = (broad_ ? 1 : 2) + random_.below(3); n > 0 && !pool.empty(); --n) {
       const size_t at = random_.below(pool.size());
       Column column = pool[at];
       pool.erase(pool.begin() + static_cast<long>(at));
@@ -426,7 +436,8 @@ class Generator {
 
   // An atom of a temporal property, its column named with its entity:
   // mostly a column something moves, as for a rule.
-  std::string property_atom(const Entity& entity) {
+  std::string property_atom(const Entity& entity) { return property_atom(entity, random_); }
+  std::string property_atom(const Entity& entity, Random& random) {
     std::vector<const Column*> columns, moving;
     for (const Column& column : entity.columns) {
       if (!typed(column)) continue;
@@ -434,18 +445,141 @@ class Generator {
       if (moving_.count({entity.name, column.name}) || (&column == &entity.columns.front() && !entity.events.empty()))
         moving.push_back(&column);
     }
-    const Column& column = *random_.pick(!moving.empty() && random_.chance(75) ? moving : columns);  // the status at least
+    const Column& column = *random.pick(!moving.empty() && random.chance(75) ? moving : columns);  // the status at least
     if (column.kind == Kind::Int && !column.nullable) {
       static const std::vector<std::string> kOps = {"<", ">", "<=", ">=", "!=", "=="};
-      return fmt::format("{}.{} {} {}", entity.name, column.name, random_.pick(kOps), literal(random_));
+      return fmt::format("{}.{} {} {}", entity.name, column.name, random.pick(kOps), literal(random));
     }
-    return fmt::format("{}.{} {} {}", entity.name, column.name, random_.chance(50) ? "==" : "!=",
-                       value_of(random_, column));
+    return fmt::format("{}.{} {} {}", entity.name, column.name, random.chance(50) ? "==" : "!=",
+                       value_of(random, column));
+  }
+
+  // What a broad model adds, drawn before anything is written: a second
+  // lifecycle column on Job (named so that it may come before status in
+  // byte order), a date each creator of an entity sets from now, an entity
+  // without a lifecycle, and the names these need.
+  void broad_entities() {
+    Entity& job = entities_.front();
+    if (extra_.chance(50)) {
+      review_ = extra_.chance(50) ? "review" : "review_status";
+      Column review{review_, Kind::Enum, {"pending", "approved", "held"}, false, std::nullopt};
+      review.variants.resize(2 + extra_.below(2));
+      if (extra_.chance(25)) review.default_value = extra_.pick(review.variants);
+      job.columns.push_back(review);
+      moving_.emplace(job.name, review_);
+      extra_usecases_.push_back("Approve");
+      extra_events_.push_back("Approved");
+      if (extra_.chance(60)) {
+        extra_usecases_.push_back("Reopen");
+        extra_events_.push_back("Reopened");
+      }
+    }
+    for (Entity& entity : entities_)
+      if (extra_.chance(40)) {
+        entity.columns.push_back({"made_on", Kind::Date, {}, false, std::nullopt});
+        dated_.push_back(entity.name);
+        extra_usecases_.push_back("Make" + entity.name);
+      }
+    if (extra_.chance(35)) {
+      Entity tag{"Tag", {}, {}};
+      tag.columns.push_back({"marked", Kind::Bool, {}, false, std::nullopt});
+      tag.columns.push_back({"kind", Kind::Enum, {"x", "y"}, false,
+                             extra_.chance(30) ? std::optional<std::string>("y") : std::nullopt});
+      if (extra_.chance(50)) tag.columns.push_back({"count", Kind::Int, {}, false, std::nullopt});
+      extra_entities_.push_back(tag);
+      moving_.emplace("Tag", "marked");
+      extra_usecases_.insert(extra_usecases_.end(), {"Label", "Unlabel"});
+      if (extra_.chance(40)) extra_usecases_.push_back("AddTag");
+    }
+  }
+
+  bool has_extra_usecase(std::string_view name) const {
+    return std::find(extra_usecases_.begin(), extra_usecases_.end(), name) != extra_usecases_.end();
+  }
+
+  // A broad model's own statements, after the rest.
+  void broad_statements() {
+    Random& r = extra_;
+    const Entity& job = entities_.front();
+    if (!review_.empty()) {
+      const Column& review = *std::find_if(job.columns.begin(), job.columns.end(),
+                                           [&](const Column& column) { return column.name == review_; });
+      out_ += "raises(Approve, Approved)\n";
+      out_ += fmt::format("transitions(Job.{}, Approved, pending -> approved)\n", review_);
+      if (review.variants.size() > 2 && r.chance(50))
+        out_ += fmt::format("transitions(Job.{}, Approved, approved -> held)\n", review_);
+      if (has_extra_usecase("Reopen")) {
+        out_ += "raises(Reopen, Reopened)\n";
+        out_ += fmt::format("transitions(Job.{}, Reopened, {} -> pending)\n", review_,
+                            review.variants.size() > 2 && r.chance(50) ? "held" : "approved");
+      }
+      if (r.chance(40)) out_ += "updates(Approve, Job)\n";
+      if (r.chance(30))
+        out_ += fmt::format("{}(Job, {} == {})\n", r.chance(50) ? "forbidden" : "required", review_,
+                            r.pick(review.variants));
+    }
+    for (const std::string& name : dated_) {
+      out_ += fmt::format("creates(Make{0}, {0})\n", name);
+      switch (r.below(3)) {
+        case 0:
+          out_ += fmt::format("sets(Make{0}, {0}, made_on <= now, true)\nsets(Make{0}, {0}, made_on >= now, true)\n",
+                              name);
+          break;
+        case 1: out_ += fmt::format("sets(Make{0}, {0}, made_on <= now, true)\n", name); break;
+        default: out_ += fmt::format("sets(Make{0}, {0}, made_on >= now, true)\n", name); break;
+      }
+      static const std::vector<std::string> kRules = {"forbidden({}, made_on > now)", "required({}, made_on <= now)",
+                                                      "forbidden({}, made_on < now)"};
+      if (r.chance(60)) out_ += fmt::vformat(r.pick(kRules), fmt::make_format_args(name)) + "\n";
+    }
+    if (dated_.size() == 2 && r.chance(60))
+      out_ += fmt::format("forbidden({0}, {1}, {1}.made_on {2} {0}.made_on)\n", dated_[0], dated_[1],
+                          r.chance(50) ? "<" : ">");
+    if (!extra_entities_.empty()) {
+      const Entity& tag = extra_entities_.front();
+      out_ += "updates(Label, Tag)\nsets(Label, Tag, marked == true)\nupdates(Unlabel, Tag)\n";
+      if (r.chance(60)) out_ += "sets(Unlabel, Tag, marked == false)\n";
+      if (r.chance(50)) out_ += fmt::format("sets({}, Tag, kind == {})\n", r.chance(50) ? "Label" : "Unlabel",
+                                            r.chance(50) ? "x" : "y");
+      if (has_extra_usecase("AddTag")) out_ += "creates(AddTag, Tag)\n";
+      if (tag.columns.size() > 2 && r.chance(60))
+        out_ += fmt::format("sets(Label, Tag, count > {}, {})\n", literal(r), r.chance(50) ? "true" : "false");
+      switch (r.below(3)) {
+        case 0: out_ += "forbidden(Tag, marked == true, kind == y)\n"; break;
+        case 1: out_ += "required(Tag, marked == false)\n"; break;
+        default: out_ += "invariant(Tag).when(marked == true).then(kind == x)\n"; break;
+      }
+    }
+    if (entities_.size() == 2 && r.chance(35)) {
+      const Entity& card = entities_[1];
+      out_ += "relate(Job, Card, 1:1).optional()\n";
+      out_ += fmt::format("when(Job, status == {}).{}(Card, status == {})\n", r.pick(job.columns.front().variants),
+                          r.chance(70) ? "has" : "none", r.pick(card.columns.front().variants));
+    }
+    if (r.chance(60)) {
+      std::vector<const Entity*> candidates;
+      for (const Entity& entity : entities_) candidates.push_back(&entity);
+      for (const Entity& entity : extra_entities_) candidates.push_back(&entity);
+      const Entity& entity = *r.pick(candidates);
+      const std::string first = property_atom(entity, r);
+      if (r.chance(50))
+        out_ += fmt::format("property Live{} eventually({})\n", entity.name, first);
+      else
+        out_ += fmt::format("property Live{} leads_to({}, {})\n", entity.name, first, property_atom(entity, r));
+    }
   }
 
   Random random_;
+  // The draws of a broad model's own statements, apart from the others.
+  Random extra_;
   bool sharp_;
   bool wide_;
+  bool broad_;
+  std::vector<Entity> extra_entities_;  // an entity without a lifecycle
+  std::vector<std::string> extra_usecases_;
+  std::vector<std::string> extra_events_;
+  std::string review_;  // the second lifecycle column, of Job, if any
+  std::vector<std::string> dated_;  // the entities whose creators set made_on from now
   std::string out_;
   std::vector<Entity> entities_;
   std::vector<std::string> usecases_;

@@ -16,13 +16,19 @@
 // columns and their comparisons, `now`, self-loop transitions, the status
 // set by effects, several effects of one use case on one column, exclusive
 // rules, always(...) properties.
+//
+// A broad model is a wide one with, besides, what `verify` once read apart
+// from the model: at most one eventually(...) or leads_to(...), a second
+// Enum column moved by transitions of its own, creators that set a date
+// from now, an entity without a lifecycle, and an optional 1:1 relation
+// with a has/none rule over it.
 
 #include <cstdint>
 #include <string>
 
 namespace trovlet::testing {
 
-enum class RandomShape : uint8_t { Sharp, Loose, Wide };
+enum class RandomShape : uint8_t { Sharp, Loose, Wide, Broad };
 
 std::string random_model(uint64_t seed, RandomShape shape);
 
