@@ -722,15 +722,16 @@ class Reader {
       const auto* cardinality = args.size() == 3 ? std::get_if<Arg::Text>(&args[2].value) : nullptr;
       std::string_view text = cardinality ? cardinality->text : "";
       if (const auto* quoted = args.size() == 3 ? std::get_if<Arg::Str>(&args[2].value) : nullptr) text = quoted->text;
-      std::optional<size_t> a = args.empty() ? std::nullopt : entity(args[0]);
-      std::optional<size_t> b = args.size() < 2 ? std::nullopt : entity(args[1]);
-      if (!a || !b) return;
+      if (args.size() < 2) return;
+      const std::optional<size_t> first = entity(args[0]), second = entity(args[1]);
+      if (!first || !second) return;
+      const size_t a = *first, b = *second;
       bool optional = false;
       for (const ChainedCall& call : statement.calls) optional = optional || call.name == "optional";
-      if (text == "1:N") model_.links.push_back({*b, *a, optional, false, false});
-      if (text == "N:1") model_.links.push_back({*a, *b, optional, false, false});
-      if (text == "N:M") model_.links.push_back({*b, *a, false, true, false});
-      if (text == "1:1") model_.links.push_back({*b, *a, optional, false, true});
+      if (text == "1:N") model_.links.push_back({b, a, optional, false, false});
+      if (text == "N:1") model_.links.push_back({a, b, optional, false, false});
+      if (text == "N:M") model_.links.push_back({b, a, false, true, false});
+      if (text == "1:1") model_.links.push_back({b, a, optional, false, true});
       return;
     }
     if (name == "forbidden" || name == "invariant") {
