@@ -11,11 +11,12 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { brief } from './lib/checker_main.mjs';
+import { batchProgram, runBatch } from './lib/batch.mjs';
 import { describeEnd, limiter, mapLimited, run } from './lib/child.mjs';
 import { caseInputFiles, fixtureKey, goldenCases, goldenOutputs } from './lib/goldens.mjs';
 import { checkerScript, KINDS, kindOfFile } from './lib/kinds.mjs';
 import { consumersDir, relativeToRepo, repoRoot, workDir } from './lib/paths.mjs';
-import { describeProduction, productionTable, runProduction, trovletEnv } from './lib/productions.mjs';
+import { describeProduction, productionOutcome, productionTable, runProduction, SANITIZER, trovletEnv } from './lib/productions.mjs';
 
 const inCI = process.env.CI === 'true';
 
@@ -93,6 +94,9 @@ async function produceFromExamples(trovlet, jobs) {
 
 // Runs the working wide productions on the model of every golden case that
 // checks clean, so that each emitter meets the other emitters' fixtures too.
+// Each fixture's check and productions go to one trovlet_batch process
+// (lib/batch.mjs), `jobs` fixtures at a time; the productions of a model
+// that does not check clean are left unread.
 async function produceFromFixtures(trovlet, jobs, built) {
   const rows = built.filter((p) => p.wide);
   if (rows.length === 0) return 0;
@@ -104,11 +108,8 @@ async function produceFromFixtures(trovlet, jobs, built) {
     seenFixtures.add(key);
     return true;
   });
-  // One pool of `jobs` trovlet runs for the whole sweep, so that no slot idles
-  // while a fixture waits for its check or its slowest production. The
-  // results are taken in fixture and row order, whichever finished first.
-  const slots = limiter(jobs);
-  const swept = await Promise.all(fixtures.map(async (c, n) => {
+  const runner = { trovlet, batch: batchProgram(trovlet), env: trovletEnv() };
+  const swept = await mapLimited(fixtures, jobs, async (c, n) => {
     const dir = path.join(workDir, 'sweep', String(n));
     const model = path.join(dir, 'model');
     for (const f of caseInputFiles(c)) {
@@ -117,10 +118,19 @@ async function produceFromFixtures(trovlet, jobs, built) {
       writeFileSync(target, readFileSync(f));
     }
     const inputs = c.command.inputs.map((i) => path.resolve(model, i));
-    const check = await slots(() => run(trovlet, ['check', ...inputs], { cwd: model, env: trovletEnv(), timeoutMs: 120_000 }));
-    if (check.status !== 0) return null; // a model with errors: no command would write anything
-    return Promise.all(rows.map((p, i) => slots(() => runProduction(trovlet, p, inputs, path.join(dir, String(i))))));
-  }));
+    const runs = [{ args: ['check', ...inputs], cwd: model }];
+    rows.forEach((p, i) => {
+      const cwd = path.join(dir, String(i));
+      mkdirSync(cwd, { recursive: true });
+      runs.push({ args: [...p.args, ...inputs], cwd });
+    });
+    const { results, failures: batchFailures } = await runBatch(runner, runs, path.join(dir, 'batch'));
+    for (const message of batchFailures) failures.push({ what: `the model of tests/cases/${c.name}`, message });
+    if (SANITIZER.test(results[0].stderr)) failures.push({ what: `trovlet check on the model of tests/cases/${c.name}`, message: brief(results[0].stderr, 8) });
+    // A model with errors: no command would write anything.
+    if (results[0].status !== 0) return null;
+    return rows.map((p, i) => productionOutcome(p, runs[i + 1].cwd, results[i + 1]));
+  });
   let used = 0;
   swept.forEach((results, n) => {
     if (results === null) return;

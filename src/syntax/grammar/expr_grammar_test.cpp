@@ -130,13 +130,17 @@ TEST(ExprGrammar, DeepNesting) {
 
   // Every level keeps an or and an and waiting on their operators.
   std::string chains;
-  std::string chains_tree = "b == 2";
+  std::string chains_tree;
   for (int i = 0; i < kDepth; ++i) {
     chains += "a == 1 and (";
-    chains_tree = "Or(And(a == 1, " + chains_tree + "), c == 3)";
+    chains_tree += "Or(And(a == 1, ";
   }
   chains += "b == 2";
-  for (int i = 0; i < kDepth; ++i) chains += ") or c == 3";
+  chains_tree += "b == 2";
+  for (int i = 0; i < kDepth; ++i) {
+    chains += ") or c == 3";
+    chains_tree += "), c == 3)";
+  }
   EXPECT_EQ(tree_of(chains), chains_tree);
 
   constexpr int kTerms = 100000;

@@ -48,7 +48,7 @@ export function productionTable({ diffBase, entity }) {
 }
 
 const NOT_BUILT = 'is not implemented yet';
-const SANITIZER = /ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer/;
+export const SANITIZER = /ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer/;
 
 export function trovletEnv() {
   return {
@@ -63,6 +63,12 @@ export function trovletEnv() {
 export async function runProduction(trovlet, production, inputs, dir) {
   mkdirSync(dir, { recursive: true });
   const result = await run(trovlet, [...production.args, ...inputs], { cwd: dir, env: trovletEnv(), timeoutMs: 300_000 });
+  return productionOutcome(production, dir, result);
+}
+
+// What a production's run in `dir` came to, from its result as child.mjs's
+// run() gives it.
+export function productionOutcome(production, dir, result) {
   const problem = (why) => ({ state: 'failed', message: `${why}${result.stderr.trim() ? `:\n${brief(result.stderr, 8)}` : ''}` });
   if (SANITIZER.test(result.stderr)) return problem('a sanitizer reported an error');
   if (result.status === 1 && result.stderr.includes(NOT_BUILT)) return { state: 'unbuilt' };
