@@ -165,6 +165,7 @@ function brokenFixtures() {
 // ---- readers ---------------------------------------------------------------
 
 // TLA+ modules travel with the TLC configuration of the same name beside them.
+let pairCopies = 0;
 function pairTla(items) {
   const byStem = new Map();
   for (const item of items) {
@@ -172,9 +173,25 @@ function pairTla(items) {
     byStem.set(stem, { ...(byStem.get(stem) ?? {}), [path.extname(item.file).slice(1)]: item });
   }
   const units = [];
+  const seen = new Set();
   for (const { tla, cfg } of byStem.values()) {
-    if (tla) units.push({ ...tla, cfg: cfg?.file ?? null, display: cfg ? `${tla.display} (+ .cfg)` : tla.display });
-    else failures.push({ what: cfg.display, message: 'a TLC configuration without its module (.tla of the same name) beside it' });
+    if (!tla) {
+      failures.push({ what: cfg.display, message: 'a TLC configuration without its module (.tla of the same name) beside it' });
+      continue;
+    }
+    // A pair equal to one read already (the same file name, module and
+    // configuration) would give TLC the same run again.
+    if (!tla.broken) {
+      const hash = createHash('sha256').update(path.basename(tla.file)).update('\0').update(readFileSync(tla.file));
+      if (cfg) hash.update('\0').update(readFileSync(cfg.file));
+      const key = `${cfg ? 'pair' : 'module'}:${hash.digest('hex')}`;
+      if (seen.has(key)) {
+        pairCopies++;
+        continue;
+      }
+      seen.add(key);
+    }
+    units.push({ ...tla, cfg: cfg?.file ?? null, display: cfg ? `${tla.display} (+ .cfg)` : tla.display });
   }
   return units;
 }
@@ -294,8 +311,9 @@ async function main() {
     else if (path.extname(o.file) !== '.trov') unread.push(o.display);
   }
   // Equal outputs of a kind are read once: a golden file, the example's and
-  // a sweep's are often the same text. Broken fixtures are each read, and so
-  // are TLA+ modules, which are read with the configuration beside them.
+  // a sweep's are often the same text. Broken fixtures are each read; TLA+
+  // modules are read with the configuration beside them, once per equal pair
+  // (pairTla).
   let copies = 0;
   for (const [id, items] of byKind) {
     if (id === 'tla') continue;
@@ -319,6 +337,7 @@ async function main() {
 
   const slots = limiter(options.jobs);
   const lines = await Promise.all(KINDS.map((kind) => readKind(kind, byKind.get(kind.id), options.jobs, slots)));
+  if (pairCopies) console.log(`consumers: ${pairCopies} TLA+ pair(s) equal to another, read once`);
   for (const line of lines) if (line) console.log(line);
   for (const s of skipped) console.log(`skipped: ${s}`);
   for (const f of failures) console.log(`FAIL ${f.what}\n${f.message.replace(/^/gm, '    ')}`);
