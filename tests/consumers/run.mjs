@@ -16,7 +16,7 @@ import { describeEnd, limiter, mapLimited, run } from './lib/child.mjs';
 import { caseInputFiles, fixtureKey, goldenCases, goldenOutputs } from './lib/goldens.mjs';
 import { checkerScript, KINDS, kindOfFile } from './lib/kinds.mjs';
 import { consumersDir, relativeToRepo, repoRoot, workDir } from './lib/paths.mjs';
-import { describeProduction, productionOutcome, productionTable, runProduction, SANITIZER, trovletEnv } from './lib/productions.mjs';
+import { describeProduction, productionOutcome, productionTable, SANITIZER, trovletEnv } from './lib/productions.mjs';
 
 const inCI = process.env.CI === 'true';
 
@@ -62,12 +62,29 @@ function exampleSources(dir = EXAMPLES) {
 
 // Runs the production table on examples/; hands back the rows that worked.
 // The diff compares the model with its first source file alone, and the
-// one-entity reports take the first entity declared.
+// one-entity reports take the first entity declared. The rows go to `jobs`
+// trovlet_batch processes (lib/batch.mjs), every `jobs`-th row to each.
 async function produceFromExamples(trovlet, jobs) {
   const sources = exampleSources();
   const entity = sources.map((f) => /^entity\s+([A-Za-z_][A-Za-z0-9_]*)/m.exec(readFileSync(f, 'utf8'))?.[1]).find(Boolean);
   const table = productionTable({ diffBase: sources[0] ?? EXAMPLES, entity });
-  const results = await mapLimited(table, jobs, (p, i) => runProduction(trovlet, p, [EXAMPLES], path.join(workDir, 'examples', String(i))));
+  const runner = { trovlet, batch: batchProgram(trovlet), env: trovletEnv() };
+  const dirOf = (i) => path.join(workDir, 'examples', String(i));
+  const results = new Array(table.length);
+  const shares = Array.from({ length: Math.min(jobs, table.length) }, (_, k) => table.map((p, i) => i).filter((i) => i % jobs === k));
+  await Promise.all(
+    shares.map(async (rows, k) => {
+      const runs = rows.map((i) => {
+        mkdirSync(dirOf(i), { recursive: true });
+        return { args: [...table[i].args, EXAMPLES], cwd: dirOf(i) };
+      });
+      const { results: ran, failures: batchFailures } = await runBatch(runner, runs, path.join(workDir, 'examples-batch', String(k)));
+      for (const message of batchFailures) failures.push({ what: 'the productions of examples/', message });
+      rows.forEach((i, n) => {
+        results[i] = productionOutcome(table[i], dirOf(i), ran[n]);
+      });
+    }),
+  );
   const unbuilt = new Map();
   const built = [];
   table.forEach((p, i) => {

@@ -47,7 +47,11 @@ export async function runBatch({ trovlet, batch, env }, runs, scratch) {
     const list = path.join(dir, 'runs.json');
     const statusFile = path.join(dir, 'status');
     writeFileSync(list, JSON.stringify(pending));
-    const ended = await run(batch, [list, statusFile], { env, timeoutMs: RUN_TIME_LIMIT_MS * Math.min(pending.length, 4) });
+    // A batch is given a minute a run, and no less than one run alone: a
+    // loaded machine slows every run, and a batch that ends at its limit
+    // fails the run it was in.
+    const limit = Math.max(RUN_TIME_LIMIT_MS, 60_000 * pending.length);
+    const ended = await run(batch, [list, statusFile], { env, timeoutMs: limit });
     if (ended.error) {
       for (let i = from; i < runs.length; i++) results[i] = ended;
       break;

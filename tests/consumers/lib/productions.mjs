@@ -2,11 +2,11 @@
 // running of one: a production's outputs are the files its "wrote" lines
 // name, or its standard output when the command prints a document.
 
-import { mkdirSync, writeFileSync, existsSync } from 'node:fs';
+import { writeFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
 
 import { brief } from './checker_main.mjs';
-import { describeEnd, run } from './child.mjs';
+import { describeEnd } from './child.mjs';
 import { kindById } from './kinds.mjs';
 
 const DIAGRAM_KINDS = ['trov', 'boundaryless-graph', 'er', 'state', 'sequence', 'event-flow', 'diff', 'business-area', 'technical-area'];
@@ -58,16 +58,9 @@ export function trovletEnv() {
   };
 }
 
-// Runs one production in the fresh directory `dir`. Resolves to
-// { state: 'unbuilt' } | { state: 'failed', message } | { state: 'ok', outputs: [{ file, kind? }] }.
-export async function runProduction(trovlet, production, inputs, dir) {
-  mkdirSync(dir, { recursive: true });
-  const result = await run(trovlet, [...production.args, ...inputs], { cwd: dir, env: trovletEnv(), timeoutMs: 300_000 });
-  return productionOutcome(production, dir, result);
-}
-
 // What a production's run in `dir` came to, from its result as child.mjs's
-// run() gives it.
+// run() gives it: { state: 'unbuilt' } | { state: 'failed', message } |
+// { state: 'ok', outputs: [{ file, kind? }] }.
 export function productionOutcome(production, dir, result) {
   const problem = (why) => ({ state: 'failed', message: `${why}${result.stderr.trim() ? `:\n${brief(result.stderr, 8)}` : ''}` });
   if (SANITIZER.test(result.stderr)) return problem('a sanitizer reported an error');
