@@ -11,6 +11,7 @@
 #include "emit/component_name.h"
 #include "emit/distinct_ids.h"
 #include "emit/enum_values.h"
+#include "emit/openapi/openapi_path.h"
 #include "emit/openapi/openapi_schema.h"
 #include "support/ascii_case.h"
 #include "support/json/json_text.h"
@@ -29,36 +30,31 @@ constexpr std::string_view kMethods[] = {"get", "put", "post", "delete", "option
 struct Operation {
   ApiKey api;
   std::string path;
-  std::string method;  // lower case
+  std::vector<std::string> parameters;  // the path's template names
+  std::string method;                   // lower case
 };
 
-// The path with each "{name}" template as "{}": OpenAPI reads two paths that
-// differ only in the names of their templates as one path.
-std::string path_shape(std::string_view path) {
-  std::string shape;
-  size_t pos = 0;
-  while (pos < path.size()) {
-    const size_t open = path.find('{', pos);
-    const size_t close = open == std::string_view::npos ? open : path.find('}', open + 2);
-    if (close == std::string_view::npos) break;
-    shape.append(path.substr(pos, open - pos));
-    shape += "{}";
-    pos = close + 1;
+// "a", "a and b", "a, b and c".
+std::string joined_clauses(const std::vector<std::string>& clauses) {
+  std::string text;
+  for (size_t i = 0; i < clauses.size(); ++i) {
+    if (i != 0) text += i + 1 == clauses.size() ? " and " : ", ";
+    text += clauses[i];
   }
-  shape.append(path.substr(std::min(pos, path.size())));
-  return shape;
+  return text;
 }
 
 // Places every API that declares a method and a path, in id order. OpenAPI
-// requires a known method, a path that begins with "/", one operation per
-// path and method, and one path item for paths it reads as one: an unknown
-// method leaves the API out, a path without "/" gets one, a path read as an
-// earlier one goes under that one's text, and a route an earlier API holds
-// leaves the later one out. Each of these is told in `warnings`.
+// requires a known method, a path it can read (openapi_path), one operation
+// per path and method, and one path item for paths it reads as one: an
+// unknown method leaves the API out, a path it cannot read is written as one
+// it can, a path read as an earlier one goes under that one's text, and a
+// route an earlier API holds leaves the later one out. Each of these is
+// told in `warnings`.
 std::vector<Operation> place_operations(const Model& model, const std::vector<ApiKey>& apis,
                                         std::vector<std::string>& warnings) {
   std::vector<Operation> operations;
-  std::map<std::string, std::string> path_of_shape;
+  std::map<std::string, OpenApiPath> path_of_shape;
   std::map<std::pair<std::string, std::string>, ApiKey> holder;
   for (ApiKey key : apis) {
     const ApiRecord& api = model.apis.get(key);
@@ -70,28 +66,25 @@ std::vector<Operation> place_operations(const Model& model, const std::vector<Ap
                                      kOutput, api.id, *api.method));
       continue;
     }
-    std::string path = *api.path;
-    if (!path.starts_with('/')) {
-      path.insert(0, "/");
-      warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which does not begin with '/'; it is written "
-                                     "as '{}'",
-                                     kOutput, api.id, *api.path, path));
-    }
-    auto [same, fresh] = path_of_shape.try_emplace(path_shape(path), path);
-    if (!fresh && same->second != path) {
+    OpenApiPath path = openapi_path(*api.path);
+    if (!path.changes.empty())
+      warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which {}; it is written as '{}'", kOutput,
+                                     api.id, *api.path, joined_clauses(path.changes), path.text));
+    auto [same, fresh] = path_of_shape.try_emplace(path.shape, path);
+    if (!fresh && same->second.text != path.text) {
       warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which OpenAPI reads as the path '{}' (only "
                                      "the template names differ); it is written under '{}'",
-                                     kOutput, api.id, path, same->second, same->second));
+                                     kOutput, api.id, path.text, same->second.text, same->second.text));
       path = same->second;
     }
-    auto [held, placed] = holder.try_emplace({path, method}, key);
+    auto [held, placed] = holder.try_emplace({path.text, method}, key);
     if (!placed) {
       warnings.push_back(fmt::format("{}: api '{}' would be written at {} {}, where api '{}' already is; it is left "
                                      "out of the paths",
-                                     kOutput, api.id, *api.method, path, model.apis.get(held->second).id));
+                                     kOutput, api.id, *api.method, path.text, model.apis.get(held->second).id));
       continue;
     }
-    operations.push_back({key, std::move(path), std::move(method)});
+    operations.push_back({key, std::move(path.text), std::move(path.parameters), std::move(method)});
   }
   return operations;
 }
@@ -148,13 +141,13 @@ JsonValue described_response(std::string_view description) {
 
 // Each {name} of the path as a required string path parameter: a path
 // template whose parameters are not declared is not a valid document.
-JsonValue path_parameters(std::string_view path) {
+JsonValue path_parameters(const std::vector<std::string>& names) {
   JsonValue parameters = JsonValue::array();
-  for (std::string& name : openapi_path_parameters(path)) {
+  for (const std::string& name : names) {
     JsonValue schema = JsonValue::object();
     schema.set("type", "string");
     JsonValue parameter = JsonValue::object();
-    parameter.set("name", std::move(name));
+    parameter.set("name", name);
     parameter.set("in", "path");
     parameter.set("required", true);
     parameter.set("schema", std::move(schema));
@@ -179,7 +172,7 @@ JsonValue operation_object(const Model& model, const DocumentNames& names, const
     security.push(std::move(requirement));
     operation.set("security", std::move(security));
   }
-  JsonValue parameters = path_parameters(placed.path);
+  JsonValue parameters = path_parameters(placed.parameters);
   if (!parameters.as_array().empty()) operation.set("parameters", std::move(parameters));
 
   if (std::optional<DtoKey> request = api_linked_dto(model, key, EdgeKind::Request)) {
@@ -237,25 +230,6 @@ JsonValue& openapi_security_scheme(JsonValue& slot, std::string_view name) {
     slot.set("scheme", name);
   }
   return slot;
-}
-
-std::vector<std::string> openapi_path_parameters(std::string_view path) {
-  std::vector<std::string> names;
-  size_t open = path.find('{');
-  while (open != std::string_view::npos) {
-    size_t close = path.find('}', open + 1);
-    if (close == std::string_view::npos) break;
-    std::string_view name = path.substr(open + 1, close - open - 1);
-    // A brace inside the name leaves the template malformed: take from there.
-    size_t inner = name.find('{');
-    if (inner != std::string_view::npos) {
-      open += 1 + inner;
-      continue;
-    }
-    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
-    open = path.find('{', close + 1);
-  }
-  return names;
 }
 
 JsonValue build_openapi_document(const Model& model, std::vector<std::string>& warnings) {

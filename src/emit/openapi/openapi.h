@@ -3,8 +3,9 @@
 // method and a path, one component schema per DTO, and the security schemes
 // named by the APIs' auth clauses. Reads the whole model; never fails. What
 // OpenAPI would not read as the model says (a method it does not know, a
-// path without "/", an id two modules share, a scheme name no component may
-// have) is left out, normalised or renamed, and told in the warnings.
+// path it cannot read as declared, an id two modules share, a scheme name
+// no component may have) is left out, normalised or renamed, and told in
+// the warnings.
 
 #include <optional>
 #include <string>
@@ -32,8 +33,5 @@ std::optional<DtoKey> api_linked_dto(const Model& model, ApiKey api, EdgeKind ki
 // The security scheme object of an auth scheme name, put into its slot of
 // the scheme map when the slot is still empty; returns the slot.
 JsonValue& openapi_security_scheme(JsonValue& slot, std::string_view name);
-
-// The names of the {name} templates of a path, in order, each once.
-std::vector<std::string> openapi_path_parameters(std::string_view path);
 
 }  // namespace trovlet

@@ -3,9 +3,11 @@
 // of every object, resolvable $refs, declared path parameters, unique
 // operation ids and parameters, distinct paths, valid component names, and
 // schemas whose enum, nullable and required members agree with their types.
-// Two things OpenAPI 3.0.3 requires that no Redocly rule holds are checked
-// here: an enum lists each value once, and a nullable schema with an enum
-// lists null among its values (its enum is read before "nullable").
+// What OpenAPI 3.0.3 requires that no Redocly rule holds is checked here:
+// an enum lists each value once; a nullable schema with an enum lists null
+// among its values (its enum is read before "nullable"); and every brace of
+// a path belongs to a template, no template name standing twice in one path
+// (Redocly reads neither a stray brace nor a repeated name).
 
 import { brief, checkerMain, eachItem, readDocument } from '../lib/checker_main.mjs';
 import { importPackage, packageVersion } from '../lib/paths.mjs';
@@ -54,6 +56,19 @@ function enumProblems(document) {
   return problems;
 }
 
+const TEMPLATE = /\{([A-Za-z0-9_.-]+)\}/g;
+
+function pathProblems(document) {
+  const problems = [];
+  for (const path of Object.keys(document?.paths ?? {})) {
+    const names = [...path.matchAll(TEMPLATE)].map((m) => m[1]);
+    const repeated = names.find((n, i) => names.indexOf(n) !== i);
+    if (repeated !== undefined) problems.push(`path-template: the path ${JSON.stringify(path)} names {${repeated}} twice`);
+    if (/[{}]/.test(path.replace(TEMPLATE, ''))) problems.push(`path-template: the path ${JSON.stringify(path)} has a brace outside a template`);
+  }
+  return problems;
+}
+
 await checkerMain(`@redocly/openapi-core ${packageVersion('@redocly/openapi-core')} lint`, (items) =>
   eachItem(items, async (item) => {
     const { text, value } = readDocument(item.file);
@@ -62,7 +77,7 @@ await checkerMain(`@redocly/openapi-core ${packageVersion('@redocly/openapi-core
     }
     const problems = await lintFromString({ source: text, absoluteRef: item.file, config });
     const errors = problems.filter((p) => p.severity === 'error').map((p) => `${p.ruleId}: ${p.message} (at ${p.location?.[0]?.pointer ?? '?'})`);
-    errors.push(...enumProblems(value));
+    errors.push(...enumProblems(value), ...pathProblems(value));
     return errors.length === 0 ? null : brief(errors.join('\n'));
   }),
 );
