@@ -49,4 +49,5 @@ for kind in "${csv_kinds[@]}"; do row "out/tables.$kind.csv" "CSV table: $kind";
 row out/lint.txt "the lint report with its coverage score"
 if [ -n "$verified" ]; then
   row "out/tla/Examples.tla, .cfg" "the TLA+ specification verify checked: $verified"
+  row out/tla/Examples.tlc.out "TLC's whole output on it"
 fi

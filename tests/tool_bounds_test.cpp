@@ -169,8 +169,8 @@ TEST_P(ToolBounds, LeaveNothingRunningNorBehind) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     const std::string expected =
         c.tool == Tool::Tlc
-            ? "tlc_result: tool_error\nError: TLC took longer than 1 s (spec: out/Spec.tla); set TROVLET_TLC_TIMEOUT "
-              "to allow it more\n"
+            ? "note: TLC's whole output is in out/Spec.tlc.out\ntlc_result: tool_error\nError: TLC took longer than 1 "
+              "s (spec: out/Spec.tla); set TROVLET_TLC_TIMEOUT to allow it more\n"
             : "Error: plantuml rendering failed\n\nCaused by:\n    plantuml took longer than 1 s; set "
               "TROVLET_PLANTUML_TIMEOUT to allow it more\n";
     EXPECT_EQ(text_of(dir_ / "stderr"), expected);
@@ -183,7 +183,10 @@ TEST_P(ToolBounds, LeaveNothingRunningNorBehind) {
   // TLC's private directory goes with it; the picture of the earlier run stays.
   EXPECT_TRUE(eventually([&] { return entries(dir_ / "tmp").empty(); }));
   if (c.tool == Tool::Tlc) {
-    EXPECT_EQ(entries(dir_ / "out"), (std::vector<std::string>{"Spec.cfg", "Spec.tla"}));
+    // What TLC printed before it was stopped is kept when trovlet lives on.
+    std::vector<std::string> expected = {"Spec.cfg", "Spec.tla"};
+    if (c.ending == kTimeLimit) expected.push_back("Spec.tlc.out");
+    EXPECT_EQ(entries(dir_ / "out"), expected);
   } else {
     EXPECT_EQ(entries(dir_ / "out"), std::vector<std::string>{"picture.svg"});
     EXPECT_EQ(text_of(dir_ / "out" / "picture.svg"), "<svg>the good picture of an earlier run</svg>\n");

@@ -1,8 +1,9 @@
 // `verify` without --out writes into a directory of its own under TMPDIR:
 // private, never a predictable name, removed after an ok result and kept
 // after a failure, whose report points at the files in it. TLC itself runs
-// in another private directory, which is always removed. The fake tlc
-// under tests/fake_tlc stands in for TLC.
+// in another private directory, which is always removed. TLC's whole output
+// is kept beside the module. The fake tlc under tests/fake_tlc stands in
+// for TLC, except where the real one (../shared/tools/tla) is named.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,10 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
 
@@ -69,13 +74,17 @@ TEST_F(VerifyWorkDirectory, RemovedAfterOk) {
   EXPECT_TRUE(work.filename().string().starts_with("trovlet-tlc-")) << work;
   EXPECT_FALSE(fs::exists(work)) << work;
   EXPECT_EQ(entries(dir_ / "tmp"), std::vector<std::string>{});
+  // No note names TLC's output: it went with the directory.
+  EXPECT_EQ(output_.err, "");
 }
 
 TEST_F(VerifyWorkDirectory, KeptPrivateAfterACounterexample) {
   const fs::path work = verify(fake_path_, "trace");
   EXPECT_EQ(output_.status, 1);
   ASSERT_TRUE(fs::is_directory(work)) << work;
-  EXPECT_EQ(entries(work), (std::vector<std::string>{"TrovSpec.cfg", "TrovSpec.tla"}));
+  EXPECT_EQ(entries(work), (std::vector<std::string>{"TrovSpec.cfg", "TrovSpec.tla", "TrovSpec.tlc.out"}));
+  EXPECT_TRUE(output_.err.starts_with("note: TLC's whole output is in " + (work / "TrovSpec.tlc.out").string() + "\n"))
+      << output_.err;
   EXPECT_EQ(entries(dir_ / "tmp"), std::vector<std::string>{work.filename().string()});
   struct stat info {};
   ASSERT_EQ(::stat(work.c_str(), &info), 0);
@@ -92,6 +101,169 @@ TEST_F(VerifyWorkDirectory, KeptAfterAToolErrorAndWhenTlcIsMissing) {
   const fs::path missing = verify("/usr/bin:/bin", "ok");
   EXPECT_NE(output_.err.find("TLC not found on PATH"), std::string::npos) << output_.err;
   EXPECT_TRUE(fs::exists(missing / "TrovSpec.tla")) << missing;
+}
+
+// TLC's whole output is kept beside the module, byte for byte, under a
+// first line that marks the file as ours.
+class KeptTlcOutput : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::ofstream(dir_ / "tickets.trov") << "entity Ticket \"T\" { id: Int @pk status: Enum(open, closed) }\n"
+                                            "event Closed \"C\"\ntransitions(Ticket.status, Closed, open -> closed)\n";
+  }
+
+  ProcessOutput verify(const std::vector<std::string>& args, const std::string& path, const std::string& mode) {
+    ProcessRequest request;
+    request.program = TROVLET_BIN;
+    request.args = args;
+    request.cwd = dir_;
+    request.env = {"TMPDIR=" + (dir_ / "tmp").string(), "PATH=" + path, "FAKE_TLC_MODE=" + mode};
+    Result<ProcessOutput> run = run_process(request);
+    EXPECT_TRUE(run.ok());
+    return run.ok() ? *run : ProcessOutput{};
+  }
+
+  std::string kept(const fs::path& file) const {
+    Result<std::string> text = read_file(dir_ / file);
+    return text ? *text : "(missing)";
+  }
+
+  static constexpr const char* kHeader = "TLC's output on TrovSpec.tla, kept by trovlet verify\n";
+  const std::string fake_path_ = std::string(TROVLET_SOURCE_DIR) + "/tests/fake_tlc:/usr/bin:/bin";
+};
+
+// Megabytes on both streams, and bytes that are no UTF-8 or that a terminal
+// would obey: the file holds them as TLC wrote them; standard error shows
+// them harmless.
+TEST_F(KeptTlcOutput, HoldsEveryByteTlcWrote) {
+  ProcessOutput run = verify({"verify", "tickets.trov", "--out", "gen"}, fake_path_, "flood");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string out, err;
+  for (int i = 0; i < 20000; ++i) {
+    out += fmt::format("stdout line {} of a long and chatty model checker run, padded to make the pipe fill up quickly\n", i);
+    err += fmt::format("stderr line {} of a long and chatty model checker run, padded to make the pipe fill up quickly\n", i);
+  }
+  out += "Model checking completed. No error has been found.\n";
+  EXPECT_TRUE(kept("gen/TrovSpec.tlc.out") == kHeader + out + err) << "the flood is not kept whole";
+
+  run = verify({"verify", "tickets.trov", "--out", "gen"}, fake_path_, "odd-bytes");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(kept("gen/TrovSpec.tlc.out"),
+            std::string(kHeader) +
+                "Error: Invariant Safety is violated.\nError: The behavior up to this point is:\n"
+                "State 1: <Initial predicate>\n/\\ Doc_title = \"\xff\xfe \x1b[2J\x1b]0;owned\x07\"\n\n"
+                "The depth of the complete state graph search is 1.\n");
+  EXPECT_NE(run.err.find("  /\\ Doc_title = \"\xef\xbf\xbd\xef\xbf\xbd \\u{1b}[2J\\u{1b}]0;owned\\u{7}\""), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
+// Only a file that begins with our first line is replaced; anything else of
+// that name stays as it was, with a warning, and the verdict stands.
+TEST_F(KeptTlcOutput, NeverReplacesWhatIsNotOurs) {
+  const fs::path file = dir_ / "gen" / "TrovSpec.tlc.out";
+  const std::string ours = std::string(kHeader) + "TLC2 Version (fake)\nStarting...\n";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+    bool replaced;
+    const char* file;  // what it then holds
+    std::string text;
+  } cases[] = {
+      {"a file of the user's", [&] { std::ofstream(file) << "my notes\n"; }, false, "gen/TrovSpec.tlc.out",
+       "my notes\n"},
+      {"a directory", [&] { fs::create_directory(file); }, false, "gen/TrovSpec.tlc.out", "(missing)"},
+      {"a link that leads nowhere", [&] { fs::create_symlink(dir_ / "nowhere", file); }, false, "nowhere",
+       "(missing)"},
+      {"a link to a file of the user's elsewhere",
+       [&] {
+         std::ofstream(dir_ / "notes.txt") << "my notes\n";
+         fs::create_symlink(dir_ / "notes.txt", file);
+       },
+       false, "notes.txt", "my notes\n"},
+      {"an output kept before", [&] { std::ofstream(file) << kHeader << "old output\n"; }, true,
+       "gen/TrovSpec.tlc.out", ours},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_ / "gen");
+    fs::remove_all(dir_ / "notes.txt");
+    fs::create_directory(dir_ / "gen");
+    c.plant();
+    ProcessOutput run = verify({"verify", "tickets.trov", "--out", "gen"}, fake_path_, "no-fingerprint");
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_NE(run.err.find("tlc_result: tool_error\nError: TLC exited 0 but success fingerprint missing"),
+              std::string::npos)
+        << c.name << ": " << run.err;
+    const bool named = run.err.find("note: TLC's whole output is in gen/TrovSpec.tlc.out\n") != std::string::npos;
+    const bool warned = run.err.find("warning: TLC's output not kept: gen/TrovSpec.tlc.out exists and was not "
+                                     "written by trovlet verify\n") != std::string::npos;
+    EXPECT_EQ(named, c.replaced) << c.name << ": " << run.err;
+    EXPECT_EQ(warned, !c.replaced) << c.name << ": " << run.err;
+    EXPECT_EQ(kept(c.file), c.text) << c.name;
+  }
+}
+
+// With the real TLC, on a model of thirteen variables whose rule breaks
+// four states deep: the first steps end inside the first state; the
+// summary shows the breaking state whole; the kept file holds TLC's whole
+// output, and standard error names it.
+TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
+  const fs::path tools = fs::path(TROVLET_SOURCE_DIR) / ".." / "shared" / "tools" / "tla";
+  if (!fs::exists(tools / "tlc")) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "needs TLC in " << tools;
+    GTEST_SKIP() << "skipped: needs TLC in " << tools;
+  }
+  std::string model =
+      "module wide\n\nentity Doc \"Doc\" {\n  id: Int @pk\n  status: Enum(draft, review, approved, published)\n";
+  for (int i = 1; i <= 12; ++i) model += fmt::format("  flag{:02}: Bool @default(false)\n", i);
+  model +=
+      "}\n\n"
+      "usecase Submit \"Submit\"\nusecase Approve \"Approve\"\nusecase Publish \"Publish\"\n"
+      "event Submitted \"Submitted\"\nevent Approved \"Approved\"\nevent Published \"Published\"\n"
+      "raises(Submit, Submitted)\nraises(Approve, Approved)\nraises(Publish, Published)\n"
+      "transitions(Doc.status, Submitted, draft -> review)\n"
+      "transitions(Doc.status, Approved, review -> approved)\n"
+      "transitions(Doc.status, Published, approved -> published)\n"
+      "sets(Approve, Doc, flag12 == true)\n\n"
+      "forbidden(Doc, status == published, flag12 == true)\n";
+  std::ofstream(dir_ / "wide.trov") << model;
+  ProcessOutput run = verify({"verify", "wide.trov", "--out", "spec/Wide.tla"}, tools.string() + ":/usr/bin:/bin", "");
+  EXPECT_EQ(run.status, 1) << run.err;
+  const size_t note = run.err.find("note: ");
+  ASSERT_NE(note, std::string::npos) << run.err;
+  // TLC lists the variables in an order of its own; each state lists all.
+  std::smatch found;
+  const std::string report = run.err.substr(note);
+  ASSERT_TRUE(std::regex_search(report, found,
+                                std::regex("^note: TLC's whole output is in spec/Wide.tlc.out\n"
+                                           "tlc_result: counterexample\n"
+                                           "Error: TLC verification failed \\(spec: spec/Wide.tla\\)\n"
+                                           "invariant/property: Error: Invariant Safety is violated.\n"
+                                           "counterexample \\(first steps\\):\n"
+                                           "  State 1: <Initial predicate>\n"
+                                           "(  /\\\\ Doc_\\w+ = \\S+\n){11}"
+                                           "counterexample \\(last state\\):\n"
+                                           "  State 4: <Doc_Published_approved_to_published [^>]*>\n"
+                                           "((  /\\\\ Doc_\\w+ = \\S+\n){13})$")))
+      << report;
+  const std::string last = found[2].str();
+  EXPECT_NE(last.find("  /\\ Doc_status = \"published\"\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("  /\\ Doc_flag12 = TRUE\n"), std::string::npos) << last;
+
+  const std::string output = kept("spec/Wide.tlc.out");
+  EXPECT_TRUE(output.starts_with("TLC's output on Wide.tla, kept by trovlet verify\nTLC2 Version ")) << output;
+  for (const char* part : {"Error: Invariant Safety is violated.", "State 1: <Initial predicate>", "State 2: <",
+                           "State 3: <", "State 4: <Doc_Published_approved_to_published", "states generated",
+                           "Finished in"})
+    EXPECT_NE(output.find(part), std::string::npos) << part << " missing from\n" << output;
+  std::string each_last_line;
+  for (size_t at = 0; at < last.size();) {
+    const size_t end = last.find('\n', at);
+    EXPECT_NE(output.find("\n" + last.substr(at + 2, end - at - 2) + "\n"), std::string::npos) << last.substr(at, end - at);
+    at = end + 1;
+  }
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ TlaFilePair tla_files_in(const fs::path& directory, const std::string& module_na
   return {directory / (module_name + ".tla"), directory / (module_name + ".cfg")};
 }
 
+fs::path tlc_output_file(const TlaFilePair& files) {
+  fs::path path = files.module;
+  return path.replace_extension(".tlc.out");
+}
+
 Status create_output_directory(const fs::path& directory) {
   // Made where the links on the way lead, none of them planted in a shared
   // directory.

@@ -43,6 +43,10 @@ struct TlaFilePair {
 // "{dir}/{module}.tla" and "{dir}/{module}.cfg".
 TlaFilePair tla_files_in(const std::filesystem::path& directory, const std::string& module_name);
 
+// Where `verify` keeps TLC's whole output: "{module}.tlc.out" beside the
+// module.
+std::filesystem::path tlc_output_file(const TlaFilePair& files);
+
 // The directory --out names a file in: the text before its last name,
 // without trailing separators; empty for a bare name.
 std::filesystem::path parent_of_out(const std::filesystem::path& out);

@@ -19,17 +19,82 @@ namespace {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// The lines of the text, split at line feeds and trimmed.
-std::vector<std::string_view> trimmed_lines(std::string_view text) {
+// The lines of the text, split at line feeds.
+std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    lines.push_back(trim_white_space(text.substr(start, end - start)));
+    lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
   return lines;
+}
+
+// The most lines of the last state a summary shows, and the most bytes of
+// each: a state of many variables, or one long value, stays readable.
+constexpr size_t kLastStateLines = 100;
+constexpr size_t kLastStateLineBytes = 400;
+
+// "State 3: <...>", "State 4: Stuttering" or "Back to state 2: <...>".
+bool is_trace_header(std::string_view trimmed) {
+  if (trimmed.starts_with("Back to state ")) return true;
+  return trimmed.starts_with("State ") && trimmed.size() > 6 && trimmed[6] >= '0' && trimmed[6] <= '9';
+}
+
+// The line as TLC indented it, without trailing white space, cut after
+// kLastStateLineBytes bytes at a character's start.
+std::string state_line(std::string_view line) {
+  const std::string_view trimmed = trim_white_space(line);
+  line = line.substr(0, static_cast<size_t>(trimmed.data() - line.data()) + trimmed.size());
+  if (line.size() <= kLastStateLineBytes) return "  " + std::string(line);
+  size_t cut = kLastStateLineBytes;
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+  return "  " + std::string(line.substr(0, cut)) + " ...";
+}
+
+// The last state of TLC's trace: the last "State N:" block that holds
+// values, up to the blank line that ends it, and the lines that close the
+// trace after it (a lasso's "Back to state N:", "State N: Stuttering").
+// Empty when the first steps already show every one of those lines.
+std::vector<std::string> last_state(const std::vector<std::string_view>& lines,
+                                    const std::vector<std::string_view>& trimmed,
+                                    const std::vector<bool>& in_first_steps) {
+  size_t last_header = lines.size();
+  for (size_t i = lines.size(); i-- > 0;)
+    if (is_trace_header(trimmed[i])) {
+      last_header = i;
+      break;
+    }
+  if (last_header == lines.size()) return {};
+  const auto block_end = [&](size_t header) {
+    size_t end = header + 1;
+    while (end < lines.size() && !trimmed[end].empty() && !is_trace_header(trimmed[end])) ++end;
+    return end;
+  };
+  size_t first = last_header;
+  for (size_t i = last_header + 1; i-- > 0;)
+    if (is_trace_header(trimmed[i]) && block_end(i) > i + 1) {
+      first = i;
+      break;
+    }
+  const size_t end = block_end(first);
+  std::vector<size_t> closing;
+  for (size_t i = end; i <= last_header; ++i)
+    if (is_trace_header(trimmed[i])) closing.push_back(i);
+  bool all_shown = std::all_of(closing.begin(), closing.end(), [&](size_t i) { return in_first_steps[i]; });
+  for (size_t i = first; i < end; ++i) all_shown = all_shown && in_first_steps[i];
+  if (all_shown) return {};
+
+  std::vector<std::string> section;
+  for (size_t i = first; i < std::min(end, first + kLastStateLines); ++i) section.push_back(state_line(lines[i]));
+  if (end - first > kLastStateLines)
+    section.push_back(fmt::format("  ... {} more lines of this state", end - first - kLastStateLines));
+  // TLC closes a trace with one such line; more are not TLC's.
+  for (size_t i = closing.size() > 2 ? closing.size() - 2 : 0; i < closing.size(); ++i)
+    section.push_back(state_line(lines[closing[i]]));
+  return section;
 }
 
 }  // namespace
@@ -54,7 +119,7 @@ namespace {
 Result<TlcRun> run_tlc_request(ProcessRequest request) {
   Result<ProcessOutput> run = run_process(request);
   if (!run) return std::move(run).error();
-  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(run->err), run->timed_out};
+  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(run->err), run->timed_out, run->out + run->err};
 }
 
 ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
@@ -116,10 +181,13 @@ bool is_counterexample_line(std::string_view line) {
 }
 
 std::string summarize_tlc_output(std::string_view output) {
-  const std::vector<std::string_view> lines = trimmed_lines(output);
+  const std::vector<std::string_view> lines = split_lines(output);
+  std::vector<std::string_view> trimmed;
+  trimmed.reserve(lines.size());
+  for (std::string_view line : lines) trimmed.push_back(trim_white_space(line));
   std::vector<std::string> summary;
   auto first_with = [&](std::initializer_list<std::string_view> words) -> const std::string_view* {
-    for (const std::string_view& line : lines)
+    for (const std::string_view& line : trimmed)
       for (std::string_view word : words)
         if (contains(line, word)) return &line;
     return nullptr;
@@ -133,15 +201,24 @@ std::string summarize_tlc_output(std::string_view output) {
   else if ((line = first_with({"Error:"})))
     summary.push_back("error: " + std::string(*line));
 
+  std::vector<bool> in_first_steps(lines.size(), false);
   std::vector<std::string_view> trace;
-  for (std::string_view line : lines)
-    if (trace.size() < 12 && is_counterexample_line(line)) trace.push_back(line);
+  for (size_t i = 0; i < trimmed.size() && trace.size() < 12; ++i)
+    if (is_counterexample_line(trimmed[i])) {
+      trace.push_back(trimmed[i]);
+      in_first_steps[i] = true;
+    }
   if (!trace.empty()) {
     summary.push_back("counterexample (first steps):");
     for (std::string_view line : trace) summary.push_back("  " + std::string(line));
+    std::vector<std::string> last = last_state(lines, trimmed, in_first_steps);
+    if (!last.empty()) {
+      summary.push_back("counterexample (last state):");
+      for (std::string& line : last) summary.push_back(std::move(line));
+    }
   } else {
     std::vector<std::string_view> tail;
-    for (auto it = lines.rbegin(); it != lines.rend() && tail.size() < 20; ++it)
+    for (auto it = trimmed.rbegin(); it != trimmed.rend() && tail.size() < 20; ++it)
       if (!it->empty()) tail.push_back(*it);
     if (!tail.empty()) {
       summary.push_back("TLC output (tail):");

@@ -23,6 +23,8 @@ struct TlcRun {
   std::string output;
   // Stopped, with whatever it started, when the time limit passed.
   bool timed_out = false;
+  // Standard output then standard error, the bytes as TLC wrote them.
+  std::string raw_output{};
 };
 
 // Runs `tlc -config {config} {module}` in `directory` with empty input and
@@ -59,7 +61,8 @@ bool tlc_reports_violation(std::string_view output);
 // A line of a counterexample trace: "State ...", a conjunct, or an
 // assignment to a status or Order_ variable.
 bool is_counterexample_line(std::string_view line);
-// The headline, the first 12 trace lines or else the last 20 lines.
+// The headline, the first 12 trace lines and the trace's last state (unless
+// the first lines show it whole), or else the last 20 lines.
 std::string summarize_tlc_output(std::string_view output);
 
 }  // namespace trovlet

@@ -37,6 +37,7 @@ TEST(TlcRunner, Summaries) {
   for (int i = 1; i <= 30; ++i) trace += fmt::format("State {}: <Next>\n", i);
   std::string expected = "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):";
   for (int i = 1; i <= 12; ++i) expected += fmt::format("\n  State {}: <Next>", i);
+  expected += "\ncounterexample (last state):\n  State 30: <Next>";
   EXPECT_EQ(summarize_tlc_output(trace), expected);
 
   std::string chatter;
@@ -46,6 +47,78 @@ TEST(TlcRunner, Summaries) {
   EXPECT_EQ(summarize_tlc_output(chatter), expected);
 
   EXPECT_EQ(summarize_tlc_output(" \n\n"), "no counterexample details captured; inspect the generated .tla/.cfg");
+}
+
+// The trace's last state follows the first steps, whole, unless the first
+// steps show it whole already: the state that breaks the rule, and the line
+// that closes a lasso.
+TEST(TlcRunner, LastState) {
+  // A state of `count` variables, as TLC prints it, and the blank line after.
+  const auto state = [](int number, std::string_view action, int count, int value) {
+    std::string text = fmt::format("State {}: <{}>\n", number, action);
+    for (int i = 1; i <= count; ++i) text += fmt::format("/\\ Doc_flag{} = {}\n", i, i == count ? value : 0);
+    return text + "\n";
+  };
+  const std::string head = "Error: Invariant Safety is violated.\nError: The behavior up to this point is:\n";
+  const std::string tail = "5 states generated, 4 distinct states found, 0 states left on queue.\n";
+  const std::string first_steps_of_wide =
+      "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
+      "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
+      "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  /\\ Doc_flag7 = 0\n  /\\ Doc_flag8 = 0\n"
+      "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n";
+  std::string last_of_wide = "counterexample (last state):\n  State 3: <Close line 9, col 3 to line 9, col 20 of module M>";
+  for (int i = 1; i <= 14; ++i) last_of_wide += fmt::format("\n  /\\ Doc_flag{} = {}", i, i == 14 ? 1 : 0);
+  std::string long_state = "State 1: <Initial predicate>\n";
+  for (int i = 1; i <= 150; ++i) long_state += fmt::format("/\\ Doc_flag{} = 0\n", i);
+  std::string long_last = "counterexample (last state):\n  State 2: <Close>";
+  for (int i = 1; i <= 99; ++i) long_last += fmt::format("\n  /\\ Doc_flag{} = 0", i);
+  long_last += "\n  ... 51 more lines of this state";
+  // The 400th byte is the second of "é".
+  const std::string wide_value =
+      "State 2: <Edit>\n/\\ Doc_note = \"" + std::string(384, 'a') + "\u00e9" + std::string(100, 'a') + "\"\n";
+  struct Case {
+    const char* name;
+    std::string output;
+    std::string expected;
+  } cases[] = {
+      {"many variables: the first steps end inside the first state",
+       head + state(1, "Initial predicate", 14, 0) + state(2, "Open", 14, 0) +
+           state(3, "Close line 9, col 3 to line 9, col 20 of module M", 14, 1) + tail,
+       first_steps_of_wide + last_of_wide},
+      {"a short trace is shown whole by the first steps",
+       head + state(1, "Initial predicate", 2, 0) + state(2, "Close", 2, 1) + tail,
+       "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
+       "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
+       "  State 2: <Close>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 1"},
+      {"a lasso: the last state and the step back",
+       "Error: Temporal properties were violated.\n\n" + state(1, "Initial predicate", 6, 0) + state(2, "Open", 6, 1) +
+           state(3, "Reject", 6, 2) + "Back to state 2: <Open>\n\n" + tail,
+       "error: Error: Temporal properties were violated.\ncounterexample (first steps):\n"
+       "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
+       "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  State 2: <Open>\n  /\\ Doc_flag1 = 0\n"
+       "  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n"
+       "counterexample (last state):\n  State 3: <Reject>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
+       "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 2\n  Back to state 2: <Open>"},
+      {"stuttering, and a single variable without a conjunction, a value over several lines",
+       "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 12, 0) +
+           "State 2: <Open>\nDoc_status = ( d1 :> \"open\" @@\n  d2 :> \"draft\" )\n\nState 3: Stuttering\n",
+       "error: Error: Temporal properties were violated.\ncounterexample (first steps):\n"
+       "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
+       "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  /\\ Doc_flag7 = 0\n  /\\ Doc_flag8 = 0\n"
+       "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n"
+       "counterexample (last state):\n  State 2: <Open>\n  Doc_status = ( d1 :> \"open\" @@\n    d2 :> \"draft\" )\n"
+       "  State 3: Stuttering"},
+      {"a state of more lines than are shown", head + long_state + "\nState 2: <Close>\n" + long_state.substr(29),
+       "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
+       "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
+       "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  /\\ Doc_flag7 = 0\n  /\\ Doc_flag8 = 0\n"
+       "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n" + long_last},
+      {"a long line is cut at a character's start",
+       head + state(1, "Initial predicate", 11, 0) + wide_value,
+       first_steps_of_wide + "counterexample (last state):\n  State 2: <Edit>\n  /\\ Doc_note = \"" +
+           std::string(384, 'a') + " ..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(summarize_tlc_output(c.output), c.expected) << c.name;
 }
 
 // The headline prefers an invariant, then a property in either of TLC's

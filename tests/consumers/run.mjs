@@ -325,7 +325,8 @@ async function main() {
       }
     }
     if (kind) byKind.get(kind).push({ ...o, kind });
-    else if (path.extname(o.file) !== '.trov') unread.push(o.display);
+    // Models, and TLC's own output that verify keeps, are no output to read.
+    else if (!/\.(trov|tlc\.out)$/.test(o.file)) unread.push(o.display);
   }
   // Equal outputs of a kind are read once: a golden file, the example's and
   // a sweep's are often the same text. Broken fixtures are each read; TLA+

@@ -6,6 +6,7 @@
 #include "cli/tlc_runner.h"
 #include "cli/tool_limits.h"
 #include "cli/workspace.h"
+#include "support/file_io.h"
 #include "support/private_directory.h"
 #include "support/utf8.h"
 
@@ -58,6 +59,33 @@ Result<WorkPlace> choose_work_place(const std::optional<fs::path>& out, const st
   return place;
 }
 
+// Keeps TLC's whole output beside the module under a first line of ours,
+// and names the file on standard error. A file of that name that does not
+// begin with that line is not ours and is left alone; a failure only warns,
+// for the verdict stands without the file.
+void keep_tlc_output(const TlaFilePair& files, std::string_view output) {
+  const fs::path path = tlc_output_file(files);
+  const std::string header =
+      fmt::format("TLC's output on {}, kept by trovlet verify\n", shown(files.module.filename()));
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
+    Result<std::string> existing = read_file(path);
+    if (!existing || !existing->starts_with(header)) {
+      print_warnings({fmt::format("TLC's output not kept: {} exists and was not written by trovlet verify",
+                                  shown(path))});
+      return;
+    }
+  }
+  std::string text = header;
+  text += output;
+  if (Status written = write_file_atomic(path, text); !written) {
+    print_warnings({fmt::format("TLC's output not kept: failed to write {}: {}", shown(path),
+                                fmt::join(written.error().chain(), ": "))});
+    return;
+  }
+  print_stderr(fmt::format("note: TLC's whole output is in {}\n", shown(path)));
+}
+
 CommandResult run_verify(const Model& model, const std::optional<fs::path>& out) {
   const TlaExport exported = export_tla_named(model, EmitOptions{}, requested_tla_module(out));
   if (Status clean = report_export_warnings(exported.warnings); !clean) return std::move(clean).error();
@@ -79,6 +107,9 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
   // TLC reads and writes in a directory of its own, not beside the files.
   Result<TlcRun> run = run_tlc_privately(*tlc, {exported.module_name, exported.module, exported.cfg}, *time_limit);
   if (!run) return std::move(run).error();
+  // After an ok result the directory made for the files goes, output and all.
+  const bool ok = !run->timed_out && classify_tlc_run(*run) == TlcResult::Ok;
+  if (!ok || !place->temporary) keep_tlc_output(place->files, run->raw_output);
 
   const std::string spec = shown(place->files.module);
   if (run->timed_out) {
