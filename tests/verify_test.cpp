@@ -113,9 +113,10 @@ class KeptTlcOutput : public TempDirTest {
                                             "event Closed \"C\"\ntransitions(Ticket.status, Closed, open -> closed)\n";
   }
 
-  ProcessOutput verify(const std::vector<std::string>& args, const std::string& path, const std::string& mode) {
+  ProcessOutput verify(const std::vector<std::string>& args, const std::string& path, const std::string& mode,
+                       const std::string& program = TROVLET_BIN) {
     ProcessRequest request;
-    request.program = TROVLET_BIN;
+    request.program = program;
     request.args = args;
     request.cwd = dir_;
     request.env = {"TMPDIR=" + (dir_ / "tmp").string(), "PATH=" + path, "FAKE_TLC_MODE=" + mode};
@@ -130,6 +131,7 @@ class KeptTlcOutput : public TempDirTest {
   }
 
   static constexpr const char* kHeader = "TLC's output on TrovSpec.tla, kept by trovlet verify\n";
+  static constexpr const char* kWrote = "wrote gen/TrovSpec.tla\nwrote gen/TrovSpec.cfg\n";
   const std::string fake_path_ = std::string(TROVLET_SOURCE_DIR) + "/tests/fake_tlc:/usr/bin:/bin";
 };
 
@@ -159,17 +161,20 @@ TEST_F(KeptTlcOutput, HoldsEveryByteTlcWrote) {
   EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
 }
 
-// Only a file that begins with our first line is replaced; anything else of
-// that name stays as it was, with a warning, and the verdict stands.
+// Only a plain file that begins with our first line is replaced; anything
+// else of that name stays as it was, a link is never followed, and the
+// output not kept is told: a warning beside a failed verdict, an error
+// after an ok one.
 TEST_F(KeptTlcOutput, NeverReplacesWhatIsNotOurs) {
   const fs::path file = dir_ / "gen" / "TrovSpec.tlc.out";
-  const std::string ours = std::string(kHeader) + "TLC2 Version (fake)\nStarting...\n";
+  const std::string old_output = std::string(kHeader) + "old output\n";
   struct Case {
     const char* name;
     std::function<void()> plant;
     bool replaced;
     const char* file;  // what it then holds
     std::string text;
+    bool after_ok = false;  // run after an ok verdict too
   } cases[] = {
       {"a file of the user's", [&] { std::ofstream(file) << "my notes\n"; }, false, "gen/TrovSpec.tlc.out",
        "my notes\n"},
@@ -182,26 +187,70 @@ TEST_F(KeptTlcOutput, NeverReplacesWhatIsNotOurs) {
          fs::create_symlink(dir_ / "notes.txt", file);
        },
        false, "notes.txt", "my notes\n"},
-      {"an output kept before", [&] { std::ofstream(file) << kHeader << "old output\n"; }, true,
-       "gen/TrovSpec.tlc.out", ours},
+      {"a link to an output kept elsewhere",
+       [&] {
+         std::ofstream(dir_ / "notes.txt") << old_output;
+         fs::create_symlink(dir_ / "notes.txt", file);
+       },
+       false, "notes.txt", old_output, true},
+      {"an output kept before", [&] { std::ofstream(file) << old_output; }, true, "gen/TrovSpec.tlc.out", "", true},
   };
+  const std::string not_ours = "gen/TrovSpec.tlc.out exists and was not written by trovlet verify";
   for (const Case& c : cases) {
-    fs::remove_all(dir_ / "gen");
-    fs::remove_all(dir_ / "notes.txt");
-    fs::create_directory(dir_ / "gen");
-    c.plant();
-    ProcessOutput run = verify({"verify", "tickets.trov", "--out", "gen"}, fake_path_, "no-fingerprint");
-    EXPECT_EQ(run.status, 1) << c.name;
-    EXPECT_NE(run.err.find("tlc_result: tool_error\nError: TLC exited 0 but success fingerprint missing"),
-              std::string::npos)
-        << c.name << ": " << run.err;
-    const bool named = run.err.find("note: TLC's whole output is in gen/TrovSpec.tlc.out\n") != std::string::npos;
-    const bool warned = run.err.find("warning: TLC's output not kept: gen/TrovSpec.tlc.out exists and was not "
-                                     "written by trovlet verify\n") != std::string::npos;
-    EXPECT_EQ(named, c.replaced) << c.name << ": " << run.err;
-    EXPECT_EQ(warned, !c.replaced) << c.name << ": " << run.err;
-    EXPECT_EQ(kept(c.file), c.text) << c.name;
+    for (const char* mode : {"no-fingerprint", "ok"}) {
+      if (!c.after_ok && std::string(mode) == "ok") continue;
+      const std::string name = std::string(c.name) + ", " + mode;
+      fs::remove_all(dir_ / "gen");
+      fs::remove_all(dir_ / "notes.txt");
+      fs::create_directory(dir_ / "gen");
+      c.plant();
+      ProcessOutput run = verify({"verify", "tickets.trov", "--out", "gen"}, fake_path_, mode);
+      const bool ok = std::string(mode) == "ok";
+      EXPECT_EQ(run.status, ok && c.replaced ? 0 : 1) << name << ": " << run.err;
+      EXPECT_EQ(run.out, std::string(kWrote) + (ok ? "tlc_result: ok\nTLC: OK\n" : "")) << name;
+      const bool named = run.err.find("note: TLC's whole output is in gen/TrovSpec.tlc.out\n") != std::string::npos;
+      EXPECT_EQ(named, c.replaced) << name << ": " << run.err;
+      const std::string told = c.replaced ? ""
+                               : ok       ? "Error: TLC's output not kept\n\nCaused by:\n    " + not_ours + "\n"
+                                          : "warning: TLC's output not kept: " + not_ours + "\n";
+      if (ok) {
+        EXPECT_TRUE(run.err.ends_with(told)) << name << ": " << run.err;
+      } else {
+        EXPECT_NE(run.err.find(told + "tlc_result: tool_error\nError: TLC exited 0 but success fingerprint missing"),
+                  std::string::npos)
+            << name << ": " << run.err;
+      }
+      const std::string tlc = ok ? "TLC2 Version (fake)\nModel checking completed. No error has been found.\n"
+                                 : "TLC2 Version (fake)\nStarting...\n";
+      EXPECT_EQ(kept(c.file), c.replaced ? kHeader + tlc : c.text) << name;
+      // A planted link stays a link.
+      EXPECT_EQ(fs::symlink_status(file).type() == fs::file_type::symlink,
+                std::string(c.file) != "gen/TrovSpec.tlc.out")
+          << name;
+    }
   }
+}
+
+// A write that fails leaves no part of the output and is told, not passed
+// off as success: here no file may grow past 4 KiB, and the flood is
+// megabytes.
+TEST_F(KeptTlcOutput, AFailedWriteIsNoSuccess) {
+  fs::create_directory(dir_ / "gen");
+  std::ofstream(dir_ / "gen" / "TrovSpec.tlc.out") << kHeader << "old output\n";
+  ProcessOutput run =
+      verify({"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" verify tickets.trov --out gen", TROVLET_BIN}, fake_path_,
+             "flood", "/bin/sh");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, std::string(kWrote) + "tlc_result: ok\nTLC: OK\n");
+  EXPECT_EQ(run.err.find("note: TLC's whole output"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("Error: TLC's output not kept\n\nCaused by:\n    0: failed to write "
+                                "gen/TrovSpec.tlc.out\n    1: File too large (os error 27)\n"))
+      << run.err;
+  EXPECT_EQ(kept("gen/TrovSpec.tlc.out"), std::string(kHeader) + "old output\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_ / "gen")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"TrovSpec.cfg", "TrovSpec.tla", "TrovSpec.tlc.out"}));
 }
 
 // With the real TLC, on a model of thirteen variables whose rule breaks

@@ -60,30 +60,29 @@ Result<WorkPlace> choose_work_place(const std::optional<fs::path>& out, const st
 }
 
 // Keeps TLC's whole output beside the module under a first line of ours,
-// and names the file on standard error. A file of that name that does not
-// begin with that line is not ours and is left alone; a failure only warns,
-// for the verdict stands without the file.
-void keep_tlc_output(const TlaFilePair& files, std::string_view output) {
+// and names the file on standard error. Only a plain file that begins with
+// that line is replaced: anything else of that name, a link above all, is
+// not ours and is left alone. The error says why the output is not kept.
+Status keep_tlc_output(const TlaFilePair& files, std::string_view output) {
   const fs::path path = tlc_output_file(files);
   const std::string header =
       fmt::format("TLC's output on {}, kept by trovlet verify\n", shown(files.module.filename()));
   std::error_code ec;
-  if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
+  const fs::file_status found = fs::symlink_status(path, ec);
+  if (ec && found.type() != fs::file_type::not_found)
+    return Error::os(ec.value()).context(fmt::format("failed to read {}", shown(path)));
+  const auto ours = [&] {
     Result<std::string> existing = read_file(path);
-    if (!existing || !existing->starts_with(header)) {
-      print_warnings({fmt::format("TLC's output not kept: {} exists and was not written by trovlet verify",
-                                  shown(path))});
-      return;
-    }
-  }
+    return existing && existing->starts_with(header);
+  };
+  if (found.type() != fs::file_type::not_found && (found.type() != fs::file_type::regular || !ours()))
+    return Error(fmt::format("{} exists and was not written by trovlet verify", shown(path)));
   std::string text = header;
   text += output;
-  if (Status written = write_file_atomic(path, text); !written) {
-    print_warnings({fmt::format("TLC's output not kept: failed to write {}: {}", shown(path),
-                                fmt::join(written.error().chain(), ": "))});
-    return;
-  }
+  if (Status written = write_file_atomic(path, text); !written)
+    return std::move(written).error().context(fmt::format("failed to write {}", shown(path)));
   print_stderr(fmt::format("note: TLC's whole output is in {}\n", shown(path)));
+  return {};
 }
 
 CommandResult run_verify(const Model& model, const std::optional<fs::path>& out) {
@@ -109,7 +108,9 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
   if (!run) return std::move(run).error();
   // After an ok result the directory made for the files goes, output and all.
   const bool ok = !run->timed_out && classify_tlc_run(*run) == TlcResult::Ok;
-  if (!ok || !place->temporary) keep_tlc_output(place->files, run->raw_output);
+  Status kept = ok && place->temporary ? Status{} : keep_tlc_output(place->files, run->raw_output);
+  // A failed verdict stays the error; the output lost beside it is told.
+  if (!kept && !ok) print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept.error().chain(), ": "))});
 
   const std::string spec = shown(place->files.module);
   if (run->timed_out) {
@@ -124,6 +125,8 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
         fs::remove_all(place->directory, ignored);
       }
       print_stdout("tlc_result: ok\nTLC: OK\n");
+      // The verdict holds, but a file asked for is missing: no success.
+      if (!kept) return std::move(kept).error().context("TLC's output not kept");
       return ExitStatus::Success;
     case TlcResult::Counterexample:
       print_stderr("tlc_result: counterexample\n");
