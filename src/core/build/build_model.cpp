@@ -112,6 +112,9 @@ ModelBuild build(const LoadedSources& sources, LoadedSources* releasing) {
     // The file's last pass: the statements after it reuse its memory.
     if (releasing) release_tree(releasing->files[file].parsed);
   }
+  // Once every transition is read: which column an entity's lifecycle
+  // follows depends on all of them.
+  warn_extra_transition_columns(out.model, statements.transition_columns, out.diagnostics);
   // After every statement, so that no statement sees an inferred column.
   infer_foreign_keys(out.model, out.diagnostics);
   index_relations(out.model);

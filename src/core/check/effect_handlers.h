@@ -6,6 +6,7 @@
 // problems are reported already).
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,15 +20,18 @@
 
 namespace trovlet {
 
-// What the transitions handler remembers across statements so that each
-// statement costs the same however many came before: per entity the first
-// lifecycle column and the first other column seen.
+// What the transitions handler remembers across statements: per entity,
+// each column its transitions move, with where the first of them is written,
+// so that once every statement is read the columns set aside beside the
+// lifecycle's can be named (`warn_extra_transition_columns`).
 struct TransitionColumns {
-  struct Seen {
-    std::string first;
-    std::optional<std::string> other;
+  struct FirstStatement {
+    uint32_t file = 0;
+    Span span;
+    size_t order = 0;  // among all first statements
   };
-  std::unordered_map<EntityKey, Seen> by_entity;
+  std::unordered_map<EntityKey, std::map<std::string, FirstStatement, std::less<>>> by_entity;
+  size_t seen = 0;
 };
 
 // The State each lifecycle state stands as, so that two entities whose
@@ -64,6 +68,11 @@ void process_coordinates(Model& model, const ResolvedArgs& resolved);
 // both ends.
 void process_transitions(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
                          Diagnostics& diagnostics, TransitionColumns& columns, TransitionStates& states);
+
+// For each entity whose transitions move several columns, one warning per
+// column set aside: the lifecycle follows the least status-like column in
+// byte order (else the least), as the state analysis reads it.
+void warn_extra_transition_columns(const Model& model, const TransitionColumns& columns, Diagnostics& diagnostics);
 
 // The State "{entity}_{state}" of the entity's state: one declared or made
 // earlier under that id that stands for no other entity's state, else a new

@@ -155,22 +155,31 @@ TEST(EffectStatements, Transitions) {
        "event\n" +
            kTypeHint,
        ""},
-      {"a second lifecycle column is warned about each time, naming the first other column",
+      {"each column set aside beside the lifecycle is warned about once, at its first transition",
        "transitions(Order.status, Paid, pending -> paid)\ntransitions(Order.phase, Paid, open -> closed)\n"
-       "transitions(Order.status, Paid, paid -> pending)\n",
-       "warning: m.trov:12:13: entity 'Order' already has transitions on column 'status', ignoring additional column "
-       "'phase'\n"
-       "  hint: one Enum lifecycle column per entity is supported; move the other lifecycle to a separate entity or "
-       "drop the extra `transitions`\n"
-       "warning: m.trov:13:13: entity 'Order' already has transitions on column 'phase', ignoring additional column "
-       "'status'\n"
-       "  hint: one Enum lifecycle column per entity is supported; move the other lifecycle to a separate entity or "
-       "drop the extra `transitions`\n",
+       "transitions(Order.status, Paid, paid -> pending)\ntransitions(Order.phase, Paid, closed -> open)\n",
+       "warning: m.trov:12:13: entity 'Order' has transitions on columns 'status' and 'phase': its lifecycle column "
+       "is 'status' (the first status-like name in byte order, else the first name), and the state analysis "
+       "ignores the transitions on 'phase'\n"
+       "  hint: one Enum lifecycle column per entity is supported; verify still takes the transitions on 'phase' as "
+       "steps; move the other lifecycle to a separate entity or drop the extra `transitions`\n",
        "transition entity:Order.status pending -> paid by event:Paid\n"
        "transition entity:Order.phase open -> closed by event:Paid\n"
        "transition entity:Order.status paid -> pending by event:Paid\n"
+       "transition entity:Order.phase closed -> open by event:Paid\n"
        "state state:Order_pending \"pending\"\nstate state:Order_paid \"paid\"\n"
        "state state:Order_open \"open\"\nstate state:Order_closed \"closed\"\n"},
+      {"the lifecycle column is the first status-like name in byte order, whichever transition comes first",
+       "transitions(Order.phase, Paid, open -> closed)\ntransitions(Order.status, Paid, pending -> paid)\n",
+       "warning: m.trov:11:13: entity 'Order' has transitions on columns 'status' and 'phase': its lifecycle column "
+       "is 'status' (the first status-like name in byte order, else the first name), and the state analysis "
+       "ignores the transitions on 'phase'\n"
+       "  hint: one Enum lifecycle column per entity is supported; verify still takes the transitions on 'phase' as "
+       "steps; move the other lifecycle to a separate entity or drop the extra `transitions`\n",
+       "transition entity:Order.phase open -> closed by event:Paid\n"
+       "transition entity:Order.status pending -> paid by event:Paid\n"
+       "state state:Order_open \"open\"\nstate state:Order_closed \"closed\"\n"
+       "state state:Order_pending \"pending\"\nstate state:Order_paid \"paid\"\n"},
       {"entities whose state ids meet keep a State each, with one warning",
        "entity a_b \"AB\" { status: Enum(x, c) }\nentity a \"A\" { status: Enum(x, b_c) }\n"
        "transitions(a_b.status, Paid, x -> c)\ntransitions(a.status, Paid, x -> b_c)\n"

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,19 +23,12 @@ const std::string* matching_variant(const ColumnType& type, std::string_view sta
   return nullptr;
 }
 
-// The earlier lifecycle column of the entity other than `column`, if any,
-// and notes `column` as seen.
-std::optional<std::string> earlier_other_column(TransitionColumns& columns, EntityKey entity,
-                                                const std::string& column) {
-  auto [it, fresh] = columns.by_entity.try_emplace(entity, TransitionColumns::Seen{column, std::nullopt});
-  if (fresh) return std::nullopt;
-  TransitionColumns::Seen& seen = it->second;
-  if (seen.first != column) {
-    std::optional<std::string> earlier = seen.first;
-    if (!seen.other) seen.other = column;
-    return earlier;
-  }
-  return seen.other;
+// Notes the column among those the entity's transitions move, with the
+// statement when it is the first on that column.
+void note_column(TransitionColumns& columns, EntityKey entity, const std::string& column, uint32_t file, Span at) {
+  auto& by_column = columns.by_entity[entity];
+  if (by_column.count(column)) return;
+  by_column.emplace(column, TransitionColumns::FirstStatement{file, at, columns.seen++});
 }
 
 }  // namespace
@@ -98,12 +92,32 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   record.from_state = state_of(record.from);
   record.to_state = state_of(record.to);
 
-  if (std::optional<std::string> earlier = earlier_other_column(columns, entity, column_name)) {
-    const Span at = argument_anchor(args[0], statement);
-    push_warning(file, diagnostics, at.start, at.end,
-                 diag::extra_transitions_column(entity_id, *earlier, column_name));
-  }
+  note_column(columns, entity, column_name, file, argument_anchor(args[0], statement));
   model.state_transitions.push_back(std::move(record));
+}
+
+void warn_extra_transition_columns(const Model& model, const TransitionColumns& columns, Diagnostics& diagnostics) {
+  struct SetAside {
+    const TransitionColumns::FirstStatement* first;
+    EntityKey entity;
+    std::string_view lifecycle;
+    std::string_view column;
+  };
+  std::vector<SetAside> set_aside;
+  for (const auto& [entity, by_column] : columns.by_entity) {
+    if (by_column.size() < 2) continue;
+    std::string_view lifecycle = by_column.begin()->first;
+    for (const auto& [column, first] : by_column)
+      if (before_as_lifecycle_column(column, lifecycle)) lifecycle = column;
+    for (const auto& [column, first] : by_column)
+      if (column != lifecycle) set_aside.push_back({&first, entity, lifecycle, column});
+  }
+  std::sort(set_aside.begin(), set_aside.end(),
+            [](const SetAside& a, const SetAside& b) { return a.first->order < b.first->order; });
+  for (const SetAside& aside : set_aside)
+    push_warning(aside.first->file, diagnostics, aside.first->span.start, aside.first->span.end,
+                 diag::extra_transitions_column(model.entities.get(aside.entity).id, std::string(aside.lifecycle),
+                                                std::string(aside.column)));
 }
 
 StateKey register_transition_state(Model& model, TransitionStates& states, EntityKey entity,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -105,6 +106,20 @@ struct Coordination {
   EntityKey first;
   EntityKey second;
 };
+
+// A column name that is "status" or ends with "_status": such a column is
+// preferred as an entity's lifecycle column.
+inline bool is_status_like(std::string_view column) {
+  return column == "status" || (column.size() > 6 && column.ends_with("_status"));
+}
+
+// Whether `a` comes before `b` as the column an entity's lifecycle follows,
+// of the columns its transitions move: status-like names first, each group
+// in byte order. The least column is the lifecycle's.
+inline bool before_as_lifecycle_column(std::string_view a, std::string_view b) {
+  const bool a_status = is_status_like(a), b_status = is_status_like(b);
+  return a_status != b_status ? a_status : a < b;
+}
 
 struct StateTransition {
   std::string column;

@@ -52,14 +52,12 @@ std::optional<StateKey> transition_state(const LifecycleIndex& index, EntityKey 
 // The column of the entity's transitions a lifecycle follows: the least
 // status-like one in byte order, else the least; none without transitions.
 std::optional<std::string_view> transition_column(const Model& model, std::span<const uint32_t> positions) {
-  std::optional<std::string_view> least;
-  std::optional<std::string_view> least_status;
+  std::optional<std::string_view> chosen;
   for (uint32_t position : positions) {
     const std::string_view column = model.state_transitions[position].column;
-    if (!least || column < *least) least = column;
-    if (is_status_like(column) && (!least_status || column < *least_status)) least_status = column;
+    if (!chosen || before_as_lifecycle_column(column, *chosen)) chosen = column;
   }
-  return least_status ? least_status : least;
+  return chosen;
 }
 
 // The lifecycle column of the entity's transitions, when some transition
@@ -209,10 +207,6 @@ LifecycleIndex index_lifecycles(const Model& model) {
     for (const EntityRule& rule : *rules) name(rule.entity);
   for (const InvariantRule& rule : model.invariant_rules) name(rule.entity);
   return index;
-}
-
-bool is_status_like(std::string_view column) {
-  return column == "status" || (column.size() > 6 && column.ends_with("_status"));
 }
 
 std::optional<LifecycleStateMap> entity_lifecycle_of(const Model& model, EntityKey entity) {

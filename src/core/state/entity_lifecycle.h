@@ -57,9 +57,6 @@ struct LifecycleIndex {
 // The index stays valid while the model is alive and unchanged.
 LifecycleIndex index_lifecycles(const Model& model);
 
-// "status", or longer than six bytes and ending in "_status".
-bool is_status_like(std::string_view column);
-
 // The lifecycle column and state map of one entity; none when it has none.
 // The first form builds an index for this one call.
 std::optional<LifecycleStateMap> entity_lifecycle_of(const Model& model, EntityKey entity);
