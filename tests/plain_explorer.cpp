@@ -1309,6 +1309,16 @@ class Explorer {
     return u.creates.count(e) || u.updates.count(e) || u.deletes.count(e) || applies_to(u, e);
   }
 
+  // The use case's sets(...) on the entity take effect: it creates, updates,
+  // writes or deletes the entity, or an event it raises moves it by a
+  // transition. Otherwise they change nothing, as the language reference
+  // says; the comparisons it drives apply all the same.
+  bool sets_take_effect(const UseCase& u, size_t e) const {
+    if (u.creates.count(e) || u.updates.count(e) || u.deletes.count(e)) return true;
+    return std::any_of(model_.transitions.begin(), model_.transitions.end(),
+                       [&](const Transition& t) { return t.entity == e && source_of(u, t.event); });
+  }
+
   // The use case, or an event it raises, has an effect or a transition on the entity.
   bool applies_to(const UseCase& u, size_t e) const {
     for (const Effect& effect : model_.effects)
@@ -1408,10 +1418,11 @@ class Explorer {
   std::vector<Part> parts(const UseCase& u, size_t e, const State& s) const {
     const Entity& entity = model_.entities[e];
     std::vector<Part> result;
+    const bool sets_apply = sets_take_effect(u, e);
     auto effects = [&](std::vector<Way> ways) {
       for (size_t k = 0; k < model_.effects.size(); ++k) {
         const Effect& effect = model_.effects[k];
-        if (effect.entity != e || !source_of(u, effect.source)) continue;
+        if (effect.entity != e || !source_of(u, effect.source) || (!sets_apply && effect.assigns)) continue;
         const bool driven_again = !effect.assigns && std::any_of(model_.effects.begin() + static_cast<long>(k) + 1,
                                                                  model_.effects.end(), [&](const Effect& later) {
                                                                    return !later.assigns && later.entity == e &&

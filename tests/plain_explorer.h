@@ -6,6 +6,9 @@
 // - any use case may run at any time on any instance of each entity it
 //   touches; its lifecycle transitions, sets(...) and comparison effects
 //   apply as written, in statement order, the last one on a column winning;
+//   its sets(...) on an entity it neither creates, updates, writes nor
+//   deletes, nor moves by a transition, change nothing (the language
+//   reference says so), while the comparisons it drives still apply;
 //   a use case that raises an event of a lifecycle runs only where one of
 //   that event's transitions can fire; the comparisons one use case drives
 //   all hold after it (one driven twice counts the last time);

@@ -10,6 +10,7 @@
 
 #include "core/check/comparison.h"
 #include "core/state/transition_steps.h"
+#include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_compare.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_warnings.h"
@@ -155,6 +156,13 @@ void finish_action(const TlaBuildContext& context, const TlaEntity& entity, cons
     action.updates.push_back(tla_update_choice(context.multi_instance, variable->name, entity.binder, variable->domain));
     changed.insert(variable->name);
   }
+  // An Enum a comparison effect compares: the model lets the step give it
+  // any value that makes the comparison come out as it says.
+  for (const TlaVariable& variable : entity.variables)
+    if (variable.kind == TlaVarKind::Enum && step.written.count(variable.column) && !changed.count(variable.name)) {
+      action.updates.push_back(tla_update_choice(context.multi_instance, variable.name, entity.binder, variable.domain));
+      changed.insert(variable.name);
+    }
   for (const TlaVariable& variable : entity.variables)
     if (!changed.count(variable.name)) action.unchanged.push_back(variable.name);
   if (context.multi_instance) action.binder = TlaBinder{entity.binder, entity.id_set};
@@ -168,10 +176,12 @@ class EntityActions {
         entity_(entity),
         effects_(context, entity),
         statements_(context.index.statements(entity.entity)),
-        stem_(sanitize_tla_ident(entity.entity_id)) {
-    for (const StateTransition& transition : lifecycle.transitions) {
-      lifecycle_events_.insert(transition.event);
-      auto raisers = context.index.raisers.find(transition.event);
+        stem_(sanitize_tla_ident(entity.entity_id)),
+        applying_(tla_sets_applying(context.model, context.index, entity.entity)) {
+    // The transitions on every column: their raisers' effects ride on them.
+    for (const StateTransition* transition : statements_.transitions) {
+      lifecycle_events_.insert(transition->event);
+      auto raisers = context.index.raisers.find(transition->event);
       if (raisers != context.index.raisers.end())
         lifecycle_raisers_.insert(raisers->second.begin(), raisers->second.end());
     }
@@ -193,7 +203,14 @@ class EntityActions {
   std::vector<TlaAction> build() {
     if (const TlaVariable* status = effects_.variable_of(lifecycle_.column);
         status && status->kind == TlaVarKind::Status)
-      for (const StateTransition& transition : lifecycle_.transitions) add_transition(transition, status->name);
+      for (const StateTransition& transition : lifecycle_.transitions) add_transition(transition, *status, false);
+    // The transitions on a column beside the lifecycle, which the state
+    // analysis sets aside: steps of the model all the same.
+    for (const StateTransition* transition : statements_.transitions)
+      if (transition->column != lifecycle_.column)
+        if (const TlaVariable* variable = effects_.variable_of(transition->column);
+            variable && variable->kind == TlaVarKind::Enum)
+          add_transition(*transition, *variable, true);
     add_source_actions();
     return std::move(actions_);
   }
@@ -242,13 +259,18 @@ class EntityActions {
     return made.pairs;
   }
 
-  void add_transition(const StateTransition& transition, const std::string& status) {
+  // `set_aside`: the transition moves a column beside the lifecycle; its
+  // name says which.
+  void add_transition(const StateTransition& transition, const TlaVariable& status, bool set_aside) {
     const std::string& event_id = context_.model.events.get(transition.event).id;
-    std::string name = fmt::format("{}_{}_{}_to_{}", stem_, sanitize_tla_ident(event_id),
+    const std::string stem = set_aside ? fmt::format("{}_{}", stem_, sanitize_tla_ident(transition.column)) : stem_;
+    std::string name = fmt::format("{}_{}_{}_to_{}", stem, sanitize_tla_ident(event_id),
                                    sanitize_tla_ident(transition.from), sanitize_tla_ident(transition.to));
     if (transition_names_.count(name)) name = fmt::format("{}_{}", name, actions_.size());
     transition_names_.insert(name);
-    const std::string comment = fmt::format("{}: {} -> {}", event_id, transition.from, transition.to);
+    const std::string comment = set_aside ? fmt::format("{}: {}.{} -> {}", event_id, transition.column,
+                                                        transition.from, transition.to)
+                                          : fmt::format("{}: {} -> {}", event_id, transition.from, transition.to);
 
     // One list of updates per raiser, each raiser once.
     std::vector<std::pair<UseCaseKey, const StepUpdates*>> by_raiser;
@@ -276,17 +298,19 @@ class EntityActions {
   }
 
   void add_transition_action(const std::string& name, std::string comment, const StateTransition& transition,
-                             const std::string& status, const StepUpdates& pairs,
-                             std::optional<UseCaseKey> usecase) {
+                             const TlaVariable& moved, const StepUpdates& pairs, std::optional<UseCaseKey> usecase) {
     TlaAction action;
     action.name = context_.names.claim(name);
     action.comment = std::move(comment);
+    const std::string& status = moved.name;
     const std::string instance = context_.multi_instance ? fmt::format("{}[{}]", status, entity_.binder) : status;
     action.guards.push_back(fmt::format("{} = {}", instance, tla_quoted(transition.from)));
     std::set<std::string> changed{status};
     action.updates.push_back(tla_update(context_.multi_instance, status, entity_.binder, tla_quoted(transition.to)));
     StepUpdates step = pairs;
-    step.written.insert(lifecycle_.column);
+    // The transition rules the column it moves, over what the step sets it to.
+    std::erase_if(step.pairs, [&](const TlaUpdatePair& pair) { return pair.variable == status; });
+    step.written.insert(moved.column);
     finish_action(context_, entity_, step, changed, action);
     action.event = transition.event;
     action.usecase = usecase;
@@ -302,12 +326,17 @@ class EntityActions {
   // the events it raises.
   // A use case that only creates the entity has no such step: what it sets
   // is where the entity starts. An event no use case raises
-  // gets an action of its own.
+  // gets an action of its own. The sets(...) of a use case that neither
+  // accesses the entity nor moves it by a transition change nothing, as the
+  // state analysis reads them; the comparisons it drives are its step.
   void add_source_actions() {
-    const bool with_transitions = !actions_.empty() || !lifecycle_.transitions.empty();
+    // Transitions on any column carry their raisers' effects; those on the
+    // lifecycle column rule its status.
+    const bool with_transitions = !actions_.empty() || !statements_.transitions.empty();
+    const bool status_transitions = !lifecycle_.transitions.empty();
     // The use cases, and the events no use case raises, that set the status.
     std::unordered_set<NodeId> status_setters;
-    if (with_transitions)
+    if (status_transitions)
       for (const SetEffect* effect : statements_.set_effects) {
         if (effect->column != lifecycle_.column) continue;
         std::optional<EventKey> event = effect->actor.as<NodeKind::Event>();
@@ -337,10 +366,9 @@ class EntityActions {
       std::vector<TlaConstraint> constraints;
       std::set<std::string> written;   // by any of its effects
       std::set<std::string> compared;  // by its comparison effects
-      // A use case that neither creates nor updates the entity: the state
-      // analysis takes no step with its sets(...), but one with the
-      // comparisons it drives alone.
-      bool without_access = false;
+      // A use case whose sets(...) change nothing: the columns they name.
+      bool sets_ignored = false;
+      std::set<std::string> ignored;
       // A use case that only deletes the entity: what it sets is a step of
       // its own all the same, since the model says it sets it.
       bool only_deletes = false;
@@ -360,7 +388,7 @@ class EntityActions {
       if (access != accesses.end() && access->second.creates && !access->second.updates) return nullptr;
       Group& found = group("usecase", context_.model.usecases.get(usecase).id);
       found.usecase = usecase;
-      found.without_access = access == accesses.end();
+      found.sets_ignored = !applying_.count(usecase);
       found.only_deletes = access != accesses.end() && !access->second.updates;
       return &found;
     };
@@ -384,10 +412,16 @@ class EntityActions {
     };
     for (const SetEffect* effect : statements_.set_effects) {
       const std::vector<Group*> targets = groups_of(effect->actor);
-      for (size_t i = 0; i < targets.size(); ++i) {
-        note_written(*effect, targets[i]->written);
-        effects_.add(*effect, targets[i]->sets, i == 0);
-        targets[i]->sets_status |= with_transitions && effect->column == lifecycle_.column;
+      bool warned = false;
+      for (Group* target : targets) {
+        if (target->sets_ignored) {
+          target->ignored.insert(effect->column);
+          continue;
+        }
+        note_written(*effect, target->written);
+        effects_.add(*effect, target->sets, !warned);
+        warned = true;
+        target->sets_status |= status_transitions && effect->column == lifecycle_.column;
       }
     }
     for (const ComparisonEffect* effect : statements_.comparison_effects)
@@ -414,10 +448,14 @@ class EntityActions {
         context_.warnings.push_back(fmt::format("{}: {} sets {} of an instance it deletes; the module keeps the "
                                                 "instance with what it sets",
                                                 entity_.entity_id, found.source, fmt::join(found.written, ", ")));
-      const StepUpdates alone = joined(PairList(), found.comparisons, found.constraints, found.compared);
-      if (found.without_access && !found.sets.empty() && reaches_variable(alone))
-        add_source_action(name + "_comparisons", found.comment + ", the comparisons alone", alone, found.usecase);
     }
+    for (const auto& [key, found] : groups)
+      if (!found.ignored.empty())
+        context_.warnings.push_back(fmt::format("{}: {} sets {} but neither creates, updates, writes nor deletes {}, "
+                                                "nor raises an event of its transitions; those sets(...) change "
+                                                "nothing, as in `states`",
+                                                entity_.entity_id, found.source, fmt::join(found.ignored, ", "),
+                                                entity_.entity_id));
   }
 
   // Whether a step changes some variable of the entity.
@@ -443,6 +481,8 @@ class EntityActions {
   const EffectUpdates effects_;
   const EntityStatements& statements_;
   const std::string stem_;
+  // The use cases whose sets(...) on the entity take effect.
+  const std::unordered_set<UseCaseKey> applying_;
   std::unordered_set<EventKey> lifecycle_events_;
   std::unordered_set<UseCaseKey> lifecycle_raisers_;
   // The events each use case raises that have effects on the entity, in
@@ -483,13 +523,13 @@ std::string tla_any_value_warning(const std::string& entity_id, const SetEffect&
                      entity_id, effect.column, tla_string_literal(effect.value), variable.name, variable.domain);
 }
 
+// An entity nothing moves has no actions: it keeps the state it starts in,
+// as in the model. What the model changes that the module holds no
+// variable for is held against the properties it could make fail
+// (tla_changes.h).
 std::vector<TlaAction> tla_transition_actions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                                               const TlaEntity& entity) {
-  std::vector<TlaAction> actions = EntityActions(context, lifecycle, entity).build();
-  if (actions.empty())
-    push_tla_fatal(context.warnings, TlaFatal::StutteringOnly,
-                   fmt::format("{}: lifecycle has no transitions; Next is stuttering only", entity.entity_id));
-  return actions;
+  return EntityActions(context, lifecycle, entity).build();
 }
 
 }  // namespace trovlet

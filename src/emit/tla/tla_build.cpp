@@ -13,6 +13,7 @@
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_after.h"
 #include "emit/tla/tla_build_context.h"
+#include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_compare.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_entity.h"
@@ -374,27 +375,13 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   tla.extra_int_values = tla_int_range_extras(model, index, axes, tla.entities);
 
   const TemporalColumns columns = build_temporal_columns(model, tla.entities, tla.multi_instance);
+  const std::vector<TlaChange> changes = tla_model_changes(model, index);
   TemporalLimits limits;
-  std::set<std::pair<EntityKey, std::string_view>> held;
-  for (const TlaEntity& entity : tla.entities) {
-    const std::vector<EntityAccess> accesses = entity_accesses(model, entity.entity);
-    limits.deletable.push_back(std::any_of(accesses.begin(), accesses.end(), [](const EntityAccess& access) {
-      return access.kind == StepKind::Delete;
-    }));
-    for (const TlaVariable& variable : entity.variables) held.emplace(entity.entity, variable.column);
-  }
-  // Such a column changes for ever only where effects give it two values,
-  // or "present", which is any value but null.
-  std::map<std::pair<EntityKey, std::string_view>, std::set<std::string>> unseen_values;
-  for (const SetEffect& effect : model.set_effects) {
-    if (held.count({effect.entity, effect.column})) continue;
-    std::set<std::string>& values = unseen_values[{effect.entity, effect.column}];
-    values.insert(tla_string_literal(effect.value));
-    if (std::holds_alternative<EffectValue::Present>(effect.value.value) || values.size() > 1) {
-      limits.unseen = fmt::format("{}.{}", model.entities.get(effect.entity).id, effect.column);
-      break;
-    }
-  }
+  std::unordered_set<EntityKey> deleted;
+  for (const TlaChange& change : changes)
+    if (change.kind == TlaChangeKind::Delete) deleted.insert(change.entity);
+  for (const TlaEntity& entity : tla.entities) limits.deletable.push_back(deleted.count(entity.entity) != 0);
+  limits.unseen = tla_unseen_change(model, changes, tla.entities);
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
                                            tla.multi_instance, names, warnings);
   tla.needs_fairness = needs_fairness(model);
@@ -404,8 +391,32 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
 
 }  // namespace
 
-TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
+namespace {
+
+// The lifecycles, and an empty one for each entity without a lifecycle that
+// comparison effects change: its columns are state the module must hold.
+std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const std::vector<EntityLifecycle>& lifecycles) {
+  std::unordered_set<EntityKey> with_lifecycle;
+  for (const EntityLifecycle& lifecycle : lifecycles) with_lifecycle.insert(lifecycle.entity);
+  std::vector<EntityLifecycle> exported = lifecycles;
+  for (const ComparisonEffect& effect : model.comparison_effects)
+    if (with_lifecycle.insert(effect.entity).second) {
+      EntityLifecycle stand_in;
+      stand_in.entity = effect.entity;
+      exported.push_back(std::move(stand_in));
+    }
+  if (exported.size() == lifecycles.size()) return exported;
+  std::stable_sort(exported.begin(), exported.end(), [&](const EntityLifecycle& a, const EntityLifecycle& b) {
+    return model.entities.get(a.entity).id < model.entities.get(b.entity).id;
+  });
+  return exported;
+}
+
+}  // namespace
+
+TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& given, bool include_data_axes,
                          std::vector<std::string>& warnings) {
+  const std::vector<EntityLifecycle> lifecycles = exported_lifecycles(model, given);
   std::vector<std::string> first_warnings;
   TlaNameTable first_names;
   TlaModel first = build_pass(model, lifecycles, include_data_axes, first_names, first_warnings);

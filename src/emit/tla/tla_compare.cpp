@@ -169,11 +169,16 @@ void tla_warn_comparison_approximations(const TlaEntity& entity,
                                         const std::vector<const ComparisonEffect*>& effects,
                                         std::vector<std::string>& warnings) {
   std::set<std::string> named;
+  std::set<std::string, std::less<>> propositions;
+  for (const TlaVariable& variable : entity.variables)
+    if (variable.kind == TlaVarKind::Proposition) propositions.insert(variable.column.substr(6));
   for (const ComparisonEffect* effect : effects) {
     const std::vector<std::string> columns = tla_compared_columns(effect->proposition);
     const TlaConstraint constraint{&effect->proposition, effect->value};
-    if (columns.size() < 2 || TlaConstrainedStep(entity, {constraint}, {}).variables().size() < 2) continue;
     const std::string text = comparison_key_text(effect->proposition);
+    // A comparison that is a variable of its own: the effect sets that.
+    if (propositions.count(text)) continue;
+    if (columns.size() < 2 || TlaConstrainedStep(entity, {constraint}, {}).variables().size() < 2) continue;
     if (!named.insert(text).second) continue;
     warnings.push_back(fmt::format("{}: an effect on `{}` moves both {} and {}, to any values that make it come out "
                                    "as the effect says; a counterexample may move the one the model keeps",

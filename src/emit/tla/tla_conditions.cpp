@@ -65,6 +65,7 @@ std::string tla_string_literal(const EffectValue& value) {
 std::optional<std::string> tla_effect_value(TlaVarKind kind, const EffectValue& value) {
   switch (kind) {
     case TlaVarKind::Status:
+    case TlaVarKind::Enum:
       if (const auto* variant = std::get_if<EffectValue::Variant>(&value.value)) return tla_quoted(variant->name);
       return std::nullopt;
     case TlaVarKind::Bool:
@@ -96,7 +97,9 @@ std::string_view tla_operator(CmpOp op) {
 bool tla_value_fits(TlaVarKind kind, const EffectValue& value) {
   struct Visitor {
     TlaVarKind kind;
-    bool operator()(const EffectValue::Variant&) const { return kind == TlaVarKind::Status; }
+    bool operator()(const EffectValue::Variant&) const {
+      return kind == TlaVarKind::Status || kind == TlaVarKind::Enum;
+    }
     bool operator()(const EffectValue::Bool&) const {
       return kind == TlaVarKind::Bool || kind == TlaVarKind::Proposition;
     }

@@ -80,6 +80,8 @@ struct EntityStatements {
   std::vector<const EntityRule*> exclusive;
   std::vector<const SetEffect*> set_effects;
   std::vector<const ComparisonEffect*> comparison_effects;
+  // Every transition of the entity, on whichever column.
+  std::vector<const StateTransition*> transitions;
   // The same effects by the use case or event that states them.
   std::unordered_map<NodeId, std::vector<const SetEffect*>> set_effects_by_source;
   std::unordered_map<NodeId, std::vector<const ComparisonEffect*>> comparison_effects_by_source;

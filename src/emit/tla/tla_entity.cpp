@@ -71,12 +71,20 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
   static const std::set<std::string> kNoColumns;
   auto integers = context.axes.columns.find(key);
   const std::set<std::string>& integer_columns = integers == context.axes.columns.end() ? kNoColumns : integers->second;
+  // The Enum columns beside the lifecycle that effects or transitions
+  // change: their steps are the model's too.
+  std::set<std::string_view> changed_enums;
+  const EntityStatements& statements = context.index.statements(key);
+  for (const SetEffect* effect : statements.set_effects) changed_enums.insert(effect->column);
+  for (const StateTransition* transition : statements.transitions) changed_enums.insert(transition->column);
   for (const ColumnDef& column : record.columns) {
     if (made.count(column.name) || integer_columns.count(column.name)) continue;
     if (column.column_type.kind == ColumnTypeKind::Bool)
       add(column.name, "BOOLEAN", TlaVarKind::Bool);
     else if (column.is_nullable)
       add(column.name, std::string(kNullableDomain), TlaVarKind::Nullable);
+    else if (column.column_type.kind == ColumnTypeKind::Enum && changed_enums.count(column.name))
+      add(column.name, enum_domain(column.column_type), TlaVarKind::Enum);
   }
   for (const std::string& column : integer_columns) {
     if (made.count(column)) continue;
@@ -98,16 +106,17 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
 // the state analysis reads it. Where the two differ the entity may start in
 // either, and a warning says so. An Enum without variants falls back to
 // "pending" with a fatal warning.
-std::vector<std::string> initial_statuses(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+std::vector<std::string> initial_statuses(const TlaBuildContext& context,
+                                          const std::vector<const StateTransition*>& transitions,
                                           const ColumnDef& status, const EntityRecord& record) {
   std::vector<std::string> statuses;
   auto add = [&](const std::string& state) {
     if (std::find(statuses.begin(), statuses.end(), state) == statuses.end()) statuses.push_back(state);
   };
   std::unordered_set<std::string_view> targets;
-  for (const StateTransition& transition : lifecycle.transitions) targets.insert(transition.to);
-  for (const StateTransition& transition : lifecycle.transitions)
-    if (!targets.count(transition.from)) add(transition.from);
+  for (const StateTransition* transition : transitions) targets.insert(transition->to);
+  for (const StateTransition* transition : transitions)
+    if (!targets.count(transition->from)) add(transition->from);
   const size_t from_lifecycle = statuses.size();
   const std::vector<std::string>& variants = status.column_type.variants;
   if (status.default_val && std::find(variants.begin(), variants.end(), *status.default_val) != variants.end())
@@ -143,7 +152,8 @@ std::vector<std::string> any_values(const TlaVariable& variable, const EntityRec
     case TlaVarKind::Bool:
     case TlaVarKind::Proposition: return {"TRUE", "FALSE"};
     case TlaVarKind::Nullable: return {"\"null\"", "\"present\""};
-    case TlaVarKind::Status: break;
+    case TlaVarKind::Status:
+    case TlaVarKind::Enum: break;
   }
   std::vector<std::string> values;
   if (const ColumnDef* column = find_column(record, variable.column))
@@ -152,19 +162,26 @@ std::vector<std::string> any_values(const TlaVariable& variable, const EntityRec
 }
 
 // A variable's values before any use case sets it: its column's default.
-// An integer without one starts at 0 where assignments move it anyway; one
-// only effects write may start anywhere, or a rule could hold in TLC only
-// because the module chose where it starts. So may a proposition, which
-// compares columns the module holds no values of. The default of a date or
-// a string is no number the module could start from.
+// An integer without one may start anywhere, or a rule could hold in TLC
+// only because the module chose where it starts; a column no step writes
+// keeps that value. So may a proposition, which compares columns the module
+// holds no values of. The default of a date or a string is no number the
+// module could start from.
 std::vector<std::string> default_values(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
-                                        const TlaVariable& variable, const EntityRecord& record,
-                                        const std::set<std::string_view>& effect_written) {
+                                        const TlaVariable& variable, const EntityRecord& record) {
   if (variable.kind == TlaVarKind::Proposition) return any_values(variable, record);
   const ColumnDef* column = find_column(record, variable.column);
-  if (variable.kind == TlaVarKind::Status) {
+  if (variable.kind == TlaVarKind::Status || variable.kind == TlaVarKind::Enum) {
+    // The column's own transitions: for the lifecycle those it follows, for
+    // another Enum those on it.
+    std::vector<const StateTransition*> transitions;
+    if (variable.kind == TlaVarKind::Status)
+      for (const StateTransition& transition : lifecycle.transitions) transitions.push_back(&transition);
+    else
+      for (const StateTransition* transition : context.index.statements(lifecycle.entity).transitions)
+        if (transition->column == variable.column) transitions.push_back(transition);
     std::vector<std::string> values;
-    for (const std::string& state : initial_statuses(context, lifecycle, *column, record))
+    for (const std::string& state : initial_statuses(context, transitions, *column, record))
       values.push_back(tla_quoted(state));
     return values;
   }
@@ -183,9 +200,10 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
     case TlaVarKind::Int:
       if (text && column && type_category(column->column_type) == TypeCategory::Numeric)
         if (std::optional<int64_t> value = parse_integer_text(*text)) return {std::to_string(*value)};
-      return {effect_written.count(variable.column) ? std::string(kAnyInteger) : "0"};
+      return {std::string(kAnyInteger)};
     case TlaVarKind::Nullable: return {!text || equal_ignoring_ascii_case(*text, "null") ? "\"null\"" : "\"present\""};
     case TlaVarKind::Status:
+    case TlaVarKind::Enum:
     case TlaVarKind::Proposition: break;
   }
   return {"FALSE"};
@@ -221,10 +239,9 @@ struct StartingState {
 // sets(...) going to its transitions.
 std::vector<StartingState> starting_states(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                                            const TlaEntity& entity, const EntityRecord& record) {
-  const std::set<std::string_view> written = tla_effect_written_columns(context.index.statements(entity.entity));
   StartingState defaults;
   for (const TlaVariable& variable : entity.variables)
-    defaults.values.push_back(default_values(context, lifecycle, variable, record, written));
+    defaults.values.push_back(default_values(context, lifecycle, variable, record));
   std::unordered_map<std::string_view, size_t> by_column;
   for (size_t i = 0; i < entity.variables.size(); ++i) by_column.emplace(entity.variables[i].column, i);
   const bool lifecycle_status = !entity.variables.empty() && entity.variables.front().kind == TlaVarKind::Status &&
@@ -401,32 +418,6 @@ void write_init(const TlaBuildContext& context, const std::vector<StartingState>
   entity.init_joint = std::move(joint);
 }
 
-// A nondeterministic assignment for each integer axis that no sets effect
-// of the entity gives an integer.
-void add_assign_actions(const TlaBuildContext& context, TlaEntity& entity) {
-  const std::set<std::string_view> assigned = tla_effect_written_columns(context.index.statements(entity.entity));
-  for (const TlaVariable& variable : entity.variables) {
-    if (variable.kind != TlaVarKind::Int || assigned.count(variable.column)) continue;
-    TlaAction action;
-    action.name = context.names.claim(sanitize_tla_ident("Assign_" + variable.name));
-    action.comment = "nondet assign " + variable.column;
-    action.updates.push_back(context.multi_instance ? fmt::format("\\E v \\in IntRange: {0}' = [{0} EXCEPT ![{1}] = v]",
-                                                                  variable.name, entity.binder)
-                                                    : fmt::format("\\E v \\in IntRange: {}' = v", variable.name));
-    // The propositions over the column move with it.
-    std::set<std::string> changed{variable.name};
-    for (const TlaVariable* proposition : tla_stirred_propositions(entity, {variable.column}, changed)) {
-      action.updates.push_back(
-          tla_update_choice(context.multi_instance, proposition->name, entity.binder, proposition->domain));
-      changed.insert(proposition->name);
-    }
-    for (const TlaVariable& other : entity.variables)
-      if (!changed.count(other.name)) action.unchanged.push_back(other.name);
-    if (context.multi_instance) action.binder = TlaBinder{entity.binder, entity.id_set};
-    entity.actions.push_back(std::move(action));
-  }
-}
-
 class RuleDefinitions {
  public:
   RuleDefinitions(const TlaBuildContext& context, TlaEntity& entity, const EntityTerms& terms)
@@ -545,7 +536,6 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
         TlaTerm{context.multi_instance ? fmt::format("{}[{}]", variable.name, binder) : variable.name, variable.kind});
 
   entity.actions = tla_transition_actions(context, lifecycle, entity);
-  add_assign_actions(context, entity);
   tla_warn_comparison_approximations(entity, context.index.statements(entity.entity).comparison_effects,
                                      context.warnings);
   RuleDefinitions(context, entity, terms).add_all();

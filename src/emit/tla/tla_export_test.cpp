@@ -67,8 +67,9 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
         "Order_prop_status__kind",
         "  /\\ Order_status \\in {\"new\", \"paid\"}", "  /\\ Order_note \\in {\"null\", \"present\"}",
         "  /\\ Order_status = \"new\"", "  /\\ Order_archived = TRUE", "  /\\ Order_note = \"null\"",
-        "  /\\ Order_amount = 0", "  /\\ Order_priority = 0", "  /\\ Order_prop_status__kind \\in {TRUE, FALSE}",
-        "Assign_Order_amount ==", "Assign_Order_priority ==", "Forbidden_Order_0 == ~(Order_amount > 0)",
+        // An integer no step writes starts anywhere and keeps its value.
+        "  /\\ Order_amount \\in IntRange", "  /\\ Order_priority \\in IntRange",
+        "  /\\ Order_prop_status__kind \\in {TRUE, FALSE}", "Forbidden_Order_0 == ~(Order_amount > 0)",
         "Forbidden_Order_1 == ~(Order_priority = Order_level)",
         "Forbidden_Order_2 == ~(Order_prop_status__kind = TRUE)",
         // The transition writes the status: the proposition over it may change.
@@ -112,13 +113,19 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
+// Without data axes an effect on another column has no variable to set: it
+// is dropped, with a warning each time a transition visits it.
 TEST(TlaExport, WithoutDataAxesOnlyTheStatus) {
   TlaExport out = export_text(
-      "entity Order \"O\" { status: Enum(a, b) on: Bool n: Int @null }\nevent Go \"G\"\n"
-      "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 1)\n",
+      "entity Order \"O\" { status: Enum(a, b) on: Bool n: Int @null }\nusecase U \"U\"\nevent Go \"G\"\n"
+      "event Back \"B\"\nraises(U, Go)\nraises(U, Back)\ntransitions(Order.status, Go, a -> b)\n"
+      "transitions(Order.status, Back, b -> a)\nsets(U, Order, on == true)\nforbidden(Order, n > 1)\n",
       false);
   const std::vector<std::string> lines = lines_of(out.module);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "VARIABLES Order_status"), lines.end()) << out.module;
+  const std::vector<std::string> dropped(2, "Order: sets effect on non-axis column on not exported");
+  ASSERT_GE(out.warnings.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(out.warnings.begin(), out.warnings.begin() + 2), dropped);
 }
 
 TEST(TlaExport, Actions) {
@@ -134,21 +141,55 @@ TEST(TlaExport, Actions) {
         "\\* sets via usecase Checkout", "Order_uc_Checkout =="},
        {"Order: usecase Checkout sets status beside its transitions; the module lets it do so from any status"}},
       {"without transitions one action per event and use case, events first",
-       kOrder + "sets(Checkout, Order, done == true)\nsets(Pay, Order, status == paid)\n",
+       kOrder + "updates(Checkout, Order)\nsets(Checkout, Order, done == true)\nsets(Pay, Order, status == paid)\n",
        {"\\* sets via event Pay", "Order_ev_Pay ==", "\\* sets via usecase Checkout",
         "Order_uc_Checkout ==", "Next ==", "  \\/ Order_ev_Pay", "  \\/ Order_uc_Checkout"},
        {}},
-      {"an effect on a column without a variable is dropped each time a transition visits it",
+      {"an Enum beside the lifecycle that effects set is a variable of its own",
        "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y) }\nusecase U \"U\"\nevent Go \"G\"\n"
-       "event Back \"B\"\nraises(U, Go)\nraises(U, Back)\ntransitions(Order.status, Go, a -> b)\n"
-       "transitions(Order.status, Back, b -> a)\nsets(U, Order, phase == y)\n",
-       {"Order_Go_a_to_b ==", "Order_Back_b_to_a =="},
-       {"Order: sets effect on non-axis column phase not exported",
-        "Order: sets effect on non-axis column phase not exported"}},
-      {"nothing that moves: Next only stutters",
+       "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, phase == y)\n",
+       {"VARIABLES Order_status, Order_phase", "  /\\ Order_phase \\in {\"x\", \"y\"}", "  /\\ Order_phase = \"x\"",
+        "  /\\ Order_phase' = \"y\""},
+       {}},
+      {"the transitions on a column beside the lifecycle are steps too, each named after its column; they rule "
+       "that column over what their raisers set it to, and the column starts where they start",
+       "entity Doc \"D\" { status: Enum(draft, done) review: Enum(approved, pending) flag: Bool }\n"
+       "usecase Approve \"A\"\nevent Approved \"A\"\nevent Done \"D\"\nraises(Approve, Approved)\n"
+       "updates(Approve, Doc)\ntransitions(Doc.status, Done, draft -> done)\n"
+       "transitions(Doc.review, Approved, pending -> approved)\nsets(Approve, Doc, review == pending)\n"
+       "sets(Approve, Doc, flag == true)\n",
+       {"\\* Approved: review.pending -> approved", "Doc_review_Approved_pending_to_approved ==",
+        "  /\\ Doc_review = \"pending\"", "  /\\ Doc_review' = \"approved\"", "  /\\ Doc_flag' = TRUE",
+        "  /\\ UNCHANGED Doc_status", "  /\\ Doc_review \\in {\"pending\", \"approved\"}"},
+       {"Doc: review may start as any of \"pending\", \"approved\": the lifecycle's initial states and the column's "
+        "first variant"}},
+      {"a comparison effect over an Enum beside the lifecycle lets it take any value",
+       "entity Order \"O\" { status: Enum(a, b) phase: Enum(a, c) }\nusecase U \"U\"\nusecase V \"V\"\n"
+       "event Go \"G\"\nraises(U, Go)\nupdates(V, Order)\ntransitions(Order.status, Go, a -> b)\n"
+       "sets(U, Order, phase == c)\nsets(V, Order, phase == status, true)\n",
+       {"Order_uc_V ==", "  /\\ Order_prop_phase__status' = TRUE", "  /\\ Order_phase' \\in {\"a\", \"c\"}"},
+       {"Order: comparison `phase==status` is over values the module does not hold; it may start either way and "
+        "change in any step that writes phase or status"}},
+      {"sets(...) of a use case that neither creates, updates, writes nor deletes the entity, nor moves it, "
+       "change nothing, as the state analysis reads them; the comparisons it drives are its step",
+       "entity Order \"O\" { status: Enum(a, b) flag: Bool n: Int m: Int }\nusecase U \"U\"\nusecase W \"W\"\n"
+       "event Go \"G\"\nraises(W, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, flag == true)\n"
+       "sets(U, Order, n > m, true)\n",
+       {"Order_uc_U ==", "  /\\ UNCHANGED <<Order_status, Order_flag>>"},
+       {"Order: usecase U sets flag but neither creates, updates, writes nor deletes Order, nor raises an event of "
+        "its transitions; those sets(...) change nothing, as in `states`",
+        "Order: an effect on `n>m` moves both n and m, to any values that make it come out as the effect says; a "
+        "counterexample may move the one the model keeps"}},
+      {"nothing that moves: Next only stutters, and the entity keeps where it starts",
        "entity Order \"O\" { status: Enum(a, b) }\nforbidden(Order, status == b)\n",
-       {"Next ==", "  UNCHANGED vars"},
-       {"[TLA_FATAL:stuttering_only] Order: lifecycle has no transitions; Next is stuttering only"}},
+       {"Next ==", "  UNCHANGED vars", "Forbidden_Order_0 == ~(Order_status = \"b\")"},
+       {}},
+      {"an entity without a lifecycle that comparison effects change is state the module holds",
+       "entity Lease \"L\" { id: Int @pk starts_on: Date ends_on: Date }\nusecase Extend \"E\"\n"
+       "updates(Extend, Lease)\nsets(Extend, Lease, ends_on > starts_on, true)\n",
+       {"VARIABLES Lease_ends_on, Lease_starts_on", "Lease_uc_Extend =="},
+       {"Lease: an effect on `ends_on>starts_on` moves both ends_on and starts_on, to any values that make it come "
+        "out as the effect says; a counterexample may move the one the model keeps"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -199,7 +240,7 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        order + "forbidden(Order, n > 4, m > n)\n", {"IntRange == (0..5) \\cup {6}"}, {}},
       {"an integer compared with one only effects set lies against its values, and that one may start anywhere",
        order + "sets(U, Order, n == 9)\nforbidden(Order, m > n)\n",
-       {"IntRange == (0..5) \\cup {-1, 9, 10}", "  /\\ Order_n \\in IntRange", "  /\\ Order_m = 0"}, {}},
+       {"IntRange == (0..5) \\cup {-1, 9, 10}", "  /\\ Order_n \\in IntRange", "  /\\ Order_m \\in IntRange"}, {}},
       {"an integer only effects set starts at its default where it has one",
        "entity Order \"O\" { status: Enum(a, b) n: Int @default(2) }\nusecase U \"U\"\nevent Go \"G\"\n"
        "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, n == 3)\nrequired(Order, n >= 1)\n",
@@ -332,17 +373,47 @@ TEST(TlaExport, TemporalProperties) {
         "every instance for good, so a run that deletes one before the property comes true is not among its runs",
         "[TLA_FATAL:property_unexported] property L: not exported: a use case deletes Invoice, and the module keeps "
         "every instance for good, so a run that deletes one before the property comes true is not among its runs"}},
-      {"a step that only changes a column the module holds no value of is no step of it: eventually and "
-       "leads_to are refused where effects give such a column two values, or present",
-       two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) }\nevent Go \"G\"\n"
-             "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\nupdates(A, Box)\nupdates(B, Box)\nsets(A, Box, mode == a)\n"
-             "sets(B, Box, mode == b)\nproperty E eventually(Order.status == paid)\n"
-             "property A always(Order.status == paid or Order.status == new)\n",
+      {"a step that only changes what the module holds no value of is no step of it: eventually and leads_to are "
+       "refused where the model can change such a column for ever (two values the module cannot tell apart)",
+       two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
+       "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\nupdates(A, Box)\nupdates(B, Box)\n"
+       "sets(A, Box, mode == a)\nsets(B, Box, mode == b)\nproperty E eventually(Order.status == paid)\n"
+       "property A always(Order.status == paid or Order.status == new)\n",
        {"A == []((Order_status = \"paid\") \\/ (Order_status = \"new\"))"},
-       {"Box: sets effect on non-axis column mode not exported",
-        "Box: sets effect on non-axis column mode not exported",
-        "[TLA_FATAL:property_unexported] property E: not exported: a use case sets Box.mode, which the module holds no "
-        "value of, so a run that keeps changing it is not among its runs"}},
+       {"[TLA_FATAL:property_unexported] property E: not exported: usecase B changes Box.mode, which the module "
+        "holds no value of, so a run that keeps changing it is not among its runs"}},
+      {"... or create and delete an entity for ever",
+       two + "entity Box \"X\" { id: Int @pk on: Bool }\nusecase A \"A\"\nusecase B \"B\"\ncreates(A, Box)\n"
+       "deletes(B, Box)\nsets(A, Box, on == true)\nproperty E eventually(Order.status == paid)\n",
+       {},
+       {"[TLA_FATAL:property_unexported] property E: not exported: usecase A creates Box and usecase B deletes it, "
+        "which the module does not hold (every instance exists from the start and for good), so a run that keeps "
+        "creating and deleting one is not among its runs"}},
+      {"... or drive a comparison over a column held as no integer, Bool or Enum",
+       two + "entity Box \"X\" { id: Int @pk status: Enum(a, b) kind: Enum(a, c) }\nevent Go \"G\"\n"
+       "transitions(Box.status, Go, a -> b)\nusecase A \"A\"\nupdates(A, Box)\nsets(A, Box, status == kind, true)\n"
+       "property E eventually(Order.status == paid)\n",
+       {},
+       {"Box: comparison `status==kind` is over values the module does not hold; it may start either way and change "
+        "in any step that writes status or kind",
+        "[TLA_FATAL:property_unexported] property E: not exported: usecase A changes Box.status, which the module "
+        "holds no value of, so a run that keeps changing it is not among its runs"}},
+      {"... or split a use case's step: it moves two columns, and cannot run where one of them cannot move",
+       two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) }\nusecase Ship \"S\"\nevent Shipped \"S\"\n"
+       "raises(Ship, Shipped)\ntransitions(Order.status, Shipped, new -> paid)\n"
+       "transitions(Box.status, Shipped, x -> y)\nproperty E eventually(Order.status == paid)\n",
+       {},
+       {"event Shipped moves Box, Order in separate actions; a counterexample may move one of them without the "
+        "others",
+        "[TLA_FATAL:property_unexported] property E: not exported: usecase Ship moves Order.status and Box.status "
+        "in one step, which the module takes as separate steps, so a run where one of them cannot move, and the use "
+        "case cannot run, is not among its runs"}},
+      {"a column set to one value, or only to null and present, changes at most once or as the module holds it",
+       two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
+       "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\nupdates(A, Box)\nupdates(B, Box)\n"
+       "sets(A, Box, mode == a)\nsets(B, Box, mode == null)\nproperty E eventually(Order.status == paid)\n",
+       {"E == <>(Order_status = \"paid\")"},
+       {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -452,7 +523,7 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
         "step",
         "Order: usecase Archive sets status beside its transitions; the module lets it do so from any status"}},
       {"a lifecycle column that is no Enum is a variable like any other, and nothing falls back to pending",
-       "entity Flag \"F\" { id: Int @pk on: Bool }\nusecase Set \"S\"\nsets(Set, Flag, on == true)\n"
+       "entity Flag \"F\" { id: Int @pk on: Bool }\nusecase Set \"S\"\nupdates(Set, Flag)\nsets(Set, Flag, on == true)\n"
        "forbidden(Flag, on == true)\n",
        {"VARIABLES Flag_on", "  /\\ Flag_on = FALSE", "Flag_uc_Set ==", "Forbidden_Flag_0 == ~(Flag_on = TRUE)"},
        {}},
@@ -528,7 +599,13 @@ TEST(TlaExport, EveryStepRecordsItsAction) {
        "entity Order \"O\" { id: Int @pk status: Enum(draft, done) due: DateTime }\nusecase Edit \"E\"\n"
        "event Edited \"D\"\nraises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> done)\n"
        "forbidden(Order, due < now)\nafter(Edit).assert(Order.status == done)\n",
-       {"  /\\ last_action' = \"TickNow\"", "  /\\ last_action' = \"Assign_Order_due\""},
+       {"  /\\ last_action' = \"TickNow\""},
+       {}},
+      {"fairness is over the model's state: a step that changes only the step variable is none a run is held to",
+       "entity Order \"O\" { id: Int @pk status: Enum(draft, done) }\nusecase Edit \"E\"\nevent Edited \"D\"\n"
+       "raises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> done)\n"
+       "after(Edit).assert(Order.status == done)\nproperty P eventually(Order.status == done)\n",
+       {"Spec == Init /\\ [][Next]_vars /\\ WF_<<Order_status>>(Next)"},
        {}},
       {"no after-assertion: no such variable",
        "entity Order \"O\" { id: Int @pk status: Enum(draft, done) }\nevent Edited \"D\"\n"

@@ -35,6 +35,8 @@ TlaIndex build_tla_index(const Model& model) {
     statements.comparison_effects.push_back(&effect);
     statements.comparison_effects_by_source[effect.actor].push_back(&effect);
   }
+  for (const StateTransition& transition : model.state_transitions)
+    index.entities[transition.entity].transitions.push_back(&transition);
   for (const Predicate& predicate : model.predicates) {
     if (predicate.kind != EdgeKind::Raises) continue;
     std::optional<UseCaseKey> usecase = predicate.subject.as<NodeKind::UseCase>();

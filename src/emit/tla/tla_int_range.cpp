@@ -26,18 +26,32 @@ std::set<std::string_view> compared_columns(const EntityStatements& statements) 
   return columns;
 }
 
-// The integer columns only effects that set integers write: their values
-// are those the effects and the default give.
-std::set<std::string_view> fixed_columns(const EntityStatements& statements) {
+std::optional<int64_t> integer_default(const EntityRecord& record, std::string_view column) {
+  const ColumnDef* found = find_column(record, column);
+  if (!found || !found->default_val || type_category(found->column_type) != TypeCategory::Numeric) return std::nullopt;
+  return parse_integer_text(*found->default_val);
+}
+
+// The integer variables whose values are a fixed set: those only effects
+// that set integers write, whose values are those the effects and the
+// default give, and those no effect writes that have a default, which they
+// keep.
+std::set<std::string_view> fixed_columns(const EntityStatements& statements, const TlaEntity& entity,
+                                         const EntityRecord& record) {
   std::set<std::string_view> fixed = tla_integer_effect_columns(statements);
-  for (std::string_view column : compared_columns(statements)) fixed.erase(column);
+  const std::set<std::string_view> compared = compared_columns(statements);
+  for (const TlaVariable& variable : entity.variables)
+    if (variable.kind == TlaVarKind::Int && !fixed.count(variable.column) && !compared.count(variable.column) &&
+        integer_default(record, variable.column))
+      fixed.insert(variable.column);
+  for (std::string_view column : compared) fixed.erase(column);
   return fixed;
 }
 
 bool fits(int64_t value) { return value >= kTlcIntMin && value <= kTlcIntMax; }
 
-// An integer variable, and whether only effects set it to integers (no
-// assignment moves it to any value, no comparison effect to any it
+// An integer variable, and whether its values are a fixed set (it starts
+// at no value it likes, and no comparison effect moves it to any it
 // allows).
 struct IntegerTerm {
   EntityKey entity;
@@ -46,10 +60,10 @@ struct IntegerTerm {
 };
 
 // What the formulas ask of the range: the literals they compare integers
-// with; the most integers one formula compares with each other that
-// assignments move freely (each needs a value of its own between two
-// literals); and whether some formula compares an integer with one only
-// effects set, whose values are then places to lie against too.
+// with; the most integers one formula compares with each other that may
+// take any value (each needs a value of its own between two literals); and
+// whether some formula compares an integer whose values are a fixed set,
+// which are then places to lie against too.
 class RangeNeeds {
  public:
   void literal(int64_t value) { literals_.insert(value); }
@@ -61,7 +75,7 @@ class RangeNeeds {
     else
       compared_.insert(fmt::format("{}:{}:{}#{}", term.entity.index, term.entity.version, term.column, side));
   }
-  // The clock: it moves to any later value, as freely as an assignment.
+  // The clock: it moves to any later value.
   void compared_with_clock() { compared_.insert("now"); }
   void end_formula() {
     spread_ = std::max(spread_, compared_.size());
@@ -84,11 +98,12 @@ class RangeNeeds {
 // the bare column.
 class IntegerColumns {
  public:
-  IntegerColumns(const TlaIndex& index, const std::vector<TlaEntity>& entities) {
+  IntegerColumns(const Model& model, const TlaIndex& index, const std::vector<TlaEntity>& entities) {
     std::map<std::string_view, size_t> count;
     std::map<std::string_view, IntegerTerm> bare;
     for (const TlaEntity& entity : entities) {
-      const std::set<std::string_view> effected = fixed_columns(index.statements(entity.entity));
+      const std::set<std::string_view> effected =
+          fixed_columns(index.statements(entity.entity), entity, model.entities.get(entity.entity));
       for (const TlaVariable& variable : entity.variables) {
         ++count[variable.column];
         if (variable.kind == TlaVarKind::Proposition) propositions_.emplace(entity.entity, variable.column);
@@ -233,9 +248,10 @@ void note_temporal(RangeNeeds& needs, const IntegerColumns& integers, const std:
   }
 }
 
-// The values the integer variables effects set to integers can hold: their
-// defaults (0 without one) and what the effects set them to; of those only
-// such effects write (`only_fixed`), or of all.
+// The values the integer variables effects set to integers, or no effect
+// writes, can hold: their defaults (0 without one) and what the effects set
+// them to; of those whose values are a fixed set (`only_fixed`), or of all
+// that effects set.
 std::set<int64_t> set_values(const Model& model, const TlaIndex& index, const std::vector<TlaEntity>& entities,
                              bool only_fixed) {
   std::set<int64_t> values;
@@ -243,17 +259,14 @@ std::set<int64_t> set_values(const Model& model, const TlaIndex& index, const st
     const EntityRecord& record = model.entities.get(entity.entity);
     const EntityStatements& statements = index.statements(entity.entity);
     const std::set<std::string_view> effected =
-        only_fixed ? fixed_columns(statements) : tla_integer_effect_columns(statements);
+        only_fixed ? fixed_columns(statements, entity, record) : tla_integer_effect_columns(statements);
     for (const TlaVariable& variable : entity.variables) {
       if (variable.kind != TlaVarKind::Int || !effected.count(variable.column)) continue;
       for (const SetEffect* effect : statements.set_effects)
         if (const auto* integer = std::get_if<EffectValue::Int>(&effect->value.value);
             integer && effect->column == variable.column)
           values.insert(integer->value);
-      std::optional<int64_t> start;
-      if (const ColumnDef* column = find_column(record, variable.column); column && column->default_val)
-        start = parse_integer_text(*column->default_val);
-      values.insert(start.value_or(0));
+      values.insert(integer_default(record, variable.column).value_or(0));
     }
   }
   return values;
@@ -278,12 +291,6 @@ std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& st
   return columns;
 }
 
-std::set<std::string_view> tla_effect_written_columns(const EntityStatements& statements) {
-  std::set<std::string_view> columns = tla_integer_effect_columns(statements);
-  columns.merge(compared_columns(statements));
-  return columns;
-}
-
 std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& index, const IntegerAxes& axes,
                                           const std::vector<TlaEntity>& entities) {
   std::set<int64_t> range;
@@ -291,7 +298,7 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
   const std::set<int64_t> fixed = set_values(model, index, entities, true);
   // Every value an effect sets: TypeOK holds on them.
   std::set<int64_t> given = set_values(model, index, entities, false);
-  // The defaults of the variables assignments move: TypeOK holds on them.
+  // The defaults of the integer variables: TypeOK holds on them.
   for (const TlaEntity& entity : entities) {
     const EntityRecord& record = model.entities.get(entity.entity);
     for (const TlaVariable& variable : entity.variables)
@@ -304,7 +311,7 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
     if (fits(value)) range.insert(value);
 
   RangeNeeds needs;
-  const IntegerColumns integers(index, entities);
+  const IntegerColumns integers(model, index, entities);
   for (const TlaEntity& entity : entities) note_entity_rules(needs, index, axes, integers, entity);
   for (const MultiEntityForbidden& constraint : model.multi_entity_forbidden) {
     note_atoms(needs, integers, constraint.condition);

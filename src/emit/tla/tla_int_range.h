@@ -28,11 +28,6 @@ inline constexpr int64_t kTlcIntMax = 2147483647LL;
 // The integer columns of an entity some effect sets to an integer.
 std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& statements);
 
-// The columns of an entity effects write: those some effect sets to an
-// integer, and those a comparison effect compares. Only effects move them,
-// where the other integer columns take any value of IntRange at any step.
-std::set<std::string_view> tla_effect_written_columns(const EntityStatements& statements);
-
 // The values IntRange holds besides 0..kTlaIntMax, in ascending order;
 // none that TLC cannot hold.
 std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& index, const IntegerAxes& axes,

@@ -19,6 +19,7 @@ enum class TlaVarKind : uint8_t {
   Nullable,     // a nullable column, domain {"null", "present"}
   Int,          // an integer axis, domain IntRange
   Proposition,  // a comparison over columns that are no state of their own, domain BOOLEAN
+  Enum,         // an Enum column beside the lifecycle that the model changes, domain its variants
 };
 
 struct TlaVariable {

@@ -246,8 +246,19 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
     for (const TlaAction& action : entity.actions) write_action(out, model, entity, action);
   write_clock(out, model);
   write_next(out, model);
-  line(out,
-       model.needs_fairness ? "Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)" : "Spec == Init /\\ [][Next]_vars");
+  if (!model.needs_fairness) {
+    line(out, "Spec == Init /\\ [][Next]_vars");
+  } else {
+    // Fairness is over the model's state: a step that changes only the
+    // step variable changes nothing of it, and no run is held to take one.
+    std::string state = "vars";
+    if (model.step_variable) {
+      std::vector<std::string> state_variables = variables;
+      std::erase(state_variables, *model.step_variable);
+      state = "<<" + joined(state_variables, ", ") + ">>";
+    }
+    line(out, fmt::format("Spec == Init /\\ [][Next]_vars /\\ WF_{}(Next)", state));
+  }
   out += '\n';
   write_safety(out, model);
   for (const TlaProperty& property : model.properties) line(out, property.name + " == " + property.formula);

@@ -237,14 +237,12 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
                                  property.id, entities[*deleted].entity_id));
       continue;
     }
-    // A step that changes only a column the module holds no value of is no
+    // A step that changes only what the module holds no value of is no
     // step of the module: weak fairness would then force progress that a
     // run taking such steps for ever never makes.
     if (!always && limits.unseen) {
       push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
-                     fmt::format("property {}: not exported: a use case sets {}, which the module holds no value "
-                                 "of, so a run that keeps changing it is not among its runs",
-                                 property.id, *limits.unseen));
+                     fmt::format("property {}: not exported: {}", property.id, *limits.unseen));
       continue;
     }
     std::string body;

@@ -53,8 +53,8 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 // One TlaProperty per property that translates, in declaration order; a
 // duplicate name or an untranslatable property becomes a fatal warning.
 // `deletable` tells, per exported entity, whether some use case deletes it;
-// `unseen` names a column some use case writes that the module holds no
-// value of, if there is one.
+// `unseen` says, if there is one, what the model can change for ever that
+// the module holds no value of (tla_unseen_change).
 struct TemporalLimits {
   std::vector<bool> deletable;
   std::optional<std::string> unseen;

@@ -16,7 +16,7 @@ TypeOK ==
 
 Init ==
   /\ Invoice_status = "draft"
-  /\ Invoice_due_at = 0
+  /\ Invoice_due_at \in IntRange
   /\ now = 0
 
 \* Issued: draft -> open
@@ -24,11 +24,6 @@ Invoice_Issued_draft_to_open ==
   /\ Invoice_status = "draft"
   /\ Invoice_status' = "open"
   /\ UNCHANGED <<Invoice_due_at, now>>
-
-\* nondet assign due_at
-Assign_Invoice_due_at ==
-  /\ \E v \in IntRange: Invoice_due_at' = v
-  /\ UNCHANGED <<Invoice_status, now>>
 
 \* advance global clock (Safety checks col vs now; do not constrain TickNow)
 TickNow ==
@@ -39,7 +34,6 @@ TickNow ==
 
 Next ==
   \/ Invoice_Issued_draft_to_open
-  \/ Assign_Invoice_due_at
   \/ TickNow
 
 Spec == Init /\ [][Next]_vars

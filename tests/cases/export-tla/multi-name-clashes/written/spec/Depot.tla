@@ -31,7 +31,7 @@ Init ==
   /\ Order_status = [order \in Order_Ids |-> "open"]
   /\ Order_Ids_2 = [order \in Order_Ids |-> FALSE]
   /\ Vendor_status = [vendor \in Vendor_Ids |-> "new"]
-  /\ Vendor_score = [vendor \in Vendor_Ids |-> 0]
+  /\ Vendor_score \in [Vendor_Ids -> IntRange]
   /\ Item_owner_2 \in [Item_Ids -> Order_Ids]
 
 \* Packed: open -> packed
@@ -62,18 +62,11 @@ Vendor_Known_new_to_known ==
     /\ Vendor_status' = [Vendor_status EXCEPT ![vendor] = "known"]
     /\ UNCHANGED <<Vendor_score, Item_status, Item_owner, Offer_status, Order_status, Order_Ids_2, Item_owner_2>>
 
-\* nondet assign score
-Assign_Vendor_score ==
-  \E vendor \in Vendor_Ids:
-    /\ \E v \in IntRange: Vendor_score' = [Vendor_score EXCEPT ![vendor] = v]
-    /\ UNCHANGED <<Vendor_status, Item_status, Item_owner, Offer_status, Order_status, Order_Ids_2, Item_owner_2>>
-
 Next ==
   \/ Item_Packed_open_to_packed
   \/ Offer_Sent_draft_to_sent
   \/ Order_Closed_open_to_closed
   \/ Vendor_Known_new_to_known
-  \/ Assign_Vendor_score
 
 Spec == Init /\ [][Next]_vars
 

@@ -60,7 +60,7 @@ Next ==
   \/ Order_OrderShipped_paid_to_shipped
   \/ Order_OrderCancelled_pending_to_cancelled
 
-Spec == Init /\ [][Next]_vars /\ WF_vars(Next)
+Spec == Init /\ [][Next]_vars /\ WF_<<Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority>>(Next)
 
 Inv_Order_0 == (Order_status = "shipped") => (Order_archived = FALSE)
 Forbidden_Order_0 == ~(Order_status = "cancelled" /\ Order_archived = FALSE)
