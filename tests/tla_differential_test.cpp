@@ -88,8 +88,6 @@ const Divergence kDivergences[] = {
     {"after-with-multi-entity-rules.trov", "CrossForbidden_0",
      "states decides no constraint over related entities without .along(...): which order belongs to which customer "
      "is no state pattern; TLC quantifies over every pair of instances"},
-    {"differences-by-design.trov", "Forbidden_Job_0",
-     "a transition whose event no use case raises is no step in states; the TLA+ module keeps it as an action"},
     {"differences-by-design.trov", "Forbidden_Job_1",
      "states holds a comparison no effect drives false; to TLC an integer column takes any value of IntRange"},
     {"differences-by-design.trov", "Forbidden_Job_2",

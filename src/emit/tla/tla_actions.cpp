@@ -180,7 +180,6 @@ class EntityActions {
         applying_(tla_sets_applying(context.model, context.index, entity.entity)) {
     // The transitions on every column: their raisers' effects ride on them.
     for (const StateTransition* transition : statements_.transitions) {
-      lifecycle_events_.insert(transition->event);
       auto raisers = context.index.raisers.find(transition->event);
       if (raisers != context.index.raisers.end())
         lifecycle_raisers_.insert(raisers->second.begin(), raisers->second.end());
@@ -272,20 +271,20 @@ class EntityActions {
                                                         transition.from, transition.to)
                                           : fmt::format("{}: {} -> {}", event_id, transition.from, transition.to);
 
-    // One list of updates per raiser, each raiser once.
+    // One list of updates per raiser, each raiser once. A transition whose
+    // event no use case raises never happens.
     std::vector<std::pair<UseCaseKey, const StepUpdates*>> by_raiser;
     std::unordered_set<UseCaseKey> seen;
     auto raisers = context_.index.raisers.find(transition.event);
-    if (raisers != context_.index.raisers.end())
-      for (UseCaseKey raiser : raisers->second)
-        if (seen.insert(raiser).second) by_raiser.emplace_back(raiser, &raiser_pairs(raiser));
+    if (raisers == context_.index.raisers.end()) return;
+    for (UseCaseKey raiser : raisers->second)
+      if (seen.insert(raiser).second) by_raiser.emplace_back(raiser, &raiser_pairs(raiser));
     const bool same_for_all = std::all_of(by_raiser.begin(), by_raiser.end(),
                                           [&](const auto& r) { return *r.second == *by_raiser.front().second; });
-    if (by_raiser.empty() || same_for_all) {
-      const StepUpdates pairs = by_raiser.empty() ? pairs_of({NodeId(transition.event)}) : *by_raiser.front().second;
+    if (same_for_all) {
       std::optional<UseCaseKey> usecase;
       if (by_raiser.size() == 1) usecase = by_raiser.front().first;
-      add_transition_action(name, comment, transition, status, pairs, usecase);
+      add_transition_action(name, comment, transition, status, *by_raiser.front().second, usecase);
       return;
     }
     // Raisers whose effects differ each take the transition in a step of
@@ -325,8 +324,8 @@ class EntityActions {
   // transitions they take. A use case's effects are its own and those of
   // the events it raises.
   // A use case that only creates the entity has no such step: what it sets
-  // is where the entity starts. An event no use case raises
-  // gets an action of its own. The sets(...) of a use case that neither
+  // is where the entity starts. What an event no use case raises sets never
+  // happens. The sets(...) of a use case that neither
   // accesses the entity nor moves it by a transition change nothing, as the
   // state analysis reads them; the comparisons it drives are its step.
   void add_source_actions() {
@@ -334,17 +333,18 @@ class EntityActions {
     // lifecycle column rule its status.
     const bool with_transitions = !actions_.empty() || !statements_.transitions.empty();
     const bool status_transitions = !lifecycle_.transitions.empty();
-    // The use cases, and the events no use case raises, that set the status.
+    // The use cases that set the status.
     std::unordered_set<NodeId> status_setters;
     if (status_transitions)
       for (const SetEffect* effect : statements_.set_effects) {
         if (effect->column != lifecycle_.column) continue;
-        std::optional<EventKey> event = effect->actor.as<NodeKind::Event>();
-        auto raisers = event ? context_.index.raisers.find(*event) : context_.index.raisers.end();
-        if (raisers == context_.index.raisers.end())
+        if (std::optional<EventKey> event = effect->actor.as<NodeKind::Event>()) {
+          auto raisers = context_.index.raisers.find(*event);
+          if (raisers != context_.index.raisers.end())
+            for (UseCaseKey raiser : raisers->second) status_setters.insert(NodeId(raiser));
+        } else {
           status_setters.insert(effect->actor);
-        else
-          for (UseCaseKey raiser : raisers->second) status_setters.insert(NodeId(raiser));
+        }
       }
     // The use cases with an access, by what they do to the entity.
     struct Access {
@@ -397,13 +397,9 @@ class EntityActions {
       if (std::optional<UseCaseKey> usecase = actor.as<NodeKind::UseCase>()) {
         if (Group* found = usecase_group(*usecase)) out.push_back(found);
       } else if (std::optional<EventKey> event = actor.as<NodeKind::Event>()) {
+        // What an event no use case raises sets never happens.
         auto raisers = context_.index.raisers.find(*event);
-        if (raisers == context_.index.raisers.end()) {
-          // The transitions of a lifecycle event take its effects.
-          if (!with_transitions || !lifecycle_events_.count(*event) || status_setters.count(actor))
-            out.push_back(&group("event", context_.model.events.get(*event).id));
-          return out;
-        }
+        if (raisers == context_.index.raisers.end()) return out;
         for (UseCaseKey raiser : raisers->second)
           if (Group* found = usecase_group(raiser); found && std::find(out.begin(), out.end(), found) == out.end())
             out.push_back(found);
@@ -438,12 +434,15 @@ class EntityActions {
       std::string suffix = key;
       std::replace(suffix.begin(), suffix.end(), ':', '_');
       const std::string name = fmt::format("{}_{}", stem_, suffix);
-      add_source_action(name, found.comment, step, found.usecase);
+      // A use case that moves the entity by transitions runs only where one
+      // of them can fire on each column they move.
+      const std::vector<std::string> guards = found.usecase ? enabling_guards(*found.usecase) : std::vector<std::string>{};
+      add_source_action(name, found.comment, step, found.usecase, guards);
       if (found.sets_status)
         context_.warnings.push_back(fmt::format("{}: {} sets {} beside its transitions; the module lets it do so from "
-                                                "any status",
-                                                entity_.entity_id, found.source,
-                                                lifecycle_.column));
+                                                "{}",
+                                                entity_.entity_id, found.source, lifecycle_.column,
+                                                guards.empty() ? "any status" : "each status its transitions start from"));
       if (found.only_deletes)
         context_.warnings.push_back(fmt::format("{}: {} sets {} of an instance it deletes; the module keeps the "
                                                 "instance with what it sets",
@@ -464,11 +463,36 @@ class EntityActions {
     return !tla_stirred_propositions(entity_, step.written, {}).empty();
   }
 
+  // Where the use case's transitions on this entity can fire: on each
+  // column they move, one of the states they start from.
+  std::vector<std::string> enabling_guards(UseCaseKey usecase) const {
+    std::map<std::string, std::vector<std::string>> from_states;
+    for (const StateTransition* transition : statements_.transitions) {
+      auto raisers = context_.index.raisers.find(transition->event);
+      if (raisers == context_.index.raisers.end() ||
+          std::find(raisers->second.begin(), raisers->second.end(), usecase) == raisers->second.end())
+        continue;
+      std::vector<std::string>& states = from_states[transition->column];
+      const std::string state = tla_quoted(transition->from);
+      if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+    }
+    std::vector<std::string> guards;
+    for (const auto& [column, states] : from_states) {
+      const TlaVariable* variable = effects_.variable_of(column);
+      if (!variable) continue;
+      const std::string term =
+          context_.multi_instance ? fmt::format("{}[{}]", variable->name, entity_.binder) : variable->name;
+      guards.push_back(fmt::format("{} \\in {{{}}}", term, fmt::join(states, ", ")));
+    }
+    return guards;
+  }
+
   void add_source_action(const std::string& name, std::string comment, const StepUpdates& pairs,
-                         std::optional<UseCaseKey> usecase) {
+                         std::optional<UseCaseKey> usecase, std::vector<std::string> guards = {}) {
     TlaAction action;
     action.name = context_.names.claim(sanitize_tla_ident(name));
     action.comment = std::move(comment);
+    action.guards = std::move(guards);
     std::set<std::string> changed;
     finish_action(context_, entity_, pairs, changed, action);
     action.usecase = usecase;
@@ -483,7 +507,6 @@ class EntityActions {
   const std::string stem_;
   // The use cases whose sets(...) on the entity take effect.
   const std::unordered_set<UseCaseKey> applying_;
-  std::unordered_set<EventKey> lifecycle_events_;
   std::unordered_set<UseCaseKey> lifecycle_raisers_;
   // The events each use case raises that have effects on the entity, in
   // the order of their keys.

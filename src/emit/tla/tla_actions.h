@@ -1,9 +1,9 @@
 #pragma once
-// The actions of one exported entity: one per lifecycle transition, with
-// the sets effects of the use cases that raise its event and of the event
-// itself (one per raiser where the raisers' effects differ); and one per use
-// case or event whose effects reach the entity's variables outside the
-// transitions.
+// The actions of one exported entity: one per transition a use case
+// raises, on the lifecycle column or beside it, with the sets effects of the
+// use cases that raise its event and of the event itself (one per raiser
+// where the raisers' effects differ); and one per use case whose effects
+// reach the entity's variables outside the transitions.
 
 #include <optional>
 #include <string>

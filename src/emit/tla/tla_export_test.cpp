@@ -60,8 +60,8 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
       {"every kind of axis, in order; two strings compared are integers, an Enum against another column a "
        "proposition that may start either way",
        "entity Order \"O\" { id: Int @pk status: Enum(new, paid) archived: Bool @default(\"TRUE\") note: String @null "
-       "amount: Int priority: String level: String kind: Enum(new, old) }\nevent Pay \"P\"\n"
-       "transitions(Order.status, Pay, new -> paid)\nforbidden(Order, amount > 0)\nforbidden(Order, priority == "
+       "amount: Int priority: String level: String kind: Enum(new, old) }\nusecase U \"U\"\nevent Pay \"P\"\n"
+       "raises(U, Pay)\ntransitions(Order.status, Pay, new -> paid)\nforbidden(Order, amount > 0)\nforbidden(Order, priority == "
        "level)\nforbidden(Order, status == kind)\n",
        {"VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority, "
         "Order_prop_status__kind",
@@ -131,19 +131,25 @@ TEST(TlaExport, WithoutDataAxesOnlyTheStatus) {
 TEST(TlaExport, Actions) {
   const ExportCase cases[] = {
       {"the raising use case's effects twice, the event's effects last; a repeated transition gets the count of "
-       "actions before it; the status effect beside the transitions is a step of its own, from any status",
+       "actions before it; the status effect beside the transitions is a step of its own, from where the use case's "
+       "transitions start",
        kOrder + "raises(Checkout, Pay)\nraises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
                 "transitions(Order.status, Pay, new -> paid)\nsets(Checkout, Order, done == true)\n"
                 "sets(Checkout, Order, status == paid)\nsets(Pay, Order, flag == false)\n",
        {"\\* Pay: new -> paid",
         "Order_Pay_new_to_paid ==", "Order_Pay_new_to_paid_1 ==", "  /\\ Order_status = \"new\"",
         "  /\\ Order_status' = \"paid\"", "  /\\ Order_done' = TRUE", "  /\\ Order_flag' = FALSE",
-        "\\* sets via usecase Checkout", "Order_uc_Checkout =="},
-       {"Order: usecase Checkout sets status beside its transitions; the module lets it do so from any status"}},
-      {"without transitions one action per event and use case, events first",
-       kOrder + "updates(Checkout, Order)\nsets(Checkout, Order, done == true)\nsets(Pay, Order, status == paid)\n",
-       {"\\* sets via event Pay", "Order_ev_Pay ==", "\\* sets via usecase Checkout",
-        "Order_uc_Checkout ==", "Next ==", "  \\/ Order_ev_Pay", "  \\/ Order_uc_Checkout"},
+        "\\* sets via usecase Checkout", "Order_uc_Checkout ==", "  /\\ Order_status \\in {\"new\"}"},
+       {"Order: usecase Checkout sets status beside its transitions; the module lets it do so from each status its "
+        "transitions start from"}},
+      {"without transitions one action per use case, with the effects of the events it raises; what an event "
+       "nobody raises sets never happens",
+       kOrder + "event Reset \"R\"\nusecase Audit \"A\"\nraises(Audit, Pay)\nupdates(Checkout, Order)\n"
+                "updates(Audit, Order)\nsets(Checkout, Order, done == true)\nsets(Pay, Order, status == paid)\n"
+                "sets(Reset, Order, flag == true)\n",
+       {"\\* sets via usecase Audit", "Order_uc_Audit ==", "  /\\ Order_status' = \"paid\"",
+        "\\* sets via usecase Checkout", "Order_uc_Checkout ==", "Next ==", "  \\/ Order_uc_Audit",
+        "  \\/ Order_uc_Checkout", "  /\\ UNCHANGED <<Order_status, Order_flag>>"},
        {}},
       {"an Enum beside the lifecycle that effects set is a variable of its own",
        "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y) }\nusecase U \"U\"\nevent Go \"G\"\n"
@@ -192,6 +198,20 @@ TEST(TlaExport, Actions) {
         "out as the effect says; a counterexample may move the one the model keeps"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// An event no use case raises never happens: its transitions and its
+// effects are no steps, or weak fairness could force them.
+TEST(TlaExport, WhatNobodyRaisesNeverHappens) {
+  const std::string module =
+      export_text(
+          "entity Card \"C\" { id: Int @pk status: Enum(a, b) flag: Bool }\nusecase Move \"M\"\n"
+          "event Moved \"M\"\nevent Back \"B\"\nraises(Move, Moved)\nupdates(Move, Card)\n"
+          "transitions(Card.status, Moved, a -> b)\ntransitions(Card.status, Back, b -> a)\n"
+          "sets(Back, Card, flag == true)\nproperty Returns leads_to(Card.status == b, Card.status == a)\n")
+          .module;
+  EXPECT_NE(module.find("Card_Moved_a_to_b =="), std::string::npos) << module;
+  EXPECT_EQ(module.find("Back"), std::string::npos) << module;
 }
 
 TEST(TlaExport, RuleDefinitions) {
@@ -311,7 +331,8 @@ TEST(TlaExport, AfterAssertions) {
        kOrder + "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
                 "sets(Checkout, Order, status == new)\nafter(Checkout).assert(Order.status == paid)\n",
        {},
-       {"Order: usecase Checkout sets status beside its transitions; the module lets it do so from any status",
+       {"Order: usecase Checkout sets status beside its transitions; the module lets it do so from each status its "
+        "transitions start from",
         "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_uc_Checkout` (wanted \"paid\")",
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
@@ -528,7 +549,8 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
        {"VARIABLES Flag_on", "  /\\ Flag_on = FALSE", "Flag_uc_Set ==", "Forbidden_Flag_0 == ~(Flag_on = TRUE)"},
        {}},
       {"an event moving two entities is named",
-       kOrder + "entity Bill \"B\" { status: Enum(open, paid) }\ntransitions(Order.status, Pay, new -> paid)\n"
+       kOrder + "entity Bill \"B\" { status: Enum(open, paid) }\nraises(Checkout, Pay)\n"
+                "transitions(Order.status, Pay, new -> paid)\n"
                 "transitions(Bill.status, Pay, open -> paid)\n",
        {"Bill_Pay_open_to_paid ==", "Order_Pay_new_to_paid =="},
        {"event Pay moves Bill, Order in separate actions; a counterexample may move one of them without the "
@@ -564,14 +586,12 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
        order + "creates(Make, Order)\nsets(Make, Order, status == placed)\n",
        {"  /\\ Order_status = \"placed\""},
        {}},
-      {"a raiser that sets the status too: the transition, and a step of its own from any status",
+      {"a raiser that sets the status too: the transition, and a step of its own from where its transitions start",
        order + "sets(Clear, Order, status == draft)\n",
-       {"Order_Placed_draft_to_placed ==", "Order_uc_Clear ==", "  /\\ Order_status' = \"draft\""},
-       {"Order: usecase Clear sets status beside its transitions; the module lets it do so from any status"}},
-      {"an event no use case raises that sets the status: a step of its own",
-       order + "event Reset \"R\"\nsets(Reset, Order, status == draft)\n",
-       {"Order_ev_Reset ==", "  /\\ Order_status' = \"draft\""},
-       {"Order: event Reset sets status beside its transitions; the module lets it do so from any status"}},
+       {"Order_Placed_draft_to_placed ==", "Order_uc_Clear ==", "  /\\ Order_status \\in {\"draft\"}",
+        "  /\\ Order_status' = \"draft\""},
+       {"Order: usecase Clear sets status beside its transitions; the module lets it do so from each status its "
+        "transitions start from"}},
       {"two values in the multi-instance form",
        order + "sets(Clear, Order, flag == true)\nsets(Clear, Order, flag == false)\n"
                "forbidden(Order, Order, Order.flag == true, Order.status == placed)\n",
@@ -673,7 +693,8 @@ TEST(TlaExport, StartingStates) {
 TEST(TlaExport, NamesTlaPlusReadsAsTheirOwn) {
   const ExportCase cases[] = {
       {"names composed from an entity WF would read as fairness operators",
-       "entity WF \"W\" { id: Int @pk status: Enum(a, b) }\nevent Go \"G\"\ntransitions(WF.status, Go, a -> b)\n"
+       "entity WF \"W\" { id: Int @pk status: Enum(a, b) }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
+       "transitions(WF.status, Go, a -> b)\n"
        "forbidden(WF, WF, WF.status == b, WF.status == a)\n",
        {"VARIABLES XWF_status", "XWF_Ids == 1..InstanceCount", "XWF_Go_a_to_b =="},
        {}},
@@ -690,8 +711,8 @@ TEST(TlaExport, NamesTlaPlusReadsAsTheirOwn) {
 // and each one's actions leave the other's variables alone.
 TEST(TlaExport, EqualEntityIds) {
   testing::BuiltModel built = testing::build_text(
-      "entity Order \"O\" { status: Enum(a, b) }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n"
-      "forbidden(Order, status == b)\n");
+      "entity Order \"O\" { status: Enum(a, b) }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
+      "transitions(Order.status, Go, a -> b)\nforbidden(Order, status == b)\n");
   Model& model = built.build.model;
   const EntityKey first = model.entities.key_at(0);
   const EntityKey second = model.entities.add(model.entities.get(first));
