@@ -223,6 +223,18 @@ std::vector<std::vector<std::string>> key_lists_of(const ElementDecl& d, Annotat
   return lists;
 }
 
+// An Enum default must name its variant exactly for the state analysis to
+// start there; another text (`Active` for `active`) is kept for the exports.
+void warn_unnamed_enum_default(const ColumnDef& def, const ColumnDecl& column, std::string_view entity,
+                               uint32_t file, Diagnostics& diagnostics) {
+  const std::vector<std::string>& variants = def.column_type.variants;
+  if (def.column_type.kind != ColumnTypeKind::Enum || !def.default_val || variants.empty() ||
+      named_enum_default(def))
+    return;
+  push_warning(file, diagnostics, column.span.start, column.span.end,
+               diag::enum_default_not_variant(*def.default_val, def.name, entity, variants.front(), variants));
+}
+
 template <class Decl>
 EntityRecord make_record(Tag<EntityRecord>, Decl& d, uint32_t file, Diagnostics& diagnostics) {
   check_duplicate_columns(d, "entity", file, diagnostics);
@@ -232,7 +244,11 @@ EntityRecord make_record(Tag<EntityRecord>, Decl& d, uint32_t file, Diagnostics&
   r.unique_constraints = key_lists_of(d, AnnotationKind::Unique, AnnotationKind::UniqueColumns);
   r.indexes = key_lists_of(d, AnnotationKind::Index, AnnotationKind::IndexColumns);
   r.columns.reserve(d.columns.size());
-  for (auto& column : d.columns) add_column(r, column_def(column));
+  for (auto& column : d.columns) {
+    const size_t position = r.columns.size();
+    add_column(r, column_def(column));
+    warn_unnamed_enum_default(r.columns[position], column, r.id, file, diagnostics);
+  }
   if (!r.primary_key.empty()) {
     // The key list decides: a bare @pk the list leaves out does not count.
     const std::set<std::string> key(r.primary_key.begin(), r.primary_key.end());

@@ -163,6 +163,32 @@ TEST(Registration, MisplacedClausesAndDuplicateColumns) {
   for (const Case& c : cases) EXPECT_EQ(register_all(c.declarations()).diagnostics, c.expected) << c.name;
 }
 
+// The state analysis reads an Enum default only when it names a variant
+// exactly; any other text is kept, with a warning at its column.
+TEST(Registration, EnumDefaultThatNamesNoVariantIsWarnedAbout) {
+  auto with_type = [](ColumnDecl c, ColumnTypeKind kind, std::vector<std::string> variants = {}) {
+    c.column_type.kind = kind;
+    c.column_type.variants = std::move(variants);
+    return c;
+  };
+  ElementDecl entity = element(NodeKind::Entity, "E");
+  entity.columns = {
+      with_type(column("status", 2, {with_text(AnnotationKind::Default, "Active")}), ColumnTypeKind::Enum,
+                {"draft", "active"}),
+      with_type(column("mode", 3, {with_text(AnnotationKind::Default, "on")}), ColumnTypeKind::Enum, {"off", "on"}),
+      with_type(column("flag", 4, {with_text(AnnotationKind::Default, "maybe")}), ColumnTypeKind::Bool),
+  };
+  ElementDecl dto = element(NodeKind::Dto, "D");
+  dto.columns = {with_type(column("status", 2, {with_text(AnnotationKind::Default, "x")}), ColumnTypeKind::Enum,
+                           {"draft"})};
+  const Registered r = register_all({entity, dto});
+  EXPECT_EQ(r.diagnostics,
+            "warning: m.trov:2:1: default 'Active' of column 'status' on entity 'E' is none of its variants; the "
+            "column starts at its first variant, 'draft'\n"
+            "  hint: write the default as one of the variants, letter case included: draft, active\n");
+  EXPECT_EQ(r.build.model.entities.get(EntityKey{1, 1}).columns.front().default_val, "Active") << "kept for the exports";
+}
+
 TEST(Registration, RecordsCopyTheirClauses) {
   ElementDecl actor = element(NodeKind::Actor, "A");
   actor.label = "An actor";

@@ -33,17 +33,28 @@ bool qualifiers_name_entity(const Model& model, EntityKey entity, std::span<cons
 }
 
 // Lowers the conditions after the entity and appends the rule when it has at
-// least `min_conditions` of them.
-void process_entity_rule(Model& model, std::vector<EntityRule> Model::*table, size_t min_conditions,
-                         const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
-                         Diagnostics& diagnostics) {
+// least `min_conditions` of them. A rule with fewer checks nothing: that is
+// warned about at its entity, unless a condition was reported already.
+void process_entity_rule(Model& model, std::vector<EntityRule> Model::*table, std::string_view rule,
+                         size_t min_conditions, const std::vector<Arg>& args, const ResolvedArgs& resolved,
+                         uint32_t file, Diagnostics& diagnostics) {
   EntityKey key;
   const EntityRecord* entity = rule_entity(model, resolved, key);
   if (!entity) return;
   if (!qualifiers_name_entity(model, key, std::span<const Arg>(args).subspan(1), file, diagnostics)) return;
+  const size_t reported = diagnostics.size();
   std::optional<EntityCondition> condition =
       lower_entity_condition(*entity, std::span<const Arg>(args).subspan(1), file, diagnostics);
-  if (!condition || condition->atoms.size() + condition->comparisons.size() < min_conditions) return;
+  if (!condition) return;
+  const size_t count = condition->atoms.size() + condition->comparisons.size();
+  if (count < min_conditions) {
+    if (diagnostics.size() == reported) {
+      const Span at = arg_range(args.front());
+      push_warning(file, diagnostics, at.start, at.end,
+                   diag::rule_too_few_conditions(rule, entity->id, count, min_conditions));
+    }
+    return;
+  }
   (model.*table).push_back(EntityRule{std::move(*condition), key});
 }
 
@@ -119,17 +130,17 @@ std::optional<EntityCondition> lower_entity_condition(const EntityRecord& entity
 
 void process_forbidden(Model& model, const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
                        Diagnostics& diagnostics) {
-  process_entity_rule(model, &Model::forbidden_rules, 1, args, resolved, file, diagnostics);
+  process_entity_rule(model, &Model::forbidden_rules, "forbidden", 1, args, resolved, file, diagnostics);
 }
 
 void process_required(Model& model, const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
                       Diagnostics& diagnostics) {
-  process_entity_rule(model, &Model::required_rules, 1, args, resolved, file, diagnostics);
+  process_entity_rule(model, &Model::required_rules, "required", 1, args, resolved, file, diagnostics);
 }
 
 void process_exclusive(Model& model, const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
                        Diagnostics& diagnostics) {
-  process_entity_rule(model, &Model::exclusive_rules, 2, args, resolved, file, diagnostics);
+  process_entity_rule(model, &Model::exclusive_rules, "exclusive", 2, args, resolved, file, diagnostics);
 }
 
 void process_invariant(Model& model, const CallList& calls, const ResolvedArgs& resolved,

@@ -21,13 +21,19 @@ void expect_cases(const std::vector<testing::StatementCase>& cases) {
 
 const std::string kColumnHint = "  hint: check the column name in the entity definition\n";
 const std::string kVariantsHint = "  hint: declared variants are: pending, paid, shipped\n";
+const std::string kTooFewHint =
+    "  hint: a condition is a comparison such as `status == open` (`and`, `or` and `not` are not written in a "
+    "rule); `exclusive` needs two, since it forbids two of them holding together\n";
 
 TEST(SingleEntityRules, ForbiddenRequiredExclusive) {
   expect_cases({
       {"a value atom, twice", "required(Order, status == paid)\nrequired(Order, status == paid)\n", "",
        "required entity:Order: status = Variant(paid)\nrequired entity:Order: status = Variant(paid)\n"},
-      {"exclusive needs two conditions",
-       "exclusive(Order, status == paid)\nexclusive(Order, status == paid, archived == true)\n", "",
+      {"exclusive needs two conditions; with one it checks nothing, which is warned about",
+       "exclusive(Order, status == paid)\nexclusive(Order, status == paid, archived == true)\n",
+       "warning: m.trov:4:11: exclusive rule on entity 'Order' has 1 condition(s), fewer than the 2 it needs; it "
+       "checks nothing\n" +
+           kTooFewHint,
        "exclusive entity:Order: status = Variant(paid), archived = Bool(true)\n"},
       {"an atom and a proposition", "forbidden(Order, status == shipped, stock < 0)\n", "",
        "forbidden entity:Order: status = Variant(shipped), [stock < 0]\n"},
@@ -44,12 +50,15 @@ TEST(SingleEntityRules, ForbiddenRequiredExclusive) {
        "error: m.trov:4:34: right-hand side column 'missing' not found in entity 'Order'\n" + kColumnHint +
            "error: m.trov:4:51: unknown column: entity 'Order' has no column 'due'\n" + kColumnHint,
        "forbidden entity:Order: status = Variant(paid)\n"},
-      {"with no condition left nothing is recorded",
+      {"with no condition left nothing is recorded; warned about unless a condition was reported",
        "required(Order, status < paid)\nforbidden(Order, \"text\", Customer)\n",
        "error: m.trov:4:17: order comparison operator '<' cannot be applied to column 'status' of type "
        "Enum([\"pending\", \"paid\", \"shipped\"])\n"
        "  hint: only Int, Money, Decimal, Date, DateTime columns support <, >, <=, >=; use == or != for other "
-       "types\n",
+       "types\n"
+       "warning: m.trov:5:11: forbidden rule on entity 'Order' has 0 condition(s), fewer than the 1 it needs; it "
+       "checks nothing\n" +
+           kTooFewHint,
        ""},
       {"no entity, no rule and no further report",
        "forbidden(Alice, status == paid)\nforbidden(Nobody, status == paid)\n",

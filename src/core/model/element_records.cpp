@@ -1,5 +1,6 @@
 #include "core/model/element_records.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace trovlet {
@@ -41,6 +42,13 @@ std::optional<size_t> column_position(const EntityRecord& entity, std::string_vi
 const ColumnDef* find_column(const EntityRecord& entity, std::string_view name) {
   const std::optional<size_t> position = column_position(entity, name);
   return position ? &entity.columns[*position] : nullptr;
+}
+
+const std::string* named_enum_default(const ColumnDef& column) {
+  if (column.column_type.kind != ColumnTypeKind::Enum || !column.default_val) return nullptr;
+  const std::vector<std::string>& variants = column.column_type.variants;
+  return std::find(variants.begin(), variants.end(), *column.default_val) != variants.end() ? &*column.default_val
+                                                                                            : nullptr;
 }
 
 }  // namespace trovlet

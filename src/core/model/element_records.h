@@ -108,6 +108,11 @@ std::optional<size_t> column_position(const EntityRecord& entity, std::string_vi
 // The first column of that exact name; null when there is none.
 const ColumnDef* find_column(const EntityRecord& entity, std::string_view name);
 
+// The default of an Enum column when it names one of its variants exactly,
+// letter case included; null otherwise (no default, another text, or not an
+// Enum). Only such a default says where the column starts.
+const std::string* named_enum_default(const ColumnDef& column);
+
 struct DtoRecord : ElementRecord {
   std::vector<ColumnDef> fields;
 };

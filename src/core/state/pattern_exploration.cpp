@@ -88,8 +88,7 @@ AbstractValue column_default_value(const EntityRecord& entity, const StateAxis& 
     case ColumnTypeKind::Bool: return AbstractValue::of_bool(text && equal_ignoring_ascii_case(*text, "true"));
     case ColumnTypeKind::Enum: {
       const std::vector<std::string>& variants = column->column_type.variants;
-      if (text && std::find(variants.begin(), variants.end(), *text) != variants.end())
-        return AbstractValue::of_variant(*text);
+      if (const std::string* named = named_enum_default(*column)) return AbstractValue::of_variant(*named);
       // The grammar gives every Enum a variant; a hand-made one without gets null.
       return variants.empty() ? AbstractValue::null() : AbstractValue::of_variant(variants.front());
     }

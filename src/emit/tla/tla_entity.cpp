@@ -119,8 +119,9 @@ std::vector<std::string> initial_statuses(const TlaBuildContext& context,
     if (!targets.count(transition->from)) add(transition->from);
   const size_t from_lifecycle = statuses.size();
   const std::vector<std::string>& variants = status.column_type.variants;
-  if (status.default_val && std::find(variants.begin(), variants.end(), *status.default_val) != variants.end())
-    add(*status.default_val);
+  const std::string* named_default = named_enum_default(status);
+  if (named_default)
+    add(*named_default);
   else if (!variants.empty())
     add(variants.front());
   if (statuses.empty()) {
@@ -136,7 +137,7 @@ std::vector<std::string> initial_statuses(const TlaBuildContext& context,
     context.warnings.push_back(fmt::format("{}: {} may start as any of {}: the lifecycle's initial states and the "
                                            "column's {}",
                                            record.id, status.name, fmt::join(quoted, ", "),
-                                           status.default_val ? "default" : "first variant"));
+                                           named_default ? "default" : "first variant"));
   }
   return statuses;
 }
