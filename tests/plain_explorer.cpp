@@ -104,17 +104,32 @@ struct Transition {
   int from = 0, to = 0;
 };
 
-struct UseCase {
+// The entities a use case or an API creates, updates and deletes.
+struct Accesses {
+  std::set<size_t> creates, updates, deletes;  // updates: updates(...) or writes(...)
+
+  // Records `relation(_, e)`: creates, updates, writes or deletes.
+  void add(std::string_view relation, size_t e) {
+    if (relation == "creates") creates.insert(e);
+    if (relation == "updates" || relation == "writes") updates.insert(e);
+    if (relation == "deletes") deletes.insert(e);
+  }
+  void add(const Accesses& other) {
+    creates.insert(other.creates.begin(), other.creates.end());
+    updates.insert(other.updates.begin(), other.updates.end());
+    deletes.insert(other.deletes.begin(), other.deletes.end());
+  }
+};
+
+struct UseCase : Accesses {
   std::string name;
   std::vector<std::string> raises;
-  std::set<size_t> creates, updates, deletes;  // updates: updates(...) or writes(...)
 };
 
 // An API: what it creates, updates and deletes counts for every use case
 // that invokes it.
-struct Api {
+struct Api : Accesses {
   std::string name;
-  std::set<size_t> creates, updates, deletes;
   std::vector<std::string> invokers;
 };
 
@@ -233,11 +248,7 @@ class Reader {
     // entity is made by use cases only, directly or through an API.
     for (const Api& api : model_.apis)
       for (const std::string& invoker : api.invokers)
-        if (UseCase* u = usecase(invoker)) {
-          u->creates.insert(api.creates.begin(), api.creates.end());
-          u->updates.insert(api.updates.begin(), api.updates.end());
-          u->deletes.insert(api.deletes.begin(), api.deletes.end());
-        }
+        if (UseCase* u = usecase(invoker)) u->add(api);
     for (const UseCase& u : model_.usecases)
       for (size_t e : u.creates) model_.entities[e].created = true;
   }
@@ -281,9 +292,9 @@ class Reader {
 
   void declare(const ElementDecl& element) {
     switch (element.kind) {
-      case NodeKind::UseCase: model_.usecases.push_back({std::string(element.name), {}, {}, {}, {}}); break;
+      case NodeKind::UseCase: model_.usecases.push_back({{}, std::string(element.name), {}}); break;
       case NodeKind::Event: model_.events.insert(std::string(element.name)); break;
-      case NodeKind::Api: model_.apis.push_back({std::string(element.name), {}, {}, {}, {}}); break;
+      case NodeKind::Api: model_.apis.push_back({{}, std::string(element.name), {}}); break;
       case NodeKind::Entity: {
         Entity entity{std::string(element.name), {}, false, 1, 0, 0, {}};
         for (const ColumnDecl& decl : element.columns) {
@@ -697,11 +708,7 @@ class Reader {
       const QRef* subject = ref_of(args[0]);
       std::string_view subject_name = subject && !subject->parts.empty() ? subject->parts.back() : "";
       if (Api* a = name == "raises" ? nullptr : api(subject_name)) {
-        std::optional<size_t> e = entity(args[1]);
-        if (!e) return;
-        if (name == "creates") a->creates.insert(*e);
-        if (name == "updates" || name == "writes") a->updates.insert(*e);
-        if (name == "deletes") a->deletes.insert(*e);
+        if (std::optional<size_t> e = entity(args[1])) a->add(name, *e);
         return;
       }
       UseCase* u = usecase(subject_name);
@@ -711,11 +718,7 @@ class Reader {
           u->raises.emplace_back(event->parts.back());
         return;
       }
-      std::optional<size_t> e = entity(args[1]);
-      if (!e) return;
-      if (name == "creates") u->creates.insert(*e);
-      if (name == "updates" || name == "writes") u->updates.insert(*e);
-      if (name == "deletes") u->deletes.insert(*e);
+      if (std::optional<size_t> e = entity(args[1])) u->add(name, *e);
       return;
     }
     if (name == "relate") {

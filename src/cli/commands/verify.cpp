@@ -107,7 +107,8 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
   Result<TlcRun> run = run_tlc_privately(*tlc, {exported.module_name, exported.module, exported.cfg}, *time_limit);
   if (!run) return std::move(run).error();
   // After an ok result the directory made for the files goes, output and all.
-  const bool ok = !run->timed_out && classify_tlc_run(*run) == TlcResult::Ok;
+  const TlcResult verdict = classify_tlc_run(*run);
+  const bool ok = !run->timed_out && verdict == TlcResult::Ok;
   Status kept = ok && place->temporary ? Status{} : keep_tlc_output(place->files, run->raw_output);
   // A failed verdict stays the error; the output lost beside it is told.
   if (!kept && !ok) print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept.error().chain(), ": "))});
@@ -118,7 +119,7 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
     return Error(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
                              time_limit->count(), spec));
   }
-  switch (classify_tlc_run(*run)) {
+  switch (verdict) {
     case TlcResult::Ok:
       if (place->temporary) {
         std::error_code ignored;

@@ -34,21 +34,27 @@ std::vector<UseCaseKey> makers(const TlaIndex& index, NodeId actor) {
   return {};
 }
 
-}  // namespace
-
-std::unordered_set<UseCaseKey> tla_sets_applying(const Model& model, const TlaIndex& index, EntityKey entity) {
+std::unordered_set<UseCaseKey> sets_applying(const TlaIndex& index, EntityKey entity,
+                                             const std::vector<EntityAccess>& accesses) {
   std::unordered_set<UseCaseKey> applying;
-  for (const EntityAccess& access : entity_accesses(model, entity)) applying.insert(access.usecase);
+  for (const EntityAccess& access : accesses) applying.insert(access.usecase);
   for (const StateTransition* transition : index.statements(entity).transitions)
     for (UseCaseKey raiser : raisers_of(index, transition->event)) applying.insert(raiser);
   return applying;
+}
+
+}  // namespace
+
+std::unordered_set<UseCaseKey> tla_sets_applying(const Model& model, const TlaIndex& index, EntityKey entity) {
+  return sets_applying(index, entity, entity_accesses(model, entity));
 }
 
 std::vector<TlaChange> tla_model_changes(const Model& model, const TlaIndex& index) {
   std::vector<TlaChange> changes;
   for (auto [key, record] : model.entities) {
     const EntityStatements& statements = index.statements(key);
-    const std::unordered_set<UseCaseKey> applying = tla_sets_applying(model, index, key);
+    const std::vector<EntityAccess> accesses = entity_accesses(model, key);
+    const std::unordered_set<UseCaseKey> applying = sets_applying(index, key, accesses);
     for (const SetEffect* effect : statements.set_effects)
       for (UseCaseKey maker : makers(index, effect->actor)) {
         if (!applying.count(maker)) continue;
@@ -63,7 +69,6 @@ std::vector<TlaChange> tla_model_changes(const Model& model, const TlaIndex& ind
       for (UseCaseKey maker : makers(index, effect->actor))
         changes.push_back({TlaChangeKind::Compare, key, usecase_source(model, maker),
                            tla_compared_columns(effect->proposition), {}, true, false});
-    const std::vector<EntityAccess> accesses = entity_accesses(model, key);
     std::unordered_set<UseCaseKey> creators, updaters;
     for (const EntityAccess& access : accesses)
       (access.kind == StepKind::Create ? creators : updaters).insert(access.usecase);
