@@ -256,7 +256,7 @@ TEST_F(KeptTlcOutput, AFailedWriteIsNoSuccess) {
 // With the real TLC, on a model of thirteen variables whose rule breaks
 // four states deep: the first steps end inside the first state; the
 // summary shows the breaking state whole; the kept file holds TLC's whole
-// output, and standard error names it.
+// output, and standard error names it; nothing is left behind.
 TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
   const fs::path tools = fs::path(TROVLET_SOURCE_DIR) / ".." / "shared" / "tools" / "tla";
   if (!fs::exists(tools / "tlc")) {
@@ -313,6 +313,16 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
     EXPECT_NE(output.find("\n" + last.substr(at + 2, end - at - 2) + "\n"), std::string::npos) << last.substr(at, end - at);
     at = end + 1;
   }
+
+  // TLC unpacked its standard modules inside the run's private folder, not
+  // in a folder of its own under /tmp that it would leave behind; the
+  // folder went with the run, and the JVM's notice of the option is not
+  // TLC's output.
+  const std::string private_run = "Parsing file " + (dir_ / "tmp").string() + "/trovlet-tlc-run-";
+  EXPECT_NE(output.find(private_run), std::string::npos) << output;
+  EXPECT_EQ(output.find("Parsing file /tmp/tlc-"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Picked up"), std::string::npos) << output;
+  EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "cli/tlc_runner.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <initializer_list>
 #include <vector>
 
@@ -116,10 +118,39 @@ std::optional<std::string> find_tlc() {
 
 namespace {
 
+// TLC unpacks its standard modules into a folder of its own under Java's
+// temporary directory and leaves that folder behind after every run. Java
+// reads no TMPDIR, so the run's private folder, which goes when the run
+// ends, is named through the one variable every JVM reads. The JVM splits
+// that variable at white space: a folder whose name has any keeps Java's
+// default.
+constexpr std::string_view kJavaOptions = "JAVA_TOOL_OPTIONS";
+
+std::optional<std::string> java_temporary_folder(const std::filesystem::path& directory) {
+  std::error_code ec;
+  const std::string path = std::filesystem::absolute(directory, ec).native();
+  if (ec || path.find_first_of(" \t\n\v\f\r\"'") != std::string::npos) return std::nullopt;
+  std::string options = "-Djava.io.tmpdir=" + path;
+  if (const char* own = std::getenv(std::string(kJavaOptions).c_str()); own && *own)
+    options = std::string(own) + " " + options;
+  return fmt::format("{}={}", kJavaOptions, options);
+}
+
+// The JVM announces the variable on standard error before TLC starts; the
+// line is ours, not TLC's.
+std::string_view without_java_notice(std::string_view err) {
+  if (!err.starts_with(fmt::format("Picked up {}: ", kJavaOptions))) return err;
+  const size_t end = err.find('\n');
+  return end == std::string_view::npos ? std::string_view() : err.substr(end + 1);
+}
+
 Result<TlcRun> run_tlc_request(ProcessRequest request) {
   Result<ProcessOutput> run = run_process(request);
   if (!run) return std::move(run).error();
-  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(run->err), run->timed_out, run->out + run->err};
+  const std::string_view err = without_java_notice(run->err);
+  std::string raw = run->out;
+  raw += err;
+  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(err), run->timed_out, std::move(raw)};
 }
 
 ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
@@ -128,6 +159,7 @@ ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& 
   request.program = tlc;
   request.args = {"-config", config, module};
   request.cwd = directory;
+  if (std::optional<std::string> folder = java_temporary_folder(directory)) request.env.push_back(std::move(*folder));
   if (time_limit) request.time_limit = *time_limit;
   return request;
 }
