@@ -30,15 +30,7 @@ class EntityList {
   }
   // Each atom's entity, then the entity of a column on its right.
   void add_atom_entities(const std::vector<ConditionAtom>& atoms) {
-    for (const ConditionAtom& atom : atoms) {
-      if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
-        add(value->entity);
-        continue;
-      }
-      const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
-      add(compare.entity);
-      if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) add(column->entity);
-    }
+    for_each_atom_entity(atoms, [this](EntityKey entity) { add(entity); });
   }
   const std::vector<EntityKey>& keys() const { return keys_; }
   // The keys, for the record that keeps them; the list is spent.

@@ -44,6 +44,21 @@ struct ConditionAtom {
   friend bool operator==(const ConditionAtom&, const ConditionAtom&) = default;
 };
 
+// Calls `add` with each atom's entity, then with the entity of a column on
+// its right.
+template <typename Add>
+void for_each_atom_entity(const std::vector<ConditionAtom>& atoms, Add&& add) {
+  for (const ConditionAtom& atom : atoms) {
+    if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
+      add(value->entity);
+      continue;
+    }
+    const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
+    add(compare.entity);
+    if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) add(column->entity);
+  }
+}
+
 // `entities` never holds a key twice: the statement's own entities in
 // argument order, then those the atoms name. `along` is present exactly when
 // the statement has an `along` call, in argument order.

@@ -178,6 +178,8 @@ class EntityActions {
         statements_(context.index.statements(entity.entity)),
         stem_(sanitize_tla_ident(entity.entity_id)),
         applying_(tla_sets_applying(context.model, context.index, entity.entity)) {
+    for (const EntityAccess& access : entity_accesses(context.model, entity.entity))
+      (access.kind == StepKind::Create ? creators_ : updaters_).insert(access.usecase);
     // The transitions on every column: their raisers' effects ride on them.
     for (const StateTransition* transition : statements_.transitions) {
       auto raisers = context.index.raisers.find(transition->event);
@@ -218,6 +220,10 @@ class EntityActions {
   // Whether the use case moves the lifecycle: its effects then belong to
   // the transitions it takes.
   bool raises_lifecycle_event(UseCaseKey usecase) const { return lifecycle_raisers_.count(usecase) != 0; }
+
+  // Whether the use case creates the entity and neither updates, writes
+  // nor deletes it: its step makes an instance and changes no other.
+  bool only_creates(UseCaseKey usecase) const { return creators_.count(usecase) && !updaters_.count(usecase); }
 
   // What the effects of `sources` set besides the status.
   StepUpdates pairs_of(const std::vector<NodeId>& sources) const {
@@ -272,13 +278,16 @@ class EntityActions {
                                           : fmt::format("{}: {} -> {}", event_id, transition.from, transition.to);
 
     // One list of updates per raiser, each raiser once. A transition whose
-    // event no use case raises never happens.
+    // event no use case raises never happens. A raiser that only creates
+    // the entity takes the transition on the instance it makes, in its
+    // creation step, and on no other.
     std::vector<std::pair<UseCaseKey, const StepUpdates*>> by_raiser;
     std::unordered_set<UseCaseKey> seen;
     auto raisers = context_.index.raisers.find(transition.event);
     if (raisers == context_.index.raisers.end()) return;
     for (UseCaseKey raiser : raisers->second)
-      if (seen.insert(raiser).second) by_raiser.emplace_back(raiser, &raiser_pairs(raiser));
+      if (!only_creates(raiser) && seen.insert(raiser).second) by_raiser.emplace_back(raiser, &raiser_pairs(raiser));
+    if (by_raiser.empty()) return;
     const bool same_for_all = std::all_of(by_raiser.begin(), by_raiser.end(),
                                           [&](const auto& r) { return *r.second == *by_raiser.front().second; });
     if (same_for_all) {
@@ -507,6 +516,9 @@ class EntityActions {
   const std::string stem_;
   // The use cases whose sets(...) on the entity take effect.
   const std::unordered_set<UseCaseKey> applying_;
+  // The use cases that create the entity, and those that update, write or
+  // delete it.
+  std::unordered_set<UseCaseKey> creators_, updaters_;
   std::unordered_set<UseCaseKey> lifecycle_raisers_;
   // The events each use case raises that have effects on the entity, in
   // the order of their keys.

@@ -8,6 +8,7 @@
 
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
+#include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
@@ -92,9 +93,13 @@ class AfterAssertMapper {
   // beside any of them.
   std::string other_entry_text(const std::vector<std::string>& actions, const TlaEntity& asserted,
                                const std::string& then) const {
-    if (!context_.multi_instance) return fmt::format("({}) => ({})", grouped(actions, " \\/ "), then);
+    // Of the instances made, where some use case creates the entity.
+    std::string held = then;
+    if (std::optional<std::string> made = tla_made_term(asserted, context_.multi_instance, {}, true))
+      held = fmt::format("{} => ({})", *made, then);
+    if (!context_.multi_instance) return fmt::format("({}) => ({})", grouped(actions, " \\/ "), held);
     return fmt::format("({}) => (\\A {} \\in {}: {})", grouped(actions, " \\/ "), asserted.binder, asserted.id_set,
-                       then);
+                       held);
   }
 
   static std::string grouped(const std::vector<std::string>& texts, std::string_view separator) {
@@ -154,12 +159,14 @@ class AfterAssertMapper {
       if (names.empty()) return std::nullopt;
       const std::string literal = tla_string_literal(value->value);
       // An action that sets the variable to another value contradicts the
-      // assertion; its update must be exactly this assignment.
+      // assertion; its update must be exactly this assignment. What a
+      // creator makes TLC checks: its counterexample shows the instance.
       const std::string assigned = tla_update(context_.multi_instance, found.variable->name, found.entity->binder,
                                               literal);
       const std::string prefix = assigned.substr(0, assigned.size() - literal.size() - (context_.multi_instance ? 1 : 0));
       bool agrees = true;
-      for (const TlaAction* action : actions)
+      for (const TlaAction* action : actions) {
+        if (action->creates) continue;
         for (const std::string& update : action->updates)
           if (update.starts_with(prefix) && update != assigned) {
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
@@ -167,6 +174,7 @@ class AfterAssertMapper {
                                        found.variable->name, action->name, literal));
             agrees = false;
           }
+      }
       if (!agrees) return std::nullopt;
       return MappedAtom{sorted_names(std::move(names)),
                         fmt::format("{} = {}", primed(*found.entity, *found.variable), literal), found.entity};

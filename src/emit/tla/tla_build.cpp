@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -80,33 +81,53 @@ std::unordered_map<EntityKey, std::string> instance_binders(const Model& model,
   return binders;
 }
 
-// The owner functions of the 1:N and N:1 relations between exported
-// entities, one per many side and one side: the first relation of each pair
-// wins. A many side related to several entities has an owner function for
-// each; the first is named after the many side alone.
+// Which rows of two exported entities are related, per relation between
+// them: an owner function for 1:N and N:1, one per member and owner; a
+// partner function for 1:1 and a set of related rows for N:M, on the second
+// entity's side. The first relation of each pair wins. A member related to
+// several entities has a function for each; the first is named after the
+// member alone.
 std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity>& entities, TlaNameTable& names) {
   std::unordered_map<EntityKey, const TlaEntity*> exported;
   for (const TlaEntity& entity : entities) exported.emplace(entity.entity, &entity);
   std::vector<TlaLink> links;
   std::set<std::pair<EntityKey, EntityKey>> pairs;
-  std::unordered_set<EntityKey> members;
+  std::set<std::pair<EntityKey, TlaLinkKind>> members;
   for (const Predicate& predicate : model.predicates) {
-    if (predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne) continue;
+    TlaLinkKind kind = TlaLinkKind::Owner;
+    switch (predicate.kind) {
+      case EdgeKind::RelateOneToMany:
+      case EdgeKind::RelateManyToOne: break;
+      case EdgeKind::RelateOneToOne: kind = TlaLinkKind::Partner; break;
+      case EdgeKind::RelateManyToMany: kind = TlaLinkKind::Related; break;
+      default: continue;
+    }
     std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
     std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
     if (!subject || !object) continue;
-    const EntityKey member = predicate.kind == EdgeKind::RelateOneToMany ? *object : *subject;
-    const EntityKey owner = predicate.kind == EdgeKind::RelateOneToMany ? *subject : *object;
+    const EntityKey member = predicate.kind == EdgeKind::RelateManyToOne ? *subject : *object;
+    const EntityKey owner = predicate.kind == EdgeKind::RelateManyToOne ? *object : *subject;
     auto member_entity = exported.find(member), owner_entity = exported.find(owner);
     // A relation to an entity without state has no instance set to map to.
     if (member_entity == exported.end() || owner_entity == exported.end()) continue;
-    if (!pairs.insert({member, owner}).second) continue;
+    if (!pairs.insert(std::minmax(member, owner)).second) continue;
     const std::string& member_id = model.entities.get(member).id;
-    std::string variable = sanitize_tla_ident(member_id) + "_owner";
-    if (!members.insert(member).second) variable += "_" + sanitize_tla_ident(model.entities.get(owner).id);
-    links.push_back(TlaLink{member_id, model.entities.get(owner).id, names.claim(variable),
-                            member_entity->second->id_set, owner_entity->second->id_set, member, owner,
-                            predicate.optional});
+    const std::string_view suffix = kind == TlaLinkKind::Owner     ? "owner"
+                                    : kind == TlaLinkKind::Partner ? "partner"
+                                                                   : "related";
+    std::string variable = fmt::format("{}_{}", sanitize_tla_ident(member_id), suffix);
+    if (!members.insert({member, kind}).second) variable += "_" + sanitize_tla_ident(model.entities.get(owner).id);
+    TlaLink link{member_id,         model.entities.get(owner).id, names.claim(variable), member_entity->second->id_set,
+                 owner_entity->second->id_set, member,                owner,                 predicate.optional && kind != TlaLinkKind::Related,
+                 kind};
+    if (kind == TlaLinkKind::Partner) {
+      // Two rows never share a partner; 0, no partner, they may.
+      const std::string& x = member_entity->second->binder;
+      const std::string y = names.claim(x + "_2");
+      link.distinct = fmt::format("\\A {0}, {1} \\in {2}: ({0} # {1}{3}) => {4}[{0}] # {4}[{1}]", x, y, link.member_ids,
+                                  link.optional ? fmt::format(" /\\ {}[{}] # 0", link.variable, x) : "", link.variable);
+    }
+    links.push_back(std::move(link));
   }
   return links;
 }
@@ -137,7 +158,8 @@ class CrossDefinitions {
     std::optional<std::string> along =
         tla_along_binding(constraint.along, *scope, links_, context_.model, context_.warnings);
     const std::string prefix = tla_forall_prefix(*scope);
-    std::string body = along ? fmt::format("{}: ({}) => ~({})", prefix, *along, *condition)
+    const std::optional<std::string> bound = bound_instances(*scope, along);
+    std::string body = bound ? fmt::format("{}: ({}) => ~({})", prefix, *bound, *condition)
                              : fmt::format("{}: ~({})", prefix, *condition);
     std::vector<int64_t> literals;
     collect_int_literals(constraint.condition, literals);
@@ -155,7 +177,8 @@ class CrossDefinitions {
         tla_along_binding(constraint.along, *scope, links_, context_.model, context_.warnings);
     const std::string prefix = tla_forall_prefix(*scope);
     const std::string implication = fmt::format("({}) => ({})", *when, *then);
-    std::string body = along ? fmt::format("{}: ({}) => ({})", prefix, *along, implication)
+    const std::optional<std::string> bound = bound_instances(*scope, along);
+    std::string body = bound ? fmt::format("{}: ({}) => ({})", prefix, *bound, implication)
                              : fmt::format("{}: {}", prefix, implication);
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
@@ -185,45 +208,44 @@ class CrossDefinitions {
     if (!where) return fail("quantifier", where.error());
     std::string link = "TRUE";
     const TlaLink* found = links_.find(constraint.from_entity, constraint.to_entity);
-    if (!found && constraint.kind == QuantifierKind::Has)
-      if (std::optional<std::string> why = unknown_relation(constraint.from_entity, constraint.to_entity))
-        return fail("quantifier", Error(fmt::format("{} and {} are related {}, so a row may have none of the other; "
-                                                    "the module holds no record of which rows are related",
-                                                    anchor->second->entity_id, related->second->entity_id, *why)));
     if (found) {
-      // The owner function applies to the many side's instance.
-      link = found->member_key == constraint.to_entity
-                 ? fmt::format("{}[{}] = {}", found->variable, related_binder, anchor_binder)
-                 : fmt::format("{}[{}] = {}", found->variable, anchor_binder, related_binder);
+      // The relation is a function of the member side's instance.
+      link = found->member_key == constraint.to_entity ? tla_link_condition(*found, related_binder, anchor_binder)
+                                                       : tla_link_condition(*found, anchor_binder, related_binder);
     } else {
       context_.warnings.push_back(fmt::format("quantifier on {}/{}: no relate N:1/1:N link; quantifying independently",
                                               anchor->second->entity_id, related->second->entity_id));
     }
     const std::string& anchor_set = anchor->second->id_set;
     const std::string& related_set = related->second->id_set;
+    // Of the instances made: the anchor's, and the related ones.
+    std::string anchored = *when;
+    if (std::optional<std::string> made = tla_made_term(*anchor->second, true, anchor_binder))
+      anchored = fmt::format("{} /\\ ({})", *made, anchored);
+    if (std::optional<std::string> made = tla_made_term(*related->second, true, related_binder))
+      link = fmt::format("{} /\\ ({})", *made, link);
     std::string body = constraint.kind == QuantifierKind::None
                            ? fmt::format("\\A {} \\in {}: ({}) => (\\A {} \\in {}: ({}) => ~({}))", anchor_binder,
-                                         anchor_set, *when, related_binder, related_set, link, *where)
+                                         anchor_set, anchored, related_binder, related_set, link, *where)
                            : fmt::format("\\A {} \\in {}: ({}) => (\\E {} \\in {}: ({}) /\\ ({}))", anchor_binder,
-                                         anchor_set, *when, related_binder, related_set, link, *where);
+                                         anchor_set, anchored, related_binder, related_set, link, *where);
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.where, literals);
     add(fmt::format("Quantifier_{}", n), std::move(body), literals, out);
   }
 
-  // How two entities are related where no owner function says which rows
-  // are: "N:M", or "1:1" where the relation is optional; nothing otherwise.
-  std::optional<std::string> unknown_relation(EntityKey a, EntityKey b) const {
-    for (const Predicate& predicate : context_.model.predicates) {
-      if (predicate.kind != EdgeKind::RelateManyToMany && predicate.kind != EdgeKind::RelateOneToOne) continue;
-      std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
-      std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
-      if (!subject || !object || std::minmax(*subject, *object) != std::minmax(a, b)) continue;
-      if (predicate.kind == EdgeKind::RelateManyToMany) return "N:M";
-      if (predicate.optional) return "1:1 optionally";
-    }
-    return std::nullopt;
+  // What binds the instances of a cross-entity formula: the instances made,
+  // of the entities some use case creates, and the `.along(...)` join;
+  // none where nothing does.
+  static std::optional<std::string> bound_instances(const BinderScope& scope, const std::optional<std::string>& along) {
+    std::vector<std::string> parts;
+    for (const auto& [key, scoped] : scope)
+      if (std::optional<std::string> made = tla_made_term(*scoped.entity, true, scoped.binder))
+        parts.push_back(std::move(*made));
+    if (along) parts.push_back(*along);
+    if (parts.empty()) return std::nullopt;
+    return fmt::format("{}", fmt::join(parts, " /\\ "));
   }
 
   void fail(std::string_view what, const Error& error) {
@@ -389,27 +411,62 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   return tla;
 }
 
-}  // namespace
-
-namespace {
-
-// The lifecycles, and an empty one for each entity without a lifecycle that
-// comparison effects change: its columns are state the module must hold.
+// The lifecycles, and one for each entity without a lifecycle whose
+// columns are state the module must hold: one that comparison effects
+// change, and one that a rule over several entities, a quantifier, an
+// after-assertion or a property reads. Its columns keep the values the
+// model gives them (as made by its creators), and the rule is checked over
+// them instead of refused. An entity a rule reads holds its first Enum
+// column, a status-like one first, as its status.
 std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const std::vector<EntityLifecycle>& lifecycles) {
-  std::unordered_set<EntityKey> with_lifecycle;
-  for (const EntityLifecycle& lifecycle : lifecycles) with_lifecycle.insert(lifecycle.entity);
-  std::vector<EntityLifecycle> exported = lifecycles;
-  for (const ComparisonEffect& effect : model.comparison_effects)
-    if (with_lifecycle.insert(effect.entity).second) {
-      EntityLifecycle stand_in;
-      stand_in.entity = effect.entity;
-      exported.push_back(std::move(stand_in));
+  std::unordered_set<EntityKey> read, changed;
+  auto add = [&](EntityKey entity) { read.insert(entity); };
+  // The entities of these records hold those their atoms name.
+  for (const MultiEntityForbidden& constraint : model.multi_entity_forbidden)
+    for (EntityKey entity : constraint.entities) add(entity);
+  for (const MultiEntityInvariant& constraint : model.multi_entity_invariants)
+    for (EntityKey entity : constraint.entities) add(entity);
+  for (const AfterAssertion& assertion : model.after_assertions)
+    for (EntityKey entity : assertion.entities) add(entity);
+  for (const QuantifiedConstraint& constraint : model.quantified_constraints) {
+    add(constraint.from_entity);
+    add(constraint.to_entity);
+    for_each_atom_entity(constraint.when, add);
+    for_each_atom_entity(constraint.where, add);
+  }
+  std::unordered_map<std::string_view, std::vector<EntityKey>> by_id;
+  for (auto [key, entity] : model.entities) by_id[entity.id].push_back(key);
+  for (const auto& [entity_id, column] : temporal_qualified_refs(model.temporal_properties)) {
+    auto found = by_id.find(entity_id);
+    if (found != by_id.end())
+      for (EntityKey entity : found->second) add(entity);
+  }
+  for (const ComparisonEffect& effect : model.comparison_effects) changed.insert(effect.entity);
+  for (const EntityLifecycle& lifecycle : lifecycles) {
+    read.erase(lifecycle.entity);
+    changed.erase(lifecycle.entity);
+  }
+  if (read.empty() && changed.empty()) return lifecycles;
+  std::vector<EntityLifecycle> all = lifecycles;
+  for (auto [key, entity] : model.entities) {
+    if (!read.count(key) && !changed.count(key)) continue;
+    EntityLifecycle plain;
+    plain.entity = key;
+    for (bool status_like : {true, false}) {
+      if (!read.count(key)) break;  // comparison effects alone: no status
+      for (const ColumnDef& column : entity.columns)
+        if (column.column_type.kind == ColumnTypeKind::Enum && (!status_like || is_status_like(column.name))) {
+          plain.column = column.name;
+          break;
+        }
+      if (!plain.column.empty()) break;
     }
-  if (exported.size() == lifecycles.size()) return exported;
-  std::stable_sort(exported.begin(), exported.end(), [&](const EntityLifecycle& a, const EntityLifecycle& b) {
+    all.push_back(std::move(plain));
+  }
+  std::stable_sort(all.begin(), all.end(), [&](const EntityLifecycle& a, const EntityLifecycle& b) {
     return model.entities.get(a.entity).id < model.entities.get(b.entity).id;
   });
-  return exported;
+  return all;
 }
 
 }  // namespace

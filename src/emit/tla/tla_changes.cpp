@@ -55,10 +55,15 @@ std::vector<TlaChange> tla_model_changes(const Model& model, const TlaIndex& ind
     const EntityStatements& statements = index.statements(key);
     const std::vector<EntityAccess> accesses = entity_accesses(model, key);
     const std::unordered_set<UseCaseKey> applying = sets_applying(index, key, accesses);
+    std::unordered_set<UseCaseKey> creators, updaters;
+    for (const EntityAccess& access : accesses)
+      (access.kind == StepKind::Create ? creators : updaters).insert(access.usecase);
+    auto at_creation = [&](UseCaseKey usecase) { return creators.count(usecase) != 0 && !updaters.count(usecase); };
     for (const SetEffect* effect : statements.set_effects)
       for (UseCaseKey maker : makers(index, effect->actor)) {
         if (!applying.count(maker)) continue;
-        TlaChange change{TlaChangeKind::Set, key, usecase_source(model, maker), {effect->column}, {}, false, false};
+        TlaChange change{TlaChangeKind::Set, key,   usecase_source(model, maker), {effect->column}, {},
+                         false,              at_creation(maker)};
         if (std::holds_alternative<EffectValue::Present>(effect->value.value))
           change.many = true;
         else
@@ -68,15 +73,11 @@ std::vector<TlaChange> tla_model_changes(const Model& model, const TlaIndex& ind
     for (const ComparisonEffect* effect : statements.comparison_effects)
       for (UseCaseKey maker : makers(index, effect->actor))
         changes.push_back({TlaChangeKind::Compare, key, usecase_source(model, maker),
-                           tla_compared_columns(effect->proposition), {}, true, false});
-    std::unordered_set<UseCaseKey> creators, updaters;
-    for (const EntityAccess& access : accesses)
-      (access.kind == StepKind::Create ? creators : updaters).insert(access.usecase);
+                           tla_compared_columns(effect->proposition), {}, true, at_creation(maker)});
     for (const StateTransition* transition : statements.transitions)
       for (UseCaseKey raiser : raisers_of(index, transition->event))
         changes.push_back({TlaChangeKind::Transition, key, usecase_source(model, raiser), {transition->column},
-                           {transition->from, transition->to}, false,
-                           creators.count(raiser) != 0 && !updaters.count(raiser)});
+                           {transition->from, transition->to}, false, at_creation(raiser)});
     for (const EntityAccess& access : accesses) {
       if (access.kind == StepKind::Update) continue;
       changes.push_back({access.kind == StepKind::Create ? TlaChangeKind::Create : TlaChangeKind::Delete, key,
@@ -108,12 +109,13 @@ std::optional<std::string> tla_unseen_change(const Model& model, const std::vect
       auto& [create, remove] = creates_deletes[change.entity];
       (change.kind == TlaChangeKind::Create ? create : remove) = &change;
       if (create && remove)
-        return fmt::format("{} creates {} and {} deletes it, which the module does not hold (every instance exists "
-                           "from the start and for good), so a run that keeps creating and deleting one is not "
-                           "among its runs",
+        return fmt::format("{} creates {} and {} deletes it, which the module does not hold (an instance, once "
+                           "made, stays for good), so a run that keeps creating and deleting one is not among its "
+                           "runs",
                            create->source, model.entities.get(change.entity).id, remove->source);
       continue;
     }
+    if (change.at_creation) continue;
     for (const std::string& column : change.columns) {
       auto variable = held.find({change.entity, column});
       const std::optional<TlaVarKind> kind =
@@ -146,7 +148,7 @@ std::optional<std::string> tla_unseen_change(const Model& model, const std::vect
   // The columns each use case's transitions must move together.
   std::map<std::string_view, std::set<std::pair<EntityKey, std::string_view>>> moved;
   for (const TlaChange& change : changes) {
-    if (change.kind != TlaChangeKind::Transition || change.where_possible) continue;
+    if (change.kind != TlaChangeKind::Transition || change.at_creation) continue;
     std::set<std::pair<EntityKey, std::string_view>>& columns = moved[change.source];
     columns.emplace(change.entity, change.columns.front());
     if (columns.size() < 2) continue;

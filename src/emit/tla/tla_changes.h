@@ -31,9 +31,11 @@ struct TlaChange {
   // states; none for a change that may give many (a comparison, `present`).
   std::vector<std::string> values;
   bool many = false;
-  // A transition of a use case that creates the entity and does not update
-  // it: it fires where it can, and the use case runs where it cannot.
-  bool where_possible = false;
+  // A change of a use case that creates the entity and neither updates,
+  // writes nor deletes it: made in the step that makes an instance, and so
+  // once per instance. A transition of it fires where it can, and the use
+  // case runs where it cannot.
+  bool at_creation = false;
 };
 
 // The use cases whose sets(...) on the entity take effect: those that
@@ -51,8 +53,8 @@ std::vector<TlaChange> tla_model_changes(const Model& model, const TlaIndex& ind
 // of the model the module splits, worded as the reason a property over
 // runs cannot be checked; none where every change the model can repeat is
 // a step of the module. A change the module holds no variable for happens
-// at most once when it gives its column one value only; a creation alone
-// happens once per instance. A use case whose transitions move several
+// at most once when it gives its column one value only; a creation, and
+// what is made in its step, happens once per instance. A use case whose transitions move several
 // columns takes them in one step, and cannot run where one of them cannot
 // move; the module takes each in a step of its own.
 std::optional<std::string> tla_unseen_change(const Model& model, const std::vector<TlaChange>& changes,

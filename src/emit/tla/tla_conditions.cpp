@@ -235,11 +235,11 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
                                      model.entities.get(a).id, model.entities.get(b).id));
       return std::nullopt;
     }
-    // The owner function applies to the many side and names the one side.
+    // The relation is a function of the member side's instance.
     const bool a_is_member = link->member_key == a;
-    const std::string& many = (a_is_member ? bound_a : bound_b)->second.binder;
-    const std::string& one = (a_is_member ? bound_b : bound_a)->second.binder;
-    joins.push_back(fmt::format("{}[{}] = {}", link->variable, many, one));
+    const std::string& member = (a_is_member ? bound_a : bound_b)->second.binder;
+    const std::string& owner = (a_is_member ? bound_b : bound_a)->second.binder;
+    joins.push_back(tla_link_condition(*link, member, owner));
   }
   return join_atoms(joins);
 }

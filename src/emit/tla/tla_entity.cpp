@@ -144,6 +144,8 @@ std::vector<std::string> initial_statuses(const TlaBuildContext& context,
 
 // The starting value of an integer the model gives none: any of IntRange.
 constexpr std::string_view kAnyInteger = "IntRange";
+// The value of a date made now: the clock as it stands, 0 at the start.
+constexpr std::string_view kClockNow = "now";
 
 // Every value a variable of `kind` with `domain` may hold, where it takes
 // any: the integer marker, both truth values, the variants.
@@ -162,6 +164,19 @@ std::vector<std::string> any_values(const TlaVariable& variable, const EntityRec
   return values;
 }
 
+// The transitions of an Enum variable's column: for the lifecycle those it
+// follows, for another Enum those on it.
+std::vector<const StateTransition*> column_transitions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
+                                                       const TlaVariable& variable) {
+  std::vector<const StateTransition*> transitions;
+  if (variable.kind == TlaVarKind::Status)
+    for (const StateTransition& transition : lifecycle.transitions) transitions.push_back(&transition);
+  else if (variable.kind == TlaVarKind::Enum)
+    for (const StateTransition* transition : context.index.statements(lifecycle.entity).transitions)
+      if (transition->column == variable.column) transitions.push_back(transition);
+  return transitions;
+}
+
 // A variable's values before any use case sets it: its column's default.
 // An integer without one may start anywhere, or a rule could hold in TLC
 // only because the module chose where it starts; a column no step writes
@@ -173,16 +188,9 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
   if (variable.kind == TlaVarKind::Proposition) return any_values(variable, record);
   const ColumnDef* column = find_column(record, variable.column);
   if (variable.kind == TlaVarKind::Status || variable.kind == TlaVarKind::Enum) {
-    // The column's own transitions: for the lifecycle those it follows, for
-    // another Enum those on it.
-    std::vector<const StateTransition*> transitions;
-    if (variable.kind == TlaVarKind::Status)
-      for (const StateTransition& transition : lifecycle.transitions) transitions.push_back(&transition);
-    else
-      for (const StateTransition* transition : context.index.statements(lifecycle.entity).transitions)
-        if (transition->column == variable.column) transitions.push_back(transition);
     std::vector<std::string> values;
-    for (const std::string& state : initial_statuses(context, transitions, *column, record))
+    for (const std::string& state : initial_statuses(context, column_transitions(context, lifecycle, variable), *column,
+                                                     record))
       values.push_back(tla_quoted(state));
     return values;
   }
@@ -201,6 +209,11 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
     case TlaVarKind::Int:
       if (text && column && type_category(column->column_type) == TypeCategory::Numeric)
         if (std::optional<int64_t> value = parse_integer_text(*text)) return {std::to_string(*value)};
+      // A date whose default is now holds the day its instance is made,
+      // where the module has a clock; else any.
+      if (text && column && type_category(column->column_type) == TypeCategory::Temporal &&
+          equal_ignoring_ascii_case(*text, kClockNow))
+        return {std::string(context.axes.uses_clock ? kClockNow : kAnyInteger)};
       return {std::string(kAnyInteger)};
     case TlaVarKind::Nullable: return {!text || equal_ignoring_ascii_case(*text, "null") ? "\"null\"" : "\"present\""};
     case TlaVarKind::Status:
@@ -217,63 +230,75 @@ struct StartingState {
   std::vector<std::vector<std::string>> values;
   std::vector<TlaConstraint> constraints;
   std::vector<TlaGivenValue> given;
-
-  // Two creators that start the entity alike give one state.
-  std::vector<std::vector<std::string>> key() const {
-    std::vector<std::vector<std::string>> key = values;
-    for (const TlaConstraint& constraint : constraints)
-      key.push_back({constraint.holds ? "+" : "-", comparison_key_text(*constraint.comparison)});
-    for (const TlaGivenValue& value : given) {
-      key.push_back(value.values);
-      key.back().push_back(value.variable);
-    }
-    return key;
-  }
 };
 
-// The states an entity starts in: the defaults, changed by the effects of
-// each use case that creates the entity (its own and those of the events it
-// raises), the status included; the defaults alone when nothing creates it.
-// A creator that sets a column to several values may leave any of them.
-// A creator that also moves the lifecycle seeds, besides, the state the
-// state analysis gives it: the defaults with its comparisons only, its
-// sets(...) going to its transitions.
-std::vector<StartingState> starting_states(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
-                                           const TlaEntity& entity, const EntityRecord& record) {
+// The values an Enum column of a new instance holds once the creator's
+// transitions on it took it on: each starting value a raised event leads
+// from moves to where it leads; one no transition of them leaves stays.
+std::vector<std::string> fired_values(const std::vector<const StateTransition*>& transitions,
+                                      const std::unordered_set<EventKey>& raised,
+                                      const std::vector<std::string>& values) {
+  std::vector<std::string> fired;
+  auto add = [&](std::string value) {
+    if (std::find(fired.begin(), fired.end(), value) == fired.end()) fired.push_back(std::move(value));
+  };
+  for (const std::string& value : values) {
+    bool moved = false;
+    for (const StateTransition* transition : transitions)
+      if (raised.count(transition->event) && tla_quoted(transition->from) == value) {
+        add(tla_quoted(transition->to));
+        moved = true;
+      }
+    if (!moved) add(value);
+  }
+  return fired;
+}
+
+// Where an entity starts: the defaults, for an entity nothing creates, or
+// per use case that creates it (an instance then exists once made), the
+// state the use case makes.
+struct Starts {
   StartingState defaults;
+  std::vector<std::pair<UseCaseKey, StartingState>> created;  // in creator order
+};
+
+// The defaults, changed by the effects of each use case that creates the
+// entity (its own and those of the events it raises), the status included.
+// A creator that raises an event of the lifecycle takes its transition from
+// where the entity starts, and its effects then apply: what it makes is the
+// state after the transition. A creator that sets a column to several values
+// may leave any of them.
+Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& lifecycle, const TlaEntity& entity,
+                       const EntityRecord& record) {
+  Starts starts;
+  StartingState& defaults = starts.defaults;
   for (const TlaVariable& variable : entity.variables)
     defaults.values.push_back(default_values(context, lifecycle, variable, record));
   std::unordered_map<std::string_view, size_t> by_column;
   for (size_t i = 0; i < entity.variables.size(); ++i) by_column.emplace(entity.variables[i].column, i);
-  const bool lifecycle_status = !entity.variables.empty() && entity.variables.front().kind == TlaVarKind::Status &&
-                                (!lifecycle.transitions.empty() || !lifecycle.states.empty());
-  std::unordered_set<EventKey> lifecycle_events;
-  for (const StateTransition& transition : lifecycle.transitions) lifecycle_events.insert(transition.event);
   const EntityStatements& statements = context.index.statements(entity.entity);
 
-  std::vector<StartingState> states;
-  std::set<std::vector<std::vector<std::string>>> seen;
   // The variables the creator's comparisons constrain start with any values
   // they allow, or with a value its sets(...) give them.
-  auto keep = [&](StartingState state, const std::vector<bool>& set) {
+  auto keep = [&](UseCaseKey creator, StartingState state, const std::vector<bool>& set) {
     for (size_t i = 0; i < set.size(); ++i)
       if (set[i]) state.given.push_back({entity.variables[i].name, state.values[i]});
     const TlaConstrainedStep constrained(entity, state.constraints, state.given);
     for (const TlaVariable* variable : constrained.variables())
       state.values[static_cast<size_t>(variable - entity.variables.data())] = any_values(*variable, record);
     if (state.constraints.empty()) state.given.clear();
-    if (seen.insert(state.key()).second) states.push_back(std::move(state));
+    starts.created.emplace_back(creator, std::move(state));
   };
   for (const EntityAccess& access : entity_accesses(context.model, entity.entity)) {
     if (access.kind != StepKind::Create) continue;
     // The creator's effects and those of the events it raises, in table order.
     std::vector<NodeId> sources{NodeId(access.usecase)};
-    bool moves_lifecycle = false;
+    std::unordered_set<EventKey> raised_events;
     auto raised = context.index.raised.find(access.usecase);
     if (raised != context.index.raised.end())
       for (EventKey event : raised->second) {
         sources.push_back(NodeId(event));
-        moves_lifecycle |= lifecycle_events.count(event) != 0;
+        raised_events.insert(event);
       }
     std::vector<const SetEffect*> sets;
     std::vector<const ComparisonEffect*> comparisons;
@@ -302,10 +327,11 @@ std::vector<StartingState> starting_states(const TlaBuildContext& context, const
         }
       set[at] = true;
     };
-    StartingState compared_only = defaults;
-    std::vector<bool> set_only(defaults.values.size(), false);
     StartingState state = defaults;
     std::vector<bool> set(defaults.values.size(), false);
+    for (size_t i = 0; i < entity.variables.size(); ++i)
+      state.values[i] = fired_values(column_transitions(context, lifecycle, entity.variables[i]), raised_events,
+                                     state.values[i]);
     for (const SetEffect* effect : sets) {
       auto at = by_column.find(effect->column);
       if (at == by_column.end()) continue;
@@ -321,11 +347,9 @@ std::vector<StartingState> starting_states(const TlaBuildContext& context, const
       auto at = by_column.find("__cmp:" + comparison_key_text(effect->proposition));
       if (at == by_column.end()) {
         state.constraints.push_back({&effect->proposition, effect->value});
-        compared_only.constraints.push_back({&effect->proposition, effect->value});
         continue;
       }
       apply(state, set, at->second, {effect->value ? "TRUE" : "FALSE"});
-      apply(compared_only, set_only, at->second, {effect->value ? "TRUE" : "FALSE"});
     }
     for (size_t i = 0; i < state.values.size(); ++i)
       if (several[i])
@@ -333,11 +357,9 @@ std::vector<StartingState> starting_states(const TlaBuildContext& context, const
                                                entity.entity_id, entity.variables[i].name,
                                                fmt::join(state.values[i], ", "),
                                                context.model.usecases.get(access.usecase).id));
-    keep(std::move(state), given);
-    if (lifecycle_status && moves_lifecycle) keep(std::move(compared_only), std::vector<bool>(given.size(), false));
+    keep(access.usecase, std::move(state), given);
   }
-  if (states.empty()) states.push_back(std::move(defaults));
-  return states;
+  return starts;
 }
 
 // The Init entries: a value where every starting state agrees, else the set
@@ -417,6 +439,56 @@ void write_init(const TlaBuildContext& context, const std::vector<StartingState>
                           : fmt::format("{}", fmt::join(options, " \\/ "));
   if (context.multi_instance) joint = fmt::format("\\A {} \\in {}: {}", entity.binder, entity.id_set, joint);
   entity.init_joint = std::move(joint);
+}
+
+// An instance not made yet: one value per variable, which nothing reads
+// (every rule and step is of the instances made), and `made` false.
+StartingState unmade(const StartingState& defaults) {
+  StartingState state;
+  for (const std::vector<std::string>& values : defaults.values)
+    state.values.push_back({values.front() == kAnyInteger || values.front() == kClockNow ? "0" : values.front()});
+  return state;
+}
+
+// The defaults of an instance that exists from the start, when the clock
+// stands at 0.
+StartingState at_the_start(StartingState defaults) {
+  for (std::vector<std::string>& values : defaults.values)
+    std::replace(values.begin(), values.end(), std::string(kClockNow), std::string("0"));
+  return defaults;
+}
+
+// The step of a creator: an instance not made yet becomes the state the
+// creator makes, at the clock as it stands. Instances are alike, so each is
+// made after the one before it.
+TlaAction creation_action(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey creator,
+                          const StartingState& state) {
+  const std::string& creator_id = context.model.usecases.get(creator).id;
+  const bool multi = context.multi_instance;
+  TlaAction action;
+  action.name = context.names.claim(sanitize_tla_ident(fmt::format("{}_create_{}", entity.entity_id, creator_id)));
+  action.comment = "created by usecase " + creator_id;
+  action.guards.push_back("~" + *tla_made_term(entity, multi));
+  if (multi) action.guards.push_back(fmt::format("IF {0} = 1 THEN TRUE ELSE {1}[{0} - 1]", entity.binder, *entity.made));
+  const TlaConstrainedStep constrained(entity, state.constraints, state.given);
+  const std::vector<const TlaVariable*>& compared = constrained.variables();
+  for (size_t i = 0; i < entity.variables.size(); ++i) {
+    const TlaVariable& variable = entity.variables[i];
+    if (std::find(compared.begin(), compared.end(), &variable) != compared.end()) continue;
+    const std::vector<std::string>& values = variable.name == *entity.made ? std::vector<std::string>{"TRUE"}
+                                                                            : state.values[i];
+    const bool any = std::find(values.begin(), values.end(), kAnyInteger) != values.end();
+    if (values.size() == 1 && !any)
+      action.updates.push_back(tla_update(multi, variable.name, entity.binder, values.front()));
+    else
+      action.updates.push_back(tla_update_choice(multi, variable.name, entity.binder,
+                                                 any ? variable.domain : fmt::format("{{{}}}", fmt::join(values, ", "))));
+  }
+  if (!constrained.empty()) action.updates.push_back(constrained.update(multi, entity.binder));
+  if (multi) action.binder = TlaBinder{entity.binder, entity.id_set};
+  action.usecase = creator;
+  action.creates = true;
+  return action;
 }
 
 class RuleDefinitions {
@@ -525,10 +597,18 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   entity.binder = binder;
   entity.entity = lifecycle.entity;
   if (context.multi_instance) entity.id_set = context.names.claim(stem + "_Ids");
+  // An entity some use case creates: each instance exists once made, by a
+  // step of its creator.
+  const std::vector<EntityAccess> accesses = entity_accesses(context.model, lifecycle.entity);
+  if (std::any_of(accesses.begin(), accesses.end(), [](const EntityAccess& a) { return a.kind == StepKind::Create; }))
+    variables.push_back({stem + "_made", std::string(kMadeColumn), "BOOLEAN", TlaVarKind::Bool});
   for (TlaVariable& variable : variables) variable.name = context.names.claim(variable.name);
+  if (variables.back().column == kMadeColumn) entity.made = variables.back().name;
   entity.variables = std::move(variables);
 
-  write_init(context, starting_states(context, lifecycle, entity, record), record, entity);
+  Starts starts = starting_states(context, lifecycle, entity, record);
+  write_init(context, {entity.made ? unmade(starts.defaults) : at_the_start(std::move(starts.defaults))}, record,
+             entity);
 
   EntityTerms terms;
   for (const TlaVariable& variable : entity.variables)
@@ -537,6 +617,11 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
         TlaTerm{context.multi_instance ? fmt::format("{}[{}]", variable.name, binder) : variable.name, variable.kind});
 
   entity.actions = tla_transition_actions(context, lifecycle, entity);
+  if (entity.made)
+    for (TlaAction& action : entity.actions)
+      action.guards.insert(action.guards.begin(), *tla_made_term(entity, context.multi_instance));
+  for (const auto& [creator, state] : starts.created)
+    entity.actions.push_back(creation_action(context, entity, creator, state));
   tla_warn_comparison_approximations(entity, context.index.statements(entity.entity).comparison_effects,
                                      context.warnings);
   RuleDefinitions(context, entity, terms).add_all();

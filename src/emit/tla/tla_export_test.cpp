@@ -408,8 +408,8 @@ TEST(TlaExport, TemporalProperties) {
        "deletes(B, Box)\nsets(A, Box, on == true)\nproperty E eventually(Order.status == paid)\n",
        {},
        {"[TLA_FATAL:property_unexported] property E: not exported: usecase A creates Box and usecase B deletes it, "
-        "which the module does not hold (every instance exists from the start and for good), so a run that keeps "
-        "creating and deleting one is not among its runs"}},
+        "which the module does not hold (an instance, once made, stays for good), so a run that keeps creating and "
+        "deleting one is not among its runs"}},
       {"... or drive a comparison over a column held as no integer, Bool or Enum",
        two + "entity Box \"X\" { id: Int @pk status: Enum(a, b) kind: Enum(a, c) }\nevent Go \"G\"\n"
        "transitions(Box.status, Go, a -> b)\nusecase A \"A\"\nupdates(A, Box)\nsets(A, Box, status == kind, true)\n"
@@ -492,20 +492,26 @@ TEST(TlaExport, MultiInstance) {
         "Quantifier_0 == \\A o \\in Order_Ids: (Order_status[o] = \"paid\") => (\\E c \\in Customer_Ids: "
         "(Order_owner[o] = c) /\\ (Customer_status[c] = \"vip\"))"},
        {}},
-      {"which rows of an N:M or an optional 1:1 relation are related is unknown: a has-quantifier over one is "
-       "refused, a none-quantifier covers every row",
+      {"an N:M relation: each row is related to any set of rows of the other side, fixed from the start",
        shop + "relate(Customer, Order, N:M)\nwhen(Customer, status == vip).has(Order, status == paid)\n"
               "when(Customer, status == vip).none(Order, status == paid)\n",
-       {"Quantifier_1 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\A o \\in Order_Ids: (TRUE) "
-        "=> ~(Order_status[o] = \"paid\"))"},
-       {"[TLA_FATAL:cross_unexported] quantifier not exported: Customer and Order are related N:M, so a row may have "
-        "none of the other; the module holds no record of which rows are related",
-        "quantifier on Customer/Order: no relate N:1/1:N link; quantifying independently"}},
-      {"an optional 1:1 relation",
-       shop + "relate(Order, Customer, 1:1).optional()\nwhen(Customer, status == vip).has(Order, status == paid)\n",
-       {},
-       {"[TLA_FATAL:cross_unexported] quantifier not exported: Customer and Order are related 1:1 optionally, so a "
-        "row may have none of the other; the module holds no record of which rows are related"}},
+       {"  /\\ Order_related \\in [Order_Ids -> SUBSET Customer_Ids]",
+        "Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: (c \\in "
+        "Order_related[o]) /\\ (Order_status[o] = \"paid\"))",
+        "Quantifier_1 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\A o \\in Order_Ids: (c \\in "
+        "Order_related[o]) => ~(Order_status[o] = \"paid\"))"},
+       {}},
+      {"an optional 1:1 relation: each row has no partner, 0, or one that no other row has",
+       shop + "relate(Order, Customer, 1:1).optional()\nwhen(Customer, status == vip).has(Order, status == paid)\n"
+              "when(Customer, status == vip).none(Order, status == paid)\n",
+       {"  /\\ Customer_partner \\in [Customer_Ids -> Order_Ids \\cup {0}]",
+        "  /\\ \\A c, c_2 \\in Customer_Ids: (c # c_2 /\\ Customer_partner[c] # 0) => Customer_partner[c] # "
+        "Customer_partner[c_2]",
+        "Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
+        "(Customer_partner[c] = o) /\\ (Order_status[o] = \"paid\"))",
+        "Quantifier_1 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\A o \\in Order_Ids: "
+        "(Customer_partner[c] = o) => ~(Order_status[o] = \"paid\"))"},
+       {}},
       {"a has-quantifier over the owner function",
        shop + "relate(Customer, Order, 1:N)\nwhen(Customer, status == vip).has(Order, status == paid)\n",
        {"Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
@@ -575,16 +581,16 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
         "that value"}},
       {"a creator's value the variable cannot hold: any value to start with",
        order + "creates(Make, Order)\nsets(Make, Order, flag == null)\n",
-       {"  /\\ Order_flag \\in {TRUE, FALSE}"},
+       {"  /\\ Order_flag' \\in {TRUE, FALSE}"},
        {"Order: sets effect flag == \"null\" lets Order_flag take any value of BOOLEAN, since it cannot hold that "
         "value"}},
       {"a creator that sets a column twice: either value to start with",
        order + "creates(Make, Order)\nsets(Make, Order, flag == true)\nsets(Make, Order, flag == false)\n",
-       {"  /\\ Order_flag \\in {TRUE, FALSE}"},
+       {"  /\\ Order_flag' \\in {TRUE, FALSE}"},
        {"Order: Order_flag may start as any of {TRUE, FALSE}: Make sets it to each of them"}},
       {"a creator that sets the status: the entity starts there",
        order + "creates(Make, Order)\nsets(Make, Order, status == placed)\n",
-       {"  /\\ Order_status = \"placed\""},
+       {"Order_create_Make ==", "  /\\ Order_status' = \"placed\""},
        {}},
       {"a raiser that sets the status too: the transition, and a step of its own from where its transitions start",
        order + "sets(Clear, Order, status == draft)\n",
@@ -644,23 +650,28 @@ TEST(TlaExport, StartingStates) {
       "usecase Renew \"N\"\nupdates(Renew, Member)\nsets(Renew, Member, verified == false)\n"
       "forbidden(Member, tier == 3)\n";
   const ExportCase cases[] = {
-      {"each creator's effects give a starting state; variables that differ start in a set, their combinations "
-       "are kept; values beyond 0..5 join IntRange",
+      {"an instance of an entity some use case creates exists once made: each creator's step makes one, with the "
+       "defaults its effects change; values beyond 0..5 join IntRange",
        member,
-       {"IntRange == (0..5) \\cup {7, 9}", "  /\\ Member_consent \\in {FALSE, TRUE}", "  /\\ Member_verified = TRUE",
-        "  /\\ Member_tier \\in {7, 9}", "  /\\ <<Member_consent, Member_tier>> \\in {<<FALSE, 7>>, <<TRUE, 9>>}"},
+       {"IntRange == (0..5) \\cup {7, 9}", "VARIABLES Member_consent, Member_verified, Member_tier, Member_made",
+        "  /\\ Member_consent = FALSE", "  /\\ Member_made = FALSE", "Member_create_Invite ==",
+        "Member_create_Register ==", "  /\\ ~Member_made", "  /\\ Member_consent' = TRUE", "  /\\ Member_tier' = 7",
+        "  /\\ Member_made' = TRUE", "  \\/ Member_create_Register",
+        "Forbidden_Member_0 == Member_made => (~(Member_tier = 3))"},
        {}},
-      {"in the multi-instance form each instance starts in one of them",
+      {"in the multi-instance form each instance is made in turn, and the rules are of the instances made",
        member + "entity Card \"C\" { id: Int @pk status: Enum(a, b) }\nevent Go \"G\"\n"
                 "transitions(Card.status, Go, a -> b)\nforbidden(Member, Card, Member.consent == true, "
                 "Card.status == b)\n",
-       {"  /\\ Member_consent \\in [Member_Ids -> {FALSE, TRUE}]",
-        "  /\\ Member_verified = [m \\in Member_Ids |-> TRUE]",
-        "  /\\ \\A m \\in Member_Ids: <<Member_consent[m], Member_tier[m]>> \\in {<<FALSE, 7>>, <<TRUE, 9>>}"},
+       {"  /\\ Member_made = [m \\in Member_Ids |-> FALSE]", "    /\\ ~Member_made[m]",
+        "    /\\ IF m = 1 THEN TRUE ELSE Member_made[m - 1]", "    /\\ Member_made' = [Member_made EXCEPT ![m] = TRUE]",
+        "Forbidden_Member_0 == \\A m \\in Member_Ids: (Member_made[m] => (~(Member_tier[m] = 3)))",
+        "CrossForbidden_0 == \\A m \\in Member_Ids, c \\in Card_Ids: (Member_made[m]) => ~(Member_consent[m] = TRUE "
+        "/\\ Card_status[c] = \"b\")"},
        {}},
-      {"a use case that only creates the entity has no action: what it sets is where the entity starts",
+      {"the other steps are of the instances made",
        member,
-       {"Member_uc_Renew ==", "Next ==", "  \\/ Member_uc_Renew", "Spec == Init /\\ [][Next]_vars"},
+       {"Member_uc_Renew ==", "  /\\ Member_made", "  \\/ Member_uc_Renew"},
        {}},
       {"a comparison an effect drives is read from its columns, which the effect moves to any values that make it "
        "come out as it says; they start anywhere",

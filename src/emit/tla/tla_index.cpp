@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace trovlet {
 
 const EntityStatements& TlaIndex::statements(EntityKey entity) const {
@@ -12,6 +14,11 @@ const EntityStatements& TlaIndex::statements(EntityKey entity) const {
 
 LinkIndex::LinkIndex(const std::vector<TlaLink>& links) {
   for (const TlaLink& link : links) by_pair_.emplace(std::minmax(link.member_key, link.owner_key), &link);
+}
+
+std::string tla_link_condition(const TlaLink& link, std::string_view member, std::string_view owner) {
+  if (link.kind == TlaLinkKind::Related) return fmt::format("{} \\in {}[{}]", owner, link.variable, member);
+  return fmt::format("{}[{}] = {}", link.variable, member, owner);
 }
 
 const TlaLink* LinkIndex::find(EntityKey a, EntityKey b) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/keys.h"
@@ -60,6 +61,8 @@ struct TlaAction {
   // raisers' effects differ and each gets an action of its own; for an
   // action without an event, the use case whose step it is.
   std::optional<UseCaseKey> usecase;
+  // The step of a creator that makes an instance.
+  bool creates = false;
 };
 
 struct TlaDefinition {
@@ -79,13 +82,27 @@ struct TlaEntity {
   // Where several variables differ between the starting states: the
   // conjunct that keeps their combinations to those states.
   std::optional<std::string> init_joint;
+  // An entity some use case creates: the variable that tells whether an
+  // instance was made yet. Only steps of made instances are taken, and
+  // rules and properties are of made instances.
+  std::optional<std::string> made = std::nullopt;
 };
 
-// The owner function of a 1:N or N:1 relation: each instance of the many
-// side names its instance of the one side.
+// The column of the `made` variable, which no column of the model has.
+inline constexpr std::string_view kMadeColumn = "__made";
+
+enum class TlaLinkKind : uint8_t {
+  Owner,    // 1:N or N:1: each member names its owner
+  Partner,  // 1:1: each member names its partner, which no other member has
+  Related,  // N:M: each member holds the set of owners it is related to
+};
+
+// Which rows of two related entities are related, as a function of the
+// member side: the many side of 1:N, the second entity of 1:1 and N:M. It
+// is any such function, fixed from the start.
 struct TlaLink {
-  std::string member;  // id of the many side
-  std::string owner;   // id of the one side
+  std::string member;  // id of the member side
+  std::string owner;   // id of the other side
   std::string variable;
   std::string member_ids;
   std::string owner_ids;
@@ -93,7 +110,14 @@ struct TlaLink {
   EntityKey owner_key;
   // The relation is optional: a member may have no owner, written 0.
   bool optional = false;
+  TlaLinkKind kind = TlaLinkKind::Owner;
+  // For partners: the conjunct of Init that keeps them apart.
+  std::optional<std::string> distinct = std::nullopt;
 };
+
+// Whether the member instance `member` is related to the owner instance
+// `owner`.
+std::string tla_link_condition(const TlaLink& link, std::string_view member, std::string_view owner);
 
 struct TlaProperty {
   std::string name;

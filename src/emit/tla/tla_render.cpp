@@ -50,6 +50,8 @@ std::string type_domain(const TlaModel& model, const TlaEntity& entity, const Tl
 }
 
 std::string link_type(const TlaLink& link) {
+  if (link.kind == TlaLinkKind::Related)
+    return fmt::format("  /\\ {} \\in [{} -> SUBSET {}]", link.variable, link.member_ids, link.owner_ids);
   if (link.optional)
     return fmt::format("  /\\ {} \\in [{} -> {} \\cup {{0}}]", link.variable, link.member_ids, link.owner_ids);
   return fmt::format("  /\\ {} \\in [{} -> {}]", link.variable, link.member_ids, link.owner_ids);
@@ -106,8 +108,11 @@ void write_init(std::string& out, const TlaModel& model) {
       conjuncts.push_back(fmt::format("  /\\ {} {} {}", init.variable, init.member ? "\\in" : "=", init.value));
     if (entity.init_joint) conjuncts.push_back("  /\\ " + *entity.init_joint);
   }
-  // The initial owner function is any function.
-  for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
+  // The relations are any functions, fixed from the start.
+  for (const TlaLink& link : model.links) {
+    conjuncts.push_back(link_type(link));
+    if (link.distinct) conjuncts.push_back("  /\\ " + *link.distinct);
+  }
   if (model.step_variable)
     conjuncts.push_back(fmt::format("  /\\ {} = {}", *model.step_variable,
                                     model.multi_instance ? "<<\"Init\", 0>>" : "\"Init\""));

@@ -175,8 +175,19 @@ Result<std::string> tla_temporal_formula(const TemporalExpr& expr, const Tempora
 }
 
 std::string tla_forall_instances(bool multi_instance, const TlaEntity& entity, const std::string& formula) {
-  if (!multi_instance) return formula;
-  return fmt::format("\\A {} \\in {}: ({})", entity.binder, entity.id_set, formula);
+  std::string body = formula;
+  if (std::optional<std::string> made = tla_made_term(entity, multi_instance))
+    body = fmt::format("{} => ({})", *made, formula);
+  if (!multi_instance) return body;
+  return fmt::format("\\A {} \\in {}: ({})", entity.binder, entity.id_set, body);
+}
+
+std::optional<std::string> tla_made_term(const TlaEntity& entity, bool multi_instance, std::string_view binder,
+                                         bool primed) {
+  if (!entity.made) return std::nullopt;
+  const std::string name = primed ? *entity.made + "'" : *entity.made;
+  if (!multi_instance) return name;
+  return fmt::format("{}[{}]", name, binder.empty() ? std::string_view(entity.binder) : binder);
 }
 
 std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
@@ -245,13 +256,26 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
                      fmt::format("property {}: not exported: {}", property.id, *limits.unseen));
       continue;
     }
+    // A property is of the instances made: from the moment the instances it
+    // reads of entities some use case creates exist.
+    std::vector<std::string> made;
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (size_t entity : used)
+      if (std::optional<std::string> term = tla_made_term(entities[entity], multi_instance)) made.push_back(*term);
+    const std::string exist = fmt::format("{}", fmt::join(made, " /\\ "));
+    const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
     std::string body;
     if (std::holds_alternative<PropertyFormula::LeadsTo>(property.formula.formula))
-      body = fmt::format("({}) ~> ({})", texts[0], texts[1]);
+      body = made.empty() ? fmt::format("({}) ~> ({})", texts[0], texts[1])
+                          : fmt::format("({} /\\ ({})) ~> ({})", exist, texts[0], texts[1]);
+    else if (always && !made.empty())
+      body = fmt::format("{} => ({})", exist, texts[0]);
+    else if (eventually && !made.empty())
+      body = fmt::format("({}) ~> ({})", exist, texts[0]);
     else
       body = texts[0];
     std::string formula;
-    const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
     const std::vector<size_t> mentioned =
         multi_instance ? mentioned_entities(property.formula, by_id, entities.size()) : std::vector<size_t>{};
     if (!mentioned.empty()) {
@@ -274,12 +298,12 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       const std::string quantifier = fmt::format("\\A {}", fmt::join(bindings, ", "));
       if (always)
         formula = fmt::format("[]({}: {})", quantifier, body);
-      else if (eventually)
+      else if (eventually && made.empty())
         formula = fmt::format("{}: <>({})", quantifier, body);
       else
         formula = fmt::format("{}: ({})", quantifier, body);
     } else {
-      formula = always ? fmt::format("[]({})", body) : eventually ? fmt::format("<>({})", body) : body;
+      formula = always ? fmt::format("[]({})", body) : eventually && made.empty() ? fmt::format("<>({})", body) : body;
     }
     TlaProperty exported{names.claim(name), std::move(formula)};
     std::vector<int64_t> literals;

@@ -42,8 +42,15 @@ Result<std::string> tla_temporal_formula(const TemporalExpr& expr, const Tempora
                                          std::vector<size_t>* used = nullptr);
 
 // "\A {binder} \in {id_set}: ({formula})" in the multi-instance form, else
-// the formula itself.
+// the formula itself; of an entity some use case creates, of the instances
+// made: "made => (formula)".
 std::string tla_forall_instances(bool multi_instance, const TlaEntity& entity, const std::string& formula);
+
+// Whether the entity's instance named by `binder` (its own binder where
+// none is given) was made, after the step where `primed`; none for an
+// entity nothing creates, whose instances exist from the start.
+std::optional<std::string> tla_made_term(const TlaEntity& entity, bool multi_instance, std::string_view binder = {},
+                                         bool primed = false);
 
 // The (qualifier, column) pairs of the properties' qualified columns: per
 // atom the left side, then the right side.
