@@ -435,6 +435,12 @@ TEST(TlaExport, TemporalProperties) {
        "sets(A, Box, mode == a)\nsets(B, Box, mode == null)\nproperty E eventually(Order.status == paid)\n",
        {"E == <>(Order_status = \"paid\")"},
        {}},
+      {"what a use case that only creates an entity changes happens once per instance, in the step that makes it",
+       two + "entity Box \"X\" { id: Int @pk mode: Enum(a, b) @null }\nusecase A \"A\"\n"
+       "usecase B \"B\"\ncreates(A, Box)\ncreates(B, Box)\nsets(A, Box, mode == a)\nsets(B, Box, mode == b)\n"
+       "property E eventually(Order.status == paid)\n",
+       {"E == <>(Order_status = \"paid\")"},
+       {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
