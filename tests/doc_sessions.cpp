@@ -9,13 +9,13 @@
 
 #include "support/file_io.h"
 #include "support/process.h"
+#include "test_text.h"
 
 namespace trovlet::doc_sessions {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceDir = TROVLET_SOURCE_DIR;
 constexpr std::string_view kPrompt = "$ ";
 constexpr std::string_view kGap = "...";
 constexpr std::string_view kFileLine = "// file: ";
@@ -36,19 +36,6 @@ std::vector<std::string> split_lines(const std::string& text) {
 std::string trim_end(std::string line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
   return line;
-}
-
-std::string read_or_empty(const fs::path& path) {
-  Result<std::string> text = read_file(path);
-  return text ? *text : std::string();
-}
-
-// Replaces every occurrence of `from` in `text` with `to`.
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
 }
 
 // Words of a command line: bare words and 'single-quoted' or "double-quoted"
@@ -135,7 +122,7 @@ class Terminal {
       request.args.insert(request.args.end(), words.begin() + 1, words.end());
       request.cwd = document_.folder;
       const char* path = std::getenv("PATH");
-      request.env = {"PATH=" + (kSourceDir / ".." / "shared" / "tools" / "tla").string() + ":" + (path ? path : "")};
+      request.env = {"PATH=" + (kTlaTools).string() + ":" + (path ? path : "")};
       Result<ProcessOutput> ran = run_process(request);
       if (!ran) return "failed to run: " + ran.error().message();
       last_status_ = ran->status;

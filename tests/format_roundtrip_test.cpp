@@ -18,13 +18,12 @@
 #include "syntax/parse.h"
 #include "syntax/testing/format_roundtrip.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace fs = std::filesystem;
 
 namespace trovlet {
 namespace {
-
-const fs::path kSourceDir = TROVLET_SOURCE_DIR;
 
 // Every regular file below `dir` whose name ends in `suffix` (all when empty).
 std::vector<fs::path> files_below(const fs::path& dir, const std::string& suffix) {

@@ -17,16 +17,12 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "support/utf8.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_or_empty(const fs::path& path) {
-  Result<std::string> text = read_file(path);
-  return text ? *text : std::string();
-}
 
 void add_non_ascii(std::string_view text, std::set<char32_t>& out) {
   if (!is_valid_utf8(text)) return;

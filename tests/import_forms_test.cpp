@@ -13,6 +13,7 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
@@ -26,11 +27,6 @@ std::string replaced(std::string text, const std::vector<std::pair<std::string, 
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
       text.replace(at, from.size(), to);
   return text;
-}
-
-std::string read_or_empty(const fs::path& path) {
-  Result<std::string> text = read_file(path);
-  return text.ok() ? *text : std::string();
 }
 
 class ImportForms : public TempDirTest {};

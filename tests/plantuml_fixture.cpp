@@ -10,8 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kJar = "/usr/share/plantuml/plantuml.jar";
-
 // Every diagram kind has something to draw, the diff included (against a
 // model of other labels), and every kind of element has a label slot.
 constexpr const char* kSlotModel = R"(actor Customer "{L00}"
@@ -128,10 +126,10 @@ ProcessOutput run_trovlet(const fs::path& dir, std::vector<std::string> args, st
 std::optional<ProcessOutput> run_plantuml(const std::vector<std::string>& flags, const std::vector<fs::path>& files,
                                           const fs::path& out_dir, std::vector<std::string> env) {
   std::optional<fs::path> java = find_on_path("java");
-  if (!java || !fs::exists(kJar)) return std::nullopt;
+  if (!java || !fs::exists(kPlantumlJar)) return std::nullopt;
   ProcessRequest request;
   request.program = *java;
-  request.args = {"-Djava.awt.headless=true", "-jar", kJar.string()};
+  request.args = {"-Djava.awt.headless=true", "-jar", kPlantumlJar.string()};
   request.args.insert(request.args.end(), flags.begin(), flags.end());
   request.args.insert(request.args.end(), {"-charset", "UTF-8", "-o", out_dir.string()});
   for (const fs::path& file : files) request.args.push_back(file.string());

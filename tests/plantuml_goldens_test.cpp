@@ -11,13 +11,12 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kJar = "/usr/share/plantuml/plantuml.jar";
 
 // Every .puml file under a `written` directory of a golden case.
 std::vector<fs::path> golden_plantuml_files() {
@@ -35,7 +34,7 @@ std::vector<fs::path> golden_plantuml_files() {
 class PlantUmlGoldens : public TempDirTest {};
 
 TEST_F(PlantUmlGoldens, AllRenderWithTheRealPlantUml) {
-  if (!fs::exists(kJar)) GTEST_SKIP() << "Debian's plantuml is not installed";
+  if (!fs::exists(kPlantumlJar)) GTEST_SKIP() << "Debian's plantuml is not installed";
   std::optional<fs::path> java = find_on_path("java");
   if (!java) GTEST_SKIP() << "no java on PATH";
   const std::vector<fs::path> goldens = golden_plantuml_files();
@@ -44,7 +43,7 @@ TEST_F(PlantUmlGoldens, AllRenderWithTheRealPlantUml) {
   // Copied under numbered names: many goldens are called out.puml.
   ProcessRequest request;
   request.program = *java;
-  request.args = {"-Djava.awt.headless=true", "-jar", kJar.string(), "-tsvg", "-charset", "UTF-8",
+  request.args = {"-Djava.awt.headless=true", "-jar", kPlantumlJar.string(), "-tsvg", "-charset", "UTF-8",
                   "-o", (dir_ / "svg").string()};
   std::map<std::string, fs::path> staged;
   for (size_t i = 0; i < goldens.size(); ++i) {

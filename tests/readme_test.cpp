@@ -12,18 +12,17 @@
 #include "doc_sessions.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceDir = TROVLET_SOURCE_DIR;
-
 class Readme : public TempDirTest {};
 
 TEST_F(Readme, ConsoleSessionsPrintWhatTheReadmeShows) {
-  if (!fs::exists(kSourceDir / ".." / "shared" / "tools" / "tla" / "tlc") && !find_on_path("tlc")) {
+  if (!fs::exists(kTlaTools / "tlc") && !find_on_path("tlc")) {
     const char* ci = std::getenv("CI");
     if (ci && std::string(ci) == "true") FAIL() << "the README's verify session needs TLC";
     GTEST_SKIP() << "skipped: the README's verify session needs TLC (../shared/tools/tla)";

@@ -1,5 +1,5 @@
 #pragma once
-// Small text and file helpers the end-to-end tests share.
+// Small text and file helpers, and the paths, that the end-to-end tests share.
 
 #include <filesystem>
 #include <string>
@@ -21,5 +21,10 @@ inline std::string read_or_empty(const std::filesystem::path& path) {
   Result<std::string> text = read_file(path);
   return text.ok() ? *text : std::string();
 }
+
+// The source tree, the TLA+ tools beside it, and Debian's PlantUML.
+inline const std::filesystem::path kSourceDir = TROVLET_SOURCE_DIR;
+inline const std::filesystem::path kTlaTools = kSourceDir / ".." / "shared" / "tools" / "tla";
+inline const std::filesystem::path kPlantumlJar = "/usr/share/plantuml/plantuml.jar";
 
 }  // namespace trovlet

@@ -67,15 +67,13 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 #include "tla_random_model.h"
 
 namespace trovlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kSource = TROVLET_SOURCE_DIR;
-const fs::path kTools = kSource / ".." / "shared" / "tools" / "tla";
 
 // A disagreement the two analyses are meant to have.
 struct Divergence {
@@ -358,7 +356,7 @@ void expect_no_false_ok(const std::string& name, const RuleCheck& rule, const st
 // without an error, then the models of this test, in path order.
 std::vector<fs::path> model_files() {
   std::vector<fs::path> files;
-  for (const fs::path& root : {kSource / "tests" / "cases" / "states", kSource / "tests" / "tla_differential"}) {
+  for (const fs::path& root : {kSourceDir / "tests" / "cases" / "states", kSourceDir / "tests" / "tla_differential"}) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::recursive_directory_iterator(root))
       if (entry.path().extension() == ".trov") found.push_back(entry.path());
@@ -429,10 +427,10 @@ class TlaDifferential : public TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     std::error_code ec;
-    if (fs::exists(kTools / "tlc", ec)) return;
+    if (fs::exists(kTlaTools / "tlc", ec)) return;
     const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTools;
-    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
   }
 
   // Builds the model, derives the state verdicts and writes the module with
@@ -542,7 +540,7 @@ class TlaDifferential : public TempDirTest {
       for (size_t i = next++; i < runs.size(); i = next++) {
         if (!runs[i].fatal.empty()) continue;
         ProcessRequest request;
-        request.program = kTools / "tlc";
+        request.program = kTlaTools / "tlc";
         request.args = {"-workers", "1", "-metadir", (runs[i].directory / "states").string(),
                         "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
         // The runs are checked once every state is found, so that a broken
@@ -586,7 +584,7 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
   for (ModelRun& run : runs) {
     if (run.fatal.empty() && !read_tlc_verdicts(run)) continue;
     for (const RuleCheck& rule : run.rules) {
-      expect_no_false_ok(run.file.lexically_relative(kSource).string(), rule, "");
+      expect_no_false_ok(run.file.lexically_relative(kSourceDir).string(), rule, "");
       if (!rule.by_states || rule.states == rule.verify) continue;
       const auto known = std::find_if(std::begin(kDivergences), std::end(kDivergences), [&](const Divergence& d) {
         return run.name == d.model && rule.definition == d.definition;
@@ -595,7 +593,7 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
         diverged.insert({run.name, rule.definition});
         continue;
       }
-      ADD_FAILURE() << run.file.lexically_relative(kSource).string() << ": " << rule.definition
+      ADD_FAILURE() << run.file.lexically_relative(kSourceDir).string() << ": " << rule.definition
                     << ": states says it " << verdict_text(rule.states) << ", verify says it "
                     << verdict_text(rule.verify)
                     << (run.fatal.empty() ? "" : "\n  " + fmt::format("{}", fmt::join(run.fatal, "\n  ")));

@@ -22,20 +22,18 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = TROVLET_SOURCE_DIR;
-const fs::path kTools = kSource / ".." / "shared" / "tools" / "tla";
-
 // Every module under a `written/` tree of the cases, in path order.
 std::vector<fs::path> golden_modules() {
   std::vector<fs::path> modules;
   for (const char* area : {"export-tla", "verify"}) {
-    const fs::path root = kSource / "tests" / "cases" / area;
+    const fs::path root = kSourceDir / "tests" / "cases" / area;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) continue;
     for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
@@ -72,7 +70,7 @@ std::vector<fs::path> distinct_modules() {
 
 bool tools_present() {
   std::error_code ec;
-  return fs::exists(kTools / "tlc", ec);
+  return fs::exists(kTlaTools / "tlc", ec);
 }
 
 // One test per module, so that the runs spread over the test shards.
@@ -82,8 +80,8 @@ class TlaGoldenModules : public TempDirTest, public ::testing::WithParamInterfac
     TempDirTest::SetUp();
     if (tools_present()) return;
     const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTools;
-    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
   }
 };
 
@@ -97,14 +95,14 @@ TEST_P(TlaGoldenModules, TlcFindsNoError) {
   fs::copy_file(module, dir_ / "run" / module.filename());
   fs::copy_file(config, dir_ / "run" / config.filename());
   Result<TlcRun> run =
-      run_tlc((kTools / "tlc").string(), dir_ / "run", config.filename().string(), module.filename().string());
+      run_tlc((kTlaTools / "tlc").string(), dir_ / "run", config.filename().string(), module.filename().string());
   ASSERT_TRUE(run.ok()) << run.error().message();
   EXPECT_EQ(classify_tlc_run(*run), TlcResult::Ok) << module << "\n" << run->output;
 }
 
 std::string module_name(const ::testing::TestParamInfo<fs::path>& info) {
   std::string name;
-  for (char c : fs::relative(info.param, kSource / "tests" / "cases").generic_string())
+  for (char c : fs::relative(info.param, kSourceDir / "tests" / "cases").generic_string())
     name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }

@@ -31,15 +31,14 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = TROVLET_SOURCE_DIR;
-const fs::path kModels = kSource / "tests" / "verify_truth";
-const fs::path kTools = kSource / ".." / "shared" / "tools" / "tla";
+const fs::path kModels = kSourceDir / "tests" / "verify_truth";
 
 struct TruthModel {
   fs::path file;
@@ -86,7 +85,7 @@ std::vector<TruthModel> truth_models() {
   return models;
 }
 
-std::string name_of(const TruthModel& model) { return model.file.lexically_relative(kSource).string(); }
+std::string name_of(const TruthModel& model) { return model.file.lexically_relative(kSourceDir).string(); }
 
 // verify's answer, from its output.
 std::string answer_of(const ProcessOutput& run) {
@@ -111,7 +110,7 @@ void run_verify(std::vector<TruthModel*>& models, const fs::path& scratch) {
       request.program = TROVLET_BIN;
       request.args = {"verify", model.file.string()};
       request.cwd = tmp;
-      request.env = {"TMPDIR=" + tmp.string(), "PATH=" + kTools.string() + ":/usr/bin:/bin",
+      request.env = {"TMPDIR=" + tmp.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
                      "JAVA_TOOL_OPTIONS=-Xmx256m"};
       Result<ProcessOutput> run = run_process(request);
       if (!run.ok()) {
@@ -248,10 +247,10 @@ TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
 
 TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
   std::error_code ec;
-  if (!fs::exists(kTools / "tlc", ec)) {
+  if (!fs::exists(kTlaTools / "tlc", ec)) {
     const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTools;
-    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTools;
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
   }
   std::vector<TruthModel> models = truth_models();
   // TROVLET_VERIFY_TRUTH="a,b" keeps to the models whose file names hold

@@ -37,7 +37,7 @@ TEST(DistinctIds, RenamesEachLaterElementOfAnIdInEveryOrder) {
       {{"B", "A", "C"}, {"B", "A", "C"}},
       {{"A", "B", "A"}, {"A", "B", "A_2"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(names_of(c.ids), c.names) << testing::PrintToString(c.ids);
+  for (const Case& c : cases) EXPECT_EQ(names_of(c.ids), c.names) << ::testing::PrintToString(c.ids);
 }
 
 }  // namespace

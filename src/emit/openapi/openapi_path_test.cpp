@@ -41,7 +41,7 @@ TEST(OpenApiPath, WritesEveryBraceAsATemplateOfAReadableNameOrAsItsEscape) {
     EXPECT_EQ(path.text, c.text) << c.declared;
     EXPECT_EQ(path.parameters, c.parameters) << c.declared;
     EXPECT_EQ(path.shape, c.shape) << c.declared;
-    EXPECT_EQ(path.changes.size(), c.changes) << c.declared << ": " << testing::PrintToString(path.changes);
+    EXPECT_EQ(path.changes.size(), c.changes) << c.declared << ": " << ::testing::PrintToString(path.changes);
   }
 }
 
