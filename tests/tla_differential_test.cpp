@@ -125,9 +125,11 @@ bool names_an_approximation(const std::vector<std::string>& warnings) {
 // TROVLET_TLA_RANDOM asks for more of each.
 constexpr std::array<uint64_t, 7> kCiSeeds = {2, 10, 26, 41, 74, 119, 243};
 // A broad model is a wide one with more: four broad seeds took the place of
-// four plain wide ones, so that CI runs as many models as before.
+// four plain wide ones, so that CI runs as many models as before; 26 and 29
+// gave false OKs once (a creator that moves what it makes, a date set from
+// now at creation).
 constexpr std::array<uint64_t, 9> kCiWideSeeds = {1, 2, 3, 4, 20, 21, 37, 39, 512};
-constexpr std::array<uint64_t, 4> kCiBroadSeeds = {3, 11, 38, 49};
+constexpr std::array<uint64_t, 6> kCiBroadSeeds = {3, 11, 26, 29, 38, 49};
 
 constexpr std::chrono::milliseconds kTlcTimeLimit{120'000};
 
