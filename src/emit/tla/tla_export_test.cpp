@@ -436,8 +436,8 @@ TEST(TlaExport, TemporalProperties) {
        {"E == <>(Order_status = \"paid\")"},
        {}},
       {"what a use case that only creates an entity changes happens once per instance, in the step that makes it",
-       two + "entity Box \"X\" { id: Int @pk mode: Enum(a, b) @null }\nusecase A \"A\"\n"
-       "usecase B \"B\"\ncreates(A, Box)\ncreates(B, Box)\nsets(A, Box, mode == a)\nsets(B, Box, mode == b)\n"
+       two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
+       "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\ncreates(A, Box)\ncreates(B, Box)\nsets(A, Box, mode == a)\nsets(B, Box, mode == b)\n"
        "property E eventually(Order.status == paid)\n",
        {"E == <>(Order_status = \"paid\")"},
        {}},
