@@ -109,7 +109,10 @@ class Generator {
         if (random_.chance(20)) out_ += fmt::format("triggers({}, {})\n", event, random_.pick(usecases_));
     rules();
     // Drawn last, so that the models before it stay as they were.
-    if (random_.chance(20)) access(random_.pick(usecases_), random_.pick(entities_).name, "deletes");
+    if (random_.chance(20)) {
+      const std::string& deleter = random_.pick(usecases_);
+      access(deleter, random_.pick(entities_).name, "deletes");
+    }
     if (wide_) wide_statements();
     if (broad_) broad_statements();
     return out_;
@@ -400,9 +403,10 @@ class Generator {
     const Entity& second = entities_[1];
     const bool along = random_.chance(50);
     if (along) out_ += fmt::format("relate({}, {}, 1:N)\n", first.name, second.name);
+    const std::string& first_status = random_.pick(first.columns.front().variants);
+    const std::string& second_status = random_.pick(second.columns.front().variants);
     out_ += fmt::format("forbidden({0}, {1}, {0}.status == {2}, {1}.status == {3}){4}\n", first.name, second.name,
-                        random_.pick(first.columns.front().variants), random_.pick(second.columns.front().variants),
-                        along ? fmt::format(".along({}, {})", first.name, second.name) : "");
+                        first_status, second_status, along ? fmt::format(".along({}, {})", first.name, second.name) : "");
   }
 
   // Exclusive rules and a creator that sets the status: what a wide model
@@ -448,10 +452,11 @@ class Generator {
     const Column& column = *random.pick(!moving.empty() && random.chance(75) ? moving : columns);  // the status at least
     if (column.kind == Kind::Int && !column.nullable) {
       static const std::vector<std::string> kOps = {"<", ">", "<=", ">=", "!=", "=="};
-      return fmt::format("{}.{} {} {}", entity.name, column.name, random.pick(kOps), literal(random));
+      const std::string& op = random.pick(kOps);
+      return fmt::format("{}.{} {} {}", entity.name, column.name, op, literal(random));
     }
-    return fmt::format("{}.{} {} {}", entity.name, column.name, random.chance(50) ? "==" : "!=",
-                       value_of(random, column));
+    const char* op = random.chance(50) ? "==" : "!=";
+    return fmt::format("{}.{} {} {}", entity.name, column.name, op, value_of(random, column));
   }
 
   // What a broad model adds, drawn before anything is written: a second
@@ -514,9 +519,10 @@ class Generator {
                             review.variants.size() > 2 && r.chance(50) ? "held" : "approved");
       }
       if (r.chance(40)) out_ += "updates(Approve, Job)\n";
-      if (r.chance(30))
-        out_ += fmt::format("{}(Job, {} == {})\n", r.chance(50) ? "forbidden" : "required", review_,
-                            r.pick(review.variants));
+      if (r.chance(30)) {
+        const char* rule = r.chance(50) ? "forbidden" : "required";
+        out_ += fmt::format("{}(Job, {} == {})\n", rule, review_, r.pick(review.variants));
+      }
     }
     for (const std::string& name : dated_) {
       out_ += fmt::format("creates(Make{0}, {0})\n", name);
@@ -539,11 +545,15 @@ class Generator {
       const Entity& tag = extra_entities_.front();
       out_ += "updates(Label, Tag)\nsets(Label, Tag, marked == true)\nupdates(Unlabel, Tag)\n";
       if (r.chance(60)) out_ += "sets(Unlabel, Tag, marked == false)\n";
-      if (r.chance(50)) out_ += fmt::format("sets({}, Tag, kind == {})\n", r.chance(50) ? "Label" : "Unlabel",
-                                            r.chance(50) ? "x" : "y");
+      if (r.chance(50)) {
+        const char* setter = r.chance(50) ? "Label" : "Unlabel";
+        out_ += fmt::format("sets({}, Tag, kind == {})\n", setter, r.chance(50) ? "x" : "y");
+      }
       if (has_extra_usecase("AddTag")) out_ += "creates(AddTag, Tag)\n";
-      if (tag.columns.size() > 2 && r.chance(60))
-        out_ += fmt::format("sets(Label, Tag, count > {}, {})\n", literal(r), r.chance(50) ? "true" : "false");
+      if (tag.columns.size() > 2 && r.chance(60)) {
+        const std::string bound = literal(r);
+        out_ += fmt::format("sets(Label, Tag, count > {}, {})\n", bound, r.chance(50) ? "true" : "false");
+      }
       switch (r.below(3)) {
         case 0: out_ += "forbidden(Tag, marked == true, kind == y)\n"; break;
         case 1: out_ += "required(Tag, marked == false)\n"; break;
@@ -553,8 +563,10 @@ class Generator {
     if (entities_.size() == 2 && r.chance(35)) {
       const Entity& card = entities_[1];
       out_ += "relate(Job, Card, 1:1).optional()\n";
-      out_ += fmt::format("when(Job, status == {}).{}(Card, status == {})\n", r.pick(job.columns.front().variants),
-                          r.chance(70) ? "has" : "none", r.pick(card.columns.front().variants));
+      const std::string& job_status = r.pick(job.columns.front().variants);
+      const char* quantifier = r.chance(70) ? "has" : "none";
+      out_ += fmt::format("when(Job, status == {}).{}(Card, status == {})\n", job_status, quantifier,
+                          r.pick(card.columns.front().variants));
     }
     if (r.chance(60)) {
       std::vector<const Entity*> candidates;
