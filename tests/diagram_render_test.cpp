@@ -10,6 +10,7 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
@@ -37,7 +38,7 @@ class DiagramRender : public TempDirTest {
     return run.ok() ? *run : ProcessOutput{};
   }
 
-  bool has_plantuml() const { return fs::exists("/usr/share/plantuml/plantuml.jar"); }
+  bool has_plantuml() const { return fs::exists(kPlantumlJar); }
 };
 
 TEST_F(DiagramRender, WritesSvgAndPngImagesOnly) {

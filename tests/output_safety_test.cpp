@@ -14,6 +14,7 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
@@ -50,7 +51,7 @@ class OutputSafety : public TempDirTest {
     return ran.ok() ? *ran : ProcessOutput{};
   }
 
-  static bool has_plantuml() { return fs::exists("/usr/share/plantuml/plantuml.jar"); }
+  static bool has_plantuml() { return fs::exists(kPlantumlJar); }
 };
 
 struct Writer {

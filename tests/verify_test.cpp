@@ -22,6 +22,7 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace trovlet {
 namespace {
@@ -63,7 +64,7 @@ class VerifyWorkDirectory : public TempDirTest {
     return names;
   }
 
-  const std::string fake_path_ = std::string(TROVLET_SOURCE_DIR) + "/tests/fake_tlc:/usr/bin:/bin";
+  const std::string fake_path_ = (kSourceDir / "tests" / "fake_tlc").string() + ":/usr/bin:/bin";
   ProcessOutput output_;
 };
 
@@ -132,7 +133,7 @@ class KeptTlcOutput : public TempDirTest {
 
   static constexpr const char* kHeader = "TLC's output on TrovSpec.tla, kept by trovlet verify\n";
   static constexpr const char* kWrote = "wrote gen/TrovSpec.tla\nwrote gen/TrovSpec.cfg\n";
-  const std::string fake_path_ = std::string(TROVLET_SOURCE_DIR) + "/tests/fake_tlc:/usr/bin:/bin";
+  const std::string fake_path_ = (kSourceDir / "tests" / "fake_tlc").string() + ":/usr/bin:/bin";
 };
 
 // Megabytes on both streams, and bytes that are no UTF-8 or that a terminal
@@ -258,7 +259,7 @@ TEST_F(KeptTlcOutput, AFailedWriteIsNoSuccess) {
 // summary shows the breaking state whole; the kept file holds TLC's whole
 // output, and standard error names it; nothing is left behind.
 TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
-  const fs::path tools = fs::path(TROVLET_SOURCE_DIR) / ".." / "shared" / "tools" / "tla";
+  const fs::path& tools = kTlaTools;
   if (!fs::exists(tools / "tlc")) {
     const char* ci = std::getenv("CI");
     if (ci && std::string(ci) == "true") FAIL() << "needs TLC in " << tools;
