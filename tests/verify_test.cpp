@@ -232,6 +232,35 @@ TEST_F(KeptTlcOutput, NeverReplacesWhatIsNotOurs) {
   }
 }
 
+// A foreign file of terabytes (sparse: nothing is written) is refused from
+// its first bytes and left as it was, after a failed verdict and after an
+// ok one.
+TEST_F(KeptTlcOutput, RefusesALargeFileNotOursAtOnce) {
+  const fs::path file = dir_ / "gen" / "TrovSpec.tlc.out";
+  fs::create_directory(dir_ / "gen");
+  ASSERT_NE(make_sparse_file(file, "my notes\n"), 0u);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const std::string not_ours = "gen/TrovSpec.tlc.out exists and was not written by trovlet verify";
+  for (const char* mode : {"no-fingerprint", "ok"}) {
+    ProcessOutput run = verify({"verify", "tickets.trov", "--out", "gen"}, fake_path_, mode);
+    EXPECT_EQ(run.status, 1) << mode << ": " << run.err;
+    EXPECT_NE(run.err.find(std::string(mode) == std::string("ok")
+                               ? "Error: TLC's output not kept\n\nCaused by:\n    " + not_ours + "\n"
+                               : "warning: TLC's output not kept: " + not_ours + "\n"),
+              std::string::npos)
+        << mode << ": " << run.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << mode;
+    EXPECT_EQ(after.st_size, before.st_size) << mode;
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << mode;
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << mode;
+    Result<std::string> start = read_file_start(file, 16);
+    EXPECT_TRUE(start && *start == std::string("my notes\n\0\0\0\0\0\0\0", 16)) << mode;
+  }
+}
+
 // A write that fails leaves no part of the output and is told, not passed
 // off as success: here no file may grow past 4 KiB, and the flood is
 // megabytes.

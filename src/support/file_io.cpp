@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -30,7 +32,10 @@ struct FdGuard {
 
 }  // namespace
 
-Result<std::string> read_file(const std::filesystem::path& path) {
+namespace {
+
+// At most `limit` bytes from the start of a regular file.
+Result<std::string> read_regular_file(const std::filesystem::path& path, size_t limit) {
   // Only regular files are read. A FIFO would block the open until a writer
   // came, and a device such as /dev/zero never ends; neither is opened when
   // its status says so, and the opened file's own status is checked again.
@@ -44,10 +49,10 @@ Result<std::string> read_file(const std::filesystem::path& path) {
   if (S_ISDIR(st.st_mode)) return Error::os(EISDIR);
   if (!S_ISREG(st.st_mode)) return Error(kNotRegularFile);
   std::string data;
-  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
+  if (st.st_size > 0) data.reserve(std::min(static_cast<size_t>(st.st_size), limit));
   char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (data.size() < limit) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - data.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       return Error::os(errno);
@@ -56,6 +61,16 @@ Result<std::string> read_file(const std::filesystem::path& path) {
     data.append(buf, static_cast<size_t>(n));
   }
   return data;
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::filesystem::path& path) {
+  return read_regular_file(path, std::numeric_limits<size_t>::max());
+}
+
+Result<std::string> read_file_start(const std::filesystem::path& path, size_t max_bytes) {
+  return read_regular_file(path, max_bytes);
 }
 
 Result<std::string> read_text_file(const std::filesystem::path& path) {

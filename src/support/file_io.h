@@ -18,6 +18,11 @@ namespace trovlet {
 // "not a regular file" for a FIFO, socket or device, which is never waited on.
 Result<std::string> read_file(const std::filesystem::path& path);
 
+// The first `max_bytes` bytes of a regular file, or all of a shorter one,
+// read as read_file reads: what a file begins with is known without reading
+// the rest, however large.
+Result<std::string> read_file_start(const std::filesystem::path& path, size_t max_bytes);
+
 // The file's bytes when they are valid UTF-8 text; otherwise the error
 // "stream did not contain valid UTF-8".
 Result<std::string> read_text_file(const std::filesystem::path& path);

@@ -19,6 +19,7 @@
 
 #include "support/temp_file.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace fs = std::filesystem;
 
@@ -210,8 +211,21 @@ TEST_F(FileIoTest, ReadsOnlyRegularFiles) {
   for (const Case& c : cases) {
     Result<std::string> r = read_file(dir_ / c.name);
     EXPECT_EQ(r.ok() ? std::string() : r.error().message(), c.error) << c.name;
+    Result<std::string> start = read_file_start(dir_ / c.name, 2);
+    EXPECT_EQ(start.ok() ? std::string() : start.error().message(), c.error) << c.name;
   }
   EXPECT_EQ(*read_file(dir_ / "plain.trov"), "text");
+}
+
+// The start of a file is read without the rest: of a sparse file of
+// terabytes, a few bytes; of a shorter file, all of it.
+TEST_F(FileIoTest, ReadsTheStartOfAFileAlone) {
+  ASSERT_NE(make_sparse_file(dir_ / "big", "head"), 0u);
+  EXPECT_EQ(*read_file_start(dir_ / "big", 4), "head");
+  EXPECT_EQ(*read_file_start(dir_ / "big", 6), std::string("head\0\0", 6));
+  EXPECT_EQ(*read_file_start(dir_ / "big", 0), "");
+  ASSERT_TRUE(write_file_atomic(dir_ / "small", "abc").ok());
+  EXPECT_EQ(*read_file_start(dir_ / "small", 100000), "abc");
 }
 
 // A file of several links is rewritten in place: every name sees the new

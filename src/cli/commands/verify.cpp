@@ -71,9 +71,11 @@ Status keep_tlc_output(const TlaFilePair& files, std::string_view output) {
   const fs::file_status found = fs::symlink_status(path, ec);
   if (ec && found.type() != fs::file_type::not_found)
     return Error::os(ec.value()).context(fmt::format("failed to read {}", shown(path)));
+  // Only the header's bytes decide: a foreign file of gigabytes is refused
+  // at once.
   const auto ours = [&] {
-    Result<std::string> existing = read_file(path);
-    return existing && existing->starts_with(header);
+    Result<std::string> start = read_file_start(path, header.size());
+    return start && *start == header;
   };
   if (found.type() != fs::file_type::not_found && (found.type() != fs::file_type::regular || !ours()))
     return Error(fmt::format("{} exists and was not written by trovlet verify", shown(path)));
