@@ -284,8 +284,9 @@ TEST_F(KeptTlcOutput, AFailedWriteIsNoSuccess) {
 }
 
 // With the real TLC, on a model of thirteen variables whose rule breaks
-// four states deep: the first steps end inside the first state; the
-// summary shows the breaking state whole; the kept file holds TLC's whole
+// four states deep: the first steps end inside the first state; a line
+// counts what the summary leaves out and names the kept file; the summary
+// shows the breaking state whole; the kept file holds TLC's whole
 // output, and standard error names it; nothing is left behind.
 TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
   const fs::path& tools = kTlaTools;
@@ -323,6 +324,8 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
                                            "counterexample \\(first steps\\):\n"
                                            "  State 1: <Initial predicate>\n"
                                            "(  /\\\\ Doc_\\w+ = \\S+\n){11}"
+                                           "  \u2026 2 more lines of State 1 and 2 states left out; "
+                                           "the whole trace is in spec/Wide\\.tlc\\.out\n"
                                            "counterexample \\(last state\\):\n"
                                            "  State 4: <Doc_Published_approved_to_published [^>]*>\n"
                                            "((  /\\\\ Doc_\\w+ = \\S+\n){13})$")))

@@ -56,13 +56,24 @@ std::string state_line(std::string_view line) {
   return "  " + std::string(line.substr(0, cut)) + " ...";
 }
 
-// The last state of TLC's trace: the last "State N:" block that holds
-// values, up to the blank line that ends it, and the lines that close the
-// trace after it (a lasso's "Back to state N:", "State N: Stuttering").
-// Empty when the first steps already show every one of those lines.
-std::vector<std::string> last_state(const std::vector<std::string_view>& lines,
-                                    const std::vector<std::string_view>& trimmed,
-                                    const std::vector<bool>& in_first_steps) {
+// What the summary shows of TLC's trace after its first steps: the trace's
+// last state, and what it leaves out between the two.
+struct TraceEnd {
+  // The last "State N:" block that holds values, up to the blank line that
+  // ends it, and the lines that close the trace after it (a lasso's "Back
+  // to state N:", "State N: Stuttering"). Empty when the first steps
+  // already show every one of those lines.
+  std::vector<std::string> last_state;
+  // The states shown in neither part.
+  size_t states_left_out = 0;
+  // The state the first steps end inside of ("State 1"), and its lines
+  // after them, when it is not the last state.
+  std::string_view cut_state;
+  size_t cut_lines = 0;
+};
+
+TraceEnd trace_end(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& trimmed,
+                   const std::vector<bool>& in_first_steps) {
   size_t last_header = lines.size();
   for (size_t i = lines.size(); i-- > 0;)
     if (is_trace_header(trimmed[i])) {
@@ -89,14 +100,47 @@ std::vector<std::string> last_state(const std::vector<std::string_view>& lines,
   for (size_t i = first; i < end; ++i) all_shown = all_shown && in_first_steps[i];
   if (all_shown) return {};
 
-  std::vector<std::string> section;
-  for (size_t i = first; i < std::min(end, first + kLastStateLines); ++i) section.push_back(state_line(lines[i]));
+  TraceEnd trace;
+  for (size_t i = first; i < std::min(end, first + kLastStateLines); ++i)
+    trace.last_state.push_back(state_line(lines[i]));
   if (end - first > kLastStateLines)
-    section.push_back(fmt::format("  ... {} more lines of this state", end - first - kLastStateLines));
+    trace.last_state.push_back(fmt::format("  ... {} more lines of this state", end - first - kLastStateLines));
   // TLC closes a trace with one such line; more are not TLC's.
   for (size_t i = closing.size() > 2 ? closing.size() - 2 : 0; i < closing.size(); ++i)
-    section.push_back(state_line(lines[closing[i]]));
-  return section;
+    trace.last_state.push_back(state_line(lines[closing[i]]));
+
+  // Left out: every state before the last one whose header the first steps
+  // do not show, and the rest of the state they end in.
+  size_t last_shown = first;
+  for (size_t i = 0; i < first; ++i) {
+    if (in_first_steps[i]) last_shown = i;
+    else if (trimmed[i].starts_with("State ") && is_trace_header(trimmed[i])) ++trace.states_left_out;
+  }
+  if (last_shown < first)
+    for (size_t h = last_shown + 1; h-- > 0;)
+      if (is_trace_header(trimmed[h])) {
+        if (block_end(h) > last_shown + 1) {
+          trace.cut_state = trimmed[h].substr(0, trimmed[h].find(':'));
+          trace.cut_lines = block_end(h) - last_shown - 1;
+        }
+        break;
+      }
+  return trace;
+}
+
+// "  … 2 more lines of State 1 and 17 states left out; the whole trace is
+// in {file}", or nothing when the summary leaves nothing out.
+std::optional<std::string> left_out_line(const TraceEnd& trace, std::string_view whole_output_file) {
+  std::vector<std::string> parts;
+  if (trace.cut_lines)
+    parts.push_back(fmt::format("{} more line{} of {}", trace.cut_lines, trace.cut_lines == 1 ? "" : "s",
+                                trace.cut_state));
+  if (trace.states_left_out)
+    parts.push_back(fmt::format("{} state{}", trace.states_left_out, trace.states_left_out == 1 ? "" : "s"));
+  if (parts.empty()) return std::nullopt;
+  std::string line = fmt::format("  \u2026 {} left out", fmt::join(parts, " and "));
+  if (!whole_output_file.empty()) line += fmt::format("; the whole trace is in {}", whole_output_file);
+  return line;
 }
 
 }  // namespace
@@ -212,7 +256,7 @@ bool is_counterexample_line(std::string_view line) {
   return contains(line, " = ") && (contains(line, "status") || contains(line, "Order_"));
 }
 
-std::string summarize_tlc_output(std::string_view output) {
+std::string summarize_tlc_output(std::string_view output, std::string_view whole_output_file) {
   const std::vector<std::string_view> lines = split_lines(output);
   std::vector<std::string_view> trimmed;
   trimmed.reserve(lines.size());
@@ -243,10 +287,12 @@ std::string summarize_tlc_output(std::string_view output) {
   if (!trace.empty()) {
     summary.push_back("counterexample (first steps):");
     for (std::string_view line : trace) summary.push_back("  " + std::string(line));
-    std::vector<std::string> last = last_state(lines, trimmed, in_first_steps);
-    if (!last.empty()) {
+    TraceEnd end = trace_end(lines, trimmed, in_first_steps);
+    if (std::optional<std::string> left_out = left_out_line(end, whole_output_file))
+      summary.push_back(std::move(*left_out));
+    if (!end.last_state.empty()) {
       summary.push_back("counterexample (last state):");
-      for (std::string& line : last) summary.push_back(std::move(line));
+      for (std::string& line : end.last_state) summary.push_back(std::move(line));
     }
   } else {
     std::vector<std::string_view> tail;

@@ -37,8 +37,12 @@ TEST(TlcRunner, Summaries) {
   for (int i = 1; i <= 30; ++i) trace += fmt::format("State {}: <Next>\n", i);
   std::string expected = "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):";
   for (int i = 1; i <= 12; ++i) expected += fmt::format("\n  State {}: <Next>", i);
-  expected += "\ncounterexample (last state):\n  State 30: <Next>";
-  EXPECT_EQ(summarize_tlc_output(trace), expected);
+  // States 13 to 29 are in neither part: a line says so, and where the
+  // whole trace is when the output was kept.
+  const std::string last = "\ncounterexample (last state):\n  State 30: <Next>";
+  EXPECT_EQ(summarize_tlc_output(trace), expected + "\n  \u2026 17 states left out" + last);
+  EXPECT_EQ(summarize_tlc_output(trace, "gen/TrovSpec.tlc.out"),
+            expected + "\n  \u2026 17 states left out; the whole trace is in gen/TrovSpec.tlc.out" + last);
 
   std::string chatter;
   for (int i = 1; i <= 50; ++i) chatter += fmt::format("  line {}  \n\n", i);
@@ -51,7 +55,8 @@ TEST(TlcRunner, Summaries) {
 
 // The trace's last state follows the first steps, whole, unless the first
 // steps show it whole already: the state that breaks the rule, and the line
-// that closes a lasso.
+// that closes a lasso. A line between them counts what neither shows: the
+// rest of the state the first steps end in, and the states after it.
 TEST(TlcRunner, LastState) {
   // A state of `count` variables, as TLC prints it, and the blank line after.
   const auto state = [](int number, std::string_view action, int count, int value) {
@@ -66,6 +71,7 @@ TEST(TlcRunner, LastState) {
       "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
       "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  /\\ Doc_flag7 = 0\n  /\\ Doc_flag8 = 0\n"
       "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n";
+  const std::string whole = "; the whole trace is in spec/M.tlc.out\n";
   std::string last_of_wide = "counterexample (last state):\n  State 3: <Close line 9, col 3 to line 9, col 20 of module M>";
   for (int i = 1; i <= 14; ++i) last_of_wide += fmt::format("\n  /\\ Doc_flag{} = {}", i, i == 14 ? 1 : 0);
   std::string long_state = "State 1: <Initial predicate>\n";
@@ -84,7 +90,7 @@ TEST(TlcRunner, LastState) {
       {"many variables: the first steps end inside the first state",
        head + state(1, "Initial predicate", 14, 0) + state(2, "Open", 14, 0) +
            state(3, "Close line 9, col 3 to line 9, col 20 of module M", 14, 1) + tail,
-       first_steps_of_wide + last_of_wide},
+       first_steps_of_wide + "  \u2026 3 more lines of State 1 and 1 state left out" + whole + last_of_wide},
       {"a short trace is shown whole by the first steps",
        head + state(1, "Initial predicate", 2, 0) + state(2, "Close", 2, 1) + tail,
        "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
@@ -97,7 +103,8 @@ TEST(TlcRunner, LastState) {
        "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
        "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  State 2: <Open>\n  /\\ Doc_flag1 = 0\n"
        "  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n"
-       "counterexample (last state):\n  State 3: <Reject>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
+       "  \u2026 2 more lines of State 2 left out" + whole +
+           "counterexample (last state):\n  State 3: <Reject>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
        "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 2\n  Back to state 2: <Open>"},
       {"stuttering, and a single variable without a conjunction, a value over several lines",
        "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 12, 0) +
@@ -106,19 +113,22 @@ TEST(TlcRunner, LastState) {
        "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
        "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  /\\ Doc_flag7 = 0\n  /\\ Doc_flag8 = 0\n"
        "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n"
-       "counterexample (last state):\n  State 2: <Open>\n  Doc_status = ( d1 :> \"open\" @@\n    d2 :> \"draft\" )\n"
+       "  \u2026 1 more line of State 1 left out" + whole +
+           "counterexample (last state):\n  State 2: <Open>\n  Doc_status = ( d1 :> \"open\" @@\n"
+           "    d2 :> \"draft\" )\n"
        "  State 3: Stuttering"},
       {"a state of more lines than are shown", head + long_state + "\nState 2: <Close>\n" + long_state.substr(29),
        "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
        "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
        "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  /\\ Doc_flag7 = 0\n  /\\ Doc_flag8 = 0\n"
-       "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n" + long_last},
+       "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n"
+       "  \u2026 139 more lines of State 1 left out" + whole + long_last},
       {"a long line is cut at a character's start",
        head + state(1, "Initial predicate", 11, 0) + wide_value,
        first_steps_of_wide + "counterexample (last state):\n  State 2: <Edit>\n  /\\ Doc_note = \"" +
            std::string(384, 'a') + " ..."},
   };
-  for (const Case& c : cases) EXPECT_EQ(summarize_tlc_output(c.output), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(summarize_tlc_output(c.output, "spec/M.tlc.out"), c.expected) << c.name;
 }
 
 // The headline prefers an invariant, then a property in either of TLC's

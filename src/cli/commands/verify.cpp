@@ -116,6 +116,8 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
   if (!kept && !ok) print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept.error().chain(), ": "))});
 
   const std::string spec = shown(place->files.module);
+  // Where a summary that leaves part of the trace out sends the reader.
+  const std::string whole_output = kept ? shown(tlc_output_file(place->files)) : std::string();
   if (run->timed_out) {
     print_stderr("tlc_result: tool_error\n");
     return Error(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
@@ -133,15 +135,16 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
       return ExitStatus::Success;
     case TlcResult::Counterexample:
       print_stderr("tlc_result: counterexample\n");
-      return Error(fmt::format("TLC verification failed (spec: {})\n{}", spec, summarize_tlc_output(run->output)));
+      return Error(fmt::format("TLC verification failed (spec: {})\n{}", spec,
+                               summarize_tlc_output(run->output, whole_output)));
     case TlcResult::ToolError: break;
   }
   print_stderr("tlc_result: tool_error\n");
   if (run->status != 0)
     return Error(fmt::format("TLC tool failed without a model violation (spec: {})\n{}", spec,
-                             summarize_tlc_output(run->output)));
+                             summarize_tlc_output(run->output, whole_output)));
   return Error(fmt::format("TLC exited 0 but success fingerprint missing (spec: {})\n{}", spec,
-                           summarize_tlc_output(run->output)));
+                           summarize_tlc_output(run->output, whole_output)));
 }
 
 }  // namespace
