@@ -159,7 +159,12 @@ std::string write_example(const Document& document, const std::vector<std::strin
   std::string text;
   for (size_t i = block.first_line; i < block.end_line; ++i) text += lines[i] + "\n";
   const fs::path file = document.folder / path;
-  fs::create_directories(file.parent_path());
+  if (document.make_folders) {
+    fs::create_directories(file.parent_path());
+  } else if (!fs::is_directory(file.parent_path())) {
+    ADD_FAILURE() << "the document saves " << path << " in a folder its reader does not have";
+    return path;
+  }
   EXPECT_TRUE(write_file_atomic(file, text).ok()) << file;
   return path;
 }

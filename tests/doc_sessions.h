@@ -6,7 +6,8 @@
 // A line "..." alone stands for any number of lines left out of the excerpt.
 // Every ```trov block is a model file: it is written, when the document
 // reaches it, to the path its first line names ("// file: PATH") or else to
-// example.trov, where the sessions after it can read it. A ```trov block
+// example.trov, where the sessions after it can read it; the folders on its
+// way are made unless the document says a reader has them. A ```trov block
 // that no session follows must check clean: `trovlet check` on it prints
 // "OK: no errors" and nothing else.
 //
@@ -36,6 +37,10 @@ struct Document {
   // How the document writes the folder's path, which trovlet prints in its
   // messages; empty when the document never shows it.
   std::string shown_folder;
+  // Whether a model file's folders are made for it. A reader who saves a
+  // file where the document says has only the folders the document made:
+  // without this, a file into any other folder fails the test.
+  bool make_folders = true;
 };
 
 // Runs the document's examples and sessions, adding a test failure for each

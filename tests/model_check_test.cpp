@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -16,14 +18,18 @@
 namespace trovlet {
 namespace {
 
-ProcessOutput run_check(const std::filesystem::path& input) {
+// Runs trovlet in the source tree.
+ProcessOutput run_in_source_tree(const std::vector<std::string>& args) {
   ProcessRequest request;
   request.program = TROVLET_BIN;
-  request.args = {"check", input.string()};
+  request.args = args;
+  request.cwd = std::filesystem::path(TROVLET_SOURCE_DIR);
   Result<ProcessOutput> run = run_process(request);
   EXPECT_TRUE(run.ok());
   return run.ok() ? *run : ProcessOutput{};
 }
+
+ProcessOutput run_check(const std::filesystem::path& input) { return run_in_source_tree({"check", input.string()}); }
 
 // The help desk keeps two faults for the README's tour to find: an event
 // nobody raises, and a forbidden state its use cases reach.
@@ -47,6 +53,15 @@ TEST(ModelCheck, ExampleModelIsClean) {
                 "forbidden witnesses can be global-product artifacts; if these axes are correlated, model the "
                 "transition with one usecase setting all correlated axes or add explicit guards\n");
   EXPECT_EQ(out.out, "OK: no errors\n");
+  EXPECT_EQ(out.status, 0);
+}
+
+// The shipped examples are what `fmt` makes of them, as the README's tour
+// has a reader check.
+TEST(ModelCheck, ExampleModelIsFormatted) {
+  ProcessOutput out = run_in_source_tree({"fmt", "--check", "examples/"});
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(out.out, "OK: all files formatted\n");
   EXPECT_EQ(out.status, 0);
 }
 

@@ -1,11 +1,14 @@
 // The README's examples are real output: its console sessions run as
-// doc_sessions.h describes, one after the other in one scratch copy of
-// examples/, as the README's tour does.
+// doc_sessions.h describes, one after the other, in the folder its tour
+// sets up, made as a reader makes it: the tour's set-up block runs as
+// written, from the repository's root, with only the folder it names moved
+// into the test's own. A model file goes only where the reader has a folder.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Readme : public TempDirTest {};
+class Readme : public TempDirTest {
+ protected:
+  // Runs the first ```sh block under "## A first model" with /bin/sh, the
+  // folder after its `cd` moved under the test's directory; returns that
+  // folder.
+  fs::path set_up_tour() {
+    const std::string readme = read_or_empty(kSourceDir / "README.md");
+    const size_t section = readme.find("\n## A first model\n");
+    const size_t open = readme.find("\n```sh\n", section);
+    const size_t close = readme.find("\n```\n", open + 1);
+    if (section == std::string::npos || open == std::string::npos || close == std::string::npos) {
+      ADD_FAILURE() << "the README's tour has no set-up block";
+      return {};
+    }
+    const std::string block = readme.substr(open + 7, close - open - 6);
+    std::smatch cd;
+    if (!std::regex_search(block, cd, std::regex(R"(\bcd ([^ &;\n]+))"))) {
+      ADD_FAILURE() << "the tour's set-up block goes into no folder:\n" << block;
+      return {};
+    }
+    const fs::path tour = dir_ / "tour";
+    ProcessRequest request;
+    request.program = "/bin/sh";
+    request.args = {"-ec", replace_all(block, cd[1].str(), tour.string())};
+    request.cwd = kSourceDir;
+    Result<ProcessOutput> run = run_process(request);
+    EXPECT_TRUE(run && run->status == 0) << block << (run ? run->err : run.error().message());
+    return tour;
+  }
+};
 
 TEST_F(Readme, ConsoleSessionsPrintWhatTheReadmeShows) {
   if (!fs::exists(kTlaTools / "tlc") && !find_on_path("tlc")) {
@@ -27,11 +59,11 @@ TEST_F(Readme, ConsoleSessionsPrintWhatTheReadmeShows) {
     if (ci && std::string(ci) == "true") FAIL() << "the README's verify session needs TLC";
     GTEST_SKIP() << "skipped: the README's verify session needs TLC (../shared/tools/tla)";
   }
-  // As the README's set-up block does.
-  fs::copy(kSourceDir / "examples", dir_, fs::copy_options::recursive);
-  fs::create_directory(dir_ / "out");
-  EXPECT_GE(doc_sessions::run_document({kSourceDir / "README.md", dir_, ""}), 20u)
-      << "the README's console sessions";
+  const fs::path tour = set_up_tour();
+  ASSERT_TRUE(fs::is_directory(tour)) << tour;
+  doc_sessions::Document readme{kSourceDir / "README.md", tour, ""};
+  readme.make_folders = false;
+  EXPECT_GE(doc_sessions::run_document(readme), 20u) << "the README's console sessions";
 }
 
 TEST(ReadmeExcerpt, GapsStandForAnyLines) {
