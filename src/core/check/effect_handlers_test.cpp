@@ -204,7 +204,8 @@ TEST(EffectStatements, Transitions) {
 
 // A transition's entity is found as the entities of rules are: through the
 // file's scope first, else by an id that one entity of the model carries;
-// the entity may be written under an alias or a module path.
+// the entity may be written under an alias or a module path, which must
+// then hold it.
 TEST(EffectStatements, TransitionEntityAcrossModules) {
   const std::string a = "module a\nentity Order \"a\" { status: Enum(open, shut) }\n"
                         "entity Solo \"solo\" { status: Enum(open, shut) }\n";
@@ -226,8 +227,14 @@ TEST(EffectStatements, TransitionEntityAcrossModules) {
       {"the same under its module path", "a.Solo.status", "", "solo\n"},
       {"a shared id under an alias", "bb.Order.status", "", "b\n"},
       {"a shared id the file does not see", "Order.status", "error: m.trov:5:13: " + ambiguous, ""},
-      {"a shared id under a module path the file does not import by alias", "a.Order.status",
-       "error: m.trov:5:13: " + ambiguous, ""},
+      {"a shared id under a module path the file does not import by alias", "a.Order.status", "", "a\n"},
+      {"an id one entity carries, under the alias of another module", "bb.Solo.status",
+       "error: m.trov:5:13: undefined symbol: b.Solo\n", ""},
+      {"the same under that module's path", "b.Solo.status", "error: m.trov:5:13: undefined symbol: b.Solo\n", ""},
+      {"an unknown alias before an id one entity carries", "zz.Solo.status",
+       "error: m.trov:5:13: undefined symbol: zz.Solo\n", ""},
+      {"an unknown alias before a shared id", "zz.Order.status", "error: m.trov:5:13: undefined symbol: zz.Order\n",
+       ""},
       {"an id no entity carries", "Nope.status", "error: m.trov:5:13: undefined symbol: Nope\n", ""},
       {"an unknown alias", "zz.Nope.status", "error: m.trov:5:13: undefined symbol: zz.Nope\n", ""},
       {"a column the entity lacks, named as written", "aa.Solo.phase",

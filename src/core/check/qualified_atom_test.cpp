@@ -120,10 +120,11 @@ TEST_F(QualifiedAtom, EntityReferencesByLastSegment) {
 
 // An entity is found first as any other name of the file it is written in:
 // a file without imports sees every module, a file with imports its own
-// names and what it imports, an alias naming the aliased module's own.
-// Where the file sees no entity under the name, an id that one entity of
-// the model carries names it, whatever the qualifier; a shared id is
-// ambiguous.
+// names and what it imports, an alias or a module path naming that
+// module's own. Where the file sees no entity under a bare name, an id that
+// one entity of the model carries names it; a shared id is ambiguous. A
+// qualifier written in a file with imports must name an alias or a module
+// holding the id: it is never looked past.
 TEST(QualifiedAtomScope, EntityOfTheFilesOwnScope) {
   const testing::BuiltModel built = testing::build_texts({
       {"m.trov", "entity Order \"O\" { x: Int }\n"},
@@ -148,13 +149,19 @@ TEST(QualifiedAtomScope, EntityOfTheFilesOwnScope) {
       {3, QRef{std::nullopt, {"Dup"}, {0, 3}}, "c"},
       {3, QRef{NodeKind::Entity, {"Dup"}, {0, 3}}, "c"},
       {3, QRef{std::nullopt, {"aa", "Dup"}, {0, 6}}, "a"},
-      {3, QRef{std::nullopt, {"zz", "Dup"}, {0, 6}}, "ambiguous reference: 'Dup' matches multiple declarations "
-                                                    "(entity, entity, entity)"},
+      {3, QRef{std::nullopt, {"zz", "Dup"}, {0, 6}}, "undefined symbol: zz.Dup"},
+      {3, QRef{std::nullopt, {"a", "Dup"}, {0, 5}}, "a"},
+      {3, QRef{std::nullopt, {"b", "Dup"}, {0, 5}}, "b"},
       {3, QRef{std::nullopt, {"Order"}, {0, 5}}, "O"},
       {3, QRef{NodeKind::Entity, {"Order"}, {0, 5}}, "O"},
-      {3, QRef{std::nullopt, {"zz", "Order"}, {0, 8}}, "O"},
-      {3, QRef{std::nullopt, {"aa", "Order"}, {0, 8}}, "O"},
-      {3, QRef{std::nullopt, {"x", "y", "Order"}, {0, 9}}, "O"},
+      {3, QRef{std::nullopt, {"zz", "Order"}, {0, 8}}, "undefined symbol: zz.Order"},
+      {3, QRef{std::nullopt, {"aa", "Order"}, {0, 8}}, "undefined symbol: a.Order"},
+      {3, QRef{std::nullopt, {"a", "Order"}, {0, 7}}, "undefined symbol: a.Order"},
+      {3, QRef{std::nullopt, {"x", "y", "Order"}, {0, 9}}, "undefined symbol: x.y.Order"},
+      {3, QRef{std::nullopt, {"aa", "Solo"}, {0, 7}}, "solo"},
+      // Without imports a qualifier only decorates.
+      {0, QRef{std::nullopt, {"zz", "Order"}, {0, 8}}, "O"},
+      {0, QRef{std::nullopt, {"x", "y", "Order"}, {0, 9}}, "O"},
       // The file's own concept Solo does not hide a.Solo, the only entity.
       {3, QRef{std::nullopt, {"Solo"}, {0, 4}}, "solo"},
       {3, QRef{std::nullopt, {"Nowhere"}, {0, 7}}, "undefined symbol: Nowhere"},

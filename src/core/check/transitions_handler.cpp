@@ -61,7 +61,12 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   const std::string_view entity_name = entity_ref.parts.dotted();
   const EntityLookup found = lookup_entity(model, entity_ref, file);
   if (found.match == EntityMatch::Ambiguous) return report_at(args[0], ambiguous_candidates(*found.seen));
-  if (!found.entity) return report_at(args[0], diag::undefined_symbol(entity_name));
+  if (!found.entity) {
+    // A qualifier that names nothing, or a module without the entity, is
+    // reported as in any other reference: `zz.Copy`, `lib.empty.Copy`.
+    if (!found.scope_miss.empty()) return report_at(args[0], found.scope_miss.front().kind);
+    return report_at(args[0], diag::undefined_symbol(entity_name));
+  }
   const EntityKey entity = *found.entity;
   // States take the entity's own id: an imported name may stand for it.
   const std::string entity_id = model.entities.get(entity).id;

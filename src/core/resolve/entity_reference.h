@@ -16,9 +16,9 @@ namespace trovlet {
 // How the entity was found, or why not.
 enum class EntityMatch : uint8_t {
   InScope,    // the one entity the file's scope sees under the name
-  Unique,     // the scope sees none; the only entity of the model with the id
+  Unique,     // the scope sees none under a bare name; the model's only one with the id
   Ambiguous,  // the scope sees several, or none while entities of several modules carry the id
-  Absent,     // neither the scope nor the model has an entity under the name
+  Absent,     // neither the scope nor (for a bare name) the model has an entity under it
 };
 
 struct EntityLookup {
@@ -31,12 +31,17 @@ struct EntityLookup {
   Diagnostics scope_miss;
 };
 
-// The file's scope decides first, as for any reference written there.
-// Where it sees no entity under the name, the last segment stands for the
-// one entity of the whole model that carries that id, whatever module
-// declares it or how the file imports it: only an id that entities of
-// several modules share needs the scope, and it is ambiguous where the
-// scope cannot decide. The kind qualifier is not read here.
+// The file's scope decides first, as for any reference written there; a
+// qualifier may be an alias of the file or the path of a module
+// (`lib.cat.Copy`). Where the scope sees no entity under a bare name, the
+// name stands for the one entity of the whole model that carries that id,
+// whatever module declares it or how the file imports it: only an id that
+// entities of several modules share needs the scope, and it is ambiguous
+// where the scope cannot decide. A qualifier written in a file with imports
+// is always the scope's to resolve: a qualifier that names no alias or
+// module, or a module without the id, is Absent with its scope miss. In a
+// file without imports a qualifier only decorates. The kind qualifier is
+// not read here.
 EntityLookup lookup_entity(const Model& model, const QRef& ref, uint32_t file);
 
 // AmbiguousReference for the candidates' name, listing their kinds.

@@ -19,9 +19,28 @@ struct Wanted {
   std::optional<NameBindings::BoundIds> ids;
 };
 
+// How the leading parts of a reference are read in a file with imports.
+enum class QualifierReading : uint8_t {
+  Alias,           // `so.Order`: an alias of the file; no longer path
+  AliasOrModule,   // the file's alias, else the path of a module of the model
+};
+
+// `name` as the module declared under `module` holds it; the miss names the
+// module path.
+std::variant<Binding, QualifiedMiss> bind_in_module(const ModuleScope& scope, std::string_view module,
+                                                    std::string_view name) {
+  using Reason = QualifiedMiss::Reason;
+  auto declaring = scope.modules.find(std::string(module));
+  if (declaring == scope.modules.end()) return QualifiedMiss{Reason::NoSuchModule, std::string(module)};
+  if (!file_names_of(scope, declaring->second).contains(name))
+    return QualifiedMiss{Reason::NameNotInModule, declaring->first};
+  return Binding{name, declaring->first};
+}
+
 // The id and module a reference asks for, by its number of parts; none
 // after reporting a name the file cannot see.
-std::optional<Wanted> reduce(const Model& model, const QRef& ref, uint32_t file, Diagnostics& diagnostics) {
+std::optional<Wanted> reduce(const Model& model, const QRef& ref, uint32_t file, QualifierReading reading,
+                             Diagnostics& diagnostics) {
   const ModuleScope& scope = model.module_scope;
   auto undefined = [&](std::string text) {
     push_diagnostic(file, diagnostics, ref.span.start, ref.span.end, diag::undefined_symbol(text));
@@ -44,14 +63,26 @@ std::optional<Wanted> reduce(const Model& model, const QRef& ref, uint32_t file,
     }
     case 2: {
       auto found = resolve_qualified(scope, file, parts[0], parts[1]);
-      if (auto* miss = std::get_if<QualifiedMiss>(&found)) return undefined(fmt::format("{}.{}", miss->text, parts[1]));
+      const auto* miss = std::get_if<QualifiedMiss>(&found);
+      if (miss && miss->reason == QualifiedMiss::Reason::NoSuchAlias && reading == QualifierReading::AliasOrModule) {
+        found = bind_in_module(scope, parts[0], parts[1]);
+        miss = std::get_if<QualifiedMiss>(&found);
+      }
+      if (miss) return undefined(fmt::format("{}.{}", miss->text, parts[1]));
       return Wanted{std::get<Binding>(std::move(found)), std::nullopt};
     }
-    default:
+    default: {
       // Without imports every name is global, so the leading parts only
-      // decorate; with imports no path of three parts can be bound.
-      if (!file_scope_of(scope, file).no_imports) return undefined(joined(parts));
-      return Wanted{Binding{parts.back(), std::nullopt}, std::nullopt};
+      // decorate; with imports no path of three parts is bound but a
+      // module's, where that reading is asked for.
+      if (file_scope_of(scope, file).no_imports) return Wanted{Binding{parts.back(), std::nullopt}, std::nullopt};
+      if (reading == QualifierReading::Alias) return undefined(joined(parts));
+      const std::string_view path = parts.dotted();
+      const std::string_view module = path.substr(0, path.size() - parts.back().size() - 1);
+      auto found = bind_in_module(scope, module, parts.back());
+      if (std::holds_alternative<QualifiedMiss>(found)) return undefined(joined(parts));
+      return Wanted{std::get<Binding>(std::move(found)), std::nullopt};
+    }
   }
 }
 
@@ -101,21 +132,15 @@ std::optional<Binding> resolve_simple_name(const ModuleScope& scope, uint32_t fi
 
 std::variant<Binding, QualifiedMiss> resolve_qualified(const ModuleScope& scope, uint32_t file,
                                                         std::string_view qualifier, std::string_view name) {
-  using Reason = QualifiedMiss::Reason;
   const FileScope& fs = file_scope_of(scope, file);
   if (fs.no_imports) return Binding{name, std::nullopt};
   auto alias = fs.aliases.find(std::string(qualifier));
-  if (alias == fs.aliases.end()) return QualifiedMiss{Reason::NoSuchAlias, std::string(qualifier)};
-  const std::string& module = alias->second;
-  auto declaring = scope.modules.find(module);
-  if (declaring == scope.modules.end()) return QualifiedMiss{Reason::NoSuchModule, module};
-  if (!file_names_of(scope, declaring->second).contains(name))
-    return QualifiedMiss{Reason::NameNotInModule, module};
-  return Binding{name, module};
+  if (alias == fs.aliases.end()) return QualifiedMiss{QualifiedMiss::Reason::NoSuchAlias, std::string(qualifier)};
+  return bind_in_module(scope, alias->second, name);
 }
 
 std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t file, Diagnostics& diagnostics) {
-  std::optional<Wanted> wanted = reduce(model, ref, file, diagnostics);
+  std::optional<Wanted> wanted = reduce(model, ref, file, QualifierReading::Alias, diagnostics);
   if (!wanted) return std::nullopt;
   const std::optional<NameBindings::BoundIds> ids = index_ids(model.name_index, *wanted);
   if (ids) {
@@ -138,7 +163,7 @@ std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t
 
 std::optional<ReferenceCandidates> reference_candidates(const Model& model, const QRef& ref, uint32_t file,
                                                         Diagnostics& diagnostics) {
-  std::optional<Wanted> wanted = reduce(model, ref, file, diagnostics);
+  std::optional<Wanted> wanted = reduce(model, ref, file, QualifierReading::AliasOrModule, diagnostics);
   if (!wanted) return std::nullopt;
   ReferenceCandidates out{wanted->binding.name, {}};
   const std::optional<NameBindings::BoundIds> ids = index_ids(model.name_index, *wanted);

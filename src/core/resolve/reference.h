@@ -45,9 +45,10 @@ std::optional<NodeId> resolve_qref(const Model& model, const QRef& ref, uint32_t
 // The elements a reference written in `file` may denote, of every kind, in
 // the name index's order: those of the module the file's scope binds the
 // name to, or of every module where it binds none (a file without
-// imports). `name` is the element id asked for, a view of the reference or
-// of the scope. None after the one error resolve_qref gives for a name the
-// file cannot see.
+// imports). Unlike resolve_qref, a qualifier that is no alias of the file
+// may be the path of a module of the model (`lib.cat.Copy`). `name` is the
+// element id asked for, a view of the reference or of the scope. None after
+// the one error resolve_qref gives for a name the file cannot see.
 struct ReferenceCandidates {
   std::string_view name;
   std::vector<NodeId> nodes;
