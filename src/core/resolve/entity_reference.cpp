@@ -38,9 +38,6 @@ EntityLookup lookup_entity(const Model& model, const QRef& ref, uint32_t file) {
   EntityLookup out;
   if (ref.parts.empty()) return out;
   out.seen = reference_candidates(model, ref, file, out.scope_miss);
-  // A qualifier written in a file with imports names the module the entity
-  // must come from: what it does not find is not looked for elsewhere.
-  const bool qualified = ref.parts.size() > 1 && !file_scope_of(model.module_scope, file).no_imports;
   if (out.seen) {
     const Entities in_scope = entities_among(*out.seen);
     if (in_scope.only) {
@@ -53,7 +50,10 @@ EntityLookup lookup_entity(const Model& model, const QRef& ref, uint32_t file) {
       return out;
     }
   }
-  if (qualified) return out;
+  // A written qualifier names the module the entity must come from: what it
+  // does not find is not looked for elsewhere. (Without imports the scope
+  // already saw the whole model.)
+  if (ref.parts.size() > 1) return out;
   ReferenceCandidates everywhere = model_candidates(model, ref.parts.back());
   const Entities in_model = entities_among(everywhere);
   if (in_model.only) {
