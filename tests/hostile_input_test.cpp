@@ -13,6 +13,7 @@
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
+#include "test_text.h"
 
 namespace fs = std::filesystem;
 
@@ -34,12 +35,6 @@ struct Case {
   std::string err;                // likewise
   int status;
 };
-
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 class HostileInput : public TempDirTest {
  protected:
