@@ -44,6 +44,7 @@ const outputs = []; // { file, display, kind?, broken? }
 const failures = []; // { what, message }
 const skipped = []; // texts
 let skippedCount = 0;
+const refused = []; // the sweep's runs that refused a model as its check foretold
 let passed = 0;
 
 const EXAMPLES = path.join(repoRoot, 'examples');
@@ -146,7 +147,7 @@ async function produceFromFixtures(trovlet, jobs, built) {
     if (SANITIZER.test(results[0].stderr)) failures.push({ what: `trovlet check on the model of tests/cases/${c.name}`, message: brief(results[0].stderr, 8) });
     // A model with errors: no command would write anything.
     if (results[0].status !== 0) return null;
-    return rows.map((p, i) => productionOutcome(p, runs[i + 1].cwd, results[i + 1]));
+    return rows.map((p, i) => productionOutcome(p, runs[i + 1].cwd, results[i + 1], results[0]));
   });
   let used = 0;
   swept.forEach((results, n) => {
@@ -156,6 +157,7 @@ async function produceFromFixtures(trovlet, jobs, built) {
     results.forEach((r, i) => {
       const what = displayArgs(rows[i], fixture);
       if (r.state === 'failed') failures.push({ what, message: r.message });
+      if (r.state === 'refused') refused.push(what);
       if (r.state !== 'ok') return;
       for (const o of r.outputs) {
         outputs.push({ ...o, display: `${what} -> ${path.relative(path.join(workDir, 'sweep', String(n), String(i)), o.file)}` });
@@ -304,6 +306,7 @@ async function main() {
       `consumers: outputs of ${cases.length} golden cases, of examples/ (${seconds(started, examplesDone)} s) ` +
         `and of ${fixtures} golden fixture model(s) (${seconds(examplesDone)} s)`,
     );
+    for (const what of refused) console.log(`consumers: refused, as check foretold: ${what}`);
     outputs.push(...brokenFixtures());
     for (const kind of KINDS) {
       if (!outputs.some((o) => o.kind === kind.id && o.broken)) {

@@ -33,6 +33,12 @@ std::string warned_text(ExportedText exported) {
   return std::move(exported.text);
 }
 
+// The same for a document the generator may refuse: then its error alone.
+Result<std::string> warned_text(Result<ExportedText> exported) {
+  if (!exported) return std::move(exported).error();
+  return warned_text(std::move(exported).value());
+}
+
 // The state types of `export` hold at most this many patterns per entity.
 constexpr uint64_t kExportStatePatternCap = 256;
 

@@ -1,11 +1,13 @@
 #include "core/access/api_checks.h"
 
 #include <algorithm>
-#include <string>
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/access/entity_operation.h"
+#include "core/access/openapi_route.h"
 
 namespace trovlet::access {
 
@@ -51,13 +53,25 @@ Diagnostics check_api_usage(const Model& model) {
 Diagnostics check_api_routes(const Model& model) {
   Diagnostics out;
   std::map<RouteKey, std::string_view> first_api;
+  std::map<std::string, const ApiRecord*, std::less<>> first_reader_route;
   for (const auto& [api, record] : model.apis) {
     if (!record.method || !record.path) continue;
     auto [it, fresh] = first_api.try_emplace(route_key(*record.method, *record.path), record.id);
-    if (fresh) continue;
+    if (!fresh) {
+      push_element_diagnostic(model.span_table, out, "api", record.id,
+                              diag::api_route_reused(record.id, *record.method, *record.path, it->second),
+                              Severity::Error);
+      continue;
+    }
+    std::optional<OpenApiRoute> route = openapi_route(*record.method, *record.path);
+    if (!route) continue;
+    auto [first, own] = first_reader_route.try_emplace(std::move(route->key), &record);
+    if (own) continue;
+    const ApiRecord& held = *first->second;
     push_element_diagnostic(model.span_table, out, "api", record.id,
-                            diag::api_route_reused(record.id, *record.method, *record.path, it->second),
-                            Severity::Error);
+                            diag::api_route_read_as_one(record.id, *record.method, *record.path, held.id,
+                                                        *held.method, *held.path),
+                            Severity::Warning);
   }
   return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The API checks: usage (an API nobody invokes, or one that operates no
 // entity) among the consistency warnings, and the route check, the last
-// pass of the model build, which makes a reused method and path an error.
+// pass of the model build, which makes a reused method and path an error
+// and warns about two routes that OpenAPI readers take as one.
 
 #include "core/diagnostics/diagnostic.h"
 #include "core/model/model.h"
@@ -13,8 +14,10 @@ namespace trovlet::access {
 Diagnostics check_api_usage(const Model& model);
 
 // In API arena order: an error (0) for every API with a method and a path
-// whose route an earlier API already holds, naming that first API. The
-// method matches without regard to ASCII case; the path matches exactly.
+// whose route an earlier API already holds, naming that first API (the
+// method matches without regard to ASCII case, the path exactly); else a
+// warning (70) for one whose route OpenAPI readers take as an earlier API's
+// (`openapi_route`), naming the first API with that route.
 Diagnostics check_api_routes(const Model& model);
 
 }  // namespace trovlet::access

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/access/event_flows.h"
-#include "emit/component_name.h"
+#include "support/component_name.h"
 #include "emit/element_names.h"
 #include "support/json/json_text.h"
 

@@ -1,19 +1,18 @@
 #include "emit/openapi/openapi.h"
 
-#include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "core/access/openapi_route.h"
 #include "core/model/relation_index.h"
 #include "core/query/order_by_id.h"
-#include "emit/component_name.h"
 #include "emit/distinct_ids.h"
 #include "emit/enum_values.h"
-#include "emit/openapi/openapi_path.h"
 #include "emit/openapi/openapi_schema.h"
-#include "support/ascii_case.h"
+#include "support/component_name.h"
 #include "support/json/json_text.h"
 #include "support/unique_names.h"
 
@@ -22,9 +21,6 @@ namespace trovlet {
 namespace {
 
 constexpr std::string_view kOutput = "openapi export";
-
-// The operations of a path item OpenAPI knows.
-constexpr std::string_view kMethods[] = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
 
 // An API that gives an operation, and where the operation goes.
 struct Operation {
@@ -44,29 +40,50 @@ std::string joined_clauses(const std::vector<std::string>& clauses) {
   return text;
 }
 
+// The refusal of a document that would hold fewer operations than the model
+// has APIs: each later API of a route beside the first one.
+Error shared_routes_error(const Model& model, const std::vector<std::pair<ApiKey, ApiKey>>& shared) {
+  std::string text = fmt::format(
+      "{}: OpenAPI holds one operation per method and path, and takes paths that differ only in their template "
+      "names as one, so these APIs cannot all be written; give each its own method or path:",
+      kOutput);
+  for (const auto& [first_key, later_key] : shared) {
+    const ApiRecord& first = model.apis.get(first_key);
+    const ApiRecord& later = model.apis.get(later_key);
+    text += fmt::format("\n  - api '{}' ({} {}) and api '{}' ({} {})", first.id, *first.method, *first.path,
+                        later.id, *later.method, *later.path);
+  }
+  return Error(std::move(text));
+}
+
 // Places every API that declares a method and a path, in id order. OpenAPI
 // requires a known method, a path it can read (openapi_path), one operation
-// per path and method, and one path item for paths it reads as one: an
-// unknown method leaves the API out, a path it cannot read is written as one
-// it can, a path read as an earlier one goes under that one's text, and a
-// route an earlier API holds leaves the later one out. Each of these is
-// told in `warnings`.
-std::vector<Operation> place_operations(const Model& model, const std::vector<ApiKey>& apis,
-                                        std::vector<std::string>& warnings) {
+// per route and one path item for paths it reads as one: an unknown method
+// leaves the API out, a path it cannot read is written as one it can, and
+// a path read as an earlier one goes under that one's text, each told in
+// `warnings`. Two APIs on one route (`openapi_route`) fail the export: the
+// document would lose one of them.
+Result<std::vector<Operation>> place_operations(const Model& model, const std::vector<ApiKey>& apis,
+                                                std::vector<std::string>& warnings) {
   std::vector<Operation> operations;
   std::map<std::string, OpenApiPath> path_of_shape;
-  std::map<std::pair<std::string, std::string>, ApiKey> holder;
+  std::map<std::string, ApiKey> holder;
+  std::vector<std::pair<ApiKey, ApiKey>> shared;
   for (ApiKey key : apis) {
     const ApiRecord& api = model.apis.get(key);
     if (!api.method || !api.path) continue;
-    std::string method = ascii_lowered(*api.method);
-    if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods)) {
+    std::optional<OpenApiRoute> route = openapi_route(*api.method, *api.path);
+    if (!route) {
       warnings.push_back(fmt::format("{}: api '{}' has the method '{}', which is no OpenAPI operation (get, put, "
                                      "post, delete, options, head, patch, trace); it is left out of the paths",
                                      kOutput, api.id, *api.method));
       continue;
     }
-    OpenApiPath path = openapi_path(*api.path);
+    if (auto [held, placed] = holder.try_emplace(std::move(route->key), key); !placed) {
+      shared.emplace_back(held->second, key);
+      continue;
+    }
+    OpenApiPath& path = route->path;
     if (!path.changes.empty())
       warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which {}; it is written as '{}'", kOutput,
                                      api.id, *api.path, joined_clauses(path.changes), path.text));
@@ -77,15 +94,9 @@ std::vector<Operation> place_operations(const Model& model, const std::vector<Ap
                                      kOutput, api.id, path.text, same->second.text, same->second.text));
       path = same->second;
     }
-    auto [held, placed] = holder.try_emplace({path.text, method}, key);
-    if (!placed) {
-      warnings.push_back(fmt::format("{}: api '{}' would be written at {} {}, where api '{}' already is; it is left "
-                                     "out of the paths",
-                                     kOutput, api.id, *api.method, path.text, model.apis.get(held->second).id));
-      continue;
-    }
-    operations.push_back({key, std::move(path.text), std::move(path.parameters), std::move(method)});
+    operations.push_back({key, std::move(path.text), std::move(path.parameters), std::move(route->method)});
   }
+  if (!shared.empty()) return shared_routes_error(model, shared);
   return operations;
 }
 
@@ -232,10 +243,12 @@ JsonValue& openapi_security_scheme(JsonValue& slot, std::string_view name) {
   return slot;
 }
 
-JsonValue build_openapi_document(const Model& model, std::vector<std::string>& warnings) {
+Result<JsonValue> build_openapi_document(const Model& model, std::vector<std::string>& warnings) {
   const std::vector<ApiKey> apis = keys_by_id<NodeKind::Api>(model);
   const std::vector<DtoKey> dtos = keys_by_id<NodeKind::Dto>(model);
-  const std::vector<Operation> operations = place_operations(model, apis, warnings);
+  Result<std::vector<Operation>> placed = place_operations(model, apis, warnings);
+  if (!placed) return std::move(placed).error();
+  const std::vector<Operation>& operations = *placed;
   std::vector<NodeId> operation_apis;
   for (const Operation& operation : operations) operation_apis.push_back(operation.api);
   const DocumentNames names{DistinctIds(model, operation_apis), DistinctIds(model, dtos),
@@ -278,9 +291,11 @@ JsonValue build_openapi_document(const Model& model, std::vector<std::string>& w
   return root;
 }
 
-ExportedText export_openapi(const Model& model) {
+Result<ExportedText> export_openapi(const Model& model) {
   ExportedText exported;
-  exported.text = json_document_text(build_openapi_document(model, exported.warnings));
+  Result<JsonValue> document = build_openapi_document(model, exported.warnings);
+  if (!document) return std::move(document).error();
+  exported.text = json_document_text(*document);
   return exported;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The OpenAPI 3.0.3 document of the model: one operation per API that has a
 // method and a path, one component schema per DTO, and the security schemes
-// named by the APIs' auth clauses. Reads the whole model; never fails. What
-// OpenAPI would not read as the model says (a method it does not know, a
-// path it cannot read as declared, an id two modules share, a scheme name
-// no component may have) is left out, normalised or renamed, and told in
-// the warnings.
+// named by the APIs' auth clauses. Reads the whole model. What OpenAPI would
+// not read as the model says (a method it does not know, a path it cannot
+// read as declared, an id two modules share, a scheme name no component may
+// have) is left out, normalised or renamed, and told in the warnings. Two
+// APIs on a route OpenAPI takes as one fail the export instead: the
+// document would silently hold one of them.
 
 #include <optional>
 #include <string>
@@ -14,14 +15,15 @@
 
 #include "core/model/model.h"
 #include "emit/exported_text.h"
+#include "support/error.h"
 #include "support/json/json_value.h"
 
 namespace trovlet {
 
 // The document text (json_document_text of build_openapi_document).
-ExportedText export_openapi(const Model& model);
+Result<ExportedText> export_openapi(const Model& model);
 
-JsonValue build_openapi_document(const Model& model, std::vector<std::string>& warnings);
+Result<JsonValue> build_openapi_document(const Model& model, std::vector<std::string>& warnings);
 
 // {"$ref": "#/components/schemas/{dto_id}"}.
 JsonValue openapi_schema_ref(std::string_view dto_id);

@@ -22,6 +22,9 @@ const LIST_KINDS = [
 // the kind of the document it prints, if any; `problemsStatus`: exit status 1
 // means findings (lint errors, "[error]" in a states report), not failure.
 // `wide`: worth running on every golden fixture too, not only on examples/.
+// `refusal`: the one failure a wide production may end in on a fixture, and
+// only when `check` foretold it: exit status 1 with an error matching
+// `error`, on a model whose `check` printed a warning matching `foretold`.
 export function productionTable({ diffBase, entity }) {
   const rows = [];
   for (const kind of DIAGRAM_KINDS) {
@@ -35,7 +38,7 @@ export function productionTable({ diffBase, entity }) {
   // Images come through PlantUML itself; one of each shows the way there works.
   for (const format of ['svg', 'png']) rows.push({ args: ['diagram', '--kind', 'trov', '--format', format] });
   for (const kind of CSV_KINDS) rows.push({ args: ['csv', '--kind', kind], wide: true });
-  for (const kind of EXPORT_KINDS) rows.push({ args: ['export', '--kind', kind], wide: kind !== 'tla' });
+  for (const kind of EXPORT_KINDS) rows.push({ args: ['export', '--kind', kind], wide: kind !== 'tla', refusal: REFUSALS[kind] });
   for (const format of ['json', 'csv', 'type-script']) {
     rows.push({ args: ['states', '--format', format], stdout: format === 'type-script' ? 'typescript' : format, problemsStatus: true, wide: true });
     if (entity) rows.push({ args: ['states', '--format', format, '--entity', entity], stdout: format === 'type-script' ? 'typescript' : format, problemsStatus: true });
@@ -46,6 +49,15 @@ export function productionTable({ diffBase, entity }) {
   }
   return rows;
 }
+
+// Two APIs on a route OpenAPI takes as one: `check` warns, the export
+// refuses rather than write a document that holds one of them.
+const REFUSALS = {
+  openapi: {
+    error: /^Error: openapi export: OpenAPI holds one operation per method and path/m,
+    foretold: /^warning: .*, which OpenAPI readers take as the route /m,
+  },
+};
 
 const NOT_BUILT = 'is not implemented yet';
 export const SANITIZER = /ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer/;
@@ -59,12 +71,17 @@ export function trovletEnv() {
 }
 
 // What a production's run in `dir` came to, from its result as child.mjs's
-// run() gives it: { state: 'unbuilt' } | { state: 'failed', message } |
-// { state: 'ok', outputs: [{ file, kind? }] }.
-export function productionOutcome(production, dir, result) {
+// run() gives it, and from the result of `check` on the same model where
+// there is one: { state: 'unbuilt' } | { state: 'failed', message } |
+// { state: 'refused' } | { state: 'ok', outputs: [{ file, kind? }] }.
+export function productionOutcome(production, dir, result, check = null) {
   const problem = (why) => ({ state: 'failed', message: `${why}${result.stderr.trim() ? `:\n${brief(result.stderr, 8)}` : ''}` });
   if (SANITIZER.test(result.stderr)) return problem('a sanitizer reported an error');
   if (result.status === 1 && result.stderr.includes(NOT_BUILT)) return { state: 'unbuilt' };
+  const { refusal } = production;
+  if (refusal && check && result.status === 1 && refusal.error.test(result.stderr) && refusal.foretold.test(check.stderr)) {
+    return { state: 'refused' };
+  }
   const findings = production.problemsStatus && result.status === 1 && !/^Error: /m.test(result.stderr);
   if (result.status !== 0 && !findings) return problem(describeEnd(result, 'trovlet'));
   const outputs = [];

@@ -1,11 +1,23 @@
-#include "emit/openapi/openapi_path.h"
+#include "core/access/openapi_route.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include <fmt/format.h>
 
-#include "emit/component_name.h"
+#include "support/ascii_case.h"
+#include "support/component_name.h"
 #include "support/unique_names.h"
 
 namespace trovlet {
+
+namespace {
+
+// The operations of a path item.
+constexpr std::string_view kOperations[] = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
+
+}  // namespace
 
 OpenApiPath openapi_path(std::string_view declared) {
   // The templates' names, each either kept (readable and the first of its
@@ -75,6 +87,15 @@ OpenApiPath openapi_path(std::string_view declared) {
     path.changes.insert(path.changes.begin(), "does not begin with '/'");
   }
   return path;
+}
+
+std::optional<OpenApiRoute> openapi_route(std::string_view method, std::string_view path) {
+  std::string operation = ascii_lowered(method);
+  if (std::find(std::begin(kOperations), std::end(kOperations), operation) == std::end(kOperations))
+    return std::nullopt;
+  OpenApiRoute route{std::move(operation), openapi_path(path), {}};
+  route.key = route.method + ' ' + route.path.shape;
+  return route;
 }
 
 }  // namespace trovlet

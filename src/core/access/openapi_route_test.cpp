@@ -1,7 +1,8 @@
-#include "emit/openapi/openapi_path.h"
+#include "core/access/openapi_route.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,28 @@ TEST(OpenApiPath, WritesEveryBraceAsATemplateOfAReadableNameOrAsItsEscape) {
     EXPECT_EQ(path.parameters, c.parameters) << c.declared;
     EXPECT_EQ(path.shape, c.shape) << c.declared;
     EXPECT_EQ(path.changes.size(), c.changes) << c.declared << ": " << ::testing::PrintToString(path.changes);
+  }
+}
+
+TEST(OpenApiRoute, KeysTheOperationAndThePathsShape) {
+  struct Case {
+    std::string method;
+    std::string path;
+    std::optional<std::string> key;
+  };
+  const Case cases[] = {
+      {"GET", "/orders/{id}", "get /orders/{}"},
+      {"gEt", "orders/{order id}/{}", "get /orders/{}/{}"},
+      {"DELETE", "/a{b", "delete /a%7Bb"},
+      {"patch", "/a/", "patch /a/"},
+      // Methods a path item has no place for.
+      {"FETCH", "/a", std::nullopt},
+      {"GET ", "/a", std::nullopt},
+      {"", "/a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<OpenApiRoute> route = openapi_route(c.method, c.path);
+    EXPECT_EQ(route ? std::optional<std::string>(route->key) : std::nullopt, c.key) << c.method << " " << c.path;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "emit/component_name.h"
+#include "support/component_name.h"
 
 #include <algorithm>
 
