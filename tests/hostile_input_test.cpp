@@ -1,13 +1,18 @@
 // What a careless or hostile file system and source text must not do to a
-// run: block it, make it read forever, or reach the terminal as control
-// sequences. Each case builds its inputs in a fresh directory (FIFOs and
-// links to devices cannot live in the repository) and runs the built trovlet.
+// run: block it, make it read forever, reach the terminal as control
+// sequences, or end a command any other way than with a status of its own.
+// Each case builds its inputs in a fresh directory (FIFOs and links to
+// devices cannot live in the repository; megabytes of source are made, not
+// kept) and runs the built trovlet.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/file_io.h"
@@ -127,6 +132,128 @@ TEST_F(HostileInput, ControlCharactersAreEscaped) {
        2},
   };
   for (const Case& c : cases) run_case(c);
+}
+
+// `count` items, `separator` between each two; a "#" in `item` stands for
+// the item's number.
+std::string repeated(const std::string& item, const std::string& separator, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out += (i ? separator : "") + replace_all(item, "#", std::to_string(i));
+  return out;
+}
+
+// A formatted model for the hostile parts to refer to.
+constexpr const char* kSmallModel =
+    "actor A \"A\"\n\nusecase U \"U\"\n\nevent Ev \"Ev\"\n\n"
+    "entity E \"E\" {\n  id: Int @pk\n  s: Enum(a, b) @default(a)\n}\n\n"
+    "performs(A, U)\n\ncreates(U, E)\n\nraises(U, Ev)\n";
+
+// One hostile model: what each command must end with, and for a model with
+// errors the located error every command that prints diagnostics shows.
+struct SizeCase {
+  const char* name;
+  std::vector<Entry> entries;  // the model is `m.trov` and what it imports
+  int model_status;            // of every command but fmt
+  int fmt_status;              // of `fmt --check`
+  std::string located;         // "$DIR" stands for the case directory
+};
+
+// Sizes past what any real model holds, past the counts a narrow field
+// would hold (a path of more than 65,535 parts), and deep nesting: every
+// command ends with its own status, with no abort and no sanitizer report,
+// and fmt rewrites what it reformats into a file that reads back formatted.
+TEST_F(HostileInput, NoSizeOrDepthAbortsACommand) {
+  const std::string path = repeated("x", ".", 65'537);
+  const std::string model = kSmallModel;
+  auto file = [](std::string text) { return Entry{EntryKind::File, "m.trov", std::move(text)}; };
+  const SizeCase cases[] = {
+      {"long-paths",
+       {file(model + "\nperforms(A, " + path + ".U)\n\nforbidden(" + path + ".E, s == a, s == b)\n\ntransitions(" +
+             path + ".E.s, Ev, a -> b)\n")},
+       0, 0, ""},
+      // Written with spaces, the path is joined into a text of its own.
+      {"long-spaced-path", {file(model + "\nperforms(A, " + repeated("x", " . ", 65'537) + " . U)\n")}, 0, 1, ""},
+      {"long-path-unresolved",
+       {file("import n\n\n" + model + "\nperforms(A, " + path + ".U)\n"),
+        {EntryKind::File, "n.trov", "module n\n\nactor B \"B\"\n"}},
+       1, 0, "error: $DIR/m.trov:20:13: undefined symbol: x.x.x."},
+      {"long-import-path", {file("import " + path + "\n\n" + model)}, 1, 0, "error: $DIR/m.trov:1:1: IO error reading 'x/x/x/"},
+      {"deep-nesting",
+       {file(model + "\nproperty P \"P\"\n  always(" + repeated("not (", "", 10'000) + "E.s == a" +
+             std::string(10'000, ')') + ")\n")},
+       0, 0, ""},
+      {"many-variants-and-columns",
+       {file("actor A \"A\"\n\nusecase U \"U\"\n\nevent Ev \"Ev\"\n\nentity E \"E\" {\n  id: Int @pk\n  s: Enum(" +
+             repeated("v#", ", ", 1'000) + ") @default(v0)\n" + repeated("  c#: Bool\n", "", 1'000) +
+             "}\n\nperforms(A, U)\n\ncreates(U, E)\n\nraises(U, Ev)\n\ntransitions(E.s, Ev, v0 -> v1)\n")},
+       0, 0, ""},
+      {"many-arguments",
+       {file(model + "\nperforms(A, " + repeated("U", ", ", 5'000) + ")\n")},
+       1, 0, "error: $DIR/m.trov:18:1: predicate 'performs' expects 2 argument(s), got 5001"},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"check"}, {"list"}, {"lint"}, {"fmt", "--check"}, {"states"},
+      {"diagram", "--out", "out/d"}, {"csv", "--out", "out/c"}, {"export", "--out", "out/e"},
+      {"verify", "--out", "out/v"},
+  };
+  struct Run {
+    const SizeCase* c;
+    const std::vector<std::string>* command;
+    Result<ProcessOutput> output = Error("not run");
+  };
+  std::vector<Run> runs;
+  for (const SizeCase& c : cases) {
+    const fs::path dir = dir_ / c.name;
+    fs::create_directories(dir / "out");
+    for (const Entry& entry : c.entries) ASSERT_TRUE(write_file_atomic(dir / entry.path, entry.data).ok());
+    for (const std::vector<std::string>& command : commands) runs.push_back({&c, &command});
+  }
+  const std::string tlc_path = (kSourceDir / "tests" / "fake_tlc").string() + ":/usr/bin:/bin";
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < runs.size(); i = next++) {
+      ProcessRequest request;
+      request.program = TROVLET_BIN;
+      request.args = *runs[i].command;
+      request.args.push_back("m.trov");
+      request.cwd = dir_ / runs[i].c->name;
+      request.env = {"PATH=" + tlc_path, "FAKE_TLC_MODE=ok", "TMPDIR=" + dir_.string()};
+      runs[i].output = run_process(request);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+
+  for (const Run& run : runs) {
+    const std::string& command = run.command->front();
+    const std::string at = std::string(run.c->name) + ": " + command;
+    ASSERT_TRUE(run.output.ok()) << at;
+    const ProcessOutput& output = *run.output;
+    EXPECT_FALSE(output.signaled) << at << "\n" << output.err.substr(0, 2000);
+    for (const char* report : {"internal error", "Sanitizer", "runtime error"})
+      EXPECT_EQ(output.err.find(report), std::string::npos) << at << "\n" << output.err.substr(0, 2000);
+    EXPECT_EQ(output.status, command == "fmt" ? run.c->fmt_status : run.c->model_status)
+        << at << "\n" << output.err.substr(0, 2000);
+    if (run.c->located.empty() || command == "fmt" || command == "lint") continue;
+    const std::string shown = fs::canonical(dir_ / run.c->name).string();
+    EXPECT_NE(output.err.find(replace_all(run.c->located, "$DIR", shown)), std::string::npos)
+        << at << "\n" << output.err.substr(0, 2000);
+  }
+
+  // What fmt rewrites, it reads back as formatted.
+  for (const SizeCase& c : cases) {
+    if (c.fmt_status == 0) continue;
+    for (const char* mode : {"--write", "--check"}) {
+      ProcessRequest request;
+      request.program = TROVLET_BIN;
+      request.args = {"fmt", mode, "m.trov"};
+      request.cwd = dir_ / c.name;
+      Result<ProcessOutput> output = run_process(request);
+      ASSERT_TRUE(output.ok());
+      EXPECT_EQ(output->status, 0) << c.name << " " << mode << "\n" << output->err.substr(0, 2000);
+    }
+  }
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ NameParts NameParts::of_source(std::span<const std::string_view> parts) {
   }
   const char* first = parts.front().data();
   const size_t length = static_cast<size_t>(parts.back().data() + parts.back().size() - first);
-  TROVLET_CHECK(length <= UINT32_MAX && parts.size() <= UINT16_MAX, "a path too long to hold");
+  TROVLET_CHECK(length <= UINT32_MAX && parts.size() <= kMaxCount, "a path longer than its source text");
   NameParts path;
   path.data_ = first;
   path.length_ = static_cast<uint32_t>(length);
-  path.count_ = static_cast<uint16_t>(parts.size());
+  path.count_ = static_cast<uint32_t>(parts.size()) & kMaxCount;
   return path;
 }
 
@@ -57,19 +57,17 @@ NameParts& NameParts::operator=(const NameParts& other) {
   return *this = std::move(copy);
 }
 
-NameParts::NameParts(NameParts&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      length_(std::exchange(other.length_, 0)),
-      count_(std::exchange(other.count_, 0)),
-      owned_(std::exchange(other.owned_, false)) {}
+NameParts::NameParts(NameParts&& other) noexcept { *this = std::move(other); }
 
 NameParts& NameParts::operator=(NameParts&& other) noexcept {
   if (this == &other) return *this;
   release();
   data_ = std::exchange(other.data_, nullptr);
   length_ = std::exchange(other.length_, 0);
-  count_ = std::exchange(other.count_, 0);
-  owned_ = std::exchange(other.owned_, false);
+  count_ = other.count_;
+  owned_ = other.owned_;
+  other.count_ = 0;
+  other.owned_ = 0;
   return *this;
 }
 
@@ -88,18 +86,18 @@ std::string_view NameParts::operator[](size_t index) const {
 }
 
 void NameParts::own_joined(size_t length, size_t count) {
-  TROVLET_CHECK(length <= UINT32_MAX && count <= UINT16_MAX, "a path too long to hold");
+  TROVLET_CHECK(length <= UINT32_MAX && count <= kMaxCount, "a path longer than its source text");
   release();
   data_ = length ? new char[length] : nullptr;
   owned_ = length != 0;
   length_ = static_cast<uint32_t>(length);
-  count_ = static_cast<uint16_t>(count);
+  count_ = static_cast<uint32_t>(count) & kMaxCount;
 }
 
 void NameParts::release() {
   if (owned_) delete[] data_;
   data_ = nullptr;
-  owned_ = false;
+  owned_ = 0;
 }
 
 }  // namespace trovlet

@@ -3,7 +3,10 @@
 // text and a count. Identifiers hold no dot, so the parts are the text split
 // at its dots. A path written without spaces is a view of the source text (a
 // path nearly always is, so it costs no allocation); any other is joined
-// into a text the path owns.
+// into a text the path owns. Every part holds a character and every two a
+// dot between them, so a text of 32 bits holds at most 2^31 parts: the count
+// takes 31 bits and shares its word with the ownership flag, and no path a
+// source text can hold is too long for it.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +66,9 @@ class NameParts {
   NameParts& operator=(NameParts&& other) noexcept;
   ~NameParts() { release(); }
 
+  // Parts past this number cannot come from one text (see above).
+  static constexpr size_t kMaxCount = (size_t{1} << 31) - 1;
+
   size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   iterator begin() const { return {data_, data_ + length_, count_}; }
@@ -83,9 +89,10 @@ class NameParts {
 
   const char* data_ = nullptr;
   uint32_t length_ = 0;
-  uint16_t count_ = 0;
-  bool owned_ = false;  // data_ is a heap text of this path's own
+  uint32_t count_ : 31 = 0;
+  uint32_t owned_ : 1 = 0;  // data_ is a heap text of this path's own
 };
+static_assert(sizeof(NameParts) == 16, "a path stays a pointer and two words");
 
 template <class Iterator>
 NameParts NameParts::joined(Iterator begin, Iterator end) {

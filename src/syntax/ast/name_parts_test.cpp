@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,30 @@ TEST(NameParts, CopiesOwnTheirTextAndEmptyPartsCount) {
   NameParts moved = NameParts{"p", "q"};
   NameParts target = std::move(moved);
   EXPECT_EQ(listed(target), "[p][q]");
+}
+
+// A path holds as many parts as its text can: well past what 16 bits count,
+// viewed in the source or joined into its own text, copied and moved.
+TEST(NameParts, HoldsEveryPartOfALongPath) {
+  constexpr size_t kParts = 200'000;
+  std::string source;
+  std::vector<std::string_view> views;
+  for (size_t i = 0; i < kParts; ++i) source += i ? ".x" : "x";
+  for (size_t i = 0; i < kParts; ++i) views.push_back(std::string_view(source).substr(2 * i, 1));
+  const NameParts viewed = NameParts::of_source(views);
+  EXPECT_EQ(viewed.dotted().data(), source.data());
+  const std::vector<std::string> texts(kParts, "x");
+  NameParts joined = NameParts::joined(texts.begin(), texts.end());
+  NameParts copied = joined;
+  const NameParts moved = std::move(joined);
+  for (const NameParts* parts : {&viewed, static_cast<const NameParts*>(&copied), &moved}) {
+    EXPECT_EQ(parts->size(), kParts);
+    EXPECT_EQ(parts->dotted(), source);
+    EXPECT_EQ(parts->back(), "x");
+    EXPECT_EQ(static_cast<size_t>(std::distance(parts->begin(), parts->end())), kParts);
+  }
+  EXPECT_NE(copied.dotted().data(), moved.dotted().data());
+  EXPECT_TRUE(joined.empty());
 }
 
 }  // namespace

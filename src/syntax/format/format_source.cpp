@@ -96,10 +96,15 @@ std::string format_declarations(const ParsedFile& file) {
   return out;
 }
 
-FormatResult format_source(std::string_view text) {
+FormatResult format_source(std::string_view text, size_t max_size) {
   ParsedFile file = parse(text);
   if (file.has_errors()) return file.errors();
-  return format_declarations(file);
+  std::string formatted = format_declarations(file);
+  if (formatted.size() <= max_size) return formatted;
+  ParseError error;
+  error.reason = ParseErrorReason::Custom;
+  error.message = "formatted text larger than a source text may be (4 GiB)";
+  return std::vector<ParseError>{std::move(error)};
 }
 
 }  // namespace trovlet

@@ -5,12 +5,14 @@
 // declaration ends when it starts there; paragraphs of comments keep their
 // empty lines. Everything else of the source layout is replaced.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "syntax/parse.h"
+#include "syntax/token.h"
 
 namespace trovlet {
 
@@ -24,8 +26,10 @@ std::string_view comment_as_printed(std::string_view comment);
 std::string format_declarations(const ParsedFile& file);
 
 // The formatted text, or every parse error of the text (nothing is printed
-// of a file that does not parse cleanly).
+// of a file that does not parse cleanly). A formatted text longer than
+// `max_size` (by default, than the parser reads) is refused with one error:
+// laying out can lengthen a text, and a file fmt writes must read back.
 using FormatResult = std::variant<std::string, std::vector<ParseError>>;
-FormatResult format_source(std::string_view text);
+FormatResult format_source(std::string_view text, size_t max_size = kMaxSourceSize);
 
 }  // namespace trovlet

@@ -176,6 +176,19 @@ TEST(FormatSource, ParseErrorsAreReturnedWhole) {
   EXPECT_EQ(render_parse_error((*errors)[1]), "unexpected character(s) `#`");
 }
 
+// Laying out lengthens a text (`performs(a,b)` gains a blank): a result
+// longer than a source may be is refused, not returned to be written.
+TEST(FormatSource, RefusesAResultTooLongToReadBack) {
+  const std::string text = "performs(a,b)";
+  EXPECT_EQ(formatted(text), "performs(a, b)\n");
+  FormatResult refused = format_source(text, text.size());
+  auto* errors = std::get_if<std::vector<ParseError>>(&refused);
+  ASSERT_NE(errors, nullptr);
+  ASSERT_EQ(errors->size(), 1u);
+  EXPECT_EQ(render_parse_error(errors->front()), "formatted text larger than a source text may be (4 GiB)");
+  EXPECT_TRUE(std::holds_alternative<std::string>(format_source(text, text.size() + 2)));
+}
+
 TEST(FormatSource, DeepExpressionsPrintWithoutRecursion) {
   std::string chain = "property p always(a == 0";
   for (int i = 0; i < 30000; ++i) chain += " and a == 0";
