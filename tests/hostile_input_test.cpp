@@ -230,15 +230,15 @@ TEST_F(HostileInput, NoSizeOrDepthAbortsACommand) {
     const std::string at = std::string(run.c->name) + ": " + command;
     ASSERT_TRUE(run.output.ok()) << at;
     const ProcessOutput& output = *run.output;
-    EXPECT_FALSE(output.signaled) << at << "\n" << output.err.substr(0, 2000);
+    EXPECT_FALSE(output.signaled) << at << "\n" << output.err.substr(0, 500);
     for (const char* report : {"internal error", "Sanitizer", "runtime error"})
-      EXPECT_EQ(output.err.find(report), std::string::npos) << at << "\n" << output.err.substr(0, 2000);
+      EXPECT_EQ(output.err.find(report), std::string::npos) << at << "\n" << output.err.substr(0, 500);
     EXPECT_EQ(output.status, command == "fmt" ? run.c->fmt_status : run.c->model_status)
-        << at << "\n" << output.err.substr(0, 2000);
+        << at << "\n" << output.err.substr(0, 500);
     if (run.c->located.empty() || command == "fmt" || command == "lint") continue;
     const std::string shown = fs::canonical(dir_ / run.c->name).string();
     EXPECT_NE(output.err.find(replace_all(run.c->located, "$DIR", shown)), std::string::npos)
-        << at << "\n" << output.err.substr(0, 2000);
+        << at << "\n" << output.err.substr(0, 500);
   }
 
   // What fmt rewrites, it reads back as formatted.
@@ -251,7 +251,7 @@ TEST_F(HostileInput, NoSizeOrDepthAbortsACommand) {
       request.cwd = dir_ / c.name;
       Result<ProcessOutput> output = run_process(request);
       ASSERT_TRUE(output.ok());
-      EXPECT_EQ(output->status, 0) << c.name << " " << mode << "\n" << output->err.substr(0, 2000);
+      EXPECT_EQ(output->status, 0) << c.name << " " << mode << "\n" << output->err.substr(0, 500);
     }
   }
 }
