@@ -61,6 +61,8 @@ std::vector<std::string> fatal_export_warnings(const std::vector<std::string>& w
 std::optional<std::string> check_proof_obligations(const std::vector<std::string>& warnings) {
   std::vector<std::string> fatal = fatal_export_warnings(warnings);
   if (fatal.empty()) return std::nullopt;
+  // Each with its first line: the hints were printed with the warnings.
+  for (std::string& warning : fatal) warning = std::string(tla_warning_headline(warning));
   return fmt::format("TLA+ export dropped or corrupted proof obligations:\n  - {}", fmt::join(fatal, "\n  - "));
 }
 

@@ -34,6 +34,9 @@ TEST(TlaFiles, ProofObligations) {
   EXPECT_EQ(check_proof_obligations({"[TLA_FATAL:a] one", "plain", "text with [TLA_FATAL:b] inside"}),
             "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] one\n  - text with "
             "[TLA_FATAL:b] inside");
+  // The hint was printed with its warning: the summary lists the first lines.
+  EXPECT_EQ(check_proof_obligations({"[TLA_FATAL:a] one\n  hint: do this"}),
+            "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] one");
 }
 
 }  // namespace

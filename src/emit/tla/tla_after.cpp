@@ -171,7 +171,9 @@ class AfterAssertMapper {
           if (update.starts_with(prefix) && update != assigned) {
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
                            fmt::format("contradictory after.assert on `{}` for action `{}` (wanted {})",
-                                       found.variable->name, action->name, literal));
+                                       found.variable->name, action->name, literal),
+                           "assert the value the use case's step leaves, or change the transition or effect that "
+                           "leaves another");
             agrees = false;
           }
       }
@@ -245,7 +247,9 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
   }
   if (unmapped != 0)
     push_tla_fatal(context.warnings, TlaFatal::AssertUnmapped,
-                   fmt::format("{} after(...).assert constraint(s) not yet mapped to TLA properties", unmapped));
+                   fmt::format("{} after(...).assert constraint(s) not yet mapped to TLA properties", unmapped),
+                   "assert columns of an entity the use case creates, updates, writes or moves by a transition, each "
+                   "an Enum, Bool, number, date or nullable column");
   return properties;
 }
 

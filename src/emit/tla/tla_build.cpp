@@ -250,7 +250,7 @@ class CrossDefinitions {
 
   void fail(std::string_view what, const Error& error) {
     push_tla_fatal(context_.warnings, TlaFatal::CrossUnexported,
-                   fmt::format("{} not exported: {}", what, error.message()));
+                   fmt::format("{} not exported: {}", what, error.message()), kTlaConditionHint);
   }
 
   void add(const std::string& base, std::string body, const std::vector<int64_t>& literals,
@@ -275,7 +275,9 @@ void warn_skipped_rules(const Model& model, const std::vector<TlaEntity>& entiti
     if (!exported.count(entity))
       push_tla_fatal(warnings, TlaFatal::ConstraintUnexported,
                      fmt::format("{}: {} not exported: the entity has no TLA state", model.entities.get(entity).id,
-                                 word));
+                                 word),
+                     "give the entity a state the module holds: an Enum lifecycle, or the Bool, Enum, number, date "
+                     "or nullable columns the rule reads");
   };
   for (const InvariantRule& rule : model.invariant_rules) warn("invariant", rule.entity);
   for (const EntityRule& rule : model.forbidden_rules) warn("forbidden", rule.entity);

@@ -87,7 +87,7 @@ std::vector<TlaChange> tla_model_changes(const Model& model, const TlaIndex& ind
   return changes;
 }
 
-std::optional<std::string> tla_unseen_change(const Model& model, const std::vector<TlaChange>& changes,
+std::optional<TlaUnseenChange> tla_unseen_change(const Model& model, const std::vector<TlaChange>& changes,
                                              const std::vector<TlaEntity>& entities) {
   std::map<std::pair<EntityKey, std::string_view>, TlaVarKind> held;
   for (const TlaEntity& entity : entities)
@@ -109,10 +109,12 @@ std::optional<std::string> tla_unseen_change(const Model& model, const std::vect
       auto& [create, remove] = creates_deletes[change.entity];
       (change.kind == TlaChangeKind::Create ? create : remove) = &change;
       if (create && remove)
-        return fmt::format("{} creates {} and {} deletes it, which the module does not hold (an instance, once "
-                           "made, stays for good), so a run that keeps creating and deleting one is not among its "
-                           "runs",
-                           create->source, model.entities.get(change.entity).id, remove->source);
+        return TlaUnseenChange{
+            fmt::format("{} creates {} and {} deletes it, which the module does not hold (an instance, once made, "
+                        "stays for good), so a run that keeps creating and deleting one is not among its runs",
+                        create->source, model.entities.get(change.entity).id, remove->source),
+            fmt::format("drop the `deletes` of {}, or state the property with `always`",
+                        model.entities.get(change.entity).id)};
       continue;
     }
     if (change.at_creation) continue;
@@ -140,9 +142,13 @@ std::optional<std::string> tla_unseen_change(const Model& model, const std::vect
         continue;
       }
       if (values.many || values.values.size() > 1)
-        return fmt::format("{} changes {}.{}, which the module holds no value of, so a run that keeps changing it "
-                           "is not among its runs",
-                           change.source, model.entities.get(change.entity).id, column);
+        return TlaUnseenChange{
+            fmt::format("{} changes {}.{}, which the module holds no value of, so a run that keeps changing it is "
+                        "not among its runs",
+                        change.source, model.entities.get(change.entity).id, column),
+            fmt::format("give {} values the module holds (compare it with a number, a date or a string column, or "
+                        "set it to a value), or state the property with `always`",
+                        column)};
     }
   }
   // The columns each use case's transitions must move together.
@@ -155,9 +161,12 @@ std::optional<std::string> tla_unseen_change(const Model& model, const std::vect
     std::vector<std::string> named;
     for (const auto& [entity, column] : columns)
       named.push_back(fmt::format("{}.{}", model.entities.get(entity).id, column));
-    return fmt::format("{} moves {} in one step, which the module takes as separate steps, so a run where one of "
-                       "them cannot move, and the use case cannot run, is not among its runs",
-                       change.source, fmt::join(named, " and "));
+    return TlaUnseenChange{
+        fmt::format("{} moves {} in one step, which the module takes as separate steps, so a run where one of them "
+                    "cannot move, and the use case cannot run, is not among its runs",
+                    change.source, fmt::join(named, " and ")),
+        "let each use case move one lifecycle (raise the second event from a use case of its own), or state the "
+        "property with `always`"};
   }
   return std::nullopt;
 }

@@ -57,7 +57,12 @@ std::vector<TlaChange> tla_model_changes(const Model& model, const TlaIndex& ind
 // what is made in its step, happens once per instance. A use case whose transitions move several
 // columns takes them in one step, and cannot run where one of them cannot
 // move; the module takes each in a step of its own.
-std::optional<std::string> tla_unseen_change(const Model& model, const std::vector<TlaChange>& changes,
+struct TlaUnseenChange {
+  std::string reason;
+  std::string hint;  // what in the model to change
+};
+
+std::optional<TlaUnseenChange> tla_unseen_change(const Model& model, const std::vector<TlaChange>& changes,
                                              const std::vector<TlaEntity>& entities);
 
 }  // namespace trovlet

@@ -283,7 +283,9 @@ void warn_out_of_range(std::vector<std::string>& warnings, std::string_view name
   push_tla_fatal(warnings, TlaFatal::IntOutOfRange,
                  fmt::format("{}: integer {} at or beyond the bounds of TLC's integers ({}..{}); TLC cannot hold the "
                              "values beyond it, so the check could hold only for want of them",
-                             name, fmt::join(outside, ", "), kTlcIntMin, kTlcIntMax));
+                             name, fmt::join(outside, ", "), kTlcIntMin, kTlcIntMax),
+                 fmt::format("keep the integers the model compares strictly between {} and {}", kTlcIntMin,
+                             kTlcIntMax));
 }
 
 }  // namespace trovlet

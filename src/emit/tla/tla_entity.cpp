@@ -23,6 +23,8 @@ namespace trovlet {
 
 namespace {
 
+constexpr std::string_view kTooFewExclusive = "exclusive needs at least two conditions";
+
 constexpr std::string_view kNullableDomain = "{\"null\", \"present\"}";
 
 std::string enum_domain(const ColumnType& type) {
@@ -128,7 +130,8 @@ std::vector<std::string> initial_statuses(const TlaBuildContext& context,
     push_tla_fatal(context.warnings, TlaFatal::InitPendingFallback,
                    fmt::format("{}: Init fell back to \"pending\" but that is not a declared status; declare initial / "
                                "default / Enum variants",
-                               record.id));
+                               record.id),
+                   "give the status column a variant, a default or transitions");
     statuses.push_back("pending");
   }
   if (from_lifecycle != 0 && statuses.size() > 1) {
@@ -549,7 +552,7 @@ class RuleDefinitions {
       if (!text) return std::move(text).error();
       atoms.push_back(std::move(*text));
     }
-    if (atoms.size() < 2) return Error("exclusive needs at least two conditions");
+    if (atoms.size() < 2) return Error(std::string(kTooFewExclusive));
     std::vector<std::string> pairs;
     for (size_t i = 0; i < atoms.size(); ++i)
       for (size_t j = i + 1; j < atoms.size(); ++j)
@@ -568,7 +571,10 @@ class RuleDefinitions {
               const std::vector<int64_t>& literals) {
     if (!body) {
       push_tla_fatal(context_.warnings, TlaFatal::ConstraintUnexported,
-                     fmt::format("{}: {} not exported: {}", entity_.entity_id, word, body.error().message()));
+                     fmt::format("{}: {} not exported: {}", entity_.entity_id, word, body.error().message()),
+                     word == "exclusive" && body.error().message() == kTooFewExclusive
+                         ? "give the exclusive rule two conditions or more"
+                         : kTlaConditionHint);
       return;
     }
     TlaDefinition definition;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/testing/statement_tables.h"
+#include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
 namespace {
@@ -35,6 +36,20 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// The hints the fatal warnings end with.
+const std::string kConditionHint = "\n  hint: " + std::string(kTlaConditionHint);
+const std::string kNoStateHint =
+    "\n  hint: give the entity a state the module holds: an Enum lifecycle, or the Bool, Enum, number, date or "
+    "nullable columns the rule reads";
+const std::string kContradictionHint =
+    "\n  hint: assert the value the use case's step leaves, or change the transition or effect that leaves another";
+const std::string kUnmappedHint =
+    "\n  hint: assert columns of an entity the use case creates, updates, writes or moves by a transition, each an "
+    "Enum, Bool, number, date or nullable column";
+const std::string kPropertyHint =
+    "\n  hint: name columns as Entity.column, each an Enum, Bool, number, date or nullable column of an entity, "
+    "compared with a value or a column its type allows";
+
 struct ExportCase {
   const char* name;
   std::string model;
@@ -49,6 +64,9 @@ void expect_case(const ExportCase& c, const TlaExport& out) {
                                                                         << line << "\nin\n"
                                                                         << out.module;
   EXPECT_EQ(out.warnings, c.warnings) << c.name;
+  // Every refusal says what in the model to change.
+  for (const std::string& warning : out.warnings)
+    if (is_fatal_tla_warning(warning)) EXPECT_NE(warning.find("\n  hint: "), std::string::npos) << c.name;
 }
 
 const std::string kOrder =
@@ -226,18 +244,20 @@ TEST(TlaExport, RuleDefinitions) {
        "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y) on: Bool }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, phase == y)\nforbidden(Order, on == true)\n",
        {"Forbidden_Order_1 == ~(Order_on = TRUE)"},
-       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `phase` is not a TLA state axis"}},
+       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `phase` is not a TLA state axis" +
+            kConditionHint}},
       {"a value a variable cannot hold is no comparison TLC could evaluate",
        "entity Order \"O\" { status: Enum(a, b) n: Int @null }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 2)\nrequired(Order, n == null)\n",
        {"Forbidden_Order_0 == ~(Order_n > 2)"},
        {"[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
-        "comparison"}},
+        "comparison" +
+            kConditionHint}},
       {"a rule on an entity without state cannot be checked: the export loses it",
        "entity Memo \"M\" { n: Int }\nforbidden(Memo, n > 1)\nrequired(Memo, n > 0)\n",
        {},
-       {"[TLA_FATAL:constraint_unexported] Memo: forbidden not exported: the entity has no TLA state",
-        "[TLA_FATAL:constraint_unexported] Memo: required not exported: the entity has no TLA state"}},
+       {"[TLA_FATAL:constraint_unexported] Memo: forbidden not exported: the entity has no TLA state" + kNoStateHint,
+        "[TLA_FATAL:constraint_unexported] Memo: required not exported: the entity has no TLA state" + kNoStateHint}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -275,7 +295,7 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        order + "forbidden(Order, n > 2147483647)\n", {"IntRange == (0..5) \\cup {2147483647}"},
        {"[TLA_FATAL:int_out_of_range] Forbidden_Order_0: integer 2147483647 at or beyond the bounds of TLC's integers "
         "(-2147483648..2147483647); TLC cannot hold the values beyond it, so the check could hold only for want of "
-        "them"}},
+        "them\n  hint: keep the integers the model compares strictly between -2147483648 and 2147483647"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -288,7 +308,7 @@ TEST(TlaExport, ExclusiveNeedsTwoAtoms) {
   EXPECT_EQ(export_model(model).warnings,
             std::vector<std::string>{
                 "[TLA_FATAL:constraint_unexported] Order: exclusive not exported: exclusive needs at least two "
-                "conditions"});
+                "conditions\n  hint: give the exclusive rule two conditions or more"});
 }
 
 TEST(TlaExport, AfterAssertions) {
@@ -306,14 +326,17 @@ TEST(TlaExport, AfterAssertions) {
        "transitions(Order.status, Go, a -> b)\nsets(U, Order, n == 15)\nafter(U).assert(Order.n == 5)\n",
        {},
        {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_n` for action `Order_Go_a_to_b` "
-        "(wanted 5)",
-        "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
+        "(wanted 5)" +
+            kContradictionHint,
+        "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
+            kUnmappedHint}},
       {"the index counts the after-assertion that does not map",
        two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n"
                   "after(Checkout).assert(Order.status == paid)\n",
        {"AfterAssert_Checkout_1 == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => (Order_status' = "
         "\"paid\")]_vars"},
-       {"[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
+       {"[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
+        kUnmappedHint}},
       {"in the multi-instance form the assertion speaks of the instance the step moved",
        "entity Order \"O\" { id: Int @pk status: Enum(a, b) done: Bool }\nusecase U \"U\"\nevent Go \"G\"\n"
        "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, done == true)\n"
@@ -334,8 +357,10 @@ TEST(TlaExport, AfterAssertions) {
        {"Order: usecase Checkout sets status beside its transitions; the module lets it do so from each status its "
         "transitions start from",
         "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
-        "`Order_uc_Checkout` (wanted \"paid\")",
-        "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties"}},
+        "`Order_uc_Checkout` (wanted \"paid\")" +
+            kContradictionHint,
+        "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
+            kUnmappedHint}},
       {"a comparison on an integer axis reads both sides after the step, which may move either",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",
@@ -376,9 +401,11 @@ TEST(TlaExport, TemporalProperties) {
              "property Ok always(Invoice.status == paid or Invoice.status == open)\n",
        {"Ok == []((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\"))"},
        {"[TLA_FATAL:property_unexported] property Amb: not exported: ambiguous column `status` in temporal property; "
-        "qualify with Entity.column",
+        "qualify with Entity.column" +
+            kPropertyHint,
         "[TLA_FATAL:property_unexported] property Unk: not exported: unresolved column `Order.total` in temporal "
-        "property"}},
+        "property" +
+            kPropertyHint}},
       {"a literal beyond 0..5 joins IntRange with a value on each side",
        two + "property Big always(Invoice.total < 6)\n",
        {"Big == [](Invoice_total < 6)", "IntRange == (0..5) \\cup {6, 7}"},
@@ -391,9 +418,11 @@ TEST(TlaExport, TemporalProperties) {
              "property Kept eventually(Order.status == paid)\n",
        {"A == []((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\"))", "Kept == <>(Order_status = \"paid\")"},
        {"[TLA_FATAL:property_unexported] property E: not exported: a use case deletes Invoice, and the module keeps "
-        "every instance for good, so a run that deletes one before the property comes true is not among its runs",
+        "every instance for good, so a run that deletes one before the property comes true is not among its runs"
+        "\n  hint: drop the `deletes` of Invoice, or state the property with `always`",
         "[TLA_FATAL:property_unexported] property L: not exported: a use case deletes Invoice, and the module keeps "
-        "every instance for good, so a run that deletes one before the property comes true is not among its runs"}},
+        "every instance for good, so a run that deletes one before the property comes true is not among its runs"
+        "\n  hint: drop the `deletes` of Invoice, or state the property with `always`"}},
       {"a step that only changes what the module holds no value of is no step of it: eventually and leads_to are "
        "refused where the model can change such a column for ever (two values the module cannot tell apart)",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
@@ -402,14 +431,17 @@ TEST(TlaExport, TemporalProperties) {
        "property A always(Order.status == paid or Order.status == new)\n",
        {"A == []((Order_status = \"paid\") \\/ (Order_status = \"new\"))"},
        {"[TLA_FATAL:property_unexported] property E: not exported: usecase B changes Box.mode, which the module "
-        "holds no value of, so a run that keeps changing it is not among its runs"}},
+        "holds no value of, so a run that keeps changing it is not among its runs\n  hint: give mode values the "
+        "module holds (compare it with a number, a date or a string column, or set it to a value), or state the "
+        "property with `always`"}},
       {"... or create and delete an entity for ever",
        two + "entity Box \"X\" { id: Int @pk on: Bool }\nusecase A \"A\"\nusecase B \"B\"\ncreates(A, Box)\n"
        "deletes(B, Box)\nsets(A, Box, on == true)\nproperty E eventually(Order.status == paid)\n",
        {},
        {"[TLA_FATAL:property_unexported] property E: not exported: usecase A creates Box and usecase B deletes it, "
         "which the module does not hold (an instance, once made, stays for good), so a run that keeps creating and "
-        "deleting one is not among its runs"}},
+        "deleting one is not among its runs\n  hint: drop the `deletes` of Box, or state the property with "
+        "`always`"}},
       {"... or drive a comparison over a column held as no integer, Bool or Enum",
        two + "entity Box \"X\" { id: Int @pk status: Enum(a, b) kind: Enum(a, c) }\nevent Go \"G\"\n"
        "transitions(Box.status, Go, a -> b)\nusecase A \"A\"\nupdates(A, Box)\nsets(A, Box, status == kind, true)\n"
@@ -418,7 +450,9 @@ TEST(TlaExport, TemporalProperties) {
        {"Box: comparison `status==kind` is over values the module does not hold; it may start either way and change "
         "in any step that writes status or kind",
         "[TLA_FATAL:property_unexported] property E: not exported: usecase A changes Box.status, which the module "
-        "holds no value of, so a run that keeps changing it is not among its runs"}},
+        "holds no value of, so a run that keeps changing it is not among its runs\n  hint: give status values the "
+        "module holds (compare it with a number, a date or a string column, or set it to a value), or state the "
+        "property with `always`"}},
       {"... or split a use case's step: it moves two columns, and cannot run where one of them cannot move",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) }\nusecase Ship \"S\"\nevent Shipped \"S\"\n"
        "raises(Ship, Shipped)\ntransitions(Order.status, Shipped, new -> paid)\n"
@@ -428,7 +462,8 @@ TEST(TlaExport, TemporalProperties) {
         "others",
         "[TLA_FATAL:property_unexported] property E: not exported: usecase Ship moves Order.status and Box.status "
         "in one step, which the module takes as separate steps, so a run where one of them cannot move, and the use "
-        "case cannot run, is not among its runs"}},
+        "case cannot run, is not among its runs\n  hint: let each use case move one lifecycle (raise the second "
+        "event from a use case of its own), or state the property with `always`"}},
       {"a column set to one value, or only to null and present, changes at most once or as the module holds it",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
        "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\nupdates(A, Box)\nupdates(B, Box)\n"
@@ -456,7 +491,8 @@ TEST(TlaExport, TemporalPropertyOverAnIdTwoModulesShare) {
                                                      "property NeverDone always(Order.status != done)\n"}});
   const std::vector<std::string> expected = {
       "[TLA_FATAL:property_unexported] property NeverDone: not exported: ambiguous entity `Order` in temporal "
-      "property: entities of several modules have that id"};
+      "property: entities of several modules have that id" +
+      kPropertyHint};
   EXPECT_EQ(out.warnings, expected);
   EXPECT_EQ(out.module.find("NeverDone =="), std::string::npos) << out.module;
 }

@@ -217,7 +217,9 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     const std::string name = sanitize_tla_ident(property.id);
     if (!used_names.insert(name).second) {
       push_tla_fatal(warnings, TlaFatal::DuplicateProperty,
-                     fmt::format("duplicate property id `{}` in TLA export; keeping first only", property.id));
+                     fmt::format("duplicate property id `{}` in TLA export; keeping first only", property.id),
+                     "give each property an id of its own (ids that differ only in characters TLA+ cannot write "
+                     "meet)");
       continue;
     }
     std::vector<size_t> used;
@@ -233,7 +235,9 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     }
     if (error) {
       push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
-                     fmt::format("property {}: not exported: {}", property.id, error->message()));
+                     fmt::format("property {}: not exported: {}", property.id, error->message()),
+                     "name columns as Entity.column, each an Enum, Bool, number, date or nullable column of an entity, "
+                     "compared with a value or a column its type allows");
       continue;
     }
     const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
@@ -245,7 +249,9 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
                      fmt::format("property {}: not exported: a use case deletes {}, and the module keeps every "
                                  "instance for good, so a run that deletes one before the property comes true is "
                                  "not among its runs",
-                                 property.id, entities[*deleted].entity_id));
+                                 property.id, entities[*deleted].entity_id),
+                     fmt::format("drop the `deletes` of {}, or state the property with `always`",
+                                 entities[*deleted].entity_id));
       continue;
     }
     // A step that changes only what the module holds no value of is no
@@ -253,7 +259,8 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     // run taking such steps for ever never makes.
     if (!always && limits.unseen) {
       push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
-                     fmt::format("property {}: not exported: {}", property.id, *limits.unseen));
+                     fmt::format("property {}: not exported: {}", property.id, limits.unseen->reason),
+                     limits.unseen->hint);
       continue;
     }
     // A property is of the instances made: from the moment the instances it
@@ -290,7 +297,9 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
         push_tla_fatal(warnings, TlaFatal::UnboundBinder,
                        fmt::format("property {}: not exported: instance `{}` of {} is not bound; name {} in a "
                                    "left-hand column of the property",
-                                   property.id, entity.binder, entity.entity_id, entity.entity_id));
+                                   property.id, entity.binder, entity.entity_id, entity.entity_id),
+                       fmt::format("write a column of {} on the left-hand side of a comparison in the property",
+                                   entity.entity_id));
         continue;
       }
       std::vector<std::string> bindings;

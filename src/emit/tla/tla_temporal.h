@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/model/model.h"
+#include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_context.h"
 #include "emit/tla/tla_names.h"
 #include "support/error.h"
@@ -64,7 +65,7 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 // the module holds no value of (tla_unseen_change).
 struct TemporalLimits {
   std::vector<bool> deletable;
-  std::optional<std::string> unseen;
+  std::optional<TlaUnseenChange> unseen;
 };
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
                                                  const TemporalColumns& columns, const std::vector<TlaEntity>& entities,

@@ -15,9 +15,12 @@ constexpr std::string_view kCodes[] = {
 
 std::string_view tla_fatal_code(TlaFatal code) { return kCodes[static_cast<size_t>(code)]; }
 
-void push_tla_fatal(std::vector<std::string>& warnings, TlaFatal code, std::string_view message) {
-  warnings.push_back(fmt::format("[TLA_FATAL:{}] {}", tla_fatal_code(code), message));
+void push_tla_fatal(std::vector<std::string>& warnings, TlaFatal code, std::string_view message,
+                    std::string_view hint) {
+  warnings.push_back(fmt::format("[TLA_FATAL:{}] {}\n  hint: {}", tla_fatal_code(code), message, hint));
 }
+
+std::string_view tla_warning_headline(std::string_view warning) { return warning.substr(0, warning.find('\n')); }
 
 bool is_fatal_tla_warning(std::string_view warning) { return warning.find("[TLA_FATAL:") != std::string_view::npos; }
 
