@@ -88,7 +88,12 @@ class EffectUpdates {
             fmt::format("{}: sets effect on non-axis column {} not exported", entity_.entity_id, effect.column));
       return;
     }
-    std::optional<std::string> value = tla_effect_value(found->second->kind, effect.value);
+    std::optional<std::string> value = tla_effect_value(*found->second, effect.value);
+    if (!value && std::holds_alternative<EffectValue::Present>(effect.value.value))
+      if (std::optional<std::string> present = tla_present_values(*found->second)) {
+        pairs.add_any(found->second->name, *present);
+        return;
+      }
     if (!value) {
       if (warn)
         context_.warnings.push_back(tla_any_value_warning(entity_.entity_id, effect, *found->second));

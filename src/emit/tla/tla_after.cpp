@@ -153,11 +153,16 @@ class AfterAssertMapper {
   std::optional<MappedAtom> map_atom(const ConditionAtom& atom, const std::set<EventKey>& events, UseCaseKey usecase) {
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       FoundVariable found = find(value->entity, value->column);
-      if (!found.variable || !tla_value_fits(found.variable->kind, value->value)) return std::nullopt;
+      if (!found.variable) return std::nullopt;
+      // The value's own text, as the step's update writes it.
+      std::optional<std::string> held = tla_value_atom(tla_term(*found.variable, ""), value->value);
+      if (!held) return std::nullopt;
       std::vector<const TlaAction*> actions;
       std::vector<std::string> names = matched_actions(*found.entity, events, usecase, &actions);
       if (names.empty()) return std::nullopt;
-      const std::string literal = tla_string_literal(value->value);
+      const std::optional<std::string> given = tla_effect_value(*found.variable, value->value);
+      if (!given || held->substr(1, 1) != "=") return std::nullopt;
+      const std::string& literal = *given;
       // An action that sets the variable to another value contradicts the
       // assertion; its update must be exactly this assignment. What a
       // creator makes TLC checks: its counterexample shows the instance.
@@ -194,6 +199,7 @@ class AfterAssertMapper {
                         left.entity};
     if (left.variable && (left.variable->kind == TlaVarKind::Int || left.variable->kind == TlaVarKind::Bool)) {
       std::string right;
+      std::string right_null;
       TlaVarKind right_kind = TlaVarKind::Int;
       if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
         FoundVariable other = find(column->entity, column->column);
@@ -204,6 +210,7 @@ class AfterAssertMapper {
         // Both sides as the step leaves them: the step may move the right
         // column too.
         right = primed(*other.entity, *other.variable);
+        right_null = other.variable->null_value;
         right_kind = other.variable->kind;
       } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
         right = std::to_string(integer->value);
@@ -212,7 +219,8 @@ class AfterAssertMapper {
       }
       if (!tla_kinds_compare(left.variable->kind, compare.op, right_kind)) return std::nullopt;
       return MappedAtom{sorted_names(std::move(names)),
-                        fmt::format("{} {} {}", primed(*left.entity, *left.variable), tla_operator(compare.op), right),
+                        tla_compare_text(tla_term(*left.variable, primed(*left.entity, *left.variable)), compare.op,
+                                         right, right_null),
                         left.entity};
     }
     return std::nullopt;

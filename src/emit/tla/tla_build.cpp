@@ -43,11 +43,23 @@ void record_comparison(const Model& model, IntegerAxes& axes, EntityKey key, con
   if (std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value)) axes.uses_clock = true;
 }
 
+// A number a rule holds a numeric column to: the module holds its numbers.
+void record_value_atoms(const Model& model, IntegerAxes& axes, EntityKey key, const std::vector<ValueAtom>& atoms) {
+  for (const ValueAtom& atom : atoms)
+    if (std::holds_alternative<EffectValue::Int>(atom.value.value) &&
+        is_numeric(find_column(model.entities.get(key), atom.column)))
+      axes.record_column(key, atom.column);
+}
+
 // The columns a cross-entity atom compares as integers. Those atoms are
 // always written over the variables themselves.
 void record_cross_atoms(const Model& model, IntegerAxes& axes, const std::vector<ConditionAtom>& atoms) {
   for (const ConditionAtom& atom : atoms) {
     const auto* compare = std::get_if<ConditionAtom::Compare>(&atom.atom);
+    if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom))
+      if (std::holds_alternative<EffectValue::Int>(value->value.value) &&
+          is_numeric(find_column(model.entities.get(value->entity), value->column)))
+        axes.record_column(value->entity, value->column);
     if (!compare) continue;
     const ColumnDef* left = find_column(model.entities.get(compare->entity), compare->column);
     if (!left) continue;
@@ -301,13 +313,17 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
     if (with_lifecycle.count(effect.entity) && std::holds_alternative<EffectValue::Int>(effect.value.value))
       axes.record_column(effect.entity, effect.column);
   for (const InvariantRule& rule : model.invariant_rules) {
+    record_value_atoms(model, axes, rule.entity, rule.when_atoms);
+    record_value_atoms(model, axes, rule.entity, rule.then_atoms);
     for (const ComparisonProposition& c : rule.when_comparisons) record_comparison(model, axes, rule.entity, c);
     for (const ComparisonProposition& c : rule.then_comparisons) record_comparison(model, axes, rule.entity, c);
   }
   for (const auto* table : {&model.forbidden_rules, &model.required_rules, &model.exclusive_rules})
-    for (const EntityRule& rule : *table)
+    for (const EntityRule& rule : *table) {
+      record_value_atoms(model, axes, rule.entity, rule.condition.atoms);
       for (const ComparisonProposition& c : rule.condition.comparisons)
         record_comparison(model, axes, rule.entity, c);
+    }
   // A comparison an effect drives is read from its columns as well: the
   // effect constrains them, and every other write of them moves it too.
   for (const ComparisonEffect& effect : model.comparison_effects)
@@ -375,7 +391,13 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
                        !model.quantified_constraints.empty();
   const IntegerAxes axes = tla_integer_axes(model, lifecycles);
   const TlaIndex index = build_tla_index(model);
-  const TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, names, warnings};
+  TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, names, warnings};
+  // Null of a nullable integer column: a name the module defines.
+  for (const auto& [entity, columns] : axes.columns)
+    for (const std::string& column : columns)
+      if (const ColumnDef* found = find_column(model.entities.get(entity), column);
+          found && found->is_nullable && include_data_axes && !context.int_null)
+        context.int_null = names.claim("Null");
 
   const std::unordered_map<EntityKey, std::string> binders =
       instance_binders(model, lifecycles, tla.multi_instance, names);
@@ -396,7 +418,14 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   for (const TlaEntity& entity : tla.entities)
     for (const TlaVariable& variable : entity.variables) int_variables |= variable.kind == TlaVarKind::Int;
   tla.needs_int_range = axes.has_integer || int_variables || axes.uses_clock;
-  tla.extra_int_values = tla_int_range_extras(model, index, axes, tla.entities);
+  tla.extra_int_values = tla_int_range_extras(model, index, axes, tla.entities, tla.clock_top);
+  if (context.int_null) {
+    // Below IntRange, or above it where TLC's integers end below.
+    const int64_t low = tla.extra_int_values.empty() ? 0 : std::min<int64_t>(0, tla.extra_int_values.front());
+    const int64_t high = tla.extra_int_values.empty() ? kTlaIntMax
+                                                      : std::max<int64_t>(kTlaIntMax, tla.extra_int_values.back());
+    tla.int_null = {*context.int_null, low > kTlcIntMin ? low - 1 : high + 1};
+  }
 
   const TemporalColumns columns = build_temporal_columns(model, tla.entities, tla.multi_instance);
   const std::vector<TlaChange> changes = tla_model_changes(model, index);

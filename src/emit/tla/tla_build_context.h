@@ -3,6 +3,7 @@
 // build: the model and its index, the integer axes, the two settings, the
 // name table and the warning list.
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,8 @@ struct TlaBuildContext {
   bool multi_instance = false;
   TlaNameTable& names;
   std::vector<std::string>& warnings;
+  // The name of null in integer variables, where a nullable column is one.
+  std::optional<std::string> int_null = std::nullopt;
 };
 
 }  // namespace trovlet

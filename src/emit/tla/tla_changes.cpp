@@ -93,7 +93,9 @@ std::optional<TlaUnseenChange> tla_unseen_change(const Model& model, const std::
   for (const TlaEntity& entity : entities)
     for (const TlaVariable& variable : entity.variables)
       if (variable.kind != TlaVarKind::Proposition)
-        held.emplace(std::pair<EntityKey, std::string_view>(entity.entity, variable.column), variable.kind);
+        // A nullable column held with its values is held like an Enum.
+        held.emplace(std::pair<EntityKey, std::string_view>(entity.entity, variable.column),
+                     variable.kind == TlaVarKind::Nullable && variable.valued ? TlaVarKind::Enum : variable.kind);
   // Per column, the values changes give it that the module cannot tell
   // apart: every value of a column it holds no variable for, and every
   // value but null of one it holds only as null or present.

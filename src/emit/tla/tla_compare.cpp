@@ -100,13 +100,16 @@ std::string TlaConstrainedStep::allowed(const std::vector<std::string>& terms, s
   std::vector<std::string> conjuncts;
   for (const Compared& compared : compared_) {
     std::string right;
-    if (compared.right)
+    std::string_view right_null;
+    if (compared.right) {
       right = terms[*compared.right];
-    else if (std::holds_alternative<ComparisonRhs::Now>(compared.comparison->rhs.value))
+      right_null = variables_[*compared.right]->null_value;
+    } else if (std::holds_alternative<ComparisonRhs::Now>(compared.comparison->rhs.value))
       right = now;
     else
       right = comparison_rhs_text(compared.comparison->rhs);
-    std::string text = fmt::format("{} {} {}", terms[compared.left], tla_operator(compared.comparison->op), right);
+    const std::string text = tla_compare_text(tla_term(*variables_[compared.left], terms[compared.left]),
+                                              compared.comparison->op, right, right_null);
     conjuncts.push_back(compared.holds ? text : fmt::format("~({})", text));
   }
   std::string formula = conjuncts.empty() ? "TRUE" : fmt::format("{}", fmt::join(conjuncts, " /\\ "));

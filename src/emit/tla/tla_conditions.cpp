@@ -31,10 +31,7 @@ const TlaVariable* find_variable(const TlaEntity& entity, std::string_view colum
   return nullptr;
 }
 
-struct CrossTerm {
-  std::string text;
-  TlaVarKind kind;
-};
+using CrossTerm = TlaTerm;
 
 Result<CrossTerm> cross_term(EntityKey key, const std::string& column, const ExportedEntities& exported,
                              const BinderScope& scope, const Model& model) {
@@ -44,7 +41,7 @@ Result<CrossTerm> cross_term(EntityKey key, const std::string& column, const Exp
   if (bound == scope.end()) return Error("missing binder");
   const TlaVariable* variable = find_variable(*found->second, column);
   if (!variable) return not_an_axis(column);
-  return CrossTerm{fmt::format("{}[{}]", variable->name, bound->second.binder), variable->kind};
+  return tla_term(*variable, fmt::format("{}[{}]", variable->name, bound->second.binder));
 }
 
 std::string join_atoms(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, " /\\ ")); }
@@ -62,8 +59,9 @@ std::string tla_string_literal(const EffectValue& value) {
   return std::visit(Visitor{}, value.value);
 }
 
-std::optional<std::string> tla_effect_value(TlaVarKind kind, const EffectValue& value) {
-  switch (kind) {
+std::optional<std::string> tla_effect_value(const TlaVariable& variable, const EffectValue& value) {
+  if (std::holds_alternative<EffectValue::Null>(value.value) && !variable.null_value.empty()) return variable.null_value;
+  switch (variable.kind) {
     case TlaVarKind::Status:
     case TlaVarKind::Enum:
       if (const auto* variant = std::get_if<EffectValue::Variant>(&value.value)) return tla_quoted(variant->name);
@@ -71,15 +69,28 @@ std::optional<std::string> tla_effect_value(TlaVarKind kind, const EffectValue& 
     case TlaVarKind::Bool:
       if (const auto* flag = std::get_if<EffectValue::Bool>(&value.value)) return flag->value ? "TRUE" : "FALSE";
       return std::nullopt;
-    // Any value but null is a value present, as the state analysis reads it.
     case TlaVarKind::Nullable:
-      return std::holds_alternative<EffectValue::Null>(value.value) ? "\"null\"" : "\"present\"";
+      if (variable.valued) {
+        if (const auto* variant = std::get_if<EffectValue::Variant>(&value.value)) return tla_quoted(variant->name);
+        return std::nullopt;
+      }
+      // Any value but null is a value present, as the state analysis reads it.
+      return std::string("\"present\"");
     case TlaVarKind::Int:
       if (const auto* integer = std::get_if<EffectValue::Int>(&value.value)) return std::to_string(integer->value);
       return std::nullopt;
     case TlaVarKind::Proposition: break;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> tla_present_values(const TlaVariable& variable) {
+  if (!variable.valued) return std::nullopt;
+  if (variable.kind == TlaVarKind::Int) return std::string("IntRange");
+  // "{\"null\", ...}": the variants follow null.
+  const std::string prefix = fmt::format("{{{}, ", variable.null_value);
+  if (!variable.domain.starts_with(prefix)) return std::nullopt;
+  return "{" + variable.domain.substr(prefix.size());
 }
 
 std::string_view tla_operator(CmpOp op) {
@@ -94,20 +105,44 @@ std::string_view tla_operator(CmpOp op) {
   return "=";
 }
 
-bool tla_value_fits(TlaVarKind kind, const EffectValue& value) {
+std::optional<std::string> tla_value_atom(const TlaTerm& term, const EffectValue& value) {
   struct Visitor {
-    TlaVarKind kind;
-    bool operator()(const EffectValue::Variant&) const {
-      return kind == TlaVarKind::Status || kind == TlaVarKind::Enum;
+    const TlaTerm& term;
+    std::optional<std::string> operator()(const EffectValue::Variant& v) const {
+      if (term.kind == TlaVarKind::Status || term.kind == TlaVarKind::Enum ||
+          (term.kind == TlaVarKind::Nullable && term.valued))
+        return fmt::format("{} = {}", term.text, tla_quoted(v.name));
+      return std::nullopt;
     }
-    bool operator()(const EffectValue::Bool&) const {
-      return kind == TlaVarKind::Bool || kind == TlaVarKind::Proposition;
+    std::optional<std::string> operator()(const EffectValue::Bool& v) const {
+      if (term.kind != TlaVarKind::Bool && term.kind != TlaVarKind::Proposition) return std::nullopt;
+      return fmt::format("{} = {}", term.text, v.value ? "TRUE" : "FALSE");
     }
-    bool operator()(const EffectValue::Int&) const { return kind == TlaVarKind::Int; }
-    bool operator()(const EffectValue::Present&) const { return kind == TlaVarKind::Nullable; }
-    bool operator()(const EffectValue::Null&) const { return kind == TlaVarKind::Nullable; }
+    std::optional<std::string> operator()(const EffectValue::Int& v) const {
+      if (term.kind != TlaVarKind::Int) return std::nullopt;
+      return fmt::format("{} = {}", term.text, v.value);
+    }
+    std::optional<std::string> operator()(const EffectValue::Present&) const {
+      if (term.null_value.empty()) return std::nullopt;
+      if (!term.valued) return fmt::format("{} = \"present\"", term.text);
+      return fmt::format("{} # {}", term.text, term.null_value);
+    }
+    std::optional<std::string> operator()(const EffectValue::Null&) const {
+      if (term.null_value.empty()) return std::nullopt;
+      return fmt::format("{} = {}", term.text, term.null_value);
+    }
   };
-  return std::visit(Visitor{kind}, value.value);
+  return std::visit(Visitor{term}, value.value);
+}
+
+std::string tla_compare_text(const TlaTerm& left, CmpOp op, std::string_view right, std::string_view right_null) {
+  const std::string text = fmt::format("{} {} {}", left.text, tla_operator(op), right);
+  if (op == CmpOp::Eq || op == CmpOp::Ne || (left.null_value.empty() && right_null.empty())) return text;
+  std::vector<std::string> parts;
+  if (!left.null_value.empty()) parts.push_back(fmt::format("{} # {}", left.text, left.null_value));
+  if (!right_null.empty()) parts.push_back(fmt::format("{} # {}", right, right_null));
+  parts.push_back(text);
+  return fmt::format("({})", fmt::join(parts, " /\\ "));
 }
 
 bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right) {
@@ -121,8 +156,9 @@ bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right) {
 Result<std::string> tla_equality_atom(const std::string& column, const EffectValue& value, const EntityTerms& terms) {
   const TlaTerm* term = find_term(terms, column);
   if (!term) return not_an_axis(column);
-  if (!tla_value_fits(term->kind, value)) return wrong_axis(column);
-  return fmt::format("{} = {}", term->text, tla_string_literal(value));
+  std::optional<std::string> text = tla_value_atom(*term, value);
+  if (!text) return wrong_axis(column);
+  return std::move(*text);
 }
 
 Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison, const EntityTerms& terms,
@@ -138,17 +174,19 @@ Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison,
     return Error(fmt::format("comparison `{}` is not a TLA state axis", key));
   if (!left) return not_an_axis(comparison.column);
   std::string right;
+  std::string right_null;
   TlaVarKind right_kind = TlaVarKind::Int;
   if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
     const TlaTerm* term = find_term(terms, column->name);
     if (!term) return not_an_axis(column->name);
     right = term->text;
+    right_null = term->null_value;
     right_kind = term->kind;
   } else {
     right = comparison_rhs_text(comparison.rhs);
   }
   if (!tla_kinds_compare(left->kind, comparison.op, right_kind)) return wrong_axis(comparison.column);
-  return fmt::format("{} {} {}", left->text, tla_operator(comparison.op), right);
+  return tla_compare_text(*left, comparison.op, right, right_null);
 }
 
 Result<std::string> tla_condition_conjunction(const std::vector<ValueAtom>& atoms,
@@ -188,19 +226,22 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       Result<CrossTerm> term = cross_term(value->entity, value->column, exported, scope, model);
       if (!term) return std::move(term).error();
-      if (!tla_value_fits(term->kind, value->value)) return wrong_axis(value->column);
-      texts.push_back(fmt::format("{} = {}", term->text, tla_string_literal(value->value)));
+      std::optional<std::string> text = tla_value_atom(*term, value->value);
+      if (!text) return wrong_axis(value->column);
+      texts.push_back(std::move(*text));
       continue;
     }
     const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
     Result<CrossTerm> left = cross_term(compare.entity, compare.column, exported, scope, model);
     if (!left) return std::move(left).error();
     std::string right;
+    std::string right_null;
     TlaVarKind right_kind = TlaVarKind::Int;
     if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
       Result<CrossTerm> term = cross_term(column->entity, column->column, exported, scope, model);
       if (!term) return std::move(term).error();
       right = std::move(term->text);
+      right_null = std::move(term->null_value);
       right_kind = term->kind;
     } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
       right = std::to_string(integer->value);
@@ -208,7 +249,7 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
       right = "now";
     }
     if (!tla_kinds_compare(left->kind, compare.op, right_kind)) return wrong_axis(compare.column);
-    texts.push_back(fmt::format("{} {} {}", left->text, tla_operator(compare.op), right));
+    texts.push_back(tla_compare_text(*left, compare.op, right, right_null));
   }
   return join_atoms(texts);
 }

@@ -24,14 +24,26 @@ std::string tla_string_literal(const EffectValue& value);
 // "<", ">", "<=", ">=", "=", "#".
 std::string_view tla_operator(CmpOp op);
 
-// Whether a variable of `kind` can hold `value` (a variant only the status,
-// null and present only a nullable column, ...).
-bool tla_value_fits(TlaVarKind kind, const EffectValue& value);
+// "`term` holds `value`", or none where the variable cannot hold it (a
+// variant of a Bool, null of a column that is never null, ...). Null is
+// the variable's null value; present is any value but that.
+std::optional<std::string> tla_value_atom(const TlaTerm& term, const EffectValue& value);
 
-// What a sets(...) effect of `value` gives a variable of `kind`: its TLA+
-// value, or none when the variable cannot take it. A nullable column takes
-// "present" for any value but null, as the state analysis reads it.
-std::optional<std::string> tla_effect_value(TlaVarKind kind, const EffectValue& value);
+// What a sets(...) effect of `value` gives `variable`: its TLA+ value, or
+// none when the variable cannot take it or `present` leaves it any of
+// several (tla_present_values). A nullable column held only as null or
+// present takes "present" for any value but null, as the state analysis
+// reads it.
+std::optional<std::string> tla_effect_value(const TlaVariable& variable, const EffectValue& value);
+// The set of values `present` gives a variable that holds the column's
+// values beside null: its variants, or IntRange; none for another.
+std::optional<std::string> tla_present_values(const TlaVariable& variable);
+
+// `left op right` where either side may be null: an order holds of two
+// values only, so a side that may be null is first said to be none (a
+// null equals only null, as the values compare).
+std::string tla_compare_text(const TlaTerm& left, CmpOp op, std::string_view right,
+                             std::string_view right_null = {});
 
 // Whether `left op right` compares values TLC can compare: an order needs
 // two integers, an equality two variables of one kind.

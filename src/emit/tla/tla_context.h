@@ -39,7 +39,14 @@ struct IntegerAxes {
 struct TlaTerm {
   std::string text;  // the name, or "{name}[{binder}]" in the multi-instance form
   TlaVarKind kind = TlaVarKind::Status;
+  std::string null_value = {};  // as TlaVariable's
+  bool valued = false;
 };
+
+// The term of `variable` written as `text`.
+inline TlaTerm tla_term(const TlaVariable& variable, std::string text) {
+  return {std::move(text), variable.kind, variable.null_value, variable.valued};
+}
 
 // One entity's terms by variable column ("__cmp:" and the key text for a
 // proposition).

@@ -26,9 +26,12 @@ namespace {
 constexpr std::string_view kTooFewExclusive = "exclusive needs at least two conditions";
 
 constexpr std::string_view kNullableDomain = "{\"null\", \"present\"}";
+constexpr std::string_view kNullText = "\"null\"";
 
-std::string enum_domain(const ColumnType& type) {
+// The variants, quoted, after null where the column may be null.
+std::string enum_domain(const ColumnType& type, bool nullable = false) {
   std::vector<std::string> quoted;
+  if (nullable) quoted.emplace_back(kNullText);
   for (const std::string& variant : type.variants) quoted.push_back(tla_quoted(variant));
   return fmt::format("{{{}}}", fmt::join(quoted, ", "));
 }
@@ -83,14 +86,29 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
     if (made.count(column.name) || integer_columns.count(column.name)) continue;
     if (column.column_type.kind == ColumnTypeKind::Bool)
       add(column.name, "BOOLEAN", TlaVarKind::Bool);
-    else if (column.is_nullable)
+    else if (column.is_nullable && column.column_type.kind == ColumnTypeKind::Enum) {
+      // Null and each variant: two values the model gives it are two.
+      add(column.name, enum_domain(column.column_type, true), TlaVarKind::Nullable);
+      variables.back().null_value = kNullText;
+      variables.back().valued = true;
+    } else if (column.is_nullable) {
       add(column.name, std::string(kNullableDomain), TlaVarKind::Nullable);
+      variables.back().null_value = kNullText;
+    }
     else if (column.column_type.kind == ColumnTypeKind::Enum && changed_enums.count(column.name))
       add(column.name, enum_domain(column.column_type), TlaVarKind::Enum);
   }
   for (const std::string& column : integer_columns) {
     if (made.count(column)) continue;
-    add(column, "IntRange", TlaVarKind::Int);
+    const ColumnDef* found = find_column(record, column);
+    if (found && found->is_nullable && context.int_null) {
+      // Null beside the numbers: a number outside IntRange.
+      add(column, fmt::format("IntRange \\cup {{{}}}", *context.int_null), TlaVarKind::Int);
+      variables.back().null_value = *context.int_null;
+      variables.back().valued = true;
+    } else {
+      add(column, "IntRange", TlaVarKind::Int);
+    }
   }
   for (const auto& [text, compared] : proposition_keys(context, key)) {
     std::string flat = text;
@@ -150,18 +168,31 @@ constexpr std::string_view kAnyInteger = "IntRange";
 // The value of a date made now: the clock as it stands, 0 at the start.
 constexpr std::string_view kClockNow = "now";
 
+// The values an integer variable may take where they hold the marker: all
+// of IntRange, and null where that is among them.
+std::string value_set(const TlaVariable& variable, const std::vector<std::string>& values) {
+  if (variable.null_value.empty() || std::find(values.begin(), values.end(), variable.null_value) == values.end())
+    return std::string(kAnyInteger);
+  return variable.domain;
+}
+
 // Every value a variable of `kind` with `domain` may hold, where it takes
 // any: the integer marker, both truth values, the variants.
 std::vector<std::string> any_values(const TlaVariable& variable, const EntityRecord& record) {
   switch (variable.kind) {
-    case TlaVarKind::Int: return {std::string(kAnyInteger)};
+    case TlaVarKind::Int:
+      if (!variable.null_value.empty()) return {std::string(kAnyInteger), variable.null_value};
+      return {std::string(kAnyInteger)};
     case TlaVarKind::Bool:
     case TlaVarKind::Proposition: return {"TRUE", "FALSE"};
-    case TlaVarKind::Nullable: return {"\"null\"", "\"present\""};
+    case TlaVarKind::Nullable:
+      if (!variable.valued) return {"\"null\"", "\"present\""};
+      break;
     case TlaVarKind::Status:
     case TlaVarKind::Enum: break;
   }
   std::vector<std::string> values;
+  if (!variable.null_value.empty()) values.push_back(variable.null_value);
   if (const ColumnDef* column = find_column(record, variable.column))
     for (const std::string& variant : column->column_type.variants) values.push_back(tla_quoted(variant));
   return values;
@@ -210,6 +241,9 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
       }
       return {text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE"};
     case TlaVarKind::Int:
+      // A nullable one starts null unless its default gives a value.
+      if (!variable.null_value.empty() && (!text || equal_ignoring_ascii_case(*text, "null")))
+        return {variable.null_value};
       if (text && column && type_category(column->column_type) == TypeCategory::Numeric)
         if (std::optional<int64_t> value = parse_integer_text(*text)) return {std::to_string(*value)};
       // A date whose default is now holds the day its instance is made,
@@ -218,7 +252,15 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
           equal_ignoring_ascii_case(*text, kClockNow))
         return {std::string(context.axes.uses_clock ? kClockNow : kAnyInteger)};
       return {std::string(kAnyInteger)};
-    case TlaVarKind::Nullable: return {!text || equal_ignoring_ascii_case(*text, "null") ? "\"null\"" : "\"present\""};
+    case TlaVarKind::Nullable:
+      if (!text || equal_ignoring_ascii_case(*text, "null")) return {std::string(kNullText)};
+      if (!variable.valued) return {"\"present\""};
+      // An Enum's default names its variant, else the first, as the state
+      // analysis reads it.
+      return {tla_quoted(std::find(column->column_type.variants.begin(), column->column_type.variants.end(), *text) !=
+                                 column->column_type.variants.end()
+                             ? *text
+                             : column->column_type.variants.front())};
     case TlaVarKind::Status:
     case TlaVarKind::Enum:
     case TlaVarKind::Proposition: break;
@@ -339,7 +381,14 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
       auto at = by_column.find(effect->column);
       if (at == by_column.end()) continue;
       const TlaVariable& variable = entity.variables[at->second];
-      std::optional<std::string> value = tla_effect_value(variable.kind, effect->value);
+      std::optional<std::string> value = tla_effect_value(variable, effect->value);
+      if (!value && std::holds_alternative<EffectValue::Present>(effect->value.value) && variable.valued) {
+        // Any value but null.
+        std::vector<std::string> present = any_values(variable, record);
+        present.erase(std::remove(present.begin(), present.end(), variable.null_value), present.end());
+        apply(state, set, at->second, std::move(present));
+        continue;
+      }
       if (!value) context.warnings.push_back(tla_any_value_warning(entity.entity_id, *effect, variable));
       apply(state, set, at->second, value ? std::vector<std::string>{std::move(*value)} : any_values(variable, record));
     }
@@ -383,8 +432,10 @@ void write_init(const TlaBuildContext& context, const std::vector<StartingState>
         if (seen.insert(value).second) values.push_back(value);
     // A variable some state leaves open takes any value of its domain.
     const std::vector<std::string> any = any_values(variable, record);
+    // For an integer: the marker, with null or not.
+    const size_t needed = variable.kind == TlaVarKind::Int ? 1 : any.size();
     const bool open = std::any_of(states.begin(), states.end(), [&](const StartingState& state) {
-      return std::all_of(any.begin(), any.end(), [&](const std::string& value) {
+      return std::all_of(any.begin(), any.begin() + static_cast<long>(needed), [&](const std::string& value) {
         return std::find(state.values[i].begin(), state.values[i].end(), value) != state.values[i].end();
       });
     });
@@ -393,7 +444,8 @@ void write_init(const TlaBuildContext& context, const std::vector<StartingState>
       // The integer's marker stands for all of IntRange; the other values
       // some state holds are all of them already.
       init.member = true;
-      init.value = variable.kind == TlaVarKind::Int ? variable.domain : fmt::format("{{{}}}", fmt::join(values, ", "));
+      init.value = variable.kind == TlaVarKind::Int ? value_set(variable, values)
+                                                    : fmt::format("{{{}}}", fmt::join(values, ", "));
       if (context.multi_instance) init.value = fmt::format("[{} -> {}]", entity.id_set, init.value);
     } else if (init.member) {
       differing.push_back(i);
@@ -485,7 +537,8 @@ TlaAction creation_action(const TlaBuildContext& context, const TlaEntity& entit
       action.updates.push_back(tla_update(multi, variable.name, entity.binder, values.front()));
     else
       action.updates.push_back(tla_update_choice(multi, variable.name, entity.binder,
-                                                 any ? variable.domain : fmt::format("{{{}}}", fmt::join(values, ", "))));
+                                                 any ? value_set(variable, values)
+                                                     : fmt::format("{{{}}}", fmt::join(values, ", "))));
   }
   if (!constrained.empty()) action.updates.push_back(constrained.update(multi, entity.binder));
   if (multi) action.binder = TlaBinder{entity.binder, entity.id_set};
@@ -620,7 +673,7 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   for (const TlaVariable& variable : entity.variables)
     terms.emplace(
         variable.column,
-        TlaTerm{context.multi_instance ? fmt::format("{}[{}]", variable.name, binder) : variable.name, variable.kind});
+        tla_term(variable, context.multi_instance ? fmt::format("{}[{}]", variable.name, binder) : variable.name));
 
   entity.actions = tla_transition_actions(context, lifecycle, entity);
   if (entity.made)

@@ -246,11 +246,18 @@ TEST(TlaExport, RuleDefinitions) {
        {"Forbidden_Order_1 == ~(Order_on = TRUE)"},
        {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `phase` is not a TLA state axis" +
             kConditionHint}},
-      {"a value a variable cannot hold is no comparison TLC could evaluate",
+      {"a nullable integer starts null: an order holds of numbers only, null is a value of its own",
        "entity Order \"O\" { status: Enum(a, b) n: Int @null }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 2)\nrequired(Order, n == null)\n",
-       {"Forbidden_Order_0 == ~(Order_n > 2)"},
-       {"[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
+       {"  /\\ Order_n = Null", "Forbidden_Order_0 == ~((Order_n # Null /\\ Order_n > 2))",
+        "Required_Order_0 == Order_n = Null"},
+       {}},
+      {"a value a variable cannot hold is no comparison TLC could evaluate",
+       "entity Order \"O\" { status: Enum(a, b) n: Bool @null }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nrequired(Order, n == null)\n",
+       {},
+       {"Order: n starts null, which Order_n cannot hold; it starts as either truth value",
+        "[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
         "comparison" +
             kConditionHint}},
       {"a rule on an entity without state cannot be checked: the export loses it",
@@ -423,17 +430,15 @@ TEST(TlaExport, TemporalProperties) {
         "[TLA_FATAL:property_unexported] property L: not exported: a use case deletes Invoice, and the module keeps "
         "every instance for good, so a run that deletes one before the property comes true is not among its runs"
         "\n  hint: drop the `deletes` of Invoice, or state the property with `always`"}},
-      {"a step that only changes what the module holds no value of is no step of it: eventually and leads_to are "
-       "refused where the model can change such a column for ever (two values the module cannot tell apart)",
+      {"two values of a nullable column are two values of the module: a run that keeps changing it is among its "
+       "runs, and eventually is checked",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
        "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\nupdates(A, Box)\nupdates(B, Box)\n"
        "sets(A, Box, mode == a)\nsets(B, Box, mode == b)\nproperty E eventually(Order.status == paid)\n"
        "property A always(Order.status == paid or Order.status == new)\n",
-       {"A == []((Order_status = \"paid\") \\/ (Order_status = \"new\"))"},
-       {"[TLA_FATAL:property_unexported] property E: not exported: usecase B changes Box.mode, which the module "
-        "holds no value of, so a run that keeps changing it is not among its runs\n  hint: give mode values the "
-        "module holds (compare it with a number, a date or a string column, or set it to a value), or state the "
-        "property with `always`"}},
+       {"A == []((Order_status = \"paid\") \\/ (Order_status = \"new\"))", "E == <>(Order_status = \"paid\")",
+        "  /\\ Box_mode \\in {\"null\", \"a\", \"b\"}", "  /\\ Box_mode = \"null\"", "  /\\ Box_mode' = \"b\""},
+       {}},
       {"... or create and delete an entity for ever",
        two + "entity Box \"X\" { id: Int @pk on: Bool }\nusecase A \"A\"\nusecase B \"B\"\ncreates(A, Box)\n"
        "deletes(B, Box)\nsets(A, Box, on == true)\nproperty E eventually(Order.status == paid)\n",
@@ -616,11 +621,12 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
       "flag: Bool @null @default(false) }\nusecase Clear \"C\"\nusecase Make \"M\"\nevent Placed \"P\"\nraises(Clear, Placed)\n"
       "transitions(Order.status, Placed, draft -> placed)\nrequired(Order, amount >= 0)\n";
   const ExportCase cases[] = {
-      {"a value the variable cannot hold: any value of its domain",
+      {"null is a value of a nullable integer, a number below IntRange, which an order does not hold of",
        order + "sets(Clear, Order, amount == null)\n",
-       {"  /\\ Order_amount' \\in IntRange"},
-       {"Order: sets effect amount == \"null\" lets Order_amount take any value of IntRange, since it cannot hold "
-        "that value"}},
+       {"IntRange == (0..5) \\cup {-1}", "Null == -2  \\* null of a nullable integer or date: no number of IntRange",
+        "  /\\ Order_amount \\in IntRange \\cup {Null}", "  /\\ Order_amount' = Null",
+        "Required_Order_0 == (Order_amount # Null /\\ Order_amount >= 0)"},
+       {}},
       {"a creator's value the variable cannot hold: any value to start with",
        order + "creates(Make, Order)\nsets(Make, Order, flag == null)\n",
        {"  /\\ Order_flag' \\in {TRUE, FALSE}"},

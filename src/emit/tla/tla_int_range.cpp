@@ -282,6 +282,39 @@ void fill(std::set<int64_t>& range, int64_t low, int64_t high, size_t count, int
     if (range.insert(value).second) ++present;
 }
 
+// How many values a comparison effect may need beyond the clock: above it
+// (a date set after now) and below it (before now), each as many as the
+// integer variables the entity's comparison effects compare.
+struct ClockRoom {
+  size_t below = 0;
+  size_t above = 0;
+};
+
+ClockRoom clock_room(const TlaIndex& index, const IntegerColumns& integers, const std::vector<TlaEntity>& entities) {
+  ClockRoom room;
+  for (const TlaEntity& entity : entities) {
+    const EntityStatements& statements = index.statements(entity.entity);
+    size_t compared = 0;
+    for (std::string_view column : compared_columns(statements))
+      if (integers.find(entity.entity, column)) ++compared;
+    bool above = false, below = false;
+    for (const ComparisonEffect* effect : statements.comparison_effects) {
+      const ComparisonProposition& comparison = effect->proposition;
+      if (!std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value) ||
+          !integers.find(entity.entity, comparison.column))
+        continue;
+      // The relation the effect makes hold: `>` true and `<=` false put the
+      // date after now, `<` true and `>=` false before it.
+      const CmpOp op = comparison.op;
+      above |= effect->value ? op == CmpOp::Gt : op == CmpOp::Le;
+      below |= effect->value ? op == CmpOp::Lt : op == CmpOp::Ge;
+    }
+    if (above) room.above = std::max(room.above, compared);
+    if (below) room.below = std::max(room.below, compared);
+  }
+  return room;
+}
+
 }  // namespace
 
 std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& statements) {
@@ -292,7 +325,8 @@ std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& st
 }
 
 std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& index, const IntegerAxes& axes,
-                                          const std::vector<TlaEntity>& entities) {
+                                          const std::vector<TlaEntity>& entities,
+                                          std::optional<int64_t>& clock_top) {
   std::set<int64_t> range;
   for (int64_t value = 0; value <= kTlaIntMax; ++value) range.insert(value);
   const std::set<int64_t> fixed = set_values(model, index, entities, true);
@@ -360,6 +394,15 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
     for (size_t i = 0; i + 1 < held.size(); ++i)
       fill(range, held[i] + 1, held[i + 1] - 1, spread, held[i] + 1, 1);
     if (held.back() < kTlcIntMax) fill(range, held.back() + 1, kTlcIntMax, spread, held.back() + 1, 1);
+  }
+  if (axes.uses_clock) {
+    const ClockRoom room = clock_room(index, integers, entities);
+    const int64_t low = *range.begin(), high = *range.rbegin();
+    for (size_t i = 1; i <= room.below && fits(low - static_cast<int64_t>(i)); ++i)
+      range.insert(low - static_cast<int64_t>(i));
+    if (room.above != 0) clock_top = high;
+    for (size_t i = 1; i <= room.above && fits(high + static_cast<int64_t>(i)); ++i)
+      range.insert(high + static_cast<int64_t>(i));
   }
   std::vector<int64_t> extras;
   for (int64_t value : range)

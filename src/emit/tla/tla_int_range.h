@@ -11,6 +11,7 @@
 // compares integer variables with each other, 0..kTlaIntMax already does.
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,14 @@ inline constexpr int64_t kTlcIntMax = 2147483647LL;
 std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& statements);
 
 // The values IntRange holds besides 0..kTlaIntMax, in ascending order;
-// none that TLC cannot hold.
+// none that TLC cannot hold. Where a comparison effect sets a date after
+// the clock, the range goes on above the last value the clock reaches,
+// which `clock_top` then names, by as many values as the effects of one
+// entity compare dates; where one sets a date before the clock, the range
+// goes on below 0 likewise. So a date set from the clock always has its
+// value, also when the clock stands at its top or at its start.
 std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& index, const IntegerAxes& axes,
-                                          const std::vector<TlaEntity>& entities);
+                                          const std::vector<TlaEntity>& entities,
+                                          std::optional<int64_t>& clock_top);
 
 }  // namespace trovlet

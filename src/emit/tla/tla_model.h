@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/keys.h"
@@ -17,7 +18,7 @@ namespace trovlet {
 enum class TlaVarKind : uint8_t {
   Status,       // the lifecycle status
   Bool,         // a Bool column, domain BOOLEAN
-  Nullable,     // a nullable column, domain {"null", "present"}
+  Nullable,     // a nullable column: "null" and its variants, or "present"
   Int,          // an integer axis, domain IntRange
   Proposition,  // a comparison over columns that are no state of their own, domain BOOLEAN
   Enum,         // an Enum column beside the lifecycle that the model changes, domain its variants
@@ -31,6 +32,12 @@ struct TlaVariable {
   TlaVarKind kind = TlaVarKind::Status;
   // For a proposition: the columns it compares, whose writes move it.
   std::vector<std::string> compared = {};
+  // The value that stands for null, where the column may be null: "null"
+  // quoted, or for an integer the module's Null, a number outside IntRange.
+  std::string null_value = {};
+  // It holds the column's values beside null (the variants of an Enum, the
+  // numbers of an integer), not only whether one is present.
+  bool valued = false;
 };
 
 struct TlaInit {
@@ -139,7 +146,11 @@ struct TlaModel {
   // order: those effects or defaults give an integer axis, and those around
   // the literals formulas compare integers with.
   std::vector<int64_t> extra_int_values;
+  // The name and the number of null in an integer variable: below IntRange.
+  std::optional<std::pair<std::string, int64_t>> int_null;
   bool uses_clock = false;  // the variable `now` and the action TickNow
+  // The last value the clock reaches, where IntRange goes on above it.
+  std::optional<int64_t> clock_top;
   bool needs_fairness = false;
   // The variable every action sets to its own name (with the instance in
   // the multi-instance form), so that no step of an action is a stuttering

@@ -79,6 +79,9 @@ void write_constants(std::string& out, const TlaModel& model) {
     else
       line(out, fmt::format("IntRange == (0..{}) \\cup {{{}}}", kTlaIntMax, fmt::join(model.extra_int_values, ", ")));
   }
+  if (model.int_null)
+    line(out, fmt::format("{} == {}  \\* null of a nullable integer or date: no number of IntRange",
+                          model.int_null->first, model.int_null->second));
   if (model.multi_instance)
     for (const TlaEntity& entity : model.entities) line(out, fmt::format("{} == 1..InstanceCount", entity.id_set));
   out += '\n';
@@ -170,6 +173,8 @@ void write_clock(std::string& out, const TlaModel& model) {
   line(out, "TickNow ==");
   line(out, "  /\\ \\E t \\in IntRange:");
   line(out, "       /\\ t > now");
+  // A date set after the clock has a value above it, also at its top.
+  if (model.clock_top) line(out, fmt::format("       /\\ t <= {}", *model.clock_top));
   line(out, "       /\\ now' = t");
   if (model.step_variable)
     line(out, fmt::format("  /\\ {}' = {}", *model.step_variable,

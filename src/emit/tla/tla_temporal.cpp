@@ -38,22 +38,25 @@ Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& c
   Result<const TemporalTerm*> left = resolve_column(columns, atom.entity, atom.column);
   if (!left) return std::move(left).error();
   if (used) used->push_back((*left)->entity);
-  std::string right;
+  const TlaTerm& term = (*left)->term;
   if (const auto* value = std::get_if<TemporalRhs::Value>(&atom.rhs.value)) {
-    if (!tla_value_fits((*left)->kind, value->value)) return wrong_axis(atom.column);
-    right = tla_string_literal(value->value);
-  } else if (const auto* integer = std::get_if<TemporalRhs::Int>(&atom.rhs.value)) {
-    if ((*left)->kind != TlaVarKind::Int) return wrong_axis(atom.column);
-    right = std::to_string(integer->value);
-  } else {
-    const auto& column = std::get<TemporalRhs::Column>(atom.rhs.value);
-    Result<const TemporalTerm*> term = resolve_column(columns, column.entity, column.column);
-    if (!term) return std::move(term).error();
-    if (used) used->push_back((*term)->entity);
-    if (!tla_kinds_compare((*left)->kind, atom.op, (*term)->kind)) return wrong_axis(atom.column);
-    right = (*term)->text;
+    std::optional<std::string> text = tla_value_atom(term, value->value);
+    if (!text) return wrong_axis(atom.column);
+    // `!=` with a value: the value is not held. Each atom is one equality or
+    // inequality of the term.
+    if (atom.op == CmpOp::Ne) (*text)[term.text.size() + 1] = (*text)[term.text.size() + 1] == '=' ? '#' : '=';
+    return std::move(*text);
   }
-  return fmt::format("{} {} {}", (*left)->text, tla_operator(atom.op), right);
+  if (const auto* integer = std::get_if<TemporalRhs::Int>(&atom.rhs.value)) {
+    if (term.kind != TlaVarKind::Int) return wrong_axis(atom.column);
+    return tla_compare_text(term, atom.op, std::to_string(integer->value));
+  }
+  const auto& column = std::get<TemporalRhs::Column>(atom.rhs.value);
+  Result<const TemporalTerm*> right = resolve_column(columns, column.entity, column.column);
+  if (!right) return std::move(right).error();
+  if (used) used->push_back((*right)->entity);
+  if (!tla_kinds_compare(term.kind, atom.op, (*right)->term.kind)) return wrong_axis(atom.column);
+  return tla_compare_text(term, atom.op, (*right)->term.text, (*right)->term.null_value);
 }
 
 // The expressions of one formula: one, or the two sides of leads_to.
@@ -110,8 +113,8 @@ TemporalColumns build_temporal_columns(const Model& model, const std::vector<Tla
     for (const TlaVariable& variable : entity.variables) {
       std::string_view column = variable.column;
       if (column.starts_with("__cmp:")) column.remove_prefix(6);
-      TemporalTerm term{multi_instance ? fmt::format("{}[{}]", variable.name, entity.binder) : variable.name,
-                        variable.kind, i};
+      TemporalTerm term{
+          tla_term(variable, multi_instance ? fmt::format("{}[{}]", variable.name, entity.binder) : variable.name), i};
       auto [it, inserted] = columns.by_key.emplace(fmt::format("{}.{}", entity.entity_id, column), std::move(term));
       std::string bare(column);
       if (++columns.column_count[bare] == 1 && inserted)

@@ -18,8 +18,7 @@
 namespace trovlet {
 
 struct TemporalTerm {
-  std::string text;
-  TlaVarKind kind = TlaVarKind::Status;
+  TlaTerm term;
   size_t entity = 0;  // position in the exported entities
 };
 
