@@ -197,7 +197,7 @@ class AfterAssertMapper {
     if (proposition.variable)
       return MappedAtom{sorted_names(std::move(names)), primed(*left.entity, *proposition.variable) + " = TRUE",
                         left.entity};
-    if (left.variable && (left.variable->kind == TlaVarKind::Int || left.variable->kind == TlaVarKind::Bool)) {
+    if (left.variable && left.variable->kind != TlaVarKind::Proposition) {
       std::string right;
       std::string right_null;
       TlaVarKind right_kind = TlaVarKind::Int;
@@ -211,13 +211,14 @@ class AfterAssertMapper {
         // column too.
         right = primed(*other.entity, *other.variable);
         right_null = other.variable->null_value;
-        right_kind = other.variable->kind;
+        right_kind = tla_compared_kind(other.variable->kind, other.variable->valued);
       } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
         right = std::to_string(integer->value);
       } else {
         right = "now";
       }
-      if (!tla_kinds_compare(left.variable->kind, compare.op, right_kind)) return std::nullopt;
+      if (!tla_kinds_compare(tla_compared_kind(left.variable->kind, left.variable->valued), compare.op, right_kind))
+        return std::nullopt;
       return MappedAtom{sorted_names(std::move(names)),
                         tla_compare_text(tla_term(*left.variable, primed(*left.entity, *left.variable)), compare.op,
                                          right, right_null),

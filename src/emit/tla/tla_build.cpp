@@ -38,17 +38,24 @@ void record_comparison(const Model& model, IntegerAxes& axes, EntityKey key, con
   const TlaComparisonForm form = tla_comparison_form(model.entities.get(key), comparison);
   if (form == TlaComparisonForm::Proposition) return;
   axes.comparisons.emplace(key, comparison_key_text(comparison));
+  if (form == TlaComparisonForm::Enums)
+    for (std::string& column : tla_compared_columns(comparison)) axes.record_enum(key, std::move(column));
   if (form != TlaComparisonForm::Integers) return;
   for (std::string& column : tla_compared_columns(comparison)) axes.record_column(key, std::move(column));
   if (std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value)) axes.uses_clock = true;
 }
 
-// A number a rule holds a numeric column to: the module holds its numbers.
+// A column a formula holds to a value: the module holds a numeric one's
+// numbers, and an Enum's variants.
+void record_value(const Model& model, IntegerAxes& axes, EntityKey key, const std::string& column,
+                  const EffectValue& value) {
+  const ColumnDef* found = find_column(model.entities.get(key), column);
+  if (std::holds_alternative<EffectValue::Int>(value.value) && is_numeric(found)) axes.record_column(key, column);
+  if (found && found->column_type.kind == ColumnTypeKind::Enum) axes.record_enum(key, column);
+}
+
 void record_value_atoms(const Model& model, IntegerAxes& axes, EntityKey key, const std::vector<ValueAtom>& atoms) {
-  for (const ValueAtom& atom : atoms)
-    if (std::holds_alternative<EffectValue::Int>(atom.value.value) &&
-        is_numeric(find_column(model.entities.get(key), atom.column)))
-      axes.record_column(key, atom.column);
+  for (const ValueAtom& atom : atoms) record_value(model, axes, key, atom.column, atom.value);
 }
 
 // The columns a cross-entity atom compares as integers. Those atoms are
@@ -57,15 +64,18 @@ void record_cross_atoms(const Model& model, IntegerAxes& axes, const std::vector
   for (const ConditionAtom& atom : atoms) {
     const auto* compare = std::get_if<ConditionAtom::Compare>(&atom.atom);
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom))
-      if (std::holds_alternative<EffectValue::Int>(value->value.value) &&
-          is_numeric(find_column(model.entities.get(value->entity), value->column)))
-        axes.record_column(value->entity, value->column);
+      record_value(model, axes, value->entity, value->column, value->value);
     if (!compare) continue;
     const ColumnDef* left = find_column(model.entities.get(compare->entity), compare->column);
     if (!left) continue;
     const auto* column = std::get_if<QualifiedRhs::Column>(&compare->rhs.value);
     const ColumnDef* right = column ? find_column(model.entities.get(column->entity), column->column) : nullptr;
     if (column && !right) continue;
+    if (tla_comparison_form(*left, right) == TlaComparisonForm::Enums) {
+      axes.record_enum(compare->entity, compare->column);
+      axes.record_enum(column->entity, column->column);
+      continue;
+    }
     if (tla_comparison_form(*left, right) != TlaComparisonForm::Integers) continue;
     axes.record_column(compare->entity, compare->column);
     if (column) axes.record_column(column->entity, column->column);
@@ -344,8 +354,10 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
   for (auto [key, entity] : model.entities) first_by_id.emplace(entity.id, key);
   for (const auto& [entity_id, column] : temporal_qualified_refs(model.temporal_properties)) {
     auto found = first_by_id.find(entity_id);
-    if (found != first_by_id.end() && is_numeric(find_column(model.entities.get(found->second), column)))
-      axes.record_column(found->second, column);
+    if (found == first_by_id.end()) continue;
+    const ColumnDef* def = find_column(model.entities.get(found->second), column);
+    if (is_numeric(def)) axes.record_column(found->second, column);
+    if (def && def->column_type.kind == ColumnTypeKind::Enum) axes.record_enum(found->second, column);
   }
   return axes;
 }
@@ -444,8 +456,8 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
 
 // The lifecycles, and one for each entity without a lifecycle whose
 // columns are state the module must hold: one that comparison effects
-// change, and one that a rule over several entities, a quantifier, an
-// after-assertion or a property reads. Its columns keep the values the
+// change, and one that a rule (of its own or over several entities), a
+// quantifier, an after-assertion or a property reads. Its columns keep the values the
 // model gives them (as made by its creators), and the rule is checked over
 // them instead of refused. An entity a rule reads holds its first Enum
 // column, a status-like one first, as its status.
@@ -459,6 +471,9 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const std::
     for (EntityKey entity : constraint.entities) add(entity);
   for (const AfterAssertion& assertion : model.after_assertions)
     for (EntityKey entity : assertion.entities) add(entity);
+  for (const InvariantRule& rule : model.invariant_rules) add(rule.entity);
+  for (const auto* table : {&model.forbidden_rules, &model.required_rules, &model.exclusive_rules})
+    for (const EntityRule& rule : *table) add(rule.entity);
   for (const QuantifiedConstraint& constraint : model.quantified_constraints) {
     add(constraint.from_entity);
     add(constraint.to_entity);

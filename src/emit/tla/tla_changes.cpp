@@ -129,7 +129,9 @@ std::optional<TlaUnseenChange> tla_unseen_change(const Model& model, const std::
         // A comparison effect moves the variables of its columns where they
         // are integers, Bools or Enums; a proposition stands for the
         // comparison, not for the columns it moves.
-        if (kind && (*kind == TlaVarKind::Int || *kind == TlaVarKind::Bool || *kind == TlaVarKind::Enum)) continue;
+        if (kind && (*kind == TlaVarKind::Int || *kind == TlaVarKind::Bool || *kind == TlaVarKind::Enum ||
+                     *kind == TlaVarKind::Status))
+          continue;
         values.many = true;
       } else if (!kind) {
         values.many |= change.many;

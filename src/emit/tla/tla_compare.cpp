@@ -34,6 +34,10 @@ TlaComparisonForm tla_comparison_form(const ColumnDef& left, const ColumnDef* ri
   if (!right) return integer_held(left) ? TlaComparisonForm::Integers : TlaComparisonForm::Proposition;
   if (left.column_type.kind == ColumnTypeKind::Bool && right->column_type.kind == ColumnTypeKind::Bool)
     return TlaComparisonForm::Booleans;
+  // Two Enums hold their variants, which TLC compares as strings; a
+  // nullable one is held with null beside them.
+  if (left.column_type.kind == ColumnTypeKind::Enum && right->column_type.kind == ColumnTypeKind::Enum)
+    return TlaComparisonForm::Enums;
   // Two columns of one kind of value: both numbers, both dates, or both
   // strings.
   const bool strings = left.column_type.kind == ColumnTypeKind::String;
@@ -71,14 +75,14 @@ TlaConstrainedStep::TlaConstrainedStep(const TlaEntity& entity, const std::vecto
     bool written = left != nullptr;
     if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
       right = find(column->name);
-      if (right) right_kind = right->kind;
+      if (right) right_kind = tla_compared_kind(right->kind, right->valued);
       written = written && right;
     }
     // A variable the comparison cannot be written over still changes: to
     // any value, where the model gives it one the module cannot read.
     for (const TlaVariable* variable : {left, right})
       if (variable) found.push_back(variable);
-    if (written && tla_kinds_compare(left->kind, comparison.op, right_kind))
+    if (written && tla_kinds_compare(tla_compared_kind(left->kind, left->valued), comparison.op, right_kind))
       pending.push_back({&constraint, left, right});
   }
   for (const TlaVariable& variable : entity.variables)

@@ -24,6 +24,7 @@ namespace trovlet {
 enum class TlaComparisonForm : uint8_t {
   Integers,     // the columns are integer variables
   Booleans,     // two Bool columns
+  Enums,        // two Enum columns, compared by equality
   Proposition,  // a variable of its own
 };
 

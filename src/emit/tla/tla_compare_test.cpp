@@ -28,7 +28,7 @@ TEST(TlaCompare, FormOfAComparison) {
       {K::Date, std::nullopt, F::Integers},    {K::DateTime, std::nullopt, F::Integers},
       {K::Int, K::Money, F::Integers},         {K::Decimal, K::Int, F::Integers},
       {K::Date, K::DateTime, F::Integers},     {K::String, K::String, F::Integers},
-      {K::Bool, K::Bool, F::Booleans},         {K::Enum, K::Enum, F::Proposition},
+      {K::Bool, K::Bool, F::Booleans},         {K::Enum, K::Enum, F::Enums},
       {K::String, K::Enum, F::Proposition},    {K::Enum, K::String, F::Proposition},
       {K::String, K::Bool, F::Proposition},    {K::Bool, K::Enum, F::Proposition},
   };

@@ -148,7 +148,11 @@ std::string tla_compare_text(const TlaTerm& left, CmpOp op, std::string_view rig
 bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right) {
   if (op == CmpOp::Eq || op == CmpOp::Ne) {
     auto booleans = [](TlaVarKind k) { return k == TlaVarKind::Bool || k == TlaVarKind::Proposition; };
-    return left == right || (booleans(left) && booleans(right));
+    // Variants, and null beside them, are strings to TLC.
+    auto variants = [](TlaVarKind k) { return k == TlaVarKind::Status || k == TlaVarKind::Enum; };
+    // Two columns held only as null or present may hold two values present.
+    if (left == TlaVarKind::Nullable || right == TlaVarKind::Nullable) return false;
+    return left == right || (booleans(left) && booleans(right)) || (variants(left) && variants(right));
   }
   return left == TlaVarKind::Int && right == TlaVarKind::Int;
 }
@@ -181,11 +185,12 @@ Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison,
     if (!term) return not_an_axis(column->name);
     right = term->text;
     right_null = term->null_value;
-    right_kind = term->kind;
+    right_kind = tla_compared_kind(term->kind, term->valued);
   } else {
     right = comparison_rhs_text(comparison.rhs);
   }
-  if (!tla_kinds_compare(left->kind, comparison.op, right_kind)) return wrong_axis(comparison.column);
+  if (!tla_kinds_compare(tla_compared_kind(left->kind, left->valued), comparison.op, right_kind))
+    return wrong_axis(comparison.column);
   return tla_compare_text(*left, comparison.op, right, right_null);
 }
 
@@ -242,13 +247,14 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
       if (!term) return std::move(term).error();
       right = std::move(term->text);
       right_null = std::move(term->null_value);
-      right_kind = term->kind;
+      right_kind = tla_compared_kind(term->kind, term->valued);
     } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
       right = std::to_string(integer->value);
     } else {
       right = "now";
     }
-    if (!tla_kinds_compare(left->kind, compare.op, right_kind)) return wrong_axis(compare.column);
+    if (!tla_kinds_compare(tla_compared_kind(left->kind, left->valued), compare.op, right_kind))
+      return wrong_axis(compare.column);
     texts.push_back(tla_compare_text(*left, compare.op, right, right_null));
   }
   return join_atoms(texts);

@@ -48,6 +48,11 @@ std::string tla_compare_text(const TlaTerm& left, CmpOp op, std::string_view rig
 // Whether `left op right` compares values TLC can compare: an order needs
 // two integers, an equality two variables of one kind.
 bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right);
+// The kind a comparison reads a variable as: a nullable Enum held with its
+// variants as an Enum.
+inline TlaVarKind tla_compared_kind(TlaVarKind kind, bool valued) {
+  return kind == TlaVarKind::Nullable && valued ? TlaVarKind::Enum : kind;
+}
 
 Result<std::string> tla_equality_atom(const std::string& column, const EffectValue& value, const EntityTerms& terms);
 Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison, const EntityTerms& terms,

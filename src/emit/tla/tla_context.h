@@ -23,6 +23,9 @@ struct IntegerAxes {
   std::set<std::pair<EntityKey, std::string>> comparisons;
   // The columns that become Int variables, per entity, in byte order.
   std::map<EntityKey, std::set<std::string>> columns;
+  // The Enum columns beside the lifecycle that a formula reads: variables
+  // too, which keep their value where no step writes them.
+  std::map<EntityKey, std::set<std::string>> enum_columns;
   bool has_integer = false;
   bool uses_clock = false;
 
@@ -30,6 +33,7 @@ struct IntegerAxes {
     columns[entity].insert(std::move(column));
     has_integer = true;
   }
+  void record_enum(EntityKey entity, std::string column) { enum_columns[entity].insert(std::move(column)); }
   bool is_integer_comparison(EntityKey entity, const std::string& key) const {
     return comparisons.count({entity, key}) != 0;
   }

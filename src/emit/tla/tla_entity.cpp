@@ -82,6 +82,10 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
   const EntityStatements& statements = context.index.statements(key);
   for (const SetEffect* effect : statements.set_effects) changed_enums.insert(effect->column);
   for (const StateTransition* transition : statements.transitions) changed_enums.insert(transition->column);
+  // And those a formula reads, which keep their value where nothing writes
+  // them.
+  if (auto read = context.axes.enum_columns.find(key); read != context.axes.enum_columns.end())
+    changed_enums.insert(read->second.begin(), read->second.end());
   for (const ColumnDef& column : record.columns) {
     if (made.count(column.name) || integer_columns.count(column.name)) continue;
     if (column.column_type.kind == ColumnTypeKind::Bool)

@@ -75,25 +75,27 @@ const std::string kOrder =
 
 TEST(TlaExport, EntityVariablesAndInitialValues) {
   const ExportCase cases[] = {
-      {"every kind of axis, in order; two strings compared are integers, an Enum against another column a "
-       "proposition that may start either way",
+      {"every kind of axis, in order; two strings compared are integers, two Enums compared their variants, an "
+       "Enum against a string a proposition that may start either way",
        "entity Order \"O\" { id: Int @pk status: Enum(new, paid) archived: Bool @default(\"TRUE\") note: String @null "
        "amount: Int priority: String level: String kind: Enum(new, old) }\nusecase U \"U\"\nevent Pay \"P\"\n"
        "raises(U, Pay)\ntransitions(Order.status, Pay, new -> paid)\nforbidden(Order, amount > 0)\nforbidden(Order, priority == "
-       "level)\nforbidden(Order, status == kind)\n",
-       {"VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority, "
-        "Order_prop_status__kind",
+       "level)\nforbidden(Order, status == kind)\nforbidden(Order, status == level)\n",
+       {"VARIABLES Order_status, Order_archived, Order_note, Order_kind, Order_amount, Order_level, Order_priority, "
+        "Order_prop_status__level",
         "  /\\ Order_status \\in {\"new\", \"paid\"}", "  /\\ Order_note \\in {\"null\", \"present\"}",
         "  /\\ Order_status = \"new\"", "  /\\ Order_archived = TRUE", "  /\\ Order_note = \"null\"",
+        // An Enum no step writes keeps where it starts.
+        "  /\\ Order_kind = \"new\"",
         // An integer no step writes starts anywhere and keeps its value.
         "  /\\ Order_amount \\in IntRange", "  /\\ Order_priority \\in IntRange",
-        "  /\\ Order_prop_status__kind \\in {TRUE, FALSE}", "Forbidden_Order_0 == ~(Order_amount > 0)",
-        "Forbidden_Order_1 == ~(Order_priority = Order_level)",
-        "Forbidden_Order_2 == ~(Order_prop_status__kind = TRUE)",
+        "  /\\ Order_prop_status__level \\in {TRUE, FALSE}", "Forbidden_Order_0 == ~(Order_amount > 0)",
+        "Forbidden_Order_1 == ~(Order_priority = Order_level)", "Forbidden_Order_2 == ~(Order_status = Order_kind)",
+        "Forbidden_Order_3 == ~(Order_prop_status__level = TRUE)",
         // The transition writes the status: the proposition over it may change.
-        "  /\\ Order_prop_status__kind' \\in BOOLEAN"},
-       {"Order: comparison `status==kind` is over values the module does not hold; it may start either way and "
-        "change in any step that writes status or kind"}},
+        "  /\\ Order_prop_status__level' \\in BOOLEAN"},
+       {"Order: comparison `status==level` is over values the module does not hold; it may start either way and "
+        "change in any step that writes status or level"}},
       {"a new entity starts in the lifecycle's initial state or in its default, as the state analysis seeds it",
        "state ORDER_B \"B\"\nstate Order_a \"A\"\nentity Order \"O\" { status: Enum(a, b, c) @default(c) }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\n",
@@ -122,11 +124,17 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        {"VARIABLES Order_status"},
        {}},
       {"the same comparison in two rules is one proposition",
-       "entity Order \"O\" { status: Enum(a, b) p: Enum(x, y) q: Enum(x, y) }\nevent Go \"G\"\n"
+       "entity Order \"O\" { status: Enum(a, b) p: Enum(x, y) q: String }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, p == q)\nrequired(Order, p == q)\n",
        {"VARIABLES Order_status, Order_prop_p__q"},
        {"Order: comparison `p==q` is over values the module does not hold; it may start either way and change in "
         "any step that writes p or q"}},
+      {"two Enums nothing writes are compared by the variants they start at",
+       "entity Order \"O\" { status: Enum(a, b) p: Enum(x, y) q: Enum(x, y) @default(y) }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, p == q)\n",
+       {"VARIABLES Order_status, Order_p, Order_q", "  /\\ Order_p = \"x\"", "  /\\ Order_q = \"y\"",
+        "Forbidden_Order_0 == ~(Order_p = Order_q)"},
+       {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -187,13 +195,16 @@ TEST(TlaExport, Actions) {
         "  /\\ UNCHANGED Doc_status", "  /\\ Doc_review \\in {\"pending\", \"approved\"}"},
        {"Doc: review may start as any of \"pending\", \"approved\": the lifecycle's initial states and the column's "
         "first variant"}},
-      {"a comparison effect over an Enum beside the lifecycle lets it take any value",
+      {"a comparison effect over two Enums lets them take any variants that make it come out as it says",
        "entity Order \"O\" { status: Enum(a, b) phase: Enum(a, c) }\nusecase U \"U\"\nusecase V \"V\"\n"
        "event Go \"G\"\nraises(U, Go)\nupdates(V, Order)\ntransitions(Order.status, Go, a -> b)\n"
        "sets(U, Order, phase == c)\nsets(V, Order, phase == status, true)\n",
-       {"Order_uc_V ==", "  /\\ Order_prop_phase__status' = TRUE", "  /\\ Order_phase' \\in {\"a\", \"c\"}"},
-       {"Order: comparison `phase==status` is over values the module does not hold; it may start either way and "
-        "change in any step that writes phase or status"}},
+       {"Order_uc_V ==",
+        "  /\\ \\E v \\in (IF {v \\in {\"a\", \"b\"} \\X {\"a\", \"c\"}: v[2] = v[1]} = {} THEN {\"a\", \"b\"} \\X "
+        "{\"a\", \"c\"} ELSE {v \\in {\"a\", \"b\"} \\X {\"a\", \"c\"}: v[2] = v[1]}): (Order_status' = v[1] /\\ "
+        "Order_phase' = v[2])"},
+       {"Order: an effect on `phase==status` moves both phase and status, to any values that make it come out as the "
+        "effect says; a counterexample may move the one the model keeps"}},
       {"sets(...) of a use case that neither creates, updates, writes nor deletes the entity, nor moves it, "
        "change nothing, as the state analysis reads them; the comparisons it drives are its step",
        "entity Order \"O\" { status: Enum(a, b) flag: Bool n: Int m: Int }\nusecase U \"U\"\nusecase W \"W\"\n"
@@ -240,11 +251,17 @@ TEST(TlaExport, RuleDefinitions) {
        {"Exclusive_Order_0 == ~( (Order_status = \"paid\") /\\ (Order_done = TRUE) ) /\\ ~( (Order_status = "
         "\"paid\") /\\ (Order_flag = FALSE) ) /\\ ~( (Order_done = TRUE) /\\ (Order_flag = FALSE) )"},
        {}},
+      {"an Enum a rule reads and nothing writes keeps where it starts",
+       "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y) }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, phase == y)\n",
+       {"  /\\ Order_phase = \"x\"", "Forbidden_Order_0 == ~(Order_phase = \"y\")"},
+       {}},
       {"the counter counts a rule that is not exported",
-       "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y) on: Bool }\nevent Go \"G\"\n"
-       "transitions(Order.status, Go, a -> b)\nforbidden(Order, phase == y)\nforbidden(Order, on == true)\n",
+       "entity Order \"O\" { status: Enum(a, b) phase: Bool @null @default(false) on: Bool }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, phase == null)\nforbidden(Order, on == true)\n",
        {"Forbidden_Order_1 == ~(Order_on = TRUE)"},
-       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `phase` is not a TLA state axis" +
+       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `phase` has no TLA state axis for "
+        "this comparison" +
             kConditionHint}},
       {"a nullable integer starts null: an order holds of numbers only, null is a value of its own",
        "entity Order \"O\" { status: Enum(a, b) n: Int @null }\nevent Go \"G\"\n"
@@ -260,11 +277,10 @@ TEST(TlaExport, RuleDefinitions) {
         "[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
         "comparison" +
             kConditionHint}},
-      {"a rule on an entity without state cannot be checked: the export loses it",
+      {"a rule of an entity without a lifecycle reads its columns, which start anywhere and keep their values",
        "entity Memo \"M\" { n: Int }\nforbidden(Memo, n > 1)\nrequired(Memo, n > 0)\n",
-       {},
-       {"[TLA_FATAL:constraint_unexported] Memo: forbidden not exported: the entity has no TLA state" + kNoStateHint,
-        "[TLA_FATAL:constraint_unexported] Memo: required not exported: the entity has no TLA state" + kNoStateHint}},
+       {"  /\\ Memo_n \\in IntRange", "Forbidden_Memo_0 == ~(Memo_n > 1)", "Required_Memo_0 == Memo_n > 0"},
+       {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -448,16 +464,24 @@ TEST(TlaExport, TemporalProperties) {
         "deleting one is not among its runs\n  hint: drop the `deletes` of Box, or state the property with "
         "`always`"}},
       {"... or drive a comparison over a column held as no integer, Bool or Enum",
+       two + "entity Box \"X\" { id: Int @pk status: Enum(a, b) label: String }\nevent Go \"G\"\n"
+       "transitions(Box.status, Go, a -> b)\nusecase A \"A\"\nupdates(A, Box)\nsets(A, Box, status == label, true)\n"
+       "property E eventually(Order.status == paid)\n",
+       {},
+       {"Box: comparison `status==label` is over values the module does not hold; it may start either way and change "
+        "in any step that writes status or label",
+        "[TLA_FATAL:property_unexported] property E: not exported: usecase A changes Box.label, which the module "
+        "holds no value of, so a run that keeps changing it is not among its runs\n  hint: give label values the "
+        "module holds (compare it with a number, a date or a string column, or set it to a value), or state the "
+        "property with `always`"}},
+      {"a driven comparison of two Enums is read from their variants: a run that keeps changing them is among the "
+       "module's runs",
        two + "entity Box \"X\" { id: Int @pk status: Enum(a, b) kind: Enum(a, c) }\nevent Go \"G\"\n"
        "transitions(Box.status, Go, a -> b)\nusecase A \"A\"\nupdates(A, Box)\nsets(A, Box, status == kind, true)\n"
        "property E eventually(Order.status == paid)\n",
-       {},
-       {"Box: comparison `status==kind` is over values the module does not hold; it may start either way and change "
-        "in any step that writes status or kind",
-        "[TLA_FATAL:property_unexported] property E: not exported: usecase A changes Box.status, which the module "
-        "holds no value of, so a run that keeps changing it is not among its runs\n  hint: give status values the "
-        "module holds (compare it with a number, a date or a string column, or set it to a value), or state the "
-        "property with `always`"}},
+       {"E == <>(Order_status = \"paid\")"},
+       {"Box: an effect on `status==kind` moves both status and kind, to any values that make it come out as the "
+        "effect says; a counterexample may move the one the model keeps"}},
       {"... or split a use case's step: it moves two columns, and cannot run where one of them cannot move",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) }\nusecase Ship \"S\"\nevent Shipped \"S\"\n"
        "raises(Ship, Shipped)\ntransitions(Order.status, Shipped, new -> paid)\n"

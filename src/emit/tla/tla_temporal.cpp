@@ -55,7 +55,9 @@ Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& c
   Result<const TemporalTerm*> right = resolve_column(columns, column.entity, column.column);
   if (!right) return std::move(right).error();
   if (used) used->push_back((*right)->entity);
-  if (!tla_kinds_compare(term.kind, atom.op, (*right)->term.kind)) return wrong_axis(atom.column);
+  if (!tla_kinds_compare(tla_compared_kind(term.kind, term.valued), atom.op,
+                         tla_compared_kind((*right)->term.kind, (*right)->term.valued)))
+    return wrong_axis(atom.column);
   return tla_compare_text(term, atom.op, (*right)->term.text, (*right)->term.null_value);
 }
 
