@@ -72,6 +72,8 @@ std::optional<std::string> tla_effect_value(const TlaVariable& variable, const E
     case TlaVarKind::Nullable:
       if (variable.valued) {
         if (const auto* variant = std::get_if<EffectValue::Variant>(&value.value)) return tla_quoted(variant->name);
+        if (const auto* flag = std::get_if<EffectValue::Bool>(&value.value))
+          return std::string(flag->value ? "\"true\"" : "\"false\"");
         return std::nullopt;
       }
       // Any value but null is a value present, as the state analysis reads it.
@@ -115,6 +117,9 @@ std::optional<std::string> tla_value_atom(const TlaTerm& term, const EffectValue
       return std::nullopt;
     }
     std::optional<std::string> operator()(const EffectValue::Bool& v) const {
+      // A nullable Bool held with null: its values are strings.
+      if (term.kind == TlaVarKind::Nullable && term.valued)
+        return fmt::format("{} = {}", term.text, v.value ? "\"true\"" : "\"false\"");
       if (term.kind != TlaVarKind::Bool && term.kind != TlaVarKind::Proposition) return std::nullopt;
       return fmt::format("{} = {}", term.text, v.value ? "TRUE" : "FALSE");
     }

@@ -28,12 +28,15 @@ constexpr std::string_view kTooFewExclusive = "exclusive needs at least two cond
 constexpr std::string_view kNullableDomain = "{\"null\", \"present\"}";
 constexpr std::string_view kNullText = "\"null\"";
 
-// The variants, quoted, after null where the column may be null.
-std::string enum_domain(const ColumnType& type, bool nullable = false) {
+std::string enum_domain(const ColumnType& type) {
   std::vector<std::string> quoted;
-  if (nullable) quoted.emplace_back(kNullText);
   for (const std::string& variant : type.variants) quoted.push_back(tla_quoted(variant));
   return fmt::format("{{{}}}", fmt::join(quoted, ", "));
+}
+
+// Null, then the values a nullable column is held with.
+std::string nullable_domain(const std::vector<std::string>& values) {
+  return fmt::format("{{{}, {}}}", kNullText, fmt::join(values, ", "));
 }
 
 // The comparisons that become proposition variables: every comparison of
@@ -56,6 +59,39 @@ std::map<std::string, std::vector<std::string>> proposition_keys(const TlaBuildC
       for (const ComparisonProposition& c : rule->condition.comparisons) add(c);
   for (const ComparisonEffect* effect : statements.comparison_effects) add(effect->proposition);
   return keys;
+}
+
+// The values a nullable column is held with beside null: an Enum's
+// variants, a Bool's two, quoted.
+std::vector<std::string> held_values(const ColumnDef& column) {
+  if (column.column_type.kind == ColumnTypeKind::Bool) return {"\"false\"", "\"true\""};
+  std::vector<std::string> values;
+  for (const std::string& variant : column.column_type.variants) values.push_back(tla_quoted(variant));
+  return values;
+}
+
+// A nullable Bool the model may leave null: one that starts null or that an
+// effect empties. It is held as "null", "false" or "true", unless it is
+// compared with another Bool column, which holds TRUE and FALSE.
+bool null_bool(const ColumnDef& column, const EntityStatements& statements, const EntityRecord& record) {
+  if (column.column_type.kind != ColumnTypeKind::Bool || !column.is_nullable) return false;
+  auto compared = [&](const ComparisonProposition& comparison) {
+    const std::vector<std::string> columns = tla_compared_columns(comparison);
+    return std::find(columns.begin(), columns.end(), column.name) != columns.end() &&
+           tla_comparison_form(record, comparison) == TlaComparisonForm::Booleans;
+  };
+  for (const InvariantRule* rule : statements.invariants)
+    for (const auto* list : {&rule->when_comparisons, &rule->then_comparisons})
+      if (std::any_of(list->begin(), list->end(), compared)) return false;
+  for (const auto* table : {&statements.forbidden, &statements.required, &statements.exclusive})
+    for (const EntityRule* rule : *table)
+      if (std::any_of(rule->condition.comparisons.begin(), rule->condition.comparisons.end(), compared)) return false;
+  for (const ComparisonEffect* effect : statements.comparison_effects)
+    if (compared(effect->proposition)) return false;
+  if (!column.default_val || equal_ignoring_ascii_case(*column.default_val, "null")) return true;
+  return std::any_of(statements.set_effects.begin(), statements.set_effects.end(), [&](const SetEffect* effect) {
+    return effect->column == column.name && std::holds_alternative<EffectValue::Null>(effect->value.value);
+  });
 }
 
 // The state variables, before their names are claimed.
@@ -88,11 +124,13 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
     changed_enums.insert(read->second.begin(), read->second.end());
   for (const ColumnDef& column : record.columns) {
     if (made.count(column.name) || integer_columns.count(column.name)) continue;
-    if (column.column_type.kind == ColumnTypeKind::Bool)
+    const bool held_null = null_bool(column, statements, record);
+    if (column.column_type.kind == ColumnTypeKind::Bool && !held_null)
       add(column.name, "BOOLEAN", TlaVarKind::Bool);
-    else if (column.is_nullable && column.column_type.kind == ColumnTypeKind::Enum) {
-      // Null and each variant: two values the model gives it are two.
-      add(column.name, enum_domain(column.column_type, true), TlaVarKind::Nullable);
+    else if (column.is_nullable &&
+             (column.column_type.kind == ColumnTypeKind::Enum || column.column_type.kind == ColumnTypeKind::Bool)) {
+      // Null and each value: two values the model gives it are two.
+      add(column.name, nullable_domain(held_values(column)), TlaVarKind::Nullable);
       variables.back().null_value = kNullText;
       variables.back().valued = true;
     } else if (column.is_nullable) {
@@ -198,7 +236,7 @@ std::vector<std::string> any_values(const TlaVariable& variable, const EntityRec
   std::vector<std::string> values;
   if (!variable.null_value.empty()) values.push_back(variable.null_value);
   if (const ColumnDef* column = find_column(record, variable.column))
-    for (const std::string& variant : column->column_type.variants) values.push_back(tla_quoted(variant));
+    for (std::string& value : held_values(*column)) values.push_back(std::move(value));
   return values;
 }
 
@@ -259,6 +297,8 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
     case TlaVarKind::Nullable:
       if (!text || equal_ignoring_ascii_case(*text, "null")) return {std::string(kNullText)};
       if (!variable.valued) return {"\"present\""};
+      if (column->column_type.kind == ColumnTypeKind::Bool)
+        return {equal_ignoring_ascii_case(*text, "true") ? "\"true\"" : "\"false\""};
       // An Enum's default names its variant, else the first, as the state
       // analysis reads it.
       return {tla_quoted(std::find(column->column_type.variants.begin(), column->column_type.variants.end(), *text) !=

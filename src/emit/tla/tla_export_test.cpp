@@ -112,12 +112,18 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\nforbidden(Order, n > 3)\n",
        {"  /\\ Order_status = \"b\"", "  /\\ Order_on = TRUE", "  /\\ Order_n = 7"},
        {}},
-      {"a nullable column with a default starts present; a nullable Bool is a Bool, which starts as either truth "
-       "value where it starts null",
+      {"a nullable column with a default starts present; a nullable Bool that starts null holds null beside its "
+       "truth values, one that never is null is a Bool",
        "entity Order \"O\" { status: Enum(a, b) note: String @null @default(\"x\") on: Bool @null off: Bool @null "
        "@default(false) }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
-       {"  /\\ Order_note = \"present\"", "  /\\ Order_on \\in BOOLEAN", "  /\\ Order_on \\in {TRUE, FALSE}",
-        "  /\\ Order_off = FALSE"},
+       {"  /\\ Order_note = \"present\"", "  /\\ Order_on \\in {\"null\", \"false\", \"true\"}",
+        "  /\\ Order_on = \"null\"", "  /\\ Order_off \\in BOOLEAN", "  /\\ Order_off = FALSE"},
+       {}},
+      {"a nullable Bool compared with another Bool is a Bool, which starts as either truth value where it starts "
+       "null",
+       "entity Order \"O\" { status: Enum(a, b) on: Bool @null off: Bool }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, on == off)\n",
+       {"  /\\ Order_on \\in {TRUE, FALSE}", "Forbidden_Order_0 == ~(Order_on = Order_off)"},
        {"Order: on starts null, which Order_on cannot hold; it starts as either truth value"}},
       {"an Int column no integer comparison names is no variable",
        "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
@@ -270,11 +276,10 @@ TEST(TlaExport, RuleDefinitions) {
         "Required_Order_0 == Order_n = Null"},
        {}},
       {"a value a variable cannot hold is no comparison TLC could evaluate",
-       "entity Order \"O\" { status: Enum(a, b) n: Bool @null }\nevent Go \"G\"\n"
+       "entity Order \"O\" { status: Enum(a, b) n: Bool @null @default(true) }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nrequired(Order, n == null)\n",
        {},
-       {"Order: n starts null, which Order_n cannot hold; it starts as either truth value",
-        "[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
+       {"[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
         "comparison" +
             kConditionHint}},
       {"a rule of an entity without a lifecycle reads its columns, which start anywhere and keep their values",
@@ -652,10 +657,14 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
         "Required_Order_0 == (Order_amount # Null /\\ Order_amount >= 0)"},
        {}},
       {"a creator's value the variable cannot hold: any value to start with",
-       order + "creates(Make, Order)\nsets(Make, Order, flag == null)\n",
+       order + "creates(Make, Order)\nsets(Make, Order, flag == present)\n",
        {"  /\\ Order_flag' \\in {TRUE, FALSE}"},
-       {"Order: sets effect flag == \"null\" lets Order_flag take any value of BOOLEAN, since it cannot hold that "
-        "value"}},
+       {"Order: sets effect flag == \"present\" lets Order_flag take any value of BOOLEAN, since it cannot hold "
+        "that value"}},
+      {"a nullable Bool an effect empties holds null beside its truth values",
+       order + "creates(Make, Order)\nsets(Make, Order, flag == null)\n",
+       {"  /\\ Order_flag \\in {\"null\", \"false\", \"true\"}", "  /\\ Order_flag' = \"null\""},
+       {}},
       {"a creator that sets a column twice: either value to start with",
        order + "creates(Make, Order)\nsets(Make, Order, flag == true)\nsets(Make, Order, flag == false)\n",
        {"  /\\ Order_flag' \\in {TRUE, FALSE}"},
