@@ -72,6 +72,39 @@ TEST(TlaConditions, SingleEntityAtoms) {
   EXPECT_EQ(error_of(tla_condition_conjunction({}, {}, terms, axes, order)), "empty condition list");
 }
 
+// Null is a value of a nullable column: null and present read it, an order
+// holds of two values only, and two columns held only as null or present
+// are no two values TLC could compare.
+TEST(TlaConditions, NullableTerms) {
+  const TlaTerm amount{"Order_amount", TlaVarKind::Int, "Null", true};
+  const TlaTerm tag{"Order_tag", TlaVarKind::Nullable, "\"null\"", true};
+  const TlaTerm note{"Order_note", TlaVarKind::Nullable, "\"null\"", false};
+  const TlaTerm flag{"Order_flag", TlaVarKind::Bool};
+  const EffectValue null{EffectValue::Null{}}, present{EffectValue::Present{}};
+  const struct {
+    const TlaTerm* term;
+    EffectValue value;
+    std::optional<std::string> text;
+  } values[] = {
+      {&amount, null, "Order_amount = Null"},       {&amount, present, "Order_amount # Null"},
+      {&amount, integer(3), "Order_amount = 3"},     {&tag, variant("left"), "Order_tag = \"left\""},
+      {&tag, present, "Order_tag # \"null\""},      {&note, present, "Order_note = \"present\""},
+      {&note, variant("left"), std::nullopt},       {&flag, null, std::nullopt},
+      {&tag, EffectValue{EffectValue::Bool{true}}, "Order_tag = \"true\""},
+  };
+  for (const auto& c : values) EXPECT_EQ(tla_value_atom(*c.term, c.value), c.text) << c.term->text;
+
+  EXPECT_EQ(tla_compare_text(amount, CmpOp::Lt, "3"), "(Order_amount # Null /\\ Order_amount < 3)");
+  EXPECT_EQ(tla_compare_text(amount, CmpOp::Ge, "Order_due", "Null"),
+            "(Order_amount # Null /\\ Order_due # Null /\\ Order_amount >= Order_due)");
+  EXPECT_EQ(tla_compare_text(amount, CmpOp::Eq, "Order_due", "Null"), "Order_amount = Order_due");
+  EXPECT_EQ(tla_compare_text(flag, CmpOp::Lt, "now"), "Order_flag < now");
+
+  EXPECT_FALSE(tla_kinds_compare(TlaVarKind::Nullable, CmpOp::Eq, TlaVarKind::Nullable));
+  EXPECT_TRUE(tla_kinds_compare(tla_compared_kind(TlaVarKind::Nullable, true), CmpOp::Eq, TlaVarKind::Status));
+  EXPECT_FALSE(tla_kinds_compare(TlaVarKind::Enum, CmpOp::Lt, TlaVarKind::Enum));
+}
+
 TEST(TlaConditions, CrossEntityFormulas) {
   testing::BuiltModel built = testing::build_text(
       "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk }\nentity Memo \"M\" { id: Int @pk }\n");

@@ -47,8 +47,8 @@ const std::string kUnmappedHint =
     "\n  hint: assert columns of an entity the use case creates, updates, writes or moves by a transition, each an "
     "Enum, Bool, number, date or nullable column";
 const std::string kPropertyHint =
-    "\n  hint: name columns as Entity.column, each an Enum, Bool, number, date or nullable column of an entity, "
-    "compared with a value or a column its type allows";
+    "\n  hint: name columns as Entity.column, each an Enum, Bool, number or date column of an entity compared with a "
+    "value or a column its type allows, or a nullable one compared with null or present";
 
 struct ExportCase {
   const char* name;

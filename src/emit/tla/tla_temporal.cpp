@@ -241,8 +241,8 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     if (error) {
       push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
                      fmt::format("property {}: not exported: {}", property.id, error->message()),
-                     "name columns as Entity.column, each an Enum, Bool, number, date or nullable column of an entity, "
-                     "compared with a value or a column its type allows");
+                     "name columns as Entity.column, each an Enum, Bool, number or date column of an entity compared "
+                     "with a value or a column its type allows, or a nullable one compared with null or present");
       continue;
     }
     const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
