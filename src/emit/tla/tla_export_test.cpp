@@ -306,6 +306,18 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        order + "forbidden(Order, n > 9, n < 100)\n", {"IntRange == (0..5) \\cup {9, 10, 100, 101}"}, {}},
       {"two integers compared with each other need two values above the literal",
        order + "forbidden(Order, n > 4, m > n)\n", {"IntRange == (0..5) \\cup {6}"}, {}},
+      {"a date set after the clock has a value above the clock's last one, as many as the effects compare",
+       "entity Order \"O\" { status: Enum(a, b) due: Date start: Date }\nusecase U \"U\"\nupdates(U, Order)\n"
+       "event Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, due > now, true)\n"
+       "sets(U, Order, start < due, true)\n",
+       {"IntRange == (0..5) \\cup {-2, -1, 6, 7}", "       /\\ t <= 5"},
+       {"Order: an effect on `start<due` moves both start and due, to any values that make it come out as the effect "
+        "says; a counterexample may move the one the model keeps"}},
+      {"a date set at or before the clock needs no value above it",
+       "entity Order \"O\" { status: Enum(a, b) due: Date }\nusecase U \"U\"\nupdates(U, Order)\n"
+       "sets(U, Order, due <= now, true)\n",
+       {"IntRange == (0..5) \\cup {-2, -1}", "       /\\ t > now"},
+       {}},
       {"an integer compared with one only effects set lies against its values, and that one may start anywhere",
        order + "sets(U, Order, n == 9)\nforbidden(Order, m > n)\n",
        {"IntRange == (0..5) \\cup {-1, 9, 10}", "  /\\ Order_n \\in IntRange", "  /\\ Order_m \\in IntRange"}, {}},

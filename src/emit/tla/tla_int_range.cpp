@@ -282,35 +282,29 @@ void fill(std::set<int64_t>& range, int64_t low, int64_t high, size_t count, int
     if (range.insert(value).second) ++present;
 }
 
-// How many values a comparison effect may need beyond the clock: above it
-// (a date set after now) and below it (before now), each as many as the
-// integer variables the entity's comparison effects compare.
-struct ClockRoom {
-  size_t below = 0;
-  size_t above = 0;
-};
-
-ClockRoom clock_room(const TlaIndex& index, const IntegerColumns& integers, const std::vector<TlaEntity>& entities) {
-  ClockRoom room;
+// How many values a comparison effect may need above the clock (a date set
+// after now): as many as the integer variables the entity's comparison
+// effects compare. Below it, where the clock starts, the range holds as
+// many already: 0 is a place to lie against (note_entity_rules).
+size_t clock_room(const TlaIndex& index, const IntegerColumns& integers, const std::vector<TlaEntity>& entities) {
+  size_t room = 0;
   for (const TlaEntity& entity : entities) {
     const EntityStatements& statements = index.statements(entity.entity);
     size_t compared = 0;
     for (std::string_view column : compared_columns(statements))
       if (integers.find(entity.entity, column)) ++compared;
-    bool above = false, below = false;
+    bool above = false;
     for (const ComparisonEffect* effect : statements.comparison_effects) {
       const ComparisonProposition& comparison = effect->proposition;
       if (!std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value) ||
           !integers.find(entity.entity, comparison.column))
         continue;
       // The relation the effect makes hold: `>` true and `<=` false put the
-      // date after now, `<` true and `>=` false before it.
+      // date after now.
       const CmpOp op = comparison.op;
       above |= effect->value ? op == CmpOp::Gt : op == CmpOp::Le;
-      below |= effect->value ? op == CmpOp::Lt : op == CmpOp::Ge;
     }
-    if (above) room.above = std::max(room.above, compared);
-    if (below) room.below = std::max(room.below, compared);
+    if (above) room = std::max(room, compared);
   }
   return room;
 }
@@ -396,12 +390,10 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
     if (held.back() < kTlcIntMax) fill(range, held.back() + 1, kTlcIntMax, spread, held.back() + 1, 1);
   }
   if (axes.uses_clock) {
-    const ClockRoom room = clock_room(index, integers, entities);
-    const int64_t low = *range.begin(), high = *range.rbegin();
-    for (size_t i = 1; i <= room.below && fits(low - static_cast<int64_t>(i)); ++i)
-      range.insert(low - static_cast<int64_t>(i));
-    if (room.above != 0) clock_top = high;
-    for (size_t i = 1; i <= room.above && fits(high + static_cast<int64_t>(i)); ++i)
+    const size_t room = clock_room(index, integers, entities);
+    const int64_t high = *range.rbegin();
+    if (room != 0) clock_top = high;
+    for (size_t i = 1; i <= room && fits(high + static_cast<int64_t>(i)); ++i)
       range.insert(high + static_cast<int64_t>(i));
   }
   std::vector<int64_t> extras;

@@ -33,9 +33,8 @@ std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& st
 // none that TLC cannot hold. Where a comparison effect sets a date after
 // the clock, the range goes on above the last value the clock reaches,
 // which `clock_top` then names, by as many values as the effects of one
-// entity compare dates; where one sets a date before the clock, the range
-// goes on below 0 likewise. So a date set from the clock always has its
-// value, also when the clock stands at its top or at its start.
+// entity compare dates, so such a date has its value also when the clock
+// stands at its top.
 std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& index, const IntegerAxes& axes,
                                           const std::vector<TlaEntity>& entities,
                                           std::optional<int64_t>& clock_top);
