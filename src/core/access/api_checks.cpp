@@ -64,7 +64,11 @@ Diagnostics check_api_routes(const Model& model) {
       continue;
     }
     std::optional<OpenApiRoute> route = openapi_route(*record.method, *record.path);
-    if (!route) continue;
+    if (!route) {
+      push_element_diagnostic(model.span_table, out, "api", record.id,
+                              diag::api_method_not_openapi(record.id, *record.method), Severity::Warning);
+      continue;
+    }
     auto [first, own] = first_reader_route.try_emplace(std::move(route->key), &record);
     if (own) continue;
     const ApiRecord& held = *first->second;

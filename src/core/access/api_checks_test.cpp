@@ -31,7 +31,9 @@ TEST(ApiRoutes, ReusedRoutesAreErrorsNamingTheFirstApi) {
        "api 'B' reuses route PUT /x already used by api 'A'\napi 'C' reuses route put /x already used by api 'A'\n"},
       {"an API without method or path takes no part",
        api("A", "", "/x") + api("B", "GET", "") + api("C", "GET", "/x") + api("D", "", "/x"), ""},
-      {"methods differ beyond ASCII case", api("A", "\"G\xc3\xa9T\"", "/x") + api("B", "\"G\xc3\x89T\"", "/x"), ""},
+      {"methods differ beyond ASCII case", api("A", "\"G\xc3\xa9T\"", "/x") + api("B", "\"G\xc3\x89T\"", "/x"),
+       "api 'A' has the method 'G\xc3\xa9T', which is no OpenAPI operation\n"
+       "api 'B' has the method 'G\xc3\x89T', which is no OpenAPI operation\n"},
   };
   for (const Case& c : cases) {
     testing::BuiltModel built = trovlet::testing::build_text(c.apis);

@@ -41,12 +41,28 @@ std::string joined_clauses(const std::vector<std::string>& clauses) {
 }
 
 // The refusal of a document that would hold fewer operations than the model
-// has APIs: each later API of a route beside the first one.
-Error shared_routes_error(const Model& model, const std::vector<std::pair<ApiKey, ApiKey>>& shared) {
-  std::string text = fmt::format(
-      "{}: OpenAPI holds one operation per method and path, and takes paths that differ only in their template "
-      "names as one, so these APIs cannot all be written; give each its own method or path:",
-      kOutput);
+// has APIs: each API whose method is no operation, then each later API of a
+// route beside the first one.
+Error unplaced_apis_error(const Model& model, const std::vector<ApiKey>& unknown_methods,
+                          const std::vector<std::pair<ApiKey, ApiKey>>& shared) {
+  std::string text;
+  if (!unknown_methods.empty()) {
+    text = fmt::format(
+        "{}: OpenAPI has operations only for the methods get, put, post, delete, options, head, patch and trace "
+        "(in any letter case), so these APIs cannot be written; give each one of those methods:",
+        kOutput);
+    for (ApiKey key : unknown_methods) {
+      const ApiRecord& api = model.apis.get(key);
+      text += fmt::format("\n  - api '{}' (method '{}')", api.id, *api.method);
+    }
+  }
+  if (!shared.empty()) {
+    if (!text.empty()) text += '\n';
+    text += fmt::format(
+        "{}: OpenAPI holds one operation per method and path, and takes paths that differ only in their template "
+        "names as one, so these APIs cannot all be written; give each its own method or path:",
+        kOutput);
+  }
   for (const auto& [first_key, later_key] : shared) {
     const ApiRecord& first = model.apis.get(first_key);
     const ApiRecord& later = model.apis.get(later_key);
@@ -57,26 +73,25 @@ Error shared_routes_error(const Model& model, const std::vector<std::pair<ApiKey
 }
 
 // Places every API that declares a method and a path, in id order. OpenAPI
-// requires a known method, a path it can read (openapi_path), one operation
-// per route and one path item for paths it reads as one: an unknown method
-// leaves the API out, a path it cannot read is written as one it can, and
-// a path read as an earlier one goes under that one's text, each told in
-// `warnings`. Two APIs on one route (`openapi_route`) fail the export: the
-// document would lose one of them.
+// requires a path it can read (openapi_path) and one path item for paths it
+// reads as one: a path it cannot read is written as one it can, and a path
+// read as an earlier one goes under that one's text, each told in
+// `warnings`. An API whose method is no OpenAPI operation, and two APIs on
+// one route (`openapi_route`), fail the export: the document would lose an
+// API.
 Result<std::vector<Operation>> place_operations(const Model& model, const std::vector<ApiKey>& apis,
                                                 std::vector<std::string>& warnings) {
   std::vector<Operation> operations;
   std::map<std::string, OpenApiPath> path_of_shape;
   std::map<std::string, ApiKey> holder;
+  std::vector<ApiKey> unknown_methods;
   std::vector<std::pair<ApiKey, ApiKey>> shared;
   for (ApiKey key : apis) {
     const ApiRecord& api = model.apis.get(key);
     if (!api.method || !api.path) continue;
     std::optional<OpenApiRoute> route = openapi_route(*api.method, *api.path);
     if (!route) {
-      warnings.push_back(fmt::format("{}: api '{}' has the method '{}', which is no OpenAPI operation (get, put, "
-                                     "post, delete, options, head, patch, trace); it is left out of the paths",
-                                     kOutput, api.id, *api.method));
+      unknown_methods.push_back(key);
       continue;
     }
     if (auto [held, placed] = holder.try_emplace(std::move(route->key), key); !placed) {
@@ -96,7 +111,7 @@ Result<std::vector<Operation>> place_operations(const Model& model, const std::v
     }
     operations.push_back({key, std::move(path.text), std::move(path.parameters), std::move(route->method)});
   }
-  if (!shared.empty()) return shared_routes_error(model, shared);
+  if (!unknown_methods.empty() || !shared.empty()) return unplaced_apis_error(model, unknown_methods, shared);
   return operations;
 }
 

@@ -2,11 +2,11 @@
 // The OpenAPI 3.0.3 document of the model: one operation per API that has a
 // method and a path, one component schema per DTO, and the security schemes
 // named by the APIs' auth clauses. Reads the whole model. What OpenAPI would
-// not read as the model says (a method it does not know, a path it cannot
-// read as declared, an id two modules share, a scheme name no component may
-// have) is left out, normalised or renamed, and told in the warnings. Two
-// APIs on a route OpenAPI takes as one fail the export instead: the
-// document would silently hold one of them.
+// not read as the model says (a path it cannot read as declared, an id two
+// modules share, a scheme name no component may have) is normalised or
+// renamed, and told in the warnings. An API whose method is no OpenAPI
+// operation, and two APIs on a route OpenAPI takes as one, fail the export
+// instead: the document would silently lack an API.
 
 #include <optional>
 #include <string>

@@ -1,7 +1,8 @@
-// Route pairs through both places that compare routes: the route check of
-// the model build and the OpenAPI export. A pair that OpenAPI readers take
-// as one route is a warning there and a refusal here; one they keep apart
-// gives two operations; a declared route used twice stays an error.
+// Routes through both places that judge them: the route check of the model
+// build and the OpenAPI export. A pair that OpenAPI readers take as one
+// route, and a method that is no OpenAPI operation, are a warning there and
+// a refusal here; a pair they keep apart gives two operations; a declared
+// route used twice stays an error.
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,79 @@ TEST(OpenApiRoutes, PairsReadAsOneAreWarnedAboutAndRefusedByTheExport) {
   }
 }
 
+struct ApiMethod {
+  const char* name;
+  std::string method;
+  const char* operation;  // the path item's key, or nullptr: no OpenAPI operation
+};
+
+const ApiMethod kApiMethods[] = {
+    {"an upper-case operation", "GET", "get"},
+    {"a lower-case operation", "patch", "patch"},
+    {"an operation in mixed case", "pOsT", "post"},
+    {"each operation has its key", "Options", "options"},
+    {"the last operation", "TRACE", "trace"},
+    {"an unknown word", "FETCH", nullptr},
+    {"an HTTP method OpenAPI has no operation for", "CONNECT", nullptr},
+    {"a blank after an operation", "GET ", nullptr},
+    {"a blank before an operation", " get", nullptr},
+    {"a tab after an operation", "PUT\t", nullptr},
+    {"two operations", "GET POST", nullptr},
+    {"an operation with a letter beyond ASCII", "G\xc3\x89T", nullptr},
+    {"the empty method", "", nullptr},
+};
+
+std::string method_warning(const std::string& api, const std::string& method) {
+  return fmt::format("warning: api '{}' has the method '{}', which is no OpenAPI operation\n", api, method);
+}
+
+constexpr const char* kMethodsRefused =
+    "openapi export: OpenAPI has operations only for the methods get, put, post, delete, options, head, patch and "
+    "trace (in any letter case), so these APIs cannot be written; give each one of those methods:";
+
+TEST(OpenApiRoutes, AnApiWhoseMethodIsNoOperationIsWarnedAboutAndRefusedByTheExport) {
+  for (const ApiMethod& c : kApiMethods) {
+    testing::BuiltModel built = testing::build_text(route_api("A", c.method, "/a/{x}"));
+    ASSERT_TRUE(built.sources.diagnostics.empty()) << c.name << built.diagnostics;
+    const std::string& method = c.method;
+    const std::string expected = c.operation ? "" : method_warning("A", method);
+    EXPECT_EQ(route_messages(built.build.diagnostics), expected) << c.name;
+    EXPECT_EQ(route_messages(access::check_api_routes(built.build.model)), expected) << c.name;
+
+    std::vector<std::string> warnings;
+    Result<JsonValue> document = build_openapi_document(built.build.model, warnings);
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << c.name;
+    if (c.operation) {
+      ASSERT_TRUE(document.ok()) << c.name << ": " << document.error().message();
+      const JsonValue* item = document->find("paths")->find("/a/{x}");
+      ASSERT_NE(item, nullptr) << c.name;
+      ASSERT_EQ(item->as_object().size(), 1u) << c.name;
+      EXPECT_EQ(item->as_object().begin()->first, c.operation) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(document.ok()) << c.name;
+    EXPECT_EQ(document.error().message(), fmt::format("{}\n  - api 'A' (method '{}')", kMethodsRefused, method))
+        << c.name;
+    EXPECT_FALSE(export_openapi(built.build.model).ok()) << c.name;
+  }
+}
+
+// Only an API with both a method and a path has an operation to lose: one
+// without either keeps out of the document with no word from check or export.
+TEST(OpenApiRoutes, AnUnknownMethodWithoutAPathIsNoConcern) {
+  testing::BuiltModel built = testing::build_text("api A \"A\"\n  method FETCH\napi B \"B\"\n  path \"/b\"\n" +
+                                                  route_api("C", "GET", "/c"));
+  EXPECT_EQ(route_messages(built.build.diagnostics), "");
+  std::vector<std::string> warnings;
+  Result<JsonValue> document = build_openapi_document(built.build.model, warnings);
+  ASSERT_TRUE(document.ok()) << document.error().message();
+  EXPECT_EQ(route_operation_ids(*document), std::vector<std::string>{"C"});
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
 // Each later API of a route beside the first one, in id order; an API whose
-// method is no OpenAPI operation has no route there (the export leaves it
-// out with a warning) and so shares none.
+// method is no OpenAPI operation has no route there and so shares none, and
+// one refusal names both kinds of API.
 TEST(OpenApiRoutes, EveryLaterApiOfARouteIsNamedWithTheFirst) {
   testing::BuiltModel built = testing::build_text(
       route_api("C", "GET", "/a/{z}") + route_api("A", "GET", "/a/{x}") + route_api("B", "GET", "/a/{y}") +
@@ -118,13 +189,18 @@ TEST(OpenApiRoutes, EveryLaterApiOfARouteIsNamedWithTheFirst) {
             "'C'\n"
             "warning: api 'B' has the route GET /a/{y}, which OpenAPI readers take as the route GET /a/{z} of api "
             "'C'\n"
-            "error: api 'D' reuses route GET /a/{x} already used by api 'A'\n"
-            "warning: api 'H' has the route POST /g/{y}, which OpenAPI readers take as the route POST /g/{x} of api "
-            "'G'\n");
+            "error: api 'D' reuses route GET /a/{x} already used by api 'A'\n" +
+                method_warning("E", "FETCH") + method_warning("F", "fetch") +
+                "warning: api 'H' has the route POST /g/{y}, which OpenAPI readers take as the route POST /g/{x} of "
+                "api 'G'\n");
   std::vector<std::string> warnings;
   Result<JsonValue> document = build_openapi_document(built.build.model, warnings);
   ASSERT_FALSE(document.ok());
   EXPECT_EQ(document.error().message(),
+            std::string(kMethodsRefused) +
+                "\n"
+                "  - api 'E' (method 'FETCH')\n"
+                "  - api 'F' (method 'fetch')\n"
             "openapi export: OpenAPI holds one operation per method and path, and takes paths that differ only in "
             "their template names as one, so these APIs cannot all be written; give each its own method or path:\n"
             "  - api 'A' (GET /a/{x}) and api 'B' (GET /a/{y})\n"

@@ -23,8 +23,9 @@ const LIST_KINDS = [
 // means findings (lint errors, "[error]" in a states report), not failure.
 // `wide`: worth running on every golden fixture too, not only on examples/.
 // `refusal`: the one failure a wide production may end in on a fixture, and
-// only when `check` foretold it: exit status 1 with an error matching
-// `error`, on a model whose `check` printed a warning matching `foretold`.
+// only when `check` foretold it: exit status 1 with an error each of whose
+// sections is one of the refusal's, every API it names foretold by that
+// section's warning in the output of `check` on the model.
 export function productionTable({ diffBase, entity }) {
   const rows = [];
   for (const kind of DIAGRAM_KINDS) {
@@ -50,14 +51,61 @@ export function productionTable({ diffBase, entity }) {
   return rows;
 }
 
-// Two APIs on a route OpenAPI takes as one: `check` warns, the export
-// refuses rather than write a document that holds one of them.
+// The OpenAPI document cannot hold an API whose method is no operation, nor
+// two APIs on a route its readers take as one: `check` warns about each, and
+// the export refuses rather than write a document without an API. Its one
+// error has a section per kind of problem, a line per API or pair.
 const REFUSALS = {
-  openapi: {
-    error: /^Error: openapi export: OpenAPI holds one operation per method and path/m,
-    foretold: /^warning: .*, which OpenAPI readers take as the route /m,
-  },
+  openapi: [
+    {
+      section: 'openapi export: OpenAPI has operations only for the methods ',
+      // "  - api 'A' (method 'M')": foretold by the warning about A and M.
+      foretold(item, check) {
+        const m = /^ {2}- api '([^']*)' \(method '(.*)'\)$/.exec(item);
+        return m !== null && check.includes(`api '${m[1]}' has the method '${m[2]}', which is no OpenAPI operation\n`);
+      },
+    },
+    {
+      section: 'openapi export: OpenAPI holds one operation per method and path',
+      // "  - api 'A' (M P) and api 'B' (M P)": A and B each named by a
+      // warning about a route read as one (the export pairs APIs in id
+      // order, the check in declaration order, so not always these two).
+      foretold(item, check) {
+        const m = /^ {2}- api '([^']*)' \(.*\) and api '([^']*)' \(.*\)$/.exec(item);
+        if (m === null) return false;
+        const named = new Set();
+        for (const w of check.matchAll(/^warning: .*?api '([^']*)' has the route .*, which OpenAPI readers take as the route .* of api '([^']*)'$/gm)) {
+          named.add(w[1]);
+          named.add(w[2]);
+        }
+        return named.has(m[1]) && named.has(m[2]);
+      },
+    },
+  ],
 };
+
+// Whether `stderr` ends in an error made only of the refusal's sections,
+// each API it names foretold in `checkStderr`.
+export function foretoldRefusal(sections, stderr, checkStderr) {
+  const lines = stderr.replace(/\n$/, '').split('\n');
+  const start = lines.findIndex((line) => line.startsWith('Error: '));
+  if (start < 0 || lines.slice(start + 1).some((line) => line.startsWith('Error: '))) return false;
+  const error = [lines[start].slice('Error: '.length), ...lines.slice(start + 1)];
+  let section = null;
+  let items = 0;
+  for (const line of error) {
+    if (!line.startsWith('  - ')) {
+      if (section && items === 0) return false;
+      section = sections.find((s) => line.startsWith(s.section));
+      if (!section) return false;
+      items = 0;
+      continue;
+    }
+    if (!section || !section.foretold(line, checkStderr)) return false;
+    items += 1;
+  }
+  return items > 0;
+}
 
 const NOT_BUILT = 'is not implemented yet';
 export const SANITIZER = /ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer/;
@@ -79,7 +127,7 @@ export function productionOutcome(production, dir, result, check = null) {
   if (SANITIZER.test(result.stderr)) return problem('a sanitizer reported an error');
   if (result.status === 1 && result.stderr.includes(NOT_BUILT)) return { state: 'unbuilt' };
   const { refusal } = production;
-  if (refusal && check && result.status === 1 && refusal.error.test(result.stderr) && refusal.foretold.test(check.stderr)) {
+  if (refusal && check && result.status === 1 && foretoldRefusal(refusal, result.stderr, check.stderr)) {
     return { state: 'refused' };
   }
   const findings = production.problemsStatus && result.status === 1 && !/^Error: /m.test(result.stderr);
