@@ -90,6 +90,7 @@ test('the sweep takes an OpenAPI refusal only where check foretold it', () => {
     ['a route pair, no check', openapi, routes, null, 'failed'],
     ['a route pair, check warned about a method', openapi, routes, checked(methodWarning('A', 'FETCH')), 'failed'],
     ['a route pair, check warned about another pair', openapi, routes, checked(routeWarning('D', 'C')), 'failed'],
+    ['a route pair, check warned about one of its APIs', openapi, routes, checked(routeWarning('B', 'C')), 'failed'],
     ['a method, check warned about a route pair', openapi, methods, checked(routeWarning('F', 'A')), 'failed'],
     ['a method, check warned about another method of the API', openapi, methods, checked(methodWarning('F', 'FETCH')), 'failed'],
     ['a method, check warned about another API', openapi, methods, checked(methodWarning('G', 'GET ')), 'failed'],
