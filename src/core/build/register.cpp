@@ -180,6 +180,7 @@ ColumnDef column_def(Column& column) {
   ColumnDef def = column_without_type(column);
   def.column_type.kind = column.column_type.kind;
   def.column_type.variants = carry(column.column_type.variants);
+  index_variants(def);
   return def;
 }
 

@@ -76,8 +76,8 @@ std::variant<EffectValue, DiagnosticKind> parse_effect_value(const ColumnDef& co
       if (text == "false") return EffectValue{EffectValue::Bool{false}};
       return diag::invalid_bool_value(column.name, text);
     case ColumnTypeKind::Enum:
-      for (const std::string& variant : type.variants)
-        if (variant == text) return EffectValue{EffectValue::Variant{variant}};
+      if (const std::optional<size_t> at = variant_position(column, text))
+        return EffectValue{EffectValue::Variant{type.variants[*at]}};
       return diag::invalid_enum_value(column.name, text, joined_variants(type));
     case ColumnTypeKind::String:
     case ColumnTypeKind::Date:

@@ -9,7 +9,6 @@
 #include "core/check/comparison.h"
 #include "core/check/effect_handlers.h"
 #include "core/resolve/entity_reference.h"
-#include "support/ascii_case.h"
 #include "support/check.h"
 
 namespace trovlet {
@@ -17,10 +16,9 @@ namespace trovlet {
 namespace {
 
 // The first variant a state name matches, in its declared form.
-const std::string* matching_variant(const ColumnType& type, std::string_view state) {
-  for (const std::string& variant : type.variants)
-    if (equal_ignoring_ascii_case(variant, state)) return &variant;
-  return nullptr;
+const std::string* matching_variant(const ColumnDef& column, std::string_view state) {
+  const std::optional<size_t> at = variant_position_ignoring_case(column, state);
+  return at ? &column.column_type.variants[*at] : nullptr;
 }
 
 // Notes the column among those the entity's transitions move, with the
@@ -75,8 +73,8 @@ void process_transitions(Model& model, const Statement& statement, const Resolve
   if (column->column_type.kind != ColumnTypeKind::Enum)
     return report_at(args[0], diag::transitions_column_not_enum(column_name, entity_name));
 
-  const std::string* from = matching_variant(column->column_type, transition->from);
-  const std::string* to = matching_variant(column->column_type, transition->to);
+  const std::string* from = matching_variant(*column, transition->from);
+  const std::string* to = matching_variant(*column, transition->to);
   if (!from || !to) {
     std::string_view unknown = from ? transition->to : transition->from;
     return report_at(args[2], diag::invalid_enum_value(column_name, unknown,

@@ -45,10 +45,8 @@ const ColumnDef* find_column(const EntityRecord& entity, std::string_view name) 
 }
 
 const std::string* named_enum_default(const ColumnDef& column) {
-  if (column.column_type.kind != ColumnTypeKind::Enum || !column.default_val) return nullptr;
-  const std::vector<std::string>& variants = column.column_type.variants;
-  return std::find(variants.begin(), variants.end(), *column.default_val) != variants.end() ? &*column.default_val
-                                                                                            : nullptr;
+  if (!column.default_val) return nullptr;
+  return variant_position(column, *column.default_val) ? &*column.default_val : nullptr;
 }
 
 }  // namespace trovlet

@@ -79,11 +79,8 @@ std::optional<std::string_view> transition_lifecycle(const Model& model, const L
     for (const std::string* written : {&transition.from, &transition.to}) {
       const std::string* canonical = written;
       if (column)
-        for (const std::string& variant : column->column_type.variants)
-          if (equal_ignoring_ascii_case(variant, *written)) {
-            canonical = &variant;
-            break;
-          }
+        if (const std::optional<size_t> at = variant_position_ignoring_case(*column, *written))
+          canonical = &column->column_type.variants[*at];
       if (std::optional<StateKey> state = transition_state(index, entity, prefix, *canonical, *written)) {
         if (!on_state) return lifecycle;
         found = true;

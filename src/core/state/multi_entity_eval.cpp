@@ -38,10 +38,8 @@ AtomPlan plan_atom(const Model& model, const ConditionAtom& atom, const std::vec
   if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
     const Lookup at = lookup_axis(model, layout, value->entity, value->column);
     if (at.error) return error_plan(*at.error);
-    const std::vector<AbstractValue>& values = layout[at.slot].result->store.codes[at.axis].values;
-    auto it = std::find(values.begin(), values.end(), abstract_value_of(value->value));
-    std::optional<uint32_t> code;
-    if (it != values.end()) code = static_cast<uint32_t>(it - values.begin());
+    const std::optional<uint32_t> code =
+        find_axis_code(layout[at.slot].result->store.codes[at.axis], abstract_value_of(value->value));
     return AtomPlan{AtomPlan::Kind::Value, {}, at.slot, at.axis, code, 0, 0};
   }
   const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);

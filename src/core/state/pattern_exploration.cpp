@@ -71,12 +71,6 @@ bool add_code(std::vector<WordMask>& masks, const AxisCode& code, uint32_t value
   return true;
 }
 
-std::optional<uint32_t> find_code(const AxisCode& code, const AbstractValue& value) {
-  for (size_t i = 0; i < code.values.size(); ++i)
-    if (code.values[i] == value) return static_cast<uint32_t>(i);
-  return std::nullopt;
-}
-
 // The default of the axis's column, as an abstract value.
 AbstractValue column_default_value(const EntityRecord& entity, const StateAxis& axis) {
   if (axis.domain.kind == AxisDomainKind::Comparison) return AbstractValue::of_bool(false);
@@ -215,7 +209,7 @@ std::vector<CompiledStep> compile_steps(const std::vector<TransitionStep>& steps
     for (const StepPair& pair : step.guard) {
       auto axis = axis_at.find(pair.column);
       std::optional<uint32_t> code;
-      if (axis != axis_at.end()) code = find_code(store.codes[axis->second], pair.value);
+      if (axis != axis_at.end()) code = find_axis_code(store.codes[axis->second], pair.value);
       if (!code || !add_code(c.guard, store.codes[axis->second], *code, false)) {
         c.never_applies = true;
         break;
@@ -225,7 +219,7 @@ std::vector<CompiledStep> compile_steps(const std::vector<TransitionStep>& steps
       auto axis = axis_at.find(pair.column);
       if (axis == axis_at.end()) continue;  // only axes are held in patterns
       const AxisCode& code = store.codes[axis->second];
-      add_code(c.assign, code, *find_code(code, pair.value), true);
+      add_code(c.assign, code, *find_axis_code(code, pair.value), true);
     }
     compiled.push_back(std::move(c));
   }
@@ -241,7 +235,7 @@ void report_unreachable_variants(StatePatternResult& result) {
     std::vector<bool> seen(code.values.size(), false);
     for (size_t p = 0; p < result.patterns.size(); ++p) seen[axis_code(code, pattern_words(store, p))] = true;
     for (const std::string& variant : domain.variants) {
-      const std::optional<uint32_t> at = find_code(code, AbstractValue::of_variant(variant));
+      const std::optional<uint32_t> at = find_axis_code(code, AbstractValue::of_variant(variant));
       if (!at || !seen[*at])
         result.diagnostics.push_back(finding::unreachable_variant(result.axes[axis].column, variant));
     }

@@ -32,10 +32,9 @@ CodePair code_pair(const StatePatternResult& result, std::string_view column, co
   CodePair pair{0, 0, true, std::move(text)};
   std::optional<size_t> axis = find_axis(result, column);
   if (!axis) return pair;
-  const std::vector<AbstractValue>& values = result.store.codes[*axis].values;
-  auto it = std::find(values.begin(), values.end(), value);
-  if (it == values.end()) return pair;
-  return CodePair{*axis, static_cast<uint32_t>(it - values.begin()), false, std::move(pair.text)};
+  const std::optional<uint32_t> code = find_axis_code(result.store.codes[*axis], value);
+  if (!code) return pair;
+  return CodePair{*axis, *code, false, std::move(pair.text)};
 }
 
 std::string atom_pair_text(const ValueAtom& atom) {

@@ -1,6 +1,5 @@
 #include "core/state/state_lookups.h"
 
-#include "support/ascii_case.h"
 
 namespace trovlet {
 
@@ -21,11 +20,9 @@ const std::string* resolve_state_variant(const ArenaOf<NodeKind::Entity>& entiti
   if (!record) return nullptr;
   const ColumnDef* def = find_column(*record, column);
   if (!def || def->column_type.kind != ColumnTypeKind::Enum) return nullptr;
-  for (const std::string& variant : def->column_type.variants)
-    if (variant == state) return &variant;
-  for (const std::string& variant : def->column_type.variants)
-    if (equal_ignoring_ascii_case(variant, state)) return &variant;
-  return nullptr;
+  std::optional<size_t> at = variant_position(*def, state);
+  if (!at) at = variant_position_ignoring_case(*def, state);
+  return at ? &def->column_type.variants[*at] : nullptr;
 }
 
 }  // namespace trovlet

@@ -39,13 +39,10 @@ uint64_t axis_domain_size(const AxisDomain& domain) {
 std::vector<AbstractValue> domain_values(const AxisDomain& domain) {
   switch (domain.kind) {
     case AxisDomainKind::Enum: {
-      std::vector<AbstractValue> values;
-      values.reserve(domain.variants.size());
-      for (const std::string& variant : domain.variants) {
-        AbstractValue value = AbstractValue::of_variant(variant);
-        if (std::find(values.begin(), values.end(), value) == values.end()) values.push_back(std::move(value));
-      }
-      return values;
+      AxisCode code;
+      code.values.reserve(domain.variants.size());
+      for (const std::string& variant : domain.variants) intern_axis_value(code, AbstractValue::of_variant(variant));
+      return std::move(code.values);
     }
     case AxisDomainKind::Bool:
     case AxisDomainKind::Comparison: return {AbstractValue::of_bool(false), AbstractValue::of_bool(true)};
@@ -55,20 +52,49 @@ std::vector<AbstractValue> domain_values(const AxisDomain& domain) {
 }
 
 std::vector<AxisCode> initial_axis_codes(const std::vector<StateAxis>& axes) {
-  std::vector<AxisCode> codes;
-  codes.reserve(axes.size());
-  for (const StateAxis& axis : axes) codes.push_back(AxisCode{domain_values(axis.domain), 0, 0, 0});
+  std::vector<AxisCode> codes(axes.size());
+  for (size_t axis = 0; axis < axes.size(); ++axis) {
+    std::vector<AbstractValue> values = domain_values(axes[axis].domain);
+    codes[axis].values.reserve(values.size());
+    for (const AbstractValue& value : values) intern_axis_value(codes[axis], value);
+  }
   return codes;
 }
 
+namespace {
+
+// The slot of a value other than a variant in other_codes.
+size_t other_slot(const AbstractValue& value) {
+  switch (value.kind) {
+    case AbstractValueKind::Bool: return value.flag ? 1 : 0;
+    case AbstractValueKind::Present: return 2;
+    case AbstractValueKind::Null:
+    case AbstractValueKind::Variant: break;
+  }
+  return 3;
+}
+
+}  // namespace
+
+std::optional<uint32_t> find_axis_code(const AxisCode& code, const AbstractValue& value) {
+  if (value.kind == AbstractValueKind::Variant)
+    return code.variant_codes.find(value.variant,
+                                   [&](uint32_t c) -> std::string_view { return code.values[c].variant; });
+  const uint32_t at = code.other_codes[other_slot(value)];
+  if (at == AxisCode::kNoCode) return std::nullopt;
+  return at;
+}
+
 uint32_t intern_axis_value(AxisCode& code, const AbstractValue& value) {
-  // Tables are short (an Enum's variants at most, plus null and present),
-  // and this runs while steps are built, never per pattern.
-  for (size_t i = 0; i < code.values.size(); ++i)
-    if (code.values[i] == value) return static_cast<uint32_t>(i);
-  TROVLET_CHECK(code.values.size() < UINT32_MAX, "axis value table full");
+  if (std::optional<uint32_t> known = find_axis_code(code, value)) return *known;
+  TROVLET_CHECK(code.values.size() < AxisCode::kNoCode, "axis value table full");
+  const auto at = static_cast<uint32_t>(code.values.size());
   code.values.push_back(value);
-  return static_cast<uint32_t>(code.values.size() - 1);
+  if (value.kind == AbstractValueKind::Variant)
+    code.variant_codes.insert(at, value.variant, [&](uint32_t c) -> std::string_view { return code.values[c].variant; });
+  else
+    code.other_codes[other_slot(value)] = at;
+  return at;
 }
 
 void lay_out_codes(PatternStore& store) {

@@ -8,6 +8,7 @@
 // result's via entries, so that an exploration of a million patterns costs a
 // few words each; the accessors below give the values and texts.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "core/model/statement_records.h"
 #include "core/state/state_finding.h"
+#include "support/text_positions.h"
 
 namespace trovlet {
 
@@ -91,13 +93,23 @@ struct StatePattern {
 
 // The codes of one axis: code c stands for values[c]. The domain's own
 // values come first, in domain order; a value an effect puts on the axis
-// outside its domain (null on a nullable Enum column) follows.
+// outside its domain (null on a nullable Enum column) follows. Add values
+// with intern_axis_value, which keeps the lookups.
 struct AxisCode {
+  static constexpr uint32_t kNoCode = UINT32_MAX;
   std::vector<AbstractValue> values;
   uint32_t word = 0;  // where the code sits in a pattern's words
   uint8_t shift = 0;
   uint8_t bits = 0;  // 0 when the axis has one value only
+  // The code of each value: a variant's by its text, so that a lookup
+  // costs the same however many variants an Enum has; false, true,
+  // present and null in this order.
+  TextPositions variant_codes;
+  std::array<uint32_t, 4> other_codes{kNoCode, kNoCode, kNoCode, kNoCode};
 };
+
+// The code of `value` on the axis; none when its table lacks the value.
+std::optional<uint32_t> find_axis_code(const AxisCode& code, const AbstractValue& value);
 
 // Where the patterns of one result keep their values and via sets.
 struct PatternStore {

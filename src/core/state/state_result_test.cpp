@@ -1,5 +1,7 @@
 #include "core/state/state_result.h"
 
+#include "core/state/pattern_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -107,6 +109,32 @@ TEST(AxisDomain, Sizes) {
   EXPECT_EQ(axis_domain_size({AxisDomainKind::Enum, {"a", "b", "c"}, std::nullopt, ""}), 3u);
   for (AxisDomainKind kind : {AxisDomainKind::Bool, AxisDomainKind::Nullable, AxisDomainKind::Comparison})
     EXPECT_EQ(axis_domain_size({kind, {}, std::nullopt, ""}), 2u);
+}
+
+// An Enum axis codes each variant once, at its first place, however many
+// variants it has; a value outside the domain gets the next code once.
+TEST(AxisCodes, EachValueHasOneCode) {
+  std::vector<std::string> variants;
+  for (int i = 0; i < 1000; ++i) variants.push_back(fmt::format("v{}", i));
+  variants.emplace_back("v7");
+  variants.emplace_back("V7");
+  const std::vector<AxisCode> codes =
+      initial_axis_codes({StateAxis{"s", AxisDomain{AxisDomainKind::Enum, variants, std::nullopt, ""}},
+                          StateAxis{"b", AxisDomain{AxisDomainKind::Bool, {}, std::nullopt, ""}}});
+  AxisCode code = codes[0];
+  ASSERT_EQ(code.values.size(), 1001u);
+  EXPECT_EQ(find_axis_code(code, AV::of_variant("v7")), 7u);
+  EXPECT_EQ(find_axis_code(code, AV::of_variant("V7")), 1000u);
+  EXPECT_EQ(find_axis_code(code, AV::of_variant("v1000")), std::nullopt);
+  EXPECT_EQ(find_axis_code(code, AV::null()), std::nullopt);
+  EXPECT_EQ(intern_axis_value(code, AV::null()), 1001u);
+  EXPECT_EQ(intern_axis_value(code, AV::present()), 1002u);
+  EXPECT_EQ(intern_axis_value(code, AV::null()), 1001u);
+  EXPECT_EQ(intern_axis_value(code, AV::of_variant("v999")), 999u);
+  EXPECT_EQ(find_axis_code(code, AV::of_bool(true)), std::nullopt);
+  EXPECT_EQ(find_axis_code(codes[1], AV::of_bool(false)), 0u);
+  EXPECT_EQ(find_axis_code(codes[1], AV::of_bool(true)), 1u);
+  EXPECT_EQ(find_axis_code(codes[1], AV::of_variant("true")), std::nullopt);
 }
 
 TEST(StateFindings, KindsCarryTheirFields) {
