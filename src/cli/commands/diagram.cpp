@@ -13,11 +13,9 @@
 #include "core/access/event_flows.h"
 #include "core/access/system_boundaries.h"
 #include "core/access/transactions.h"
-#include "emit/diagram/empty_diagram.h"
+#include "emit/diagram_drawing.h"
 #include "emit/mermaid/diff_diagram.h"
-#include "emit/mermaid/mermaid_diagrams.h"
 #include "emit/plantuml/plantuml_diagrams.h"
-#include "support/check.h"
 #include "support/file_io.h"
 #include "support/utf8.h"
 
@@ -26,26 +24,6 @@ namespace trovlet {
 namespace {
 
 namespace fs = std::filesystem;
-
-using DiagramEmitter = std::string (*)(const Model&, const EmitOptions&);
-
-// The printer of a kind in the chosen text format. The diff compares two
-// models and is drawn by diff_text instead.
-DiagramEmitter emitter_of(DiagramKind kind, bool mermaid) {
-  switch (kind) {
-    case DiagramKind::Trov: return mermaid ? mermaid_layered_graph : plantuml_layered_graph;
-    case DiagramKind::BoundarylessGraph: return mermaid ? mermaid_boundaryless_graph : plantuml_boundaryless_graph;
-    case DiagramKind::State: return mermaid ? mermaid_state : plantuml_state;
-    case DiagramKind::Sequence: return mermaid ? mermaid_sequence : plantuml_sequence;
-    case DiagramKind::Er: return mermaid ? mermaid_er : plantuml_er;
-    case DiagramKind::EventFlow: return mermaid ? mermaid_event_flow : plantuml_event_flow;
-    case DiagramKind::BusinessArea: return mermaid ? mermaid_business_area : plantuml_business_area;
-    case DiagramKind::TechnicalArea: return mermaid ? mermaid_technical_area : plantuml_technical_area;
-    case DiagramKind::Diff: break;
-  }
-  TROVLET_CHECK(false, "the diff has no single-model printer");
-  return nullptr;
-}
 
 // The baseline is a model of its own, loaded and refused like the current
 // one; both sides are drawn under the same options.
@@ -64,12 +42,6 @@ Result<std::string> diff_text(const LoadedWorkspace& workspace, const cmd::Diagr
   return text;
 }
 
-Result<std::string> diagram_text(const LoadedWorkspace& workspace, const cmd::Diagram& args,
-                                 const EmitOptions& options) {
-  if (args.kind == DiagramKind::Diff) return diff_text(workspace, args, options);
-  return emitter_of(args.kind, args.format == DiagramFormat::Mermaid)(workspace.model, options);
-}
-
 // The selection a single-model kind draws; none for the diff.
 std::optional<DiagramSelection> selection_of(DiagramKind kind) {
   switch (kind) {
@@ -86,13 +58,17 @@ std::optional<DiagramSelection> selection_of(DiagramKind kind) {
   return std::nullopt;
 }
 
-// An empty picture reads as a failure: say what left it empty. The file is
-// written all the same.
-void warn_if_empty(const Model& model, const cmd::Diagram& args, const EmitOptions& options) {
+// The diagram's text. An empty picture reads as a failure: it says what
+// left it empty, and the file is written all the same.
+Result<std::string> diagram_text(const LoadedWorkspace& workspace, const cmd::Diagram& args,
+                                 const EmitOptions& options) {
   const std::optional<DiagramSelection> selection = selection_of(args.kind);
-  if (!selection) return;
-  if (std::optional<std::string> reason = empty_diagram_reason(model, *selection, options))
-    print_stderr(fmt::format("warning: the {} diagram draws nothing: {}\n", value_name(args.kind), *reason));
+  if (!selection) return diff_text(workspace, args, options);
+  DiagramDrawing drawing =
+      diagram_drawing(workspace.model, *selection, args.format == DiagramFormat::Mermaid, options);
+  if (drawing.empty_reason)
+    print_stderr(fmt::format("warning: the {} diagram draws nothing: {}\n", value_name(args.kind), *drawing.empty_reason));
+  return std::move(drawing.text);
 }
 
 // PlantUML cuts a PNG at its size limit without a word; an image that
@@ -157,7 +133,6 @@ Status draw_diagram(const LoadedWorkspace& workspace, const cmd::Diagram& args) 
     print_stderr(fmt::format("warning: {}\n", diagnostic_message(warning.kind)));
   Result<std::string> text = diagram_text(workspace, args, *options);
   if (!text) return std::move(text).error();
-  warn_if_empty(workspace.model, args, *options);
   return write_diagram(*text, args);
 }
 

@@ -33,8 +33,7 @@ std::string DistinctAliases::key_of(NodeId node) {
 }
 
 void DiagramNames::reserve(std::string_view name) {
-  if (taken_.count(name)) return;
-  taken_.insert(owned_.emplace_back(name));
+  if (!taken(name)) take(owned_.emplace_back(name));
 }
 
 void DiagramNames::reserve(const ReservedWords& reserved) {
@@ -51,8 +50,21 @@ void DiagramNames::reserve(const ReservedWords& reserved) {
   }
 }
 
+void DiagramNames::take(std::string_view name) {
+  if (const std::optional<uint32_t> id = model_names_->find(name)) {
+    if (taken_ids_.size() <= *id / 64) taken_ids_.resize(model_names_->size() / 64 + 1, 0);
+    taken_ids_[*id / 64] |= uint64_t{1} << (*id % 64);
+    return;
+  }
+  taken_.insert(name);
+}
+
 bool DiagramNames::taken(std::string_view name) const {
-  if (taken_.count(name)) return true;
+  if (const std::optional<uint32_t> id = model_names_->find(name)) {
+    if (*id / 64 < taken_ids_.size() && (taken_ids_[*id / 64] >> (*id % 64) & 1)) return true;
+  } else if (taken_.count(name)) {
+    return true;
+  }
   for (const auto& [ending, any_case] : endings_) {
     if (name.size() < ending.size()) continue;
     const std::string_view tail = name.substr(name.size() - ending.size());
@@ -73,7 +85,7 @@ std::optional<std::string_view> DiagramNames::name_of(NodeId node) {
     for (size_t n = 2; taken(alias); ++n) alias = base + "_" + std::to_string(n);
     name = owned_.emplace_back(std::move(alias));
   }
-  taken_.insert(name);
+  take(name);
   names_.set(node, name);
   return name;
 }

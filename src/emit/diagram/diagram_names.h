@@ -58,7 +58,8 @@ class DistinctAliases {
 
 class DiagramNames {
  public:
-  explicit DiagramNames(const Model& model) : model_(&model), names_(model) {}
+  explicit DiagramNames(const Model& model)
+      : model_(&model), model_names_(model.name_index.entries.names().get()), names_(model) {}
 
   // Keeps a name for something of the diagram's own (a participant that is
   // no element, a keyword of the syntax).
@@ -70,8 +71,15 @@ class DiagramNames {
  private:
   const Model* model_;
   bool taken(std::string_view name) const;
+  void take(std::string_view name);
 
+  // The model's table of name texts: a name taken that is in it (every
+  // element id is) is kept as a bit by its name id, so that a lookup costs
+  // one probe of a flat table and one bit, however large the diagram.
+  const NameTable* model_names_;
+  std::vector<uint64_t> taken_ids_;
   NodeTable<std::string_view> names_;
+  // Names taken that the model's table lacks (reserved words, aliases).
   std::unordered_set<std::string_view> taken_;
   // Reserved words of any letter case, in lower case.
   std::unordered_set<std::string> taken_any_case_;

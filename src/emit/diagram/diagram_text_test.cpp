@@ -2,6 +2,7 @@
 // directly in their arenas.
 #include <gtest/gtest.h>
 
+#include "core/testing/statement_tables.h"
 #include "emit/diagram/diagram_names.h"
 #include "emit/diagram/element_text.h"
 #include "emit/diagram/orderings.h"
@@ -138,6 +139,27 @@ TEST(DiagramNames, EachElementGetsOneNameAndCollisionsGetAliases) {
   EXPECT_EQ(names.name_of(entity), "entity__order");  // asked again: the same name
   EXPECT_EQ(names.name_of(ActorKey{5, 1}), std::nullopt);
   EXPECT_EQ(diagram_alias("input", ""), "input__");
+}
+
+// In a model built from its text every id is in the model's name table,
+// which the names keep taken names by: a reserved word, an id and an alias
+// that another element's id already is still collide.
+TEST(DiagramNames, CollisionsAmongTheModelsOwnNames) {
+  testing::BuiltModel built = testing::build_text(
+      "actor order \"O\"\nactor entity__order \"E\"\nentity order \"O\" { id: Int @pk }\n"
+      "domain_object order \"D\"\nusecase System \"S\"\nusecase pay \"P\"\n");
+  ASSERT_EQ(built.diagnostics, "");
+  const Model& model = built.build.model;
+  DiagramNames names(model);
+  names.reserve("System");
+  names.reserve("pay");
+  EXPECT_EQ(names.name_of(model.actors.key_at(0)), "order");
+  EXPECT_EQ(names.name_of(model.actors.key_at(1)), "entity__order");
+  EXPECT_EQ(names.name_of(model.entities.key_at(0)), "entity__order_2");
+  EXPECT_EQ(names.name_of(model.domain_objects.key_at(0)), "domain_object__order");
+  EXPECT_EQ(names.name_of(model.usecases.key_at(0)), "usecase__System");
+  EXPECT_EQ(names.name_of(model.usecases.key_at(1)), "usecase__pay");
+  EXPECT_EQ(names.name_of(model.actors.key_at(0)), "order");
 }
 
 TEST(DiagramNames, ReservedWordsAndEndingsExactOrInAnyCase) {

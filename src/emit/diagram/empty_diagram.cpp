@@ -28,21 +28,24 @@ std::string graph_reason(const EmitOptions& options, std::string_view unnarrowed
   return std::string(unnarrowed);
 }
 
-std::optional<std::string> layered(const Model& model, const EmitOptions& options) {
-  const LayeredGraph graph = select_layered_graph(model, options);
+}  // namespace
+
+std::optional<std::string> empty_layered_graph_reason(const LayeredGraph& graph, const EmitOptions& options) {
   if (std::any_of(graph.layers.begin(), graph.layers.end(), [](const auto& layer) { return !layer.empty(); }))
     return std::nullopt;
   return graph_reason(options, "the model has no elements it shows");
 }
 
-std::optional<std::string> boundaryless(const Model& model, const EmitOptions& options) {
-  const BoundarylessGraph graph = select_boundaryless_graph(model, options);
+std::optional<std::string> empty_boundaryless_graph_reason(const BoundarylessGraph& graph,
+                                                           const EmitOptions& options) {
   const bool drawn = !graph.others.empty() || !graph.edges.empty() ||
                      std::any_of(graph.sections.begin(), graph.sections.end(),
                                  [](const BoundarylessSection& s) { return !s.nodes.empty(); });
   if (drawn) return std::nullopt;
   return graph_reason(options, "the model has no elements or relations it shows");
 }
+
+namespace {
 
 std::optional<std::string> state(const Model& model, const EmitOptions& options) {
   if (select_state_diagram(model, options).has_transitions) return std::nullopt;
@@ -89,8 +92,9 @@ std::optional<std::string> technical_area(const Model& model, const EmitOptions&
 std::optional<std::string> empty_diagram_reason(const Model& model, DiagramSelection selection,
                                                 const EmitOptions& options) {
   switch (selection) {
-    case DiagramSelection::Layered: return layered(model, options);
-    case DiagramSelection::Boundaryless: return boundaryless(model, options);
+    case DiagramSelection::Layered: return empty_layered_graph_reason(select_layered_graph(model, options), options);
+    case DiagramSelection::Boundaryless:
+      return empty_boundaryless_graph_reason(select_boundaryless_graph(model, options), options);
     case DiagramSelection::State: return state(model, options);
     case DiagramSelection::Sequence: return sequence(model, options);
     case DiagramSelection::Er: return er(model, options);

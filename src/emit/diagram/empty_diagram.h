@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/model/model.h"
+#include "emit/diagram/boundaryless_view.h"
+#include "emit/diagram/graph_view.h"
 #include "emit/emit_options.h"
 
 namespace trovlet {
@@ -28,5 +30,10 @@ enum class DiagramSelection : uint8_t {
 // draws none, as a lower-case phrase ("the model has no transitions").
 std::optional<std::string> empty_diagram_reason(const Model& model, DiagramSelection selection,
                                                 const EmitOptions& options);
+// The same answer for a graph already selected under `options`, so that a
+// command that draws it selects once.
+std::optional<std::string> empty_layered_graph_reason(const LayeredGraph& graph, const EmitOptions& options);
+std::optional<std::string> empty_boundaryless_graph_reason(const BoundarylessGraph& graph,
+                                                           const EmitOptions& options);
 
 }  // namespace trovlet

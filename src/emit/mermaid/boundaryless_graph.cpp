@@ -5,9 +5,15 @@
 
 namespace trovlet {
 
+BoundarylessGraph mermaid_boundaryless_selection(const Model& model, const EmitOptions& options) {
+  return select_boundaryless_graph(model, options, mermaid_keywords(MermaidSyntax::Flowchart));
+}
+
 std::string mermaid_boundaryless_graph(const Model& model, const EmitOptions& options) {
-  const BoundarylessGraph graph =
-      select_boundaryless_graph(model, options, mermaid_keywords(MermaidSyntax::Flowchart));
+  return mermaid_boundaryless_text(mermaid_boundaryless_selection(model, options));
+}
+
+std::string mermaid_boundaryless_text(const BoundarylessGraph& graph) {
   std::vector<std::string_view> names;
   TextWriter out;
   out.line("graph TD");

@@ -21,10 +21,17 @@ std::vector<std::string_view> reserved_names() {
 
 }  // namespace
 
-std::string mermaid_layered_graph(const Model& model, const EmitOptions& options) {
+LayeredGraph mermaid_layered_selection(const Model& model, const EmitOptions& options) {
   const std::vector<std::string_view> reserved = reserved_names();
-  const LayeredGraph graph = select_layered_graph(
-      model, options, ReservedWords{reserved, false, mermaid_keywords(MermaidSyntax::Flowchart).exact_words});
+  return select_layered_graph(model, options,
+                              ReservedWords{reserved, false, mermaid_keywords(MermaidSyntax::Flowchart).exact_words});
+}
+
+std::string mermaid_layered_graph(const Model& model, const EmitOptions& options) {
+  return mermaid_layered_text(mermaid_layered_selection(model, options));
+}
+
+std::string mermaid_layered_text(const LayeredGraph& graph) {
   std::vector<std::string_view> names;
   TextWriter out;
   out.line("flowchart LR");

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/model/model.h"
+#include "emit/diagram/boundaryless_view.h"
+#include "emit/diagram/graph_view.h"
 #include "emit/emit_options.h"
 
 namespace trovlet {
@@ -16,6 +18,12 @@ std::string mermaid_layered_graph(const Model& model, const EmitOptions& options
 std::string mermaid_boundaryless_graph(const Model& model, const EmitOptions& options);
 // Kind state: the transitions table.
 std::string mermaid_state(const Model& model, const EmitOptions& options);
+// The two graphs as their printers above select them and print them: a
+// caller that also asks whether the picture is empty selects once.
+LayeredGraph mermaid_layered_selection(const Model& model, const EmitOptions& options);
+std::string mermaid_layered_text(const LayeredGraph& graph);
+BoundarylessGraph mermaid_boundaryless_selection(const Model& model, const EmitOptions& options);
+std::string mermaid_boundaryless_text(const BoundarylessGraph& graph);
 // Kind sequence: the use cases that read or write entities.
 std::string mermaid_sequence(const Model& model, const EmitOptions& options);
 // Kind er, and the mermaid-er export: entities with their columns and the

@@ -6,9 +6,15 @@
 
 namespace trovlet {
 
+BoundarylessGraph plantuml_boundaryless_selection(const Model& model, const EmitOptions& options) {
+  return select_boundaryless_graph(model, options, plantuml_command_words(PlantUmlSyntax::MixedDescription));
+}
+
 std::string plantuml_boundaryless_graph(const Model& model, const EmitOptions& options) {
-  const BoundarylessGraph graph =
-      select_boundaryless_graph(model, options, plantuml_command_words(PlantUmlSyntax::MixedDescription));
+  return plantuml_boundaryless_text(plantuml_boundaryless_selection(model, options));
+}
+
+std::string plantuml_boundaryless_text(const BoundarylessGraph& graph) {
   bool drew_nothing = graph.edges.empty() && graph.notes.empty();
   TextWriter out;
   plantuml_begin(out, true);

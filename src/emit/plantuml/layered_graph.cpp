@@ -15,10 +15,17 @@ const std::array<std::string_view, kDiagramLayers.size()> kLayerNames = {
 
 }  // namespace
 
-std::string plantuml_layered_graph(const Model& model, const EmitOptions& options) {
+LayeredGraph plantuml_layered_selection(const Model& model, const EmitOptions& options) {
   ReservedWords reserved = plantuml_command_words(PlantUmlSyntax::Description);
   reserved.exact_words = kLayerNames;
-  const LayeredGraph graph = select_layered_graph(model, options, reserved);
+  return select_layered_graph(model, options, reserved);
+}
+
+std::string plantuml_layered_graph(const Model& model, const EmitOptions& options) {
+  return plantuml_layered_text(plantuml_layered_selection(model, options));
+}
+
+std::string plantuml_layered_text(const LayeredGraph& graph) {
   TextWriter out;
   plantuml_begin(out, true);
   out.line("left to right direction");

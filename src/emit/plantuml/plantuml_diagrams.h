@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/model/model.h"
+#include "emit/diagram/boundaryless_view.h"
+#include "emit/diagram/graph_view.h"
 #include "emit/emit_options.h"
 
 namespace trovlet {
@@ -25,6 +27,13 @@ std::string plantuml_event_flow(const Model& model, const EmitOptions& options);
 std::string plantuml_business_area(const Model& model, const EmitOptions& options);
 // Kind technical-area: a package per system with its APIs and entities.
 std::string plantuml_technical_area(const Model& model, const EmitOptions& options);
+// The two graphs as their printers above select them (the syntax's words
+// reserved) and print them: a caller that also asks whether the picture is
+// empty selects once.
+LayeredGraph plantuml_layered_selection(const Model& model, const EmitOptions& options);
+std::string plantuml_layered_text(const LayeredGraph& graph);
+BoundarylessGraph plantuml_boundaryless_selection(const Model& model, const EmitOptions& options);
+std::string plantuml_boundaryless_text(const BoundarylessGraph& graph);
 // Kind diff: the baseline against the current model, both under `options`.
 std::string render_diff_plantuml(const Model& base, const Model& current, const EmitOptions& options);
 
