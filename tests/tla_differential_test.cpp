@@ -90,7 +90,7 @@ const Divergence kDivergences[] = {
      "states holds a comparison no effect drives false; to TLC an integer column takes any value of IntRange"},
     {"differences-by-design.trov", "Forbidden_Job_2",
      "states guards a triggered use case's step with what its triggering event brings about; the TLA+ module "
-     "has no triggers"},
+     "runs it wherever it can run, and warns"},
     {"lifecycle-starts-at-initial-state.trov", "Forbidden_Order_0",
      "states starts a lifecycle without a default in the first variant; the TLA+ module also in the states no "
      "transition enters, and warns"},
@@ -114,7 +114,9 @@ const Divergence kDivergences[] = {
 bool names_an_approximation(const std::vector<std::string>& warnings) {
   static constexpr std::string_view kFragments[] = {"may start as any of", "take any of", "take any value of",
                                                     "beside its transitions", "moves both",
-                                                    "over values the module does not hold"};
+                                                    "over values the module does not hold",
+                                                    "the module wherever it can run",
+                                                    "the model leaves open whether it runs"};
   return std::any_of(warnings.begin(), warnings.end(), [](const std::string& warning) {
     return std::any_of(std::begin(kFragments), std::end(kFragments),
                        [&](std::string_view fragment) { return warning.find(fragment) != std::string::npos; });
@@ -492,15 +494,24 @@ class TlaDifferential : public TempDirTest {
         run.liveness = rule.definition;
         continue;
       }
-      // An after(...) assertion, [][F]_vars, is broken by a step that
-      // changes something where F does not hold; an always(...) property,
-      // [](F), by a state where F does not hold, as a rule is.
+      // An after(...) assertion, F_steps /\ []F_idle where F_steps is
+      // [][F]_vars, is broken by a step that changes something where F does
+      // not hold, and by a state where F_idle does not (a run of its use
+      // case there may change nothing); an always(...) property, [](F), by
+      // a state where F does not hold, as a rule is.
       bool temporal = false;
-      for (const auto& [head, tail] : {std::pair{" == [][", "]_vars\n"}, std::pair{" == [](", ")\n"}}) {
-        const size_t at = exported.module.find("\n" + rule.definition + head);
+      if (exported.module.find("\n" + rule.definition + "_idle == ") != std::string::npos)
+        report_broken(report, fmt::format("~{}_idle", rule.definition), rule.definition);
+      // The action part of an after(...) assertion is a definition of its own.
+      const std::string action_part =
+          exported.module.find("\n" + rule.definition + "_steps == ") != std::string::npos ? rule.definition + "_steps"
+                                                                                            : rule.definition;
+      for (const auto& [head, tail] : {std::pair{" == [][", "]_vars"}, std::pair{" == [](", ")\n"}}) {
+        const std::string& defined = std::string_view(head) == " == [][" ? action_part : rule.definition;
+        const size_t at = exported.module.find("\n" + defined + head);
         if (at == std::string::npos) continue;
         temporal = true;
-        const size_t start = at + 1 + rule.definition.size() + std::string_view(head).size();
+        const size_t start = at + 1 + defined.size() + std::string_view(head).size();
         const std::string formula = exported.module.substr(start, exported.module.find(tail, start) - start);
         if (std::string_view(head) == " == [][")
           report_broken(steps, fmt::format("~(({}) \\/ UNCHANGED vars)", formula), rule.definition);

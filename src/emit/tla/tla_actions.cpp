@@ -170,7 +170,7 @@ void finish_action(const TlaBuildContext& context, const TlaEntity& entity, cons
     }
   for (const TlaVariable& variable : entity.variables)
     if (!changed.count(variable.name)) action.unchanged.push_back(variable.name);
-  if (context.multi_instance) action.binder = TlaBinder{entity.binder, entity.id_set};
+  if (context.multi_instance) action.binders.push_back(TlaBinder{entity.binder, entity.id_set});
 }
 
 class EntityActions {
@@ -299,6 +299,7 @@ class EntityActions {
       std::optional<UseCaseKey> usecase;
       if (by_raiser.size() == 1) usecase = by_raiser.front().first;
       add_transition_action(name, comment, transition, status, *by_raiser.front().second, usecase);
+      for (const auto& [raiser, pairs] : by_raiser) actions_.back().runs.push_back(raiser);
       return;
     }
     // Raisers whose effects differ each take the transition in a step of
@@ -307,6 +308,7 @@ class EntityActions {
       const std::string& raiser_id = context_.model.usecases.get(raiser).id;
       add_transition_action(fmt::format("{}_by_{}", name, sanitize_tla_ident(raiser_id)),
                             fmt::format("{} (raised by {})", comment, raiser_id), transition, status, *pairs, raiser);
+      actions_.back().runs.push_back(raiser);
     }
   }
 
@@ -327,6 +329,7 @@ class EntityActions {
     finish_action(context_, entity_, step, changed, action);
     action.event = transition.event;
     action.usecase = usecase;
+    action.moves = transition.column;
     actions_.push_back(std::move(action));
   }
 
@@ -458,8 +461,8 @@ class EntityActions {
                                                 entity_.entity_id, found.source, lifecycle_.column,
                                                 guards.empty() ? "any status" : "each status its transitions start from"));
       if (found.only_deletes)
-        context_.warnings.push_back(fmt::format("{}: {} sets {} of an instance it deletes; the module keeps the "
-                                                "instance with what it sets",
+        context_.warnings.push_back(fmt::format("{}: {} sets {} of an instance it deletes; the module lets it "
+                                                "either delete an instance or keep one with what it sets",
                                                 entity_.entity_id, found.source, fmt::join(found.written, ", ")));
     }
     for (const auto& [key, found] : groups)
@@ -510,6 +513,7 @@ class EntityActions {
     std::set<std::string> changed;
     finish_action(context_, entity_, pairs, changed, action);
     action.usecase = usecase;
+    if (usecase) action.runs.push_back(*usecase);
     actions_.push_back(std::move(action));
   }
 
@@ -552,9 +556,11 @@ std::string tla_update_choice(bool multi_instance, const std::string& variable, 
   return fmt::format("\\E v \\in {2}: {0}' = [{0} EXCEPT ![{1}] = v]", variable, binder, set);
 }
 
-std::string tla_step_update(const std::string& step_variable, const TlaAction& action) {
-  if (!action.binder) return fmt::format("{}' = \"{}\"", step_variable, action.name);
-  return fmt::format("{}' = <<\"{}\", {}>>", step_variable, action.name, action.binder->variable);
+std::string tla_conjunction(const std::vector<std::string>& conjuncts) {
+  if (conjuncts.size() == 1) return conjuncts.front();
+  std::string text;
+  for (const std::string& conjunct : conjuncts) text += (text.empty() ? "(" : " /\\ (") + conjunct + ")";
+  return text;
 }
 
 std::string tla_any_value_warning(const std::string& entity_id, const SetEffect& effect,

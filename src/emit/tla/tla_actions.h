@@ -40,9 +40,9 @@ std::string tla_update(bool multi_instance, const std::string& variable, const s
 std::string tla_update_choice(bool multi_instance, const std::string& variable, const std::string& binder,
                               const std::string& set);
 
-// "s' = \"A\"", or "s' = <<\"A\", b>>" for an action with a binder: the
-// step variable's update in action A.
-std::string tla_step_update(const std::string& step_variable, const TlaAction& action);
+// The conjuncts on one line, each in parentheses where there are several,
+// so that none (an IF ... ELSE, an \E) takes in those after it.
+std::string tla_conjunction(const std::vector<std::string>& conjuncts);
 
 // The warning for a sets effect whose value the variable cannot hold.
 std::string tla_any_value_warning(const std::string& entity_id, const SetEffect& effect, const TlaVariable& variable);

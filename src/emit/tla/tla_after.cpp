@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -20,91 +21,159 @@ struct FoundVariable {
   const TlaVariable* variable = nullptr;
 };
 
+// One action that is a run of the use case, and the entities it changes.
+struct Run {
+  const TlaAction* action = nullptr;
+  std::set<const TlaEntity*> touched;
+};
+
 class AfterAssertMapper {
  public:
-  AfterAssertMapper(const TlaBuildContext& context, const std::vector<TlaEntity>& entities) : context_(context) {
+  AfterAssertMapper(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                    const std::vector<TlaAction>& steps)
+      : context_(context) {
     for (const TlaEntity& entity : entities) {
-      entities_.push_back(&entity);
       by_key_.emplace(entity.entity, &entity);
-      for (const TlaAction& action : entity.actions) actions_by_name_.emplace(action.name, &action);
+      for (const TlaAction& action : entity.actions)
+        for (UseCaseKey usecase : action.runs) runs_[usecase].push_back({&action, {&entity}});
     }
+    // A step touches the entities whose variables it writes.
+    for (const TlaAction& step : steps) {
+      Run run{&step, {}};
+      for (const TlaEntity& entity : entities)
+        for (const TlaVariable& variable : entity.variables)
+          if (std::find(step.unchanged.begin(), step.unchanged.end(), variable.name) == step.unchanged.end())
+            run.touched.insert(&entity);
+      for (UseCaseKey usecase : step.runs) runs_[usecase].push_back(std::move(run));
+    }
+    for (auto& [usecase, runs] : runs_)
+      std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.action->name < b.action->name; });
   }
 
+  // An after-assertion as TLC checks it: an action property of the steps
+  // of the use case, and what holds where a run of it changes nothing.
+  struct Formula {
+    std::string steps;
+    std::string idle;
+  };
+
   // The property of one after-assertion, or none when it does not map.
-  std::optional<std::string> formula(const AfterAssertion& assertion) {
-    auto raised = context_.index.raised.find(assertion.usecase);
-    std::set<EventKey> events;
-    if (raised != context_.index.raised.end()) events.insert(raised->second.begin(), raised->second.end());
-    // Entries by the list of actions they are about, in byte order of the
-    // list: first the asserted entity's own steps, then the steps of the use
-    // case that move only other entities (keyed by the asserted entity), after
-    // which the assertion must hold as well.
-    std::map<std::pair<const TlaEntity*, std::vector<std::string>>, std::vector<std::string>> entries;
-    bool mapped = true;
+  std::optional<Formula> formula(const AfterAssertion& assertion) {
+    static const std::vector<Run> kNone;
+    auto found_runs = runs_.find(assertion.usecase);
+    const std::vector<Run>& runs = found_runs == runs_.end() ? kNone : found_runs->second;
+    // What must hold after each run, by the run (in name order): the
+    // asserted entity's instance the run took, or, where it leaves the
+    // entity alone, every instance of it.
+    std::map<std::string, std::pair<const Run*, std::vector<MappedAtom>>> entries;
+    bool mapped = !assertion.condition.empty();
     for (const ConditionAtom& atom : assertion.condition) {
-      std::optional<MappedAtom> found = map_atom(atom, events, assertion.usecase);
+      std::optional<MappedAtom> found = map_atom(atom, runs);
       if (!found) {
         mapped = false;
         continue;
       }
-      entries[{nullptr, std::move(found->actions)}].push_back(found->expected);
-      std::vector<std::string> others;
-      for (const TlaEntity* entity : entities_)
-        if (entity != found->entity)
-          for (std::string& name : matched_actions(*entity, events, assertion.usecase)) others.push_back(std::move(name));
-      if (!others.empty()) entries[{found->entity, sorted_names(std::move(others))}].push_back(found->expected);
+      for (const Run& run : runs) {
+        auto& entry = entries[run.action->name];
+        entry.first = &run;
+        entry.second.push_back(*found);
+      }
     }
-    if (!mapped || assertion.condition.empty()) return std::nullopt;
-    std::vector<std::string> texts;
-    for (auto& [key, expected] : entries) {
-      std::sort(expected.begin(), expected.end());
-      expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
-      const std::string then = grouped(expected, " /\\ ");
-      texts.push_back(key.first ? other_entry_text(key.second, *key.first, then) : entry_text(key.second, then));
+    if (!mapped) return std::nullopt;
+    // Runs after which the same holds share one implication.
+    std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> by_then;
+    for (const auto& [name, entry] : entries) {
+      RunText text = run_text(*entry.first, entry.second);
+      by_then[{std::move(text.bound), std::move(text.after), std::move(text.now)}].push_back(std::move(text.body));
     }
-    // Each entry an implication of its own: => binds looser than /\\.
-    if (texts.size() > 1)
-      for (std::string& text : texts) text = "(" + text + ")";
-    return fmt::format("[][{}]_vars", fmt::join(texts, " /\\ "));
+    std::vector<std::string> after, stutter;
+    for (const auto& [key, bodies] : by_then) {
+      const auto& [bound, then_after, then_now] = key;
+      const std::string when = grouped(bodies, " \\/ ");
+      after.push_back(fmt::format("{}({}) => ({})", bound, when, then_after));
+      stutter.push_back(fmt::format("{}ENABLED(({}) /\\ UNCHANGED vars) => ({})", bound, when, then_now));
+    }
+    return Formula{fmt::format("[][{}]_vars", grouped_all(after)), grouped_all(stutter)};
   }
 
  private:
-  // "(when) => (then)". In the multi-instance form an action stands for a
-  // step of some instance: the entry names that instance through the
-  // action's own conjuncts, so that the expected values index it.
-  std::string entry_text(const std::vector<std::string>& actions, const std::string& then) const {
-    if (!context_.multi_instance) return fmt::format("({}) => ({})", grouped(actions, " \\/ "), then);
-    std::vector<std::string> bodies;
-    const TlaAction* first = nullptr;
-    for (const std::string& name : actions) {
-      const TlaAction* action = actions_by_name_.at(name);
-      if (!first) first = action;
-      std::vector<std::string> conjuncts = action->guards;
-      conjuncts.insert(conjuncts.end(), action->updates.begin(), action->updates.end());
-      bodies.push_back(fmt::format("({})", fmt::join(conjuncts, " /\\ ")));
-    }
-    return fmt::format("\\A {} \\in {}: ({}) => ({})", first->binder->variable, first->binder->id_set,
-                       grouped(bodies, " \\/ "), then);
+  struct MappedAtom {
+    const TlaEntity* entity = nullptr;  // the asserted entity
+    std::string after;                  // what holds after the step, primed
+    std::string now;                    // the same of the current state
+  };
+
+  // Each text in parentheses where there are several, joined with /\.
+  static std::string grouped_all(std::vector<std::string> texts) {
+    if (texts.size() > 1)
+      for (std::string& text : texts) text = "(" + text + ")";
+    return fmt::format("{}", fmt::join(texts, " /\\ "));
   }
 
-  // A step of the use case that moves other entities only leaves the
-  // asserted one as it was, and the assertion must hold after it too; in
-  // the multi-instance form for every instance, as the step may be taken
-  // beside any of them.
-  std::string other_entry_text(const std::vector<std::string>& actions, const TlaEntity& asserted,
-                               const std::string& then) const {
-    // Of the instances made, where some use case creates the entity.
-    std::string held = then;
-    if (std::optional<std::string> made = tla_made_term(asserted, context_.multi_instance, {}, true))
-      held = fmt::format("{} => ({})", *made, then);
-    if (!context_.multi_instance) return fmt::format("({}) => ({})", grouped(actions, " \\/ "), held);
-    return fmt::format("({}) => (\\A {} \\in {}: {})", grouped(actions, " \\/ "), asserted.binder, asserted.id_set,
-                       held);
-  }
-
-  static std::string grouped(const std::vector<std::string>& texts, std::string_view separator) {
+  static std::string grouped(std::vector<std::string> texts, std::string_view separator) {
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
     if (texts.size() == 1) return texts.front();
     return fmt::format("({})", fmt::join(texts, separator));
+  }
+
+  // One run as the property reads it: the instances it binds, the run, and
+  // what holds after it and, where it can change nothing, before it.
+  struct RunText {
+    std::string bound;
+    std::string body;
+    std::string after;
+    std::string now;
+  };
+
+  // What the atoms say of the instance the run took, and of every instance
+  // of an entity it leaves alone; of the instances made, where the entity's
+  // rows may not exist.
+  RunText run_text(const Run& run, const std::vector<MappedAtom>& atoms) const {
+    RunText text;
+    text.after = then_text(run, atoms, true);
+    text.now = then_text(run, atoms, false);
+    const TlaAction& action = *run.action;
+    text.body = action.name;
+    // In the multi-instance form the instance the run took is bound through
+    // the action's own conjuncts, so that the expected values index it.
+    const bool own = std::any_of(atoms.begin(), atoms.end(),
+                                 [&](const MappedAtom& atom) { return run.touched.count(atom.entity) != 0; });
+    if (context_.multi_instance && own) {
+      std::vector<std::string> conjuncts = action.guards;
+      conjuncts.insert(conjuncts.end(), action.updates.begin(), action.updates.end());
+      text.body = tla_conjunction(conjuncts);
+      std::vector<std::string> binders;
+      for (const TlaBinder& binder : action.binders)
+        binders.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
+      text.bound = fmt::format("\\A {}: ", fmt::join(binders, ", "));
+    }
+    return text;
+  }
+
+  std::string then_text(const Run& run, const std::vector<MappedAtom>& atoms, bool after) const {
+    const bool multi = context_.multi_instance;
+    std::vector<std::string> then;
+    std::map<const TlaEntity*, std::vector<std::string>> other_by_entity;
+    for (const MappedAtom& atom : atoms) {
+      const std::string& text = after ? atom.after : atom.now;
+      if (run.touched.count(atom.entity)) {
+        // A run that may delete the instance asserts nothing of it then;
+        // one that may leave the entity alone asserts it of every row made.
+        then.push_back((atom.entity->deletable || (run.action->partial && atom.entity->made))
+                           ? fmt::format("{} => ({})", *tla_made_term(*atom.entity, multi, {}, after), text)
+                           : text);
+      } else {
+        other_by_entity[atom.entity].push_back(text);
+      }
+    }
+    for (const auto& [entity, texts] : other_by_entity) {
+      std::string held = grouped(texts, " /\\ ");
+      if (std::optional<std::string> made = tla_made_term(*entity, multi, {}, after))
+        held = fmt::format("{} => {}", *made, held);
+      then.push_back(multi ? fmt::format("(\\A {} \\in {}: {})", entity->binder, entity->id_set, held) : held);
+    }
+    return grouped(then, " /\\ ");
   }
 
   FoundVariable find(EntityKey entity, std::string_view column) const {
@@ -115,51 +184,29 @@ class AfterAssertMapper {
     return {found->second, nullptr};
   }
 
-  // The entity's actions that are steps of the use case, names sorted, each
-  // once: its transitions on events the use case raises (of a transition
-  // whose raisers each take their own action, the use case's), and the
-  // use case's own steps beside them.
-  static std::vector<std::string> matched_actions(const TlaEntity& entity, const std::set<EventKey>& events,
-                                                  UseCaseKey usecase,
-                                                  std::vector<const TlaAction*>* actions = nullptr) {
-    std::vector<std::string> names;
-    for (const TlaAction& action : entity.actions)
-      if (action.event ? events.count(*action.event) && (!action.usecase || *action.usecase == usecase)
-                       : action.usecase == usecase) {
-        names.push_back(action.name);
-        if (actions) actions->push_back(&action);
-      }
-    return names;
+  // The name of a variable as an expected text writes it: primed after the
+  // step, and in the multi-instance form indexed with the entity's binder.
+  std::string term(const TlaEntity& entity, const TlaVariable& variable, bool after) const {
+    const std::string name = after ? variable.name + "'" : variable.name;
+    return context_.multi_instance ? fmt::format("{}[{}]", name, entity.binder) : name;
   }
 
-  // The name of a variable as an expected text writes it: primed, and in
-  // the multi-instance form indexed with the entity's binder.
-  std::string primed(const TlaEntity& entity, const TlaVariable& variable) const {
-    return context_.multi_instance ? fmt::format("{}'[{}]", variable.name, entity.binder) : variable.name + "'";
+  // The runs that take an instance of the entity.
+  static std::vector<const TlaAction*> taking(const std::vector<Run>& runs, const TlaEntity& entity) {
+    std::vector<const TlaAction*> actions;
+    for (const Run& run : runs)
+      if (run.touched.count(&entity)) actions.push_back(run.action);
+    return actions;
   }
 
-  static std::vector<std::string> sorted_names(std::vector<std::string> names) {
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-  }
-
-  struct MappedAtom {
-    std::vector<std::string> actions;  // the entity's steps of the use case
-    std::string expected;              // what holds after them
-    const TlaEntity* entity = nullptr;
-  };
-
-  std::optional<MappedAtom> map_atom(const ConditionAtom& atom, const std::set<EventKey>& events, UseCaseKey usecase) {
+  std::optional<MappedAtom> map_atom(const ConditionAtom& atom, const std::vector<Run>& runs) {
+    if (runs.empty()) return std::nullopt;
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       FoundVariable found = find(value->entity, value->column);
       if (!found.variable) return std::nullopt;
       // The value's own text, as the step's update writes it.
       std::optional<std::string> held = tla_value_atom(tla_term(*found.variable, ""), value->value);
       if (!held) return std::nullopt;
-      std::vector<const TlaAction*> actions;
-      std::vector<std::string> names = matched_actions(*found.entity, events, usecase, &actions);
-      if (names.empty()) return std::nullopt;
       const std::optional<std::string> given = tla_effect_value(*found.variable, value->value);
       if (!given || held->substr(1, 1) != "=") return std::nullopt;
       const std::string& literal = *given;
@@ -170,8 +217,8 @@ class AfterAssertMapper {
                                               literal);
       const std::string prefix = assigned.substr(0, assigned.size() - literal.size() - (context_.multi_instance ? 1 : 0));
       bool agrees = true;
-      for (const TlaAction* action : actions) {
-        if (action->creates) continue;
+      for (const TlaAction* action : taking(runs, *found.entity)) {
+        if (action->creates || action->deletes) continue;
         for (const std::string& update : action->updates)
           if (update.starts_with(prefix) && update != assigned) {
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
@@ -183,72 +230,82 @@ class AfterAssertMapper {
           }
       }
       if (!agrees) return std::nullopt;
-      return MappedAtom{sorted_names(std::move(names)),
-                        fmt::format("{} = {}", primed(*found.entity, *found.variable), literal), found.entity};
+      return MappedAtom{found.entity, fmt::format("{} = {}", term(*found.entity, *found.variable, true), literal),
+                        fmt::format("{} = {}", term(*found.entity, *found.variable, false), literal)};
     }
     const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
     FoundVariable left = find(compare.entity, compare.column);
     if (!left.entity) return std::nullopt;
-    std::vector<std::string> names = matched_actions(*left.entity, events, usecase);
-    if (names.empty()) return std::nullopt;
     // A comparison an effect drives is the proposition the effects set, even
     // over a column that is an integer variable too.
     FoundVariable proposition = find(compare.entity, tla_proposition_column(compare));
     if (proposition.variable)
-      return MappedAtom{sorted_names(std::move(names)), primed(*left.entity, *proposition.variable) + " = TRUE",
-                        left.entity};
-    if (left.variable && left.variable->kind != TlaVarKind::Proposition) {
-      std::string right;
-      std::string right_null;
-      TlaVarKind right_kind = TlaVarKind::Int;
-      if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
-        FoundVariable other = find(column->entity, column->column);
-        if (!other.variable) return std::nullopt;
-        // Only the instance that took the step is bound: another entity's
-        // column has no instance to read.
-        if (context_.multi_instance && other.entity != left.entity) return std::nullopt;
-        // Both sides as the step leaves them: the step may move the right
-        // column too.
-        right = primed(*other.entity, *other.variable);
-        right_null = other.variable->null_value;
-        right_kind = tla_compared_kind(other.variable->kind, other.variable->valued);
-      } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
-        right = std::to_string(integer->value);
-      } else {
-        right = "now";
+      return MappedAtom{left.entity, term(*left.entity, *proposition.variable, true) + " = TRUE",
+                        term(*left.entity, *proposition.variable, false) + " = TRUE"};
+    if (!left.variable || left.variable->kind == TlaVarKind::Proposition) return std::nullopt;
+    std::string right[2];
+    std::string right_null;
+    TlaVarKind right_kind = TlaVarKind::Int;
+    // Of a row of another entity only where one is made: an unmade row's
+    // values are no row's.
+    std::optional<std::string> right_made[2];
+    if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
+      FoundVariable other = find(column->entity, column->column);
+      if (!other.variable) return std::nullopt;
+      // Only the instance that took the step is bound: another entity's
+      // column has no instance to read.
+      if (context_.multi_instance && other.entity != left.entity) return std::nullopt;
+      // Both sides as the step leaves them: the step may move the right
+      // column too.
+      for (bool after : {false, true}) {
+        right[after] = term(*other.entity, *other.variable, after);
+        if (other.entity != left.entity) right_made[after] = tla_made_term(*other.entity, false, {}, after);
       }
-      if (!tla_kinds_compare(tla_compared_kind(left.variable->kind, left.variable->valued), compare.op, right_kind))
-        return std::nullopt;
-      return MappedAtom{sorted_names(std::move(names)),
-                        tla_compare_text(tla_term(*left.variable, primed(*left.entity, *left.variable)), compare.op,
-                                         right, right_null),
-                        left.entity};
+      right_null = other.variable->null_value;
+      right_kind = tla_compared_kind(other.variable->kind, other.variable->valued);
+    } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
+      right[0] = right[1] = std::to_string(integer->value);
+    } else {
+      right[0] = right[1] = "now";
     }
-    return std::nullopt;
+    if (!tla_kinds_compare(tla_compared_kind(left.variable->kind, left.variable->valued), compare.op, right_kind))
+      return std::nullopt;
+    MappedAtom mapped{left.entity, "", ""};
+    for (bool after : {false, true}) {
+      std::string text = tla_compare_text(tla_term(*left.variable, term(*left.entity, *left.variable, after)),
+                                          compare.op, right[after], right_null);
+      if (right_made[after]) text = fmt::format("{} => ({})", *right_made[after], text);
+      (after ? mapped.after : mapped.now) = std::move(text);
+    }
+    return mapped;
   }
 
   const TlaBuildContext& context_;
-  std::vector<const TlaEntity*> entities_;  // in model order
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
-  std::unordered_map<std::string, const TlaAction*> actions_by_name_;
+  std::unordered_map<UseCaseKey, std::vector<Run>> runs_;
 };
 
 }  // namespace
 
-std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const std::vector<TlaEntity>& entities) {
+std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                                           const std::vector<TlaAction>& steps) {
   std::vector<TlaProperty> properties;
-  AfterAssertMapper mapper(context, entities);
+  AfterAssertMapper mapper(context, entities, steps);
   size_t unmapped = 0;
   for (size_t i = 0; i < context.model.after_assertions.size(); ++i) {
     const AfterAssertion& assertion = context.model.after_assertions[i];
     const std::string& usecase = context.model.usecases.get(assertion.usecase).id;
-    std::optional<std::string> formula = mapper.formula(assertion);
+    std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion);
     if (!formula) {
       ++unmapped;
       continue;
     }
-    TlaProperty property{context.names.claim(fmt::format("AfterAssert_{}_{}", sanitize_tla_ident(usecase), i)),
-                         std::move(*formula)};
+    const std::string name = context.names.claim(fmt::format("AfterAssert_{}_{}", sanitize_tla_ident(usecase), i));
+    const std::string steps = context.names.claim(name + "_steps");
+    const std::string idle = context.names.claim(name + "_idle");
+    TlaProperty property{name,
+                         fmt::format("{} /\\ []{}", steps, idle),
+                         {TlaDefinition{steps, std::move(formula->steps)}, TlaDefinition{idle, std::move(formula->idle)}}};
     std::vector<int64_t> literals;
     collect_int_literals(assertion.condition, literals);
     warn_out_of_range(context.warnings, property.name, literals);

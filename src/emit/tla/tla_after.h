@@ -1,7 +1,8 @@
 #pragma once
-// After-assertions: each `after(usecase).assert(...)` becomes an action
-// property: whenever a transition the use case sets off is taken, the
-// asserted primed values hold.
+// After-assertions: each `after(usecase).assert(...)` becomes a property:
+// after every run of the use case (each action that is one), the asserted
+// primed values hold; and where a run can change nothing, a step TLC never
+// looks at, the asserted values hold in that state already.
 
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace trovlet {
 
 // One property per after-assertion that maps, in table order; the others
 // become fatal warnings.
-std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const std::vector<TlaEntity>& entities);
+// `steps`: the use cases' runs that change several entities or columns.
+std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                                           const std::vector<TlaAction>& steps);
 
 }  // namespace trovlet

@@ -19,6 +19,7 @@
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_entity.h"
 #include "emit/tla/tla_int_range.h"
+#include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/ascii_case.h"
@@ -142,7 +143,8 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     TlaLink link{member_id,         model.entities.get(owner).id, names.claim(variable), member_entity->second->id_set,
                  owner_entity->second->id_set, member,                owner,                 predicate.optional && kind != TlaLinkKind::Related,
                  kind};
-    if (kind == TlaLinkKind::Partner) {
+    link.chosen_at_creation = member_entity->second->created;
+    if (kind == TlaLinkKind::Partner && !link.chosen_at_creation) {
       // Two rows never share a partner; 0, no partner, they may.
       const std::string& x = member_entity->second->binder;
       const std::string y = names.claim(x + "_2");
@@ -307,12 +309,6 @@ void warn_skipped_rules(const Model& model, const std::vector<TlaEntity>& entiti
   for (const EntityRule& rule : model.exclusive_rules) warn("exclusive", rule.entity);
 }
 
-bool needs_fairness(const Model& model) {
-  for (const TemporalProperty& property : model.temporal_properties)
-    if (!std::holds_alternative<PropertyFormula::Always>(property.formula.formula)) return true;
-  return false;
-}
-
 }  // namespace
 
 IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecycle>& lifecycles) {
@@ -364,35 +360,24 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
 
 namespace {
 
-// Every action records itself in the step variable, so that each of its
-// steps changes some variable.
-void record_steps(TlaModel& tla, TlaNameTable& names) {
-  tla.step_variable = names.claim("last_action");
-  for (TlaEntity& entity : tla.entities)
-    for (TlaAction& action : entity.actions)
-      action.updates.push_back(tla_step_update(*tla.step_variable, action));
-}
-
-// An event whose transitions move several entities gives each its own
-// action: TLC may take one without the other, where the model means them
-// as one step.
-void warn_unsynchronised_events(const Model& model, const std::vector<TlaEntity>& entities,
-                                std::vector<std::string>& warnings) {
-  std::map<EventKey, std::vector<std::string_view>> moved;
-  std::vector<EventKey> order;
+// A use case an event triggers: the state analysis runs it only where what
+// the event leaves holds; the module runs it wherever it can run, which
+// allows more runs, and says so.
+void warn_trigger_guards(const Model& model, const std::vector<TlaEntity>& entities,
+                         const std::vector<TlaAction>& steps, std::vector<std::string>& warnings) {
+  std::unordered_set<UseCaseKey> stepping;
   for (const TlaEntity& entity : entities)
-    for (const TlaAction& action : entity.actions) {
-      if (!action.event) continue;
-      std::vector<std::string_view>& ids = moved[*action.event];
-      if (ids.empty()) order.push_back(*action.event);
-      if (std::find(ids.begin(), ids.end(), entity.entity_id) == ids.end()) ids.push_back(entity.entity_id);
-    }
-  for (EventKey event : order) {
-    const std::vector<std::string_view>& ids = moved[event];
-    if (ids.size() < 2) continue;
-    warnings.push_back(fmt::format("event {} moves {} in separate actions; a counterexample may move one of them "
-                                   "without the others",
-                                   model.events.get(event).id, fmt::join(ids, ", ")));
+    for (const TlaAction& action : entity.actions) stepping.insert(action.runs.begin(), action.runs.end());
+  for (const TlaAction& step : steps) stepping.insert(step.runs.begin(), step.runs.end());
+  for (const Predicate& predicate : model.predicates) {
+    if (predicate.kind != EdgeKind::Triggers) continue;
+    std::optional<EventKey> event = predicate.subject.as<NodeKind::Event>();
+    std::optional<UseCaseKey> usecase = predicate.object.as<NodeKind::UseCase>();
+    if (!event || !usecase || !stepping.count(*usecase)) continue;
+    warnings.push_back(fmt::format("event {} triggers usecase {}: `states` lets it run only where what {} leaves "
+                                   "holds, the module wherever it can run; a counterexample may run it elsewhere",
+                                   model.events.get(*event).id, model.usecases.get(*usecase).id,
+                                   model.events.get(*event).id));
   }
 }
 
@@ -418,10 +403,13 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
       tla.entities.push_back(std::move(*entity));
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
-  warn_unsynchronised_events(model, tla.entities, warnings);
-  if (!model.after_assertions.empty() && !tla.entities.empty()) record_steps(tla, names);
-  if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names);
-  std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities);
+  if (tla.multi_instance) {
+    tla.links = owner_links(model, tla.entities, names);
+    tla_relate_new_rows(context, tla.entities, tla.links);
+  }
+  tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
+  warn_trigger_guards(model, tla.entities, tla.steps, warnings);
+  std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);
   if (tla.multi_instance) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
   warn_skipped_rules(model, tla.entities, warnings);
 
@@ -449,7 +437,7 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   limits.unseen = tla_unseen_change(model, changes, tla.entities);
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
                                            tla.multi_instance, names, warnings);
-  tla.needs_fairness = needs_fairness(model);
+  tla.needs_fairness = tla_checks_runs(model);
   for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));
   return tla;
 }
@@ -488,6 +476,17 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const std::
       for (EntityKey entity : found->second) add(entity);
   }
   for (const ComparisonEffect& effect : model.comparison_effects) changed.insert(effect.entity);
+  // Rows some use case makes and another deletes, for ever: the module sees
+  // those steps where it checks runs.
+  if (tla_checks_runs(model))
+    for (auto [key, entity] : model.entities) {
+      bool created = false, deleted = false;
+      for (const EntityAccess& access : entity_accesses(model, key)) {
+        created |= access.kind == StepKind::Create;
+        deleted |= access.kind == StepKind::Delete;
+      }
+      if (created && deleted) changed.insert(key);
+    }
   for (const EntityLifecycle& lifecycle : lifecycles) {
     read.erase(lifecycle.entity);
     changed.erase(lifecycle.entity);

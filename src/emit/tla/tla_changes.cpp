@@ -104,21 +104,65 @@ std::optional<TlaUnseenChange> tla_unseen_change(const Model& model, const std::
     bool many = false;
   };
   std::map<std::pair<EntityKey, std::string_view>, Unseen> unseen;
-  std::map<EntityKey, std::pair<const TlaChange*, const TlaChange*>> creates_deletes;
   static constexpr std::string_view kNull = "\"null\"";
+  // The use cases every run of which the module sees: on some entity each
+  // way the run may go makes or deletes a row, or moves a column the module
+  // holds to another state. A use case that makes a row and also updates
+  // one, or deletes one and also sets it, may run either way.
+  struct Part {
+    bool creates = false, deletes = false, effects = false, unheld = false;
+    std::set<std::string_view> set_columns;
+    std::map<std::string_view, bool> moves;  // per column moved: every transition leaves its state
+  };
+  std::map<std::pair<std::string_view, EntityKey>, Part> parts;
   for (const TlaChange& change : changes) {
-    if (change.kind == TlaChangeKind::Create || change.kind == TlaChangeKind::Delete) {
-      auto& [create, remove] = creates_deletes[change.entity];
-      (change.kind == TlaChangeKind::Create ? create : remove) = &change;
-      if (create && remove)
-        return TlaUnseenChange{
-            fmt::format("{} creates {} and {} deletes it, which the module does not hold (an instance, once made, "
-                        "stays for good), so a run that keeps creating and deleting one is not among its runs",
-                        create->source, model.entities.get(change.entity).id, remove->source),
-            fmt::format("drop the `deletes` of {}, or state the property with `always`",
-                        model.entities.get(change.entity).id)};
-      continue;
+    Part& part = parts[{change.source, change.entity}];
+    switch (change.kind) {
+      case TlaChangeKind::Create: part.creates = true; break;
+      case TlaChangeKind::Delete: part.deletes = true; break;
+      case TlaChangeKind::Transition: {
+        if (change.at_creation) break;  // taken in the step that makes the row
+        if (!held.count({change.entity, change.columns.front()})) {
+          part.unheld = true;
+          break;
+        }
+        auto [it, fresh] = part.moves.try_emplace(change.columns.front(), true);
+        it->second &= change.values.size() == 2 && change.values[0] != change.values[1];
+        break;
+      }
+      case TlaChangeKind::Set:
+      case TlaChangeKind::Compare:
+        if (change.at_creation) break;
+        part.effects = true;
+        if (change.kind == TlaChangeKind::Set) part.set_columns.insert(change.columns.begin(), change.columns.end());
+        break;
     }
+  }
+  std::set<std::string_view> seen_runs;
+  for (const auto& entry : parts) {
+    const Part& part = entry.second;
+    const EntityKey entity = entry.first.second;
+    const bool exported = std::any_of(entities.begin(), entities.end(),
+                                      [&](const TlaEntity& exported_entity) { return exported_entity.entity == entity; });
+    if (!exported) continue;
+    bool seen = false;
+    if (!part.moves.empty() || part.unheld) {
+      // Its transitions move every column they move together; its effects
+      // ride on them, unless it also sets a column they move, which is a
+      // step of its own.
+      const bool beside = std::any_of(part.moves.begin(), part.moves.end(),
+                                      [&](const auto& moved) { return part.set_columns.count(moved.first) != 0; });
+      seen = !part.unheld && !beside &&
+             std::any_of(part.moves.begin(), part.moves.end(), [](const auto& moved) { return moved.second; });
+    } else {
+      seen = (part.creates || part.deletes) && !part.effects;
+    }
+    if (seen) seen_runs.insert(entry.first.first);
+  }
+  for (const TlaChange& change : changes) {
+    if (change.kind == TlaChangeKind::Create || change.kind == TlaChangeKind::Delete) continue;
+    // What a run the module sees changes besides rides on its step.
+    if (seen_runs.count(change.source)) continue;
     if (change.at_creation) continue;
     for (const std::string& column : change.columns) {
       auto variable = held.find({change.entity, column});
@@ -154,23 +198,6 @@ std::optional<TlaUnseenChange> tla_unseen_change(const Model& model, const std::
                         "set it to a value), or state the property with `always`",
                         column)};
     }
-  }
-  // The columns each use case's transitions must move together.
-  std::map<std::string_view, std::set<std::pair<EntityKey, std::string_view>>> moved;
-  for (const TlaChange& change : changes) {
-    if (change.kind != TlaChangeKind::Transition || change.at_creation) continue;
-    std::set<std::pair<EntityKey, std::string_view>>& columns = moved[change.source];
-    columns.emplace(change.entity, change.columns.front());
-    if (columns.size() < 2) continue;
-    std::vector<std::string> named;
-    for (const auto& [entity, column] : columns)
-      named.push_back(fmt::format("{}.{}", model.entities.get(entity).id, column));
-    return TlaUnseenChange{
-        fmt::format("{} moves {} in one step, which the module takes as separate steps, so a run where one of them "
-                    "cannot move, and the use case cannot run, is not among its runs",
-                    change.source, fmt::join(named, " and ")),
-        "let each use case move one lifecycle (raise the second event from a use case of its own), or state the "
-        "property with `always`"};
   }
   return std::nullopt;
 }

@@ -49,14 +49,13 @@ std::unordered_set<UseCaseKey> tla_sets_applying(const Model& model, const TlaIn
 // order.
 std::vector<TlaChange> tla_model_changes(const Model& model, const TlaIndex& index);
 
-// What the module cannot see and the model can repeat for ever, or a step
-// of the model the module splits, worded as the reason a property over
-// runs cannot be checked; none where every change the model can repeat is
-// a step of the module. A change the module holds no variable for happens
-// at most once when it gives its column one value only; a creation, and
-// what is made in its step, happens once per instance. A use case whose transitions move several
-// columns takes them in one step, and cannot run where one of them cannot
-// move; the module takes each in a step of its own.
+// What the module cannot see and the model can repeat for ever, worded as
+// the reason a property over runs cannot be checked; none where every change
+// the model can repeat is a step of the module. A change the module holds no
+// variable for happens at most once when it gives its column one value only;
+// what is made in a creation's step, and whatever a run changes beside a
+// change the module sees (a row made or deleted, a column moved to another
+// state), rides on a step of the module.
 struct TlaUnseenChange {
   std::string reason;
   std::string hint;  // what in the model to change

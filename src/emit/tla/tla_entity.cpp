@@ -557,16 +557,26 @@ StartingState at_the_start(StartingState defaults) {
   return defaults;
 }
 
+// A step of a use case on one row of the entity, `{Entity}_{verb}_{UseCase}`.
+TlaAction row_action(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey usecase,
+                     std::string_view verb, std::string_view done) {
+  const std::string& id = context.model.usecases.get(usecase).id;
+  TlaAction action;
+  action.name = context.names.claim(sanitize_tla_ident(fmt::format("{}_{}_{}", entity.entity_id, verb, id)));
+  action.comment = fmt::format("{} by usecase {}", done, id);
+  if (context.multi_instance) action.binders.push_back(TlaBinder{entity.binder, entity.id_set});
+  action.usecase = usecase;
+  action.runs.push_back(usecase);
+  return action;
+}
+
 // The step of a creator: an instance not made yet becomes the state the
 // creator makes, at the clock as it stands. Instances are alike, so each is
 // made after the one before it.
 TlaAction creation_action(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey creator,
                           const StartingState& state) {
-  const std::string& creator_id = context.model.usecases.get(creator).id;
   const bool multi = context.multi_instance;
-  TlaAction action;
-  action.name = context.names.claim(sanitize_tla_ident(fmt::format("{}_create_{}", entity.entity_id, creator_id)));
-  action.comment = "created by usecase " + creator_id;
+  TlaAction action = row_action(context, entity, creator, "create", "created");
   action.guards.push_back("~" + *tla_made_term(entity, multi));
   if (multi) action.guards.push_back(fmt::format("IF {0} = 1 THEN TRUE ELSE {1}[{0} - 1]", entity.binder, *entity.made));
   const TlaConstrainedStep constrained(entity, state.constraints, state.given);
@@ -585,9 +595,24 @@ TlaAction creation_action(const TlaBuildContext& context, const TlaEntity& entit
                                                      : fmt::format("{{{}}}", fmt::join(values, ", "))));
   }
   if (!constrained.empty()) action.updates.push_back(constrained.update(multi, entity.binder));
-  if (multi) action.binder = TlaBinder{entity.binder, entity.id_set};
-  action.usecase = creator;
   action.creates = true;
+  return action;
+}
+
+// The step of a use case that deletes the entity: a made instance is gone,
+// and its slot holds what an instance not made yet holds, so that a row
+// made there again is a new row and a deleted one leaves no trace.
+TlaAction deletion_action(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey deleter,
+                          const StartingState& unmade_state) {
+  const bool multi = context.multi_instance;
+  TlaAction action = row_action(context, entity, deleter, "delete", "deleted");
+  action.guards.push_back(*tla_made_term(entity, multi));
+  for (size_t i = 0; i < entity.variables.size(); ++i) {
+    const TlaVariable& variable = entity.variables[i];
+    const std::string value = variable.name == *entity.made ? "FALSE" : unmade_state.values[i].front();
+    action.updates.push_back(tla_update(multi, variable.name, entity.binder, value));
+  }
+  action.deletes = true;
   return action;
 }
 
@@ -693,25 +718,41 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   const EntityRecord& record = context.model.entities.get(lifecycle.entity);
   const std::string stem = sanitize_tla_ident(record.id);
   std::vector<TlaVariable> variables = entity_variables(context, lifecycle, record, lifecycle.entity, stem);
-  if (variables.empty()) return std::nullopt;
+  // An entity some use case creates: each instance exists once made, by a
+  // step of its creator. One some use case deletes exists until deleted.
+  const std::vector<EntityAccess> accesses = entity_accesses(context.model, lifecycle.entity);
+  auto any_access = [&](StepKind kind) {
+    return std::any_of(accesses.begin(), accesses.end(), [&](const EntityAccess& a) { return a.kind == kind; });
+  };
+  const bool created = any_access(StepKind::Create);
+  const bool deletable = any_access(StepKind::Delete);
+  // Rows made and deleted for ever are steps the module must see where it
+  // checks runs, even of an entity no rule reads.
+  if (variables.empty() && !(created && deletable && tla_checks_runs(context.model))) return std::nullopt;
 
   TlaEntity entity;
   entity.entity_id = record.id;
   entity.binder = binder;
   entity.entity = lifecycle.entity;
+  entity.deletable = deletable;
+  entity.created = created;
   if (context.multi_instance) entity.id_set = context.names.claim(stem + "_Ids");
-  // An entity some use case creates: each instance exists once made, by a
-  // step of its creator.
-  const std::vector<EntityAccess> accesses = entity_accesses(context.model, lifecycle.entity);
-  if (std::any_of(accesses.begin(), accesses.end(), [](const EntityAccess& a) { return a.kind == StepKind::Create; }))
+  if (created || entity.deletable)
     variables.push_back({stem + "_made", std::string(kMadeColumn), "BOOLEAN", TlaVarKind::Bool});
   for (TlaVariable& variable : variables) variable.name = context.names.claim(variable.name);
   if (variables.back().column == kMadeColumn) entity.made = variables.back().name;
   entity.variables = std::move(variables);
 
   Starts starts = starting_states(context, lifecycle, entity, record);
-  write_init(context, {entity.made ? unmade(starts.defaults) : at_the_start(std::move(starts.defaults))}, record,
-             entity);
+  const StartingState not_made = entity.made ? unmade(starts.defaults) : StartingState{};
+  if (created) {
+    write_init(context, {not_made}, record, entity);
+  } else {
+    // Deleted but never created: every instance exists from the start.
+    StartingState start = at_the_start(std::move(starts.defaults));
+    if (entity.made) start.values.back() = {"TRUE"};
+    write_init(context, {start}, record, entity);
+  }
 
   EntityTerms terms;
   for (const TlaVariable& variable : entity.variables)
@@ -725,6 +766,12 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
       action.guards.insert(action.guards.begin(), *tla_made_term(entity, context.multi_instance));
   for (const auto& [creator, state] : starts.created)
     entity.actions.push_back(creation_action(context, entity, creator, state));
+  std::vector<UseCaseKey> deleters;
+  for (const EntityAccess& access : accesses)
+    if (access.kind == StepKind::Delete &&
+        std::find(deleters.begin(), deleters.end(), access.usecase) == deleters.end())
+      deleters.push_back(access.usecase);
+  for (UseCaseKey deleter : deleters) entity.actions.push_back(deletion_action(context, entity, deleter, not_made));
   tla_warn_comparison_approximations(entity, context.index.statements(entity.entity).comparison_effects,
                                      context.warnings);
   RuleDefinitions(context, entity, terms).add_all();

@@ -358,8 +358,11 @@ TEST(TlaExport, AfterAssertions) {
   const ExportCase cases[] = {
       {"two transitions on the raised event, names in byte order; two atoms joined in byte order",
        two_ways + "after(Checkout).assert(Order.status == paid, Order.done == false)\n",
-       {"AfterAssert_Checkout_0 == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => ((Order_done' = FALSE "
-        "/\\ Order_status' = \"paid\"))]_vars"},
+       {"AfterAssert_Checkout_0_idle == ENABLED(((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) /\\ "
+        "UNCHANGED vars) => ((Order_done = FALSE /\\ Order_status = \"paid\"))",
+        "AfterAssert_Checkout_0_steps == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => ((Order_done' "
+        "= FALSE /\\ Order_status' = \"paid\"))]_vars",
+        "AfterAssert_Checkout_0 == AfterAssert_Checkout_0_steps /\\ []AfterAssert_Checkout_0_idle"},
        {}},
       {"an update to another value contradicts, exactly: 15 is not 5",
        "entity Order \"O\" { status: Enum(a, b) n: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
@@ -373,22 +376,32 @@ TEST(TlaExport, AfterAssertions) {
       {"the index counts the after-assertion that does not map",
        two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n"
                   "after(Checkout).assert(Order.status == paid)\n",
-       {"AfterAssert_Checkout_1 == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => (Order_status' = "
-        "\"paid\")]_vars"},
+       {"AfterAssert_Checkout_1_idle == ENABLED(((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) /\\ "
+        "UNCHANGED vars) => (Order_status = \"paid\")",
+        "AfterAssert_Checkout_1_steps == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => (Order_status' "
+        "= \"paid\")]_vars",
+        "AfterAssert_Checkout_1 == AfterAssert_Checkout_1_steps /\\ []AfterAssert_Checkout_1_idle"},
        {"[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
         kUnmappedHint}},
       {"in the multi-instance form the assertion speaks of the instance the step moved",
        "entity Order \"O\" { id: Int @pk status: Enum(a, b) done: Bool }\nusecase U \"U\"\nevent Go \"G\"\n"
        "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, done == true)\n"
        "forbidden(Order, Order, Order.done == false, Order.status == b)\nafter(U).assert(Order.done == true)\n",
-       {"AfterAssert_U_0 == [][\\A o \\in Order_Ids: ((Order_status[o] = \"a\" /\\ Order_status' = [Order_status "
-        "EXCEPT ![o] = \"b\"] /\\ Order_done' = [Order_done EXCEPT ![o] = TRUE] /\\ last_action' = "
-        "<<\"Order_Go_a_to_b\", o>>)) => (Order_done'[o] = TRUE)]_vars"},
+       {"AfterAssert_U_0_idle == \\A o \\in Order_Ids: ENABLED(((Order_status[o] = \"a\") /\\ (Order_status' "
+        "= [Order_status EXCEPT ![o] = \"b\"]) /\\ (Order_done' = [Order_done EXCEPT ![o] = TRUE])) /\\ "
+        "UNCHANGED vars) => (Order_done[o] = TRUE)",
+        "AfterAssert_U_0_steps == [][\\A o \\in Order_Ids: ((Order_status[o] = \"a\") /\\ (Order_status' "
+        "= [Order_status EXCEPT ![o] = \"b\"]) /\\ (Order_done' = [Order_done EXCEPT ![o] = TRUE])) => (Order_done'[o] "
+        "= TRUE)]_vars",
+        "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
        {}},
       {"a step of the use case's own is one of its steps",
        kOrder + "updates(Checkout, Order)\nsets(Checkout, Order, flag == true)\n"
                 "transitions(Order.status, Pay, new -> paid)\nafter(Checkout).assert(Order.flag == true)\n",
-       {"AfterAssert_Checkout_0 == [][(Order_uc_Checkout) => (Order_flag' = TRUE)]_vars"},
+       {"AfterAssert_Checkout_0_idle == ENABLED((Order_uc_Checkout) /\\ UNCHANGED vars) => (Order_flag "
+        "= TRUE)",
+        "AfterAssert_Checkout_0_steps == [][(Order_uc_Checkout) => (Order_flag' = TRUE)]_vars",
+        "AfterAssert_Checkout_0 == AfterAssert_Checkout_0_steps /\\ []AfterAssert_Checkout_0_idle"},
        {}},
       {"so is the status step of a raiser beside its transitions, which contradicts the assertion",
        kOrder + "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
@@ -404,21 +417,30 @@ TEST(TlaExport, AfterAssertions) {
       {"a comparison on an integer axis reads both sides after the step, which may move either",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",
-       {"AfterAssert_U_0 == [][(Order_Go_a_to_b) => (Order_n' >= Order_m')]_vars"},
+       {"AfterAssert_U_0_idle == ENABLED((Order_Go_a_to_b) /\\ UNCHANGED vars) => (Order_n >= Order_m)",
+        "AfterAssert_U_0_steps == [][(Order_Go_a_to_b) => (Order_n' >= Order_m')]_vars",
+        "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
        {}},
       {"so does a comparison of two Bools",
        "entity Order \"O\" { status: Enum(a, b) p: Bool q: Bool }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nsets(U, Order, p == q, true)\nafter(U).assert(Order.p == Order.q)\n",
-       {"AfterAssert_U_0 == [][(Order_Go_a_to_b) => (Order_p' = Order_q')]_vars"},
+       {"AfterAssert_U_0_idle == ENABLED((Order_Go_a_to_b) /\\ UNCHANGED vars) => (Order_p = Order_q)",
+        "AfterAssert_U_0_steps == [][(Order_Go_a_to_b) => (Order_p' = Order_q')]_vars",
+        "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
        {"Order: an effect on `p==q` moves both p and q, to any values that make it come out as the effect says; a "
         "counterexample may move the one the model keeps"}},
-      {"a step of the use case that moves another entity only must leave the assertion true as well",
+      {"a run of the use case that moves two entities is one step, after which the assertion holds",
        "entity Order \"O\" { status: Enum(a, b) p: Bool }\nentity Card \"C\" { status: Enum(x, y) }\nusecase U \"U\"\n"
        "event Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\ntransitions(Card.status, Go, x -> y)\n"
        "after(U).assert(Order.p == true)\n",
-       {"AfterAssert_U_0 == [][((Order_Go_a_to_b) => (Order_p' = TRUE)) /\\ ((Card_Go_x_to_y) => (Order_p' = "
-        "TRUE))]_vars"},
-       {"event Go moves Card, Order in separate actions; a counterexample may move one of them without the others"}},
+       {"U ==", "  /\\ Card_status = \"x\"", "  /\\ Card_status' = \"y\"", "  /\\ Order_status = \"a\"",
+        "  /\\ Order_status' = \"b\"", "  /\\ UNCHANGED Order_p",
+        "AfterAssert_U_0_idle == ENABLED(((U \\/ U_partly)) /\\ UNCHANGED vars) => (Order_p = TRUE)",
+        "AfterAssert_U_0_steps == [][((U \\/ U_partly)) => (Order_p' = TRUE)]_vars",
+        "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
+       {"usecase U moves Card and Order in one run; where no row of Card or Order can take its transitions, the model "
+        "leaves open whether it runs: the module lets it run and change the rest (U_partly), and weak fairness never "
+        "forces such a run"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -450,19 +472,22 @@ TEST(TlaExport, TemporalProperties) {
        two + "property Big always(Invoice.total < 6)\n",
        {"Big == [](Invoice_total < 6)", "IntRange == (0..5) \\cup {6, 7}"},
        {}},
-      {"the module keeps every instance: eventually and leads_to over an entity a use case deletes are refused, "
-       "always is kept",
+      {"a deleted row's slot may hold a new row: eventually and leads_to over an entity a use case deletes are "
+       "refused, always is kept, of the rows that exist",
        two + "usecase Drop \"D\"\ndeletes(Drop, Invoice)\nproperty E eventually(Invoice.status == paid)\n"
              "property L leads_to(Order.status == new, Invoice.status == paid)\n"
              "property A always(Invoice.status == paid or Invoice.status == open)\n"
              "property Kept eventually(Order.status == paid)\n",
-       {"A == []((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\"))", "Kept == <>(Order_status = \"paid\")"},
-       {"[TLA_FATAL:property_unexported] property E: not exported: a use case deletes Invoice, and the module keeps "
-        "every instance for good, so a run that deletes one before the property comes true is not among its runs"
-        "\n  hint: drop the `deletes` of Invoice, or state the property with `always`",
-        "[TLA_FATAL:property_unexported] property L: not exported: a use case deletes Invoice, and the module keeps "
-        "every instance for good, so a run that deletes one before the property comes true is not among its runs"
-        "\n  hint: drop the `deletes` of Invoice, or state the property with `always`"}},
+       {"A == [](Invoice_made => ((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\")))",
+        "Kept == <>(Order_status = \"paid\")"},
+       {"[TLA_FATAL:property_unexported] property E: not exported: a use case deletes Invoice, and the module makes a "
+        "new row where a deleted one was, which could make the property come true for a row deleted before it did"
+        "\n  hint: state the property of an entity no use case deletes, or drop the `deletes` of Invoice, or state "
+        "it with `always`",
+        "[TLA_FATAL:property_unexported] property L: not exported: a use case deletes Invoice, and the module makes a "
+        "new row where a deleted one was, which could make the property come true for a row deleted before it did"
+        "\n  hint: state the property of an entity no use case deletes, or drop the `deletes` of Invoice, or state "
+        "it with `always`"}},
       {"two values of a nullable column are two values of the module: a run that keeps changing it is among its "
        "runs, and eventually is checked",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
@@ -472,14 +497,12 @@ TEST(TlaExport, TemporalProperties) {
        {"A == []((Order_status = \"paid\") \\/ (Order_status = \"new\"))", "E == <>(Order_status = \"paid\")",
         "  /\\ Box_mode \\in {\"null\", \"a\", \"b\"}", "  /\\ Box_mode = \"null\"", "  /\\ Box_mode' = \"b\""},
        {}},
-      {"... or create and delete an entity for ever",
-       two + "entity Box \"X\" { id: Int @pk on: Bool }\nusecase A \"A\"\nusecase B \"B\"\ncreates(A, Box)\n"
-       "deletes(B, Box)\nsets(A, Box, on == true)\nproperty E eventually(Order.status == paid)\n",
-       {},
-       {"[TLA_FATAL:property_unexported] property E: not exported: usecase A creates Box and usecase B deletes it, "
-        "which the module does not hold (an instance, once made, stays for good), so a run that keeps creating and "
-        "deleting one is not among its runs\n  hint: drop the `deletes` of Box, or state the property with "
-        "`always`"}},
+      {"rows made and deleted for ever are steps of the module, even of an entity nothing else reads",
+       two + "entity Box \"X\" { id: Int @pk }\nusecase A \"A\"\nusecase B \"B\"\ncreates(A, Box)\n"
+       "deletes(B, Box)\nproperty E eventually(Order.status == paid)\n",
+       {"E == <>(Order_status = \"paid\")", "Box_create_A ==", "  /\\ ~Box_made", "  /\\ Box_made' = TRUE",
+        "Box_delete_B ==", "  /\\ Box_made", "  /\\ Box_made' = FALSE"},
+       {}},
       {"... or drive a comparison over a column held as no integer, Bool or Enum",
        two + "entity Box \"X\" { id: Int @pk status: Enum(a, b) label: String }\nevent Go \"G\"\n"
        "transitions(Box.status, Go, a -> b)\nusecase A \"A\"\nupdates(A, Box)\nsets(A, Box, status == label, true)\n"
@@ -499,17 +522,17 @@ TEST(TlaExport, TemporalProperties) {
        {"E == <>(Order_status = \"paid\")"},
        {"Box: an effect on `status==kind` moves both status and kind, to any values that make it come out as the "
         "effect says; a counterexample may move the one the model keeps"}},
-      {"... or split a use case's step: it moves two columns, and cannot run where one of them cannot move",
+      {"a use case that moves two columns is one step, which cannot run where one of them cannot move",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) }\nusecase Ship \"S\"\nevent Shipped \"S\"\n"
        "raises(Ship, Shipped)\ntransitions(Order.status, Shipped, new -> paid)\n"
        "transitions(Box.status, Shipped, x -> y)\nproperty E eventually(Order.status == paid)\n",
-       {},
-       {"event Shipped moves Box, Order in separate actions; a counterexample may move one of them without the "
-        "others",
-        "[TLA_FATAL:property_unexported] property E: not exported: usecase Ship moves Order.status and Box.status "
-        "in one step, which the module takes as separate steps, so a run where one of them cannot move, and the use "
-        "case cannot run, is not among its runs\n  hint: let each use case move one lifecycle (raise the second "
-        "event from a use case of its own), or state the property with `always`"}},
+       {"E == <>(Order_status = \"paid\")", "Ship ==", "  /\\ Box_status = \"x\"", "  /\\ Order_status' = \"paid\"",
+        "Ship_partly ==",
+        "  /\\ ((Box_status = \"x\") /\\ (Box_status' = \"y\")) \\/ (~((Box_status = \"x\")) /\\ UNCHANGED Box_status)",
+        "NextFair ==", "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)"},
+       {"usecase Ship moves Box and Order in one run; where no row of Box or Order can take its transitions, the "
+        "model leaves open whether it runs: the module lets it run and change the rest (Ship_partly), and weak "
+        "fairness never forces such a run"}},
       {"a column set to one value, or only to null and present, changes at most once or as the module holds it",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
        "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\nupdates(A, Box)\nupdates(B, Box)\n"
@@ -642,13 +665,22 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
        "forbidden(Flag, on == true)\n",
        {"VARIABLES Flag_on", "  /\\ Flag_on = FALSE", "Flag_uc_Set ==", "Forbidden_Flag_0 == ~(Flag_on = TRUE)"},
        {}},
-      {"an event moving two entities is named",
+      {"a use case an event triggers runs wherever it can, where states guards it: a warning names it",
+       kOrder + "usecase Archive \"A\"\nraises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                "triggers(Pay, Archive)\nupdates(Archive, Order)\nsets(Archive, Order, flag == true)\n",
+       {"Order_uc_Archive ==", "  /\\ Order_flag' = TRUE"},
+       {"event Pay triggers usecase Archive: `states` lets it run only where what Pay leaves holds, the module "
+        "wherever it can run; a counterexample may run it elsewhere"}},
+      {"an event moving two entities moves them in one step of its raiser",
        kOrder + "entity Bill \"B\" { status: Enum(open, paid) }\nraises(Checkout, Pay)\n"
                 "transitions(Order.status, Pay, new -> paid)\n"
                 "transitions(Bill.status, Pay, open -> paid)\n",
-       {"Bill_Pay_open_to_paid ==", "Order_Pay_new_to_paid =="},
-       {"event Pay moves Bill, Order in separate actions; a counterexample may move one of them without the "
-        "others"}},
+       {"\\* usecase Checkout: one run, every change it makes at once", "Checkout ==", "  /\\ Bill_status = \"open\"",
+        "  /\\ Bill_status' = \"paid\"", "  /\\ Order_status = \"new\"", "  /\\ Order_status' = \"paid\"",
+        "  /\\ UNCHANGED <<Order_done, Order_flag>>", "  \\/ Checkout"},
+       {"usecase Checkout moves Bill and Order in one run; where no row of Bill or Order can take its transitions, "
+        "the model leaves open whether it runs: the module lets it run and change the rest (Checkout_partly), and "
+        "weak fairness never forces such a run"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -701,35 +733,26 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
-// Each step of an action changes some variable, so that an after-assertion
-// ([][A => P']_vars) is tested on every step of its use case.
-TEST(TlaExport, EveryStepRecordsItsAction) {
+// A run of a use case that changes nothing is a step [][A => P']_vars never
+// looks at: where the run can take one, the assertion holds in that state,
+// without a variable that records the steps.
+TEST(TlaExport, AfterAssertionsSeeRunsThatChangeNothing) {
   const ExportCase cases[] = {
       {"a self-loop that changes nothing else",
        "entity Order \"O\" { id: Int @pk status: Enum(draft, done) confirmed: Bool }\nusecase Edit \"E\"\n"
        "event Edited \"D\"\nraises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> draft)\n"
        "after(Edit).assert(Order.confirmed == true)\n",
-       {"VARIABLES Order_status, Order_confirmed, last_action",
-        "  /\\ last_action \\in {\"Init\", \"Order_Edited_draft_to_draft\"}", "  /\\ last_action = \"Init\"",
-        "  /\\ last_action' = \"Order_Edited_draft_to_draft\"",
-        "AfterAssert_Edit_0 == [][(Order_Edited_draft_to_draft) => (Order_confirmed' = TRUE)]_vars"},
+       {"VARIABLES Order_status, Order_confirmed",
+        "AfterAssert_Edit_0_idle == ENABLED((Order_Edited_draft_to_draft) /\\ UNCHANGED vars) => (Order_confirmed "
+        "= TRUE)",
+        "AfterAssert_Edit_0_steps == [][(Order_Edited_draft_to_draft) => (Order_confirmed' = TRUE)]_vars",
+        "AfterAssert_Edit_0 == AfterAssert_Edit_0_steps /\\ []AfterAssert_Edit_0_idle"},
        {}},
-      {"the clock's step too",
-       "entity Order \"O\" { id: Int @pk status: Enum(draft, done) due: DateTime }\nusecase Edit \"E\"\n"
-       "event Edited \"D\"\nraises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> done)\n"
-       "forbidden(Order, due < now)\nafter(Edit).assert(Order.status == done)\n",
-       {"  /\\ last_action' = \"TickNow\""},
-       {}},
-      {"fairness is over the model's state: a step that changes only the step variable is none a run is held to",
+      {"fairness is over every variable",
        "entity Order \"O\" { id: Int @pk status: Enum(draft, done) }\nusecase Edit \"E\"\nevent Edited \"D\"\n"
        "raises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> done)\n"
        "after(Edit).assert(Order.status == done)\nproperty P eventually(Order.status == done)\n",
-       {"Spec == Init /\\ [][Next]_vars /\\ WF_<<Order_status>>(Next)"},
-       {}},
-      {"no after-assertion: no such variable",
-       "entity Order \"O\" { id: Int @pk status: Enum(draft, done) }\nevent Edited \"D\"\n"
-       "transitions(Order.status, Edited, draft -> draft)\n",
-       {"VARIABLES Order_status"},
+       {"Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)"},
        {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
@@ -762,6 +785,14 @@ TEST(TlaExport, StartingStates) {
         "CrossForbidden_0 == \\A m \\in Member_Ids, c \\in Card_Ids: (Member_made[m]) => ~(Member_consent[m] = TRUE "
         "/\\ Card_status[c] = \"b\")"},
        {}},
+      {"a row made by a use case takes its relation as it is made, and a deleted one holds none",
+       "entity Order \"O\" { id: Int @pk status: Enum(a, b) }\nentity Item \"I\" { id: Int @pk status: Enum(x, y) }\n"
+       "usecase Add \"A\"\nusecase Drop \"D\"\ncreates(Add, Item)\ndeletes(Drop, Item)\nrelate(Order, Item, 1:N)\n"
+       "when(Order, status == b).has(Item, status == y)\n",
+       {"  /\\ Item_owner \\in [Item_Ids -> Order_Ids \\cup {0}]", "  /\\ Item_owner \\in [Item_Ids -> {0}]",
+        "    /\\ \\E v \\in Order_Ids: Item_owner' = [Item_owner EXCEPT ![i] = v]",
+        "    /\\ Item_owner' = [Item_owner EXCEPT ![i] = 0]", "    /\\ Item_made' = [Item_made EXCEPT ![i] = FALSE]"},
+       {}},
       {"the other steps are of the instances made",
        member,
        {"Member_uc_Renew ==", "  /\\ Member_made", "  \\/ Member_uc_Renew"},
@@ -784,10 +815,13 @@ TEST(TlaExport, StartingStates) {
        "usecase Finish \"F\"\nevent Done \"D\"\nraises(Finish, Done)\ntransitions(Job.status, Done, open -> done)\n"
        "updates(Reset, Job)\nsets(Reset, Job, n == 1)\nsets(Finish, Job, n <= 0, true)\n"
        "forbidden(Job, status == done, n <= 0)\nafter(Finish).assert(Job.n <= 0)\n",
-       {"VARIABLES Job_status, Job_n, last_action", "IntRange == (0..5) \\cup {-1}", "  /\\ Job_n = 2",
+       {"VARIABLES Job_status, Job_n", "IntRange == (0..5) \\cup {-1}", "  /\\ Job_n = 2",
         "  /\\ Job_n' \\in (IF {v \\in IntRange: v <= 0} = {} THEN IntRange ELSE {v \\in IntRange: v <= 0})",
         "  /\\ Job_n' = 1", "Forbidden_Job_0 == ~(Job_status = \"done\" /\\ Job_n <= 0)",
-        "AfterAssert_Finish_0 == [][(Job_Done_open_to_done) => (Job_n' <= 0)]_vars"},
+        "AfterAssert_Finish_0_idle == ENABLED((Job_Done_open_to_done) /\\ UNCHANGED vars) => (Job_n <= "
+        "0)",
+        "AfterAssert_Finish_0_steps == [][(Job_Done_open_to_done) => (Job_n' <= 0)]_vars",
+        "AfterAssert_Finish_0 == AfterAssert_Finish_0_steps /\\ []AfterAssert_Finish_0_idle"},
        {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
@@ -811,8 +845,8 @@ TEST(TlaExport, NamesTlaPlusReadsAsTheirOwn) {
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
-// Entities of one id (from two modules) keep apart in every generated name,
-// and each one's actions leave the other's variables alone.
+// Entities of one id (from two modules) keep apart in every generated name;
+// the use case moves each in its one step.
 TEST(TlaExport, EqualEntityIds) {
   testing::BuiltModel built = testing::build_text(
       "entity Order \"O\" { status: Enum(a, b) }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
@@ -830,10 +864,9 @@ TEST(TlaExport, EqualEntityIds) {
   rule.entity = second;
   model.forbidden_rules.push_back(rule);
   const std::vector<std::string> lines = lines_of(export_model(model).module);
-  for (const char* line : {"VARIABLES Order_status, Order_status_2",
-                           "Order_Go_a_to_b ==", "Order_Go_a_to_b_2 ==", "Forbidden_Order_0 == ~(Order_status = \"b\")",
-                           "Forbidden_Order_0_2 == ~(Order_status_2 = \"b\")", "  /\\ UNCHANGED Order_status_2",
-                           "  /\\ UNCHANGED Order_status"})
+  for (const char* line : {"VARIABLES Order_status, Order_status_2", "U ==", "  /\\ Order_status' = \"b\"",
+                           "  /\\ Order_status_2' = \"b\"", "Forbidden_Order_0 == ~(Order_status = \"b\")",
+                           "Forbidden_Order_0_2 == ~(Order_status_2 = \"b\")"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 

@@ -61,7 +61,9 @@ struct TlaAction {
   std::vector<std::string> updates;  // primed conjuncts
   // The entity's own variables the action leaves alone, in variable order.
   std::vector<std::string> unchanged;
-  std::optional<TlaBinder> binder;
+  // The instance of each entity the action works on (one for an action of
+  // one entity).
+  std::vector<TlaBinder> binders;
   // The event of a lifecycle transition; none for the other actions.
   std::optional<EventKey> event;
   // The raising use case whose effects the transition applies, where the
@@ -70,6 +72,18 @@ struct TlaAction {
   std::optional<UseCaseKey> usecase;
   // The step of a creator that makes an instance.
   bool creates = false;
+  // The step of a use case that deletes an instance.
+  bool deletes = false;
+  // The column a transition moves; empty for the other actions.
+  std::string moves;
+  // The use cases one run of which this action is.
+  std::vector<UseCaseKey> runs;
+  // Variables outside the action's entity that it writes: the relations a
+  // new row takes.
+  std::vector<std::string> writes_outside;
+  // A run of a use case on a reading the model leaves open, which weak
+  // fairness never forces.
+  bool partial = false;
 };
 
 struct TlaDefinition {
@@ -89,10 +103,15 @@ struct TlaEntity {
   // Where several variables differ between the starting states: the
   // conjunct that keeps their combinations to those states.
   std::optional<std::string> init_joint;
-  // An entity some use case creates: the variable that tells whether an
-  // instance was made yet. Only steps of made instances are taken, and
+  // An entity some use case creates or deletes: the variable that tells
+  // whether an instance exists. Only steps of made instances are taken, and
   // rules and properties are of made instances.
   std::optional<std::string> made = std::nullopt;
+  // Some use case deletes an instance, after which its slot may be made
+  // again as a new row.
+  bool deletable = false;
+  // Some use case creates an instance: none exists at the start.
+  bool created = false;
 };
 
 // The column of the `made` variable, which no column of the model has.
@@ -120,6 +139,10 @@ struct TlaLink {
   TlaLinkKind kind = TlaLinkKind::Owner;
   // For partners: the conjunct of Init that keeps them apart.
   std::optional<std::string> distinct = std::nullopt;
+  // The member side is made by use cases: a row takes its relation when
+  // made, and one not made (or deleted) holds none, written 0 (the empty
+  // set for N:M).
+  bool chosen_at_creation = false;
 };
 
 // Whether the member instance `member` is related to the owner instance
@@ -129,6 +152,9 @@ std::string tla_link_condition(const TlaLink& link, std::string_view member, std
 struct TlaProperty {
   std::string name;
   std::string formula;
+  // The parts the formula is made of, each defined on a line before it so
+  // that TLC names the one that fails.
+  std::vector<TlaDefinition> parts = {};
 };
 
 struct TlaModel {
@@ -152,11 +178,9 @@ struct TlaModel {
   // The last value the clock reaches, where IntRange goes on above it.
   std::optional<int64_t> clock_top;
   bool needs_fairness = false;
-  // The variable every action sets to its own name (with the instance in
-  // the multi-instance form), so that no step of an action is a stuttering
-  // step that an after-assertion's [][A => P']_vars would pass over. Only
-  // where the model has after-assertions.
-  std::optional<std::string> step_variable;
+  // The runs of the use cases that change several entities or columns at
+  // once, each one action, in use case order.
+  std::vector<TlaAction> steps;
 };
 
 // The fixed sizes of the module: instances per entity in the multi-instance

@@ -25,7 +25,8 @@ constexpr std::string_view kReservedWords[] = {
 // The names the module layout defines or binds itself, and those the
 // standard modules it extends define.
 constexpr std::string_view kLayoutNames[] = {"Init",     "Next",          "Spec",    "Safety", "TypeOK", "vars",
-                                             "IntRange", "InstanceCount", "TickNow", "now",    "Int",    "Nat"};
+                                             "IntRange", "InstanceCount", "TickNow", "now",    "Int",    "Nat",
+                                             "NextFair"};
 
 // The keywords of the TLC configuration, where property names are written.
 constexpr std::string_view kConfigKeywords[] = {

@@ -24,24 +24,8 @@ std::vector<std::string> module_variables(const TlaModel& model) {
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) names.push_back(variable.name);
   for (const TlaLink& link : model.links) names.push_back(link.variable);
-  if (model.step_variable) names.push_back(*model.step_variable);
   if (model.uses_clock) names.push_back("now");
   return names;
-}
-
-// The values of the step variable: "Init" before the first step, then each
-// action's name (with its instance in the multi-instance form).
-std::string step_domain(const TlaModel& model) {
-  std::vector<std::string> bound, unbound{"\"Init\""};
-  for (const TlaEntity& entity : model.entities)
-    for (const TlaAction& action : entity.actions)
-      (action.binder ? bound : unbound).push_back(fmt::format("\"{}\"", action.name));
-  if (model.uses_clock) unbound.push_back("\"TickNow\"");
-  if (!model.multi_instance) return fmt::format("{{{}}}", joined(unbound, ", "));
-  for (std::string& name : unbound) name = fmt::format("<<{}, 0>>", name);
-  std::string domain = fmt::format("{{{}}}", joined(unbound, ", "));
-  if (!bound.empty()) domain += fmt::format(" \\cup ({{{}}} \\X (1..InstanceCount))", joined(bound, ", "));
-  return domain;
 }
 
 std::string type_domain(const TlaModel& model, const TlaEntity& entity, const TlaVariable& variable) {
@@ -52,7 +36,7 @@ std::string type_domain(const TlaModel& model, const TlaEntity& entity, const Tl
 std::string link_type(const TlaLink& link) {
   if (link.kind == TlaLinkKind::Related)
     return fmt::format("  /\\ {} \\in [{} -> SUBSET {}]", link.variable, link.member_ids, link.owner_ids);
-  if (link.optional)
+  if (link.optional || link.chosen_at_creation)
     return fmt::format("  /\\ {} \\in [{} -> {} \\cup {{0}}]", link.variable, link.member_ids, link.owner_ids);
   return fmt::format("  /\\ {} \\in [{} -> {}]", link.variable, link.member_ids, link.owner_ids);
 }
@@ -93,7 +77,6 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
     for (const TlaVariable& variable : entity.variables)
       conjuncts.push_back(fmt::format("  /\\ {} \\in {}", variable.name, type_domain(model, entity, variable)));
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
-  if (model.step_variable) conjuncts.push_back(fmt::format("  /\\ {} \\in {}", *model.step_variable, step_domain(model)));
   if (model.uses_clock) conjuncts.push_back("  /\\ now \\in IntRange");
   if (conjuncts.empty()) {
     line(out, "TypeOK == TRUE");
@@ -111,14 +94,17 @@ void write_init(std::string& out, const TlaModel& model) {
       conjuncts.push_back(fmt::format("  /\\ {} {} {}", init.variable, init.member ? "\\in" : "=", init.value));
     if (entity.init_joint) conjuncts.push_back("  /\\ " + *entity.init_joint);
   }
-  // The relations are any functions, fixed from the start.
+  // The relations of rows that exist from the start are any functions; a
+  // row made later takes its relation when made.
   for (const TlaLink& link : model.links) {
+    if (link.chosen_at_creation) {
+      conjuncts.push_back(fmt::format("  /\\ {} \\in [{} -> {{{}}}]", link.variable, link.member_ids,
+                                      link.kind == TlaLinkKind::Related ? "{}" : "0"));
+      continue;
+    }
     conjuncts.push_back(link_type(link));
     if (link.distinct) conjuncts.push_back("  /\\ " + *link.distinct);
   }
-  if (model.step_variable)
-    conjuncts.push_back(fmt::format("  /\\ {} = {}", *model.step_variable,
-                                    model.multi_instance ? "<<\"Init\", 0>>" : "\"Init\""));
   if (model.uses_clock) conjuncts.push_back("  /\\ now = 0");
   if (conjuncts.empty()) {
     line(out, "Init == TRUE");
@@ -142,23 +128,38 @@ std::vector<std::string> frame_list(const TlaModel& model, const TlaEntity& own,
     if (&entity == &own) continue;
     for (const TlaVariable& variable : entity.variables) add(variable.name);
   }
-  for (const TlaLink& link : model.links) add(link.variable);
+  for (const TlaLink& link : model.links)
+    if (std::find(action.writes_outside.begin(), action.writes_outside.end(), link.variable) ==
+        action.writes_outside.end())
+      add(link.variable);
   if (model.uses_clock) frame.push_back("now");
   return frame;
 }
 
-void write_action(std::string& out, const TlaModel& model, const TlaEntity& entity, const TlaAction& action) {
+// `frame`: the variables the action leaves alone.
+void write_action(std::string& out, const TlaAction& action, const std::vector<std::string>& frame) {
   line(out, "\\* " + action.comment);
   line(out, action.name + " ==");
   std::string_view indent = "  ";
-  if (action.binder) {
-    line(out, fmt::format("  \\E {} \\in {}:", action.binder->variable, action.binder->id_set));
+  if (!action.binders.empty()) {
+    std::vector<std::string> bound;
+    for (const TlaBinder& binder : action.binders)
+      bound.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
+    line(out, fmt::format("  \\E {}:", joined(bound, ", ")));
     indent = "    ";
   }
   for (const std::string& guard : action.guards) line(out, fmt::format("{}/\\ {}", indent, guard));
   for (const std::string& update : action.updates) line(out, fmt::format("{}/\\ {}", indent, update));
-  tla_unchanged_clause(out, frame_list(model, entity, action), indent);
+  tla_unchanged_clause(out, frame, indent);
   out += '\n';
+}
+
+// A use case's run: its own list names every variable it leaves alone,
+// but the clock.
+std::vector<std::string> step_frame(const TlaModel& model, const TlaAction& step) {
+  std::vector<std::string> frame = step.unchanged;
+  if (model.uses_clock) frame.push_back("now");
+  return frame;
 }
 
 void write_clock(std::string& out, const TlaModel& model) {
@@ -176,9 +177,6 @@ void write_clock(std::string& out, const TlaModel& model) {
   // A date set after the clock has a value above it, also at its top.
   if (model.clock_top) line(out, fmt::format("       /\\ t <= {}", *model.clock_top));
   line(out, "       /\\ now' = t");
-  if (model.step_variable)
-    line(out, fmt::format("  /\\ {}' = {}", *model.step_variable,
-                          model.multi_instance ? "<<\"TickNow\", 0>>" : "\"TickNow\""));
   tla_unchanged_clause(out, frame, "  ");
   out += '\n';
 }
@@ -191,11 +189,31 @@ void write_next(std::string& out, const TlaModel& model) {
       line(out, "  \\/ " + action.name);
       any = true;
     }
+  for (const TlaAction& step : model.steps) {
+    line(out, "  \\/ " + step.name);
+    any = true;
+  }
   if (model.uses_clock) {
     line(out, "  \\/ TickNow");
     any = true;
   }
   if (!any) line(out, "  UNCHANGED vars");
+  out += '\n';
+}
+
+bool has_partial_steps(const TlaModel& model) {
+  return std::any_of(model.steps.begin(), model.steps.end(), [](const TlaAction& step) { return step.partial; });
+}
+
+// The steps weak fairness may force: every action but the runs of a use
+// case on a reading the model leaves open.
+void write_fair_next(std::string& out, const TlaModel& model) {
+  line(out, "NextFair ==");
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaAction& action : entity.actions) line(out, "  \\/ " + action.name);
+  for (const TlaAction& step : model.steps)
+    if (!step.partial) line(out, "  \\/ " + step.name);
+  if (model.uses_clock) line(out, "  \\/ TickNow");
   out += '\n';
 }
 
@@ -253,25 +271,29 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
   write_type_invariant(out, model);
   write_init(out, model);
   for (const TlaEntity& entity : model.entities)
-    for (const TlaAction& action : entity.actions) write_action(out, model, entity, action);
+    for (const TlaAction& action : entity.actions) write_action(out, action, frame_list(model, entity, action));
+  for (const TlaAction& step : model.steps) write_action(out, step, step_frame(model, step));
   write_clock(out, model);
   write_next(out, model);
   if (!model.needs_fairness) {
     line(out, "Spec == Init /\\ [][Next]_vars");
   } else {
-    // Fairness is over the model's state: a step that changes only the
-    // step variable changes nothing of it, and no run is held to take one.
-    std::string state = "vars";
-    if (model.step_variable) {
-      std::vector<std::string> state_variables = variables;
-      std::erase(state_variables, *model.step_variable);
-      state = "<<" + joined(state_variables, ", ") + ">>";
+    if (!has_partial_steps(model)) {
+      line(out, "Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)");
+    } else {
+      // Some step is taken while a step weak fairness may force stays
+      // possible: sound whether the model's runs take the partial ones or
+      // not.
+      write_fair_next(out, model);
+      line(out, "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)");
     }
-    line(out, fmt::format("Spec == Init /\\ [][Next]_vars /\\ WF_{}(Next)", state));
   }
   out += '\n';
   write_safety(out, model);
-  for (const TlaProperty& property : model.properties) line(out, property.name + " == " + property.formula);
+  for (const TlaProperty& property : model.properties) {
+    for (const TlaDefinition& part : property.parts) line(out, part.name + " == " + part.body);
+    line(out, property.name + " == " + property.formula);
+  }
   if (!model.properties.empty()) out += '\n';
   line(out, "THEOREM Spec => []Safety");
   line(out, "====");

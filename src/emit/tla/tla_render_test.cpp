@@ -142,7 +142,7 @@ TEST(TlaRender, MultiInstance) {
   order.variables = {variable("Order_status", "{\"a\", \"b\"}")};
   order.init = {{"Order_status", "[o \\in Order_Ids |-> \"a\"]"}};
   TlaAction go = action("Order_Go_a_to_b", {"Order_status' = [Order_status EXCEPT ![o] = \"b\"]"}, {});
-  go.binder = TlaBinder{"o", "Order_Ids"};
+  go.binders.push_back(TlaBinder{"o", "Order_Ids"});
   order.actions = {go};
   order.definitions = {{"Forbidden_Order_0", "\\A o \\in Order_Ids: (~(Order_status[o] = \"b\"))"}};
   TlaEntity customer;

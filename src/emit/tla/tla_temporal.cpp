@@ -187,6 +187,12 @@ std::string tla_forall_instances(bool multi_instance, const TlaEntity& entity, c
   return fmt::format("\\A {} \\in {}: ({})", entity.binder, entity.id_set, body);
 }
 
+bool tla_checks_runs(const Model& model) {
+  for (const TemporalProperty& property : model.temporal_properties)
+    if (!std::holds_alternative<PropertyFormula::Always>(property.formula.formula)) return true;
+  return false;
+}
+
 std::optional<std::string> tla_made_term(const TlaEntity& entity, bool multi_instance, std::string_view binder,
                                          bool primed) {
   if (!entity.made) return std::nullopt;
@@ -246,16 +252,18 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       continue;
     }
     const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
-    // The module keeps every instance for good: a run in which one is
-    // deleted before the property comes true is not among its runs.
+    // The module makes a new row where a deleted one was: the new row could
+    // make the property come true on the account of one deleted before it
+    // did.
     auto deleted = std::find_if(used.begin(), used.end(), [&](size_t entity) { return limits.deletable[entity]; });
     if (!always && deleted != used.end()) {
       push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
-                     fmt::format("property {}: not exported: a use case deletes {}, and the module keeps every "
-                                 "instance for good, so a run that deletes one before the property comes true is "
-                                 "not among its runs",
+                     fmt::format("property {}: not exported: a use case deletes {}, and the module makes a new "
+                                 "row where a deleted one was, which could make the property come true for a row "
+                                 "deleted before it did",
                                  property.id, entities[*deleted].entity_id),
-                     fmt::format("drop the `deletes` of {}, or state the property with `always`",
+                     fmt::format("state the property of an entity no use case deletes, or drop the `deletes` of {}, "
+                                 "or state it with `always`",
                                  entities[*deleted].entity_id));
       continue;
     }

@@ -46,9 +46,13 @@ Result<std::string> tla_temporal_formula(const TemporalExpr& expr, const Tempora
 // made: "made => (formula)".
 std::string tla_forall_instances(bool multi_instance, const TlaEntity& entity, const std::string& formula);
 
+// Whether the model has an eventually or leads_to: TLC then checks runs,
+// under weak fairness.
+bool tla_checks_runs(const Model& model);
+
 // Whether the entity's instance named by `binder` (its own binder where
-// none is given) was made, after the step where `primed`; none for an
-// entity nothing creates, whose instances exist from the start.
+// none is given) exists, after the step where `primed`; none for an entity
+// nothing creates or deletes, whose instances exist for good.
 std::optional<std::string> tla_made_term(const TlaEntity& entity, bool multi_instance, std::string_view binder = {},
                                          bool primed = false);
 

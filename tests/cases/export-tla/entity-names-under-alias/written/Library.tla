@@ -7,21 +7,19 @@ InstanceCount == 2
 Copy_Ids == 1..InstanceCount
 Member_Ids == 1..InstanceCount
 
-VARIABLES Copy_circulation_status, Copy_flagged, Member_standing, last_action
+VARIABLES Copy_circulation_status, Copy_flagged, Member_standing
 
-vars == <<Copy_circulation_status, Copy_flagged, Member_standing, last_action>>
+vars == <<Copy_circulation_status, Copy_flagged, Member_standing>>
 
 TypeOK ==
   /\ Copy_circulation_status \in [Copy_Ids -> {"available", "on_hold_shelf", "on_loan"}]
   /\ Copy_flagged \in [Copy_Ids -> BOOLEAN]
   /\ Member_standing \in [Member_Ids -> {"good", "barred"}]
-  /\ last_action \in {<<"Init", 0>>} \cup ({"Copy_CopyTrapped_available_to_on_hold_shelf", "Copy_CopyLent_on_hold_shelf_to_on_loan", "Member_MemberBarred_good_to_barred"} \X (1..InstanceCount))
 
 Init ==
   /\ Copy_circulation_status = [c \in Copy_Ids |-> "available"]
   /\ Copy_flagged = [c \in Copy_Ids |-> FALSE]
   /\ Member_standing = [m \in Member_Ids |-> "good"]
-  /\ last_action = <<"Init", 0>>
 
 \* CopyTrapped: available -> on_hold_shelf
 Copy_CopyTrapped_available_to_on_hold_shelf ==
@@ -29,7 +27,6 @@ Copy_CopyTrapped_available_to_on_hold_shelf ==
     /\ Copy_circulation_status[c] = "available"
     /\ Copy_circulation_status' = [Copy_circulation_status EXCEPT ![c] = "on_hold_shelf"]
     /\ Copy_flagged' = [Copy_flagged EXCEPT ![c] = FALSE]
-    /\ last_action' = <<"Copy_CopyTrapped_available_to_on_hold_shelf", c>>
     /\ UNCHANGED Member_standing
 
 \* CopyLent: on_hold_shelf -> on_loan
@@ -37,7 +34,6 @@ Copy_CopyLent_on_hold_shelf_to_on_loan ==
   \E c \in Copy_Ids:
     /\ Copy_circulation_status[c] = "on_hold_shelf"
     /\ Copy_circulation_status' = [Copy_circulation_status EXCEPT ![c] = "on_loan"]
-    /\ last_action' = <<"Copy_CopyLent_on_hold_shelf_to_on_loan", c>>
     /\ UNCHANGED <<Copy_flagged, Member_standing>>
 
 \* MemberBarred: good -> barred
@@ -45,7 +41,6 @@ Member_MemberBarred_good_to_barred ==
   \E m \in Member_Ids:
     /\ Member_standing[m] = "good"
     /\ Member_standing' = [Member_standing EXCEPT ![m] = "barred"]
-    /\ last_action' = <<"Member_MemberBarred_good_to_barred", m>>
     /\ UNCHANGED <<Copy_circulation_status, Copy_flagged>>
 
 Next ==
@@ -65,7 +60,9 @@ Safety ==
   /\ Forbidden_Copy_0
   /\ CrossForbidden_0
 
-AfterAssert_HoldCopy_0 == [][\A c \in Copy_Ids: ((Copy_circulation_status[c] = "available" /\ Copy_circulation_status' = [Copy_circulation_status EXCEPT ![c] = "on_hold_shelf"] /\ Copy_flagged' = [Copy_flagged EXCEPT ![c] = FALSE] /\ last_action' = <<"Copy_CopyTrapped_available_to_on_hold_shelf", c>>)) => (Copy_circulation_status'[c] = "on_hold_shelf")]_vars
+AfterAssert_HoldCopy_0_steps == [][\A c \in Copy_Ids: ((Copy_circulation_status[c] = "available") /\ (Copy_circulation_status' = [Copy_circulation_status EXCEPT ![c] = "on_hold_shelf"]) /\ (Copy_flagged' = [Copy_flagged EXCEPT ![c] = FALSE])) => (Copy_circulation_status'[c] = "on_hold_shelf")]_vars
+AfterAssert_HoldCopy_0_idle == \A c \in Copy_Ids: ENABLED(((Copy_circulation_status[c] = "available") /\ (Copy_circulation_status' = [Copy_circulation_status EXCEPT ![c] = "on_hold_shelf"]) /\ (Copy_flagged' = [Copy_flagged EXCEPT ![c] = FALSE])) /\ UNCHANGED vars) => (Copy_circulation_status[c] = "on_hold_shelf")
+AfterAssert_HoldCopy_0 == AfterAssert_HoldCopy_0_steps /\ []AfterAssert_HoldCopy_0_idle
 
 THEOREM Spec => []Safety
 ====

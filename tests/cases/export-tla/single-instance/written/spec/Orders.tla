@@ -8,9 +8,9 @@ EXTENDS Integers
 
 IntRange == (0..5) \cup {-2, -1, 6, 7}
 
-VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority, last_action
+VARIABLES Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority
 
-vars == <<Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority, last_action>>
+vars == <<Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority>>
 
 TypeOK ==
   /\ Order_status \in {"pending", "paid", "shipped", "cancelled"}
@@ -19,7 +19,6 @@ TypeOK ==
   /\ Order_amount \in IntRange
   /\ Order_level \in IntRange
   /\ Order_priority \in IntRange
-  /\ last_action \in {"Init", "Order_OrderPaid_pending_to_paid", "Order_OrderShipped_paid_to_shipped", "Order_OrderCancelled_pending_to_cancelled"}
 
 Init ==
   /\ Order_status = "pending"
@@ -28,7 +27,6 @@ Init ==
   /\ Order_amount = 0
   /\ Order_level \in IntRange
   /\ Order_priority \in IntRange
-  /\ last_action = "Init"
 
 \* OrderPaid: pending -> paid
 Order_OrderPaid_pending_to_paid ==
@@ -36,7 +34,6 @@ Order_OrderPaid_pending_to_paid ==
   /\ Order_status' = "paid"
   /\ Order_archived' = FALSE
   /\ Order_amount' = 3
-  /\ last_action' = "Order_OrderPaid_pending_to_paid"
   /\ UNCHANGED <<Order_note, Order_level, Order_priority>>
 
 \* OrderShipped: paid -> shipped
@@ -44,7 +41,6 @@ Order_OrderShipped_paid_to_shipped ==
   /\ Order_status = "paid"
   /\ Order_status' = "shipped"
   /\ Order_note' = "present"
-  /\ last_action' = "Order_OrderShipped_paid_to_shipped"
   /\ UNCHANGED <<Order_archived, Order_amount, Order_level, Order_priority>>
 
 \* OrderCancelled: pending -> cancelled
@@ -52,7 +48,6 @@ Order_OrderCancelled_pending_to_cancelled ==
   /\ Order_status = "pending"
   /\ Order_status' = "cancelled"
   /\ \E v \in (IF {v \in IntRange \X IntRange: v[2] # v[1]} = {} THEN IntRange \X IntRange ELSE {v \in IntRange \X IntRange: v[2] # v[1]}): (Order_level' = v[1] /\ Order_priority' = v[2])
-  /\ last_action' = "Order_OrderCancelled_pending_to_cancelled"
   /\ UNCHANGED <<Order_archived, Order_note, Order_amount>>
 
 Next ==
@@ -60,7 +55,7 @@ Next ==
   \/ Order_OrderShipped_paid_to_shipped
   \/ Order_OrderCancelled_pending_to_cancelled
 
-Spec == Init /\ [][Next]_vars /\ WF_<<Order_status, Order_archived, Order_note, Order_amount, Order_level, Order_priority>>(Next)
+Spec == Init /\ [][Next]_vars /\ WF_vars(Next)
 
 Inv_Order_0 == (Order_status = "shipped") => (Order_archived = FALSE)
 Forbidden_Order_0 == ~(Order_status = "cancelled" /\ Order_archived = FALSE)
@@ -78,7 +73,9 @@ Safety ==
 
 AmountsStaySmall == [](Order_amount <= 5)
 ShippedOrdersAreArchived == (Order_status = "shipped") ~> (Order_archived = FALSE)
-AfterAssert_PayOrder_0 == [][(Order_OrderPaid_pending_to_paid) => ((Order_archived' = FALSE /\ Order_status' = "paid"))]_vars
+AfterAssert_PayOrder_0_steps == [][(Order_OrderPaid_pending_to_paid) => ((Order_archived' = FALSE /\ Order_status' = "paid"))]_vars
+AfterAssert_PayOrder_0_idle == ENABLED((Order_OrderPaid_pending_to_paid) /\ UNCHANGED vars) => ((Order_archived = FALSE /\ Order_status = "paid"))
+AfterAssert_PayOrder_0 == AfterAssert_PayOrder_0_steps /\ []AfterAssert_PayOrder_0_idle
 
 THEOREM Spec => []Safety
 ====

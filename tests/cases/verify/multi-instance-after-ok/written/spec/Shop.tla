@@ -7,9 +7,9 @@ InstanceCount == 2
 Customer_Ids == 1..InstanceCount
 Order_Ids == 1..InstanceCount
 
-VARIABLES Customer_status, Customer_verified, Order_status, Order_archived, Order_owner, last_action
+VARIABLES Customer_status, Customer_verified, Order_status, Order_archived, Order_owner
 
-vars == <<Customer_status, Customer_verified, Order_status, Order_archived, Order_owner, last_action>>
+vars == <<Customer_status, Customer_verified, Order_status, Order_archived, Order_owner>>
 
 TypeOK ==
   /\ Customer_status \in [Customer_Ids -> {"prospect", "active"}]
@@ -17,7 +17,6 @@ TypeOK ==
   /\ Order_status \in [Order_Ids -> {"pending", "paid"}]
   /\ Order_archived \in [Order_Ids -> BOOLEAN]
   /\ Order_owner \in [Order_Ids -> Customer_Ids]
-  /\ last_action \in {<<"Init", 0>>} \cup ({"Customer_Activated_prospect_to_active", "Order_OrderPaid_pending_to_paid"} \X (1..InstanceCount))
 
 Init ==
   /\ Customer_status = [c \in Customer_Ids |-> "prospect"]
@@ -25,7 +24,6 @@ Init ==
   /\ Order_status = [o \in Order_Ids |-> "pending"]
   /\ Order_archived = [o \in Order_Ids |-> FALSE]
   /\ Order_owner \in [Order_Ids -> Customer_Ids]
-  /\ last_action = <<"Init", 0>>
 
 \* Activated: prospect -> active
 Customer_Activated_prospect_to_active ==
@@ -33,7 +31,6 @@ Customer_Activated_prospect_to_active ==
     /\ Customer_status[c] = "prospect"
     /\ Customer_status' = [Customer_status EXCEPT ![c] = "active"]
     /\ Customer_verified' = [Customer_verified EXCEPT ![c] = TRUE]
-    /\ last_action' = <<"Customer_Activated_prospect_to_active", c>>
     /\ UNCHANGED <<Order_status, Order_archived, Order_owner>>
 
 \* OrderPaid: pending -> paid
@@ -42,7 +39,6 @@ Order_OrderPaid_pending_to_paid ==
     /\ Order_status[o] = "pending"
     /\ Order_status' = [Order_status EXCEPT ![o] = "paid"]
     /\ Order_archived' = [Order_archived EXCEPT ![o] = TRUE]
-    /\ last_action' = <<"Order_OrderPaid_pending_to_paid", o>>
     /\ UNCHANGED <<Customer_status, Customer_verified, Order_owner>>
 
 Next ==
@@ -59,8 +55,12 @@ Safety ==
   /\ CrossForbidden_0
   /\ CrossInvariant_0
 
-AfterAssert_PayOrder_0 == [][\A o \in Order_Ids: ((Order_status[o] = "pending" /\ Order_status' = [Order_status EXCEPT ![o] = "paid"] /\ Order_archived' = [Order_archived EXCEPT ![o] = TRUE] /\ last_action' = <<"Order_OrderPaid_pending_to_paid", o>>)) => ((Order_archived'[o] = TRUE /\ Order_status'[o] = "paid"))]_vars
-AfterAssert_Activate_1 == [][\A c \in Customer_Ids: ((Customer_status[c] = "prospect" /\ Customer_status' = [Customer_status EXCEPT ![c] = "active"] /\ Customer_verified' = [Customer_verified EXCEPT ![c] = TRUE] /\ last_action' = <<"Customer_Activated_prospect_to_active", c>>)) => (Customer_verified'[c] = TRUE)]_vars
+AfterAssert_PayOrder_0_steps == [][\A o \in Order_Ids: ((Order_status[o] = "pending") /\ (Order_status' = [Order_status EXCEPT ![o] = "paid"]) /\ (Order_archived' = [Order_archived EXCEPT ![o] = TRUE])) => ((Order_archived'[o] = TRUE /\ Order_status'[o] = "paid"))]_vars
+AfterAssert_PayOrder_0_idle == \A o \in Order_Ids: ENABLED(((Order_status[o] = "pending") /\ (Order_status' = [Order_status EXCEPT ![o] = "paid"]) /\ (Order_archived' = [Order_archived EXCEPT ![o] = TRUE])) /\ UNCHANGED vars) => ((Order_archived[o] = TRUE /\ Order_status[o] = "paid"))
+AfterAssert_PayOrder_0 == AfterAssert_PayOrder_0_steps /\ []AfterAssert_PayOrder_0_idle
+AfterAssert_Activate_1_steps == [][\A c \in Customer_Ids: ((Customer_status[c] = "prospect") /\ (Customer_status' = [Customer_status EXCEPT ![c] = "active"]) /\ (Customer_verified' = [Customer_verified EXCEPT ![c] = TRUE])) => (Customer_verified'[c] = TRUE)]_vars
+AfterAssert_Activate_1_idle == \A c \in Customer_Ids: ENABLED(((Customer_status[c] = "prospect") /\ (Customer_status' = [Customer_status EXCEPT ![c] = "active"]) /\ (Customer_verified' = [Customer_verified EXCEPT ![c] = TRUE])) /\ UNCHANGED vars) => (Customer_verified[c] = TRUE)
+AfterAssert_Activate_1 == AfterAssert_Activate_1_steps /\ []AfterAssert_Activate_1_idle
 
 THEOREM Spec => []Safety
 ====

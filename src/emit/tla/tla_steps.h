@@ -1,0 +1,29 @@
+#pragma once
+// One run of a use case is one step of the module. The entity builders give
+// each entity the actions a use case takes on it (its transitions on each
+// column, its sets, the row it makes or deletes); where a use case changes
+// one column of one entity these stay the module's actions, and where it
+// changes several entities or columns they become one action of the use
+// case: an instance of each entity it touches, every column its events
+// move, its effects, creations and deletions, all at once.
+
+#include <vector>
+
+#include "emit/tla/tla_build_context.h"
+#include "emit/tla/tla_model.h"
+
+namespace trovlet {
+
+// A row some use case makes takes its relations as it is made (an owner, a
+// partner no other row made has, a set of related rows), so that a row made
+// again after a deletion is a new row; a deleted one holds none.
+void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                         const std::vector<TlaLink>& links);
+
+// The steps of the use cases that change several entities or columns; their
+// pieces leave the entities' actions. Names are claimed in the context's
+// table.
+std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                                         const std::vector<TlaLink>& links);
+
+}  // namespace trovlet
