@@ -27,8 +27,8 @@ constexpr int kPresent = INT_MIN + 1;
 constexpr int kMadeOn = INT_MIN + 2;
 // The owner of a member of an optional relation that has none.
 constexpr int kNoOwner = -1;
-constexpr int kLastDay = 3;   // days are 0..3
-constexpr int kFirstNow = 1;  // now starts on day 1 and moves up to the last day
+constexpr int kLastDay = 3;   // days are 0..3, and one more where the model reads now
+constexpr int kFirstNow = 1;  // now starts on day 1 and moves up to day 3
 constexpr int kStrings = 3;
 constexpr int64_t kLargestLiteral = 1000000;
 
@@ -944,7 +944,9 @@ void make_domains(Model& model) {
           for (int s = 0; s < next_text + kStrings; ++s) values.insert(s);
           break;
         case Type::Date:
-          for (int d = 0; d <= last_day; ++d) values.insert(d);
+          // A day after the last the clock reaches: a date set after now
+          // has one whenever it is set.
+          for (int d = 0; d <= last_day + (model.uses_now ? 1 : 0); ++d) values.insert(d);
           break;
         case Type::Bool: values = {0, 1}; break;
         case Type::Enum:
@@ -989,19 +991,25 @@ class Explorer {
       return result;
     }
     // Whether each row of a 1:1 relation that is not optional has its
-    // partner while the other does not exist yet, the model does not say.
+    // partner while the other does not exist yet, the model does not say;
+    // where the partners exist from the start, each has one.
     for (Rule& rule : model_.rules) {
       if (rule.report.kind != PlainRuleKind::Quantifier || !rule.has) continue;
       for (const Link& link : model_.links)
         if (link.one_to_one && !link.optional && link.owner == rule.entities[0] && link.member == rule.target &&
-            link.owner != link.member) {
+            link.owner != link.member && model_.entities[link.member].created) {
           rule.readable = false;
           rule.unreadable = "a row of a 1:1 relation that is not optional before its partner exists";
         }
     }
     for (const UseCase& u : model_.usecases) {
       touched_.emplace_back();
-      for (size_t e = 0; e < model_.entities.size(); ++e) touched_.back().push_back(touches(u, e));
+      bool moving = false;
+      for (size_t e = 0; e < model_.entities.size(); ++e) {
+        touched_.back().push_back(touches(u, e));
+        moving = moving || moves(u, e);
+      }
+      moving_.push_back(moving);
     }
     for (size_t e = 0; e < model_.entities.size(); ++e) fresh_.push_back(new_instances(e));
     explore();
@@ -1302,6 +1310,7 @@ class Explorer {
   struct Way {
     std::vector<int> block;
     std::vector<char> fixed;  // columns this step has written
+    bool fired = false;       // a transition moved a column
   };
 
   bool source_of(const UseCase& u, const std::string& source) const {
@@ -1318,6 +1327,11 @@ class Explorer {
   // says; the comparisons it drives apply all the same.
   bool sets_take_effect(const UseCase& u, size_t e) const {
     if (u.creates.count(e) || u.updates.count(e) || u.deletes.count(e)) return true;
+    return moves(u, e);
+  }
+
+  // An event the use case raises has a transition of the entity.
+  bool moves(const UseCase& u, size_t e) const {
     return std::any_of(model_.transitions.begin(), model_.transitions.end(),
                        [&](const Transition& t) { return t.entity == e && source_of(u, t.event); });
   }
@@ -1326,16 +1340,15 @@ class Explorer {
   bool applies_to(const UseCase& u, size_t e) const {
     for (const Effect& effect : model_.effects)
       if (effect.entity == e && source_of(u, effect.source)) return true;
-    for (const Transition& t : model_.transitions)
-      if (t.entity == e && source_of(u, t.event)) return true;
-    return false;
+    return moves(u, e);
   }
 
-  // The use case's transitions of the entity fire: on each lifecycle column
-  // it moves, one of them must fire, unless `optional` (a new instance) and
-  // none can.
-  std::vector<Way> fire_transitions(const UseCase& u, size_t e, std::vector<int> block, bool optional) const {
-    std::vector<Way> ways = {{std::move(block), std::vector<char>(model_.entities[e].columns.size(), 0)}};
+  // The use case's transitions of the entity on one instance: on each
+  // column they move, one fires where one can, and the column stays where
+  // none can. Whether the use case runs at all is decided over everything
+  // it does (see `successors`).
+  std::vector<Way> fire_transitions(const UseCase& u, size_t e, std::vector<int> block) const {
+    std::vector<Way> ways = {{std::move(block), std::vector<char>(model_.entities[e].columns.size(), 0), false}};
     std::set<size_t> columns;
     for (const Transition& t : model_.transitions)
       if (t.entity == e && source_of(u, t.event)) columns.insert(t.column);
@@ -1346,11 +1359,12 @@ class Explorer {
         for (const Transition& t : model_.transitions)
           if (t.entity == e && t.column == c && source_of(u, t.event) && way.block[1 + c] == t.from)
             targets.insert(t.to);
-        if (targets.empty() && optional) next.push_back(way);
+        if (targets.empty()) next.push_back(way);
         for (int to : targets) {
           Way moved = way;
           moved.block[1 + c] = to;
           moved.fixed[c] = 1;
+          moved.fired = true;
           next.push_back(std::move(moved));
         }
       }
@@ -1410,18 +1424,29 @@ class Explorer {
     return next;
   }
 
+  // What one run of a use case does to one entity: the instance it runs on
+  // and what that becomes, or no instance at all (`instance` -1) where the
+  // use case leaves the entity alone.
   struct Part {
     size_t entity = 0;
-    int instance = 0;
+    int instance = -1;
     std::vector<int> block;
+    bool fired = false;  // a transition moved the instance
+    bool acted = false;  // the use case made or deleted it
+    // A run the model leaves open: one of the use case's transitions could
+    // not fire (on no row of an entity it moves by transitions alone, or on
+    // one column of the row) while the rest of the run went on.
+    bool partly = false;
   };
 
   // The ways the use case may run on one entity: each an instance and what
-  // it becomes.
+  // it becomes. None where it cannot run there: a row to update or move is
+  // missing, or it makes the entity and has no room left to.
   std::vector<Part> parts(const UseCase& u, size_t e, const State& s) const {
     const Entity& entity = model_.entities[e];
     std::vector<Part> result;
     const bool sets_apply = sets_take_effect(u, e);
+    const bool moving = moves(u, e);
     auto effects = [&](std::vector<Way> ways) {
       for (size_t k = 0; k < model_.effects.size(); ++k) {
         const Effect& effect = model_.effects[k];
@@ -1436,6 +1461,15 @@ class Explorer {
       }
       return ways;
     };
+    std::set<size_t> moved_columns;
+    for (const Transition& t : model_.transitions)
+      if (t.entity == e && source_of(u, t.event)) moved_columns.insert(t.column);
+    // On a row it moves, each column the use case's transitions move takes
+    // one of them; where one column cannot while another can, the run is
+    // one the model leaves open.
+    auto left_open = [&](const Way& way) {
+      return std::any_of(moved_columns.begin(), moved_columns.end(), [&](size_t c) { return !way.fixed[c]; });
+    };
     const bool creates = u.creates.count(e) > 0;
     // A deleter with nothing to apply only deletes: it is no update of an
     // instance it leaves, and asserts nothing on one.
@@ -1446,22 +1480,39 @@ class Explorer {
         if (!made(s, e, i)) continue;
         const std::vector<int> block(s.begin() + static_cast<long>(base(e, i)),
                                      s.begin() + static_cast<long>(base(e, i) + entity.width));
-        for (Way& way : effects(fire_transitions(u, e, block, false))) result.push_back({e, i, std::move(way.block)});
+        for (Way& way : fire_transitions(u, e, block)) {
+          // A row none of its transitions can move is no row it runs on.
+          if (moving && !way.fired) continue;
+          const bool fired = way.fired, partly = moving && left_open(way);
+          for (Way& done : effects({std::move(way)}))
+            result.push_back({e, i, std::move(done.block), fired, false, partly});
+        }
       }
+    // Where no row of an entity the use case moves by transitions alone can
+    // take them, the model leaves open whether it runs; in the reading that
+    // allows more runs it runs and leaves the entity alone.
+    const bool transitions_alone = moving && !creates && !u.updates.count(e) && !u.deletes.count(e);
+    if (transitions_alone && result.empty()) result.push_back({e, -1, {}, false, false, true});
     // A use case that deletes the entity may end an instance's life (and,
     // where it also has effects on it, may be read as applying them).
     if (u.deletes.count(e))
       for (int i = 0; i < entity.instances; ++i)
-        if (made(s, e, i)) result.push_back({e, i, std::vector<int>(entity.width, 0)});
-    if (creates)
-      for (int i = 0; i < entity.instances; ++i) {
-        if (made(s, e, i)) continue;
-        // Instances are alike: making the first free one is enough.
-        for (const std::vector<int>& block : fresh_[e])
-          for (Way& way : effects(fire_transitions(u, e, made_on(block, s[0]), true)))
-            result.push_back({e, i, std::move(way.block)});
-        break;
-      }
+        if (made(s, e, i)) result.push_back({e, i, std::vector<int>(entity.width, 0), false, true, false});
+    if (creates) {
+      int free = -1;
+      for (int i = 0; i < entity.instances && free < 0; ++i)
+        if (!made(s, e, i)) free = i;
+      // Instances are alike: making the first free one is enough. A new
+      // instance takes the transitions that can fire where it starts. Where
+      // none is free the use case makes none: within the explorer's
+      // instances it cannot run, unless it also updates the entity.
+      for (const std::vector<int>& block : free < 0 ? std::vector<std::vector<int>>{} : fresh_[e])
+        for (Way& way : fire_transitions(u, e, made_on(block, s[0]))) {
+          const bool fired = way.fired;
+          for (Way& done : effects({std::move(way)}))
+            result.push_back({e, free, std::move(done.block), fired, true, false});
+        }
+    }
     return result;
   }
 
@@ -1469,6 +1520,7 @@ class Explorer {
 
   struct Edge {
     uint32_t to;
+    bool partly = false;  // a run the model leaves open, which no run is held to take
   };
 
   uint32_t intern(State state, uint32_t parent, std::string step) {
@@ -1546,25 +1598,28 @@ class Explorer {
       if (rule.report.verdict != PlainVerdict::Violated && breaks(s, rule)) violated(rule, trace(id));
   }
 
+  // An after(...) assertion, right after a run of its use case: on the
+  // instances the run was on, and on every instance made of an entity it
+  // ran on none of (the step left them as they were).
   void check_after(uint32_t from, const UseCase& u, const State& next, const std::vector<Part>& chosen) {
     for (Rule& rule : model_.rules) {
       if (rule.report.kind != PlainRuleKind::After || rule.usecase != u.name) continue;
       if (rule.report.verdict == PlainVerdict::Violated) continue;
       Binding b(model_.entities.size(), -1);
       for (const Part& part : chosen) b[part.entity] = part.instance;
-      bool unbound = false, gone = false;
+      bool gone = false;
+      std::vector<size_t> unbound;
       for (size_t e : rule.entities) {
-        unbound = unbound || b[e] < 0;
+        if (b[e] < 0) unbound.push_back(e);
         gone = gone || (b[e] >= 0 && !made(next, e, b[e]));
       }
       if (gone) continue;  // nothing is left to assert on
-      if (unbound) {
-        rule.report.verdict = PlainVerdict::Unknown;
-        rule.report.witness = "it asserts on an entity the use case does not touch";
-        continue;
-      }
-      if (!all_hold(next, b, rule.when))
-        violated(rule, trace(from, fmt::format("{} then: {}", u.name, describe(next))));
+      const bool broken = any_binding(next, unbound, [&](const Binding& rows) {
+        Binding all = b;
+        for (size_t e : unbound) all[e] = rows[e];
+        return !all_hold(next, all, rule.when);
+      });
+      if (broken) violated(rule, trace(from, fmt::format("{} then: {}", u.name, describe(next))));
     }
   }
 
@@ -1598,11 +1653,11 @@ class Explorer {
 
   void successors(uint32_t id) {
     const State s = *states_[id];
-    auto add = [&](State next, std::string step) {
+    auto add = [&](State next, std::string step, bool partly = false) {
       const uint32_t to = intern(std::move(next), id, std::move(step));
       if (!keep_edges_ || to == UINT32_MAX) return;
       // A step that changes nothing is no step: see below.
-      if (to != id) edges_[id].push_back({to});
+      if (to != id) edges_[id].push_back({to, partly});
     };
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
@@ -1611,23 +1666,41 @@ class Explorer {
     }
     for (size_t k = 0; k < model_.usecases.size(); ++k) {
       const UseCase& u = model_.usecases[k];
-      // One instance of each entity the use case touches, together.
+      // One instance of each entity the use case touches, together. It runs
+      // where one of its transitions fires, or it makes or deletes an
+      // instance; a use case without transitions runs anywhere. Where one
+      // of its transitions cannot fire while another can (see `parts`), it
+      // runs all the same: the model leaves that open, and this is the
+      // reading that allows more runs. No run is held to take such a step
+      // (see `avoiding`), so that a property over runs holds in either
+      // reading.
       std::vector<std::vector<Part>> choices;
       for (size_t e = 0; e < model_.entities.size(); ++e)
         if (touched_[k][e]) choices.push_back(parts(u, e, s));
-      if (choices.empty()) continue;
+      if (choices.empty()) {
+        // It touches nothing: it runs and changes nothing.
+        check_after(id, u, s, {});
+        continue;
+      }
+      const bool moving = moving_[k];
       std::vector<Part> chosen;
       std::function<void(size_t)> combine = [&](size_t k) {
         if (k == choices.size()) {
+          if (moving && std::none_of(chosen.begin(), chosen.end(),
+                                     [](const Part& part) { return part.fired || part.acted; }))
+            return;
           State next = s;
           std::vector<std::string> where;
+          bool partly = false;
           for (const Part& part : chosen) {
+            partly = partly || part.partly;
+            if (part.instance < 0) continue;
             std::copy(part.block.begin(), part.block.end(), next.begin() + static_cast<long>(base(part.entity, part.instance)));
             where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
           if (!partners_distinct(next)) return;
           check_after(id, u, next, chosen);
-          add(std::move(next), fmt::format("{} on {}", u.name, fmt::join(where, ", ")));
+          add(std::move(next), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
           return;
         }
         for (const Part& part : choices[k]) {
@@ -1655,7 +1728,10 @@ class Explorer {
 
   // --- eventually and leads_to, under weak fairness of the whole system:
   // as long as some step that changes the state is possible, one is taken,
-  // not any particular one; a run may stop only where nothing can change.
+  // not any particular one; a run may stop only where nothing can change,
+  // or only a run the model leaves open (a use case running where one of
+  // its transitions cannot fire): in the other reading that is no run, so
+  // no run is held to take it.
   //
   // A property is about each instance (each tuple of instances, one per
   // entity it names) from the moment it exists: before that there is
@@ -1724,8 +1800,10 @@ class Explorer {
     }
     for (uint32_t v = 0; v < n; ++v) {
       if (!inside[v]) continue;
-      // Nothing can change, and the run stops here; or the instance is gone.
-      if (edges_[v].empty() || lost(v)) stays[v] = 1;
+      // Nothing can change but by a run the model leaves open, and the run
+      // may stop here; or the instance is gone.
+      const bool held = std::any_of(edges_[v].begin(), edges_[v].end(), [](const Edge& e) { return !e.partly; });
+      if (!held || lost(v)) stays[v] = 1;
     }
     // Backwards: what can reach such a state without meeting the goal.
     std::vector<std::vector<uint32_t>> into(n);
@@ -1813,6 +1891,7 @@ class Explorer {
   std::vector<uint32_t> initial_;
   std::deque<uint32_t> queue_;
   std::vector<std::vector<char>> touched_;                // by use case and entity
+  std::vector<char> moving_;                              // by use case: its events have transitions
   std::vector<std::vector<std::vector<int>>> fresh_;      // by entity: every way a new instance may look
   bool keep_edges_ = false;
   bool complete_ = true;

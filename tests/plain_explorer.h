@@ -3,32 +3,47 @@
 // that `verify` is judged against. It reads the model's syntax trees only
 // (nothing of the state analysis or the TLA+ export) and runs it as a reader
 // of the model would:
-// - any use case may run at any time on any instance of each entity it
-//   touches; its lifecycle transitions, sets(...) and comparison effects
-//   apply as written, in statement order, the last one on a column winning;
-//   its sets(...) on an entity it neither creates, updates, writes nor
-//   deletes, nor moves by a transition, change nothing (the language
-//   reference says so), while the comparisons it drives still apply;
-//   a use case that raises an event of a lifecycle runs only where one of
-//   that event's transitions can fire; the comparisons one use case drives
-//   all hold after it (one driven twice counts the last time);
+// - a run of a use case is one step: it may run at any time on any
+//   instance of each entity it touches, and everything it does there
+//   happens at once (the instance it makes, its transitions on every entity
+//   and column, its effects, the instance it deletes); its lifecycle
+//   transitions, sets(...) and comparison effects apply as written, in
+//   statement order, the last one on a column winning; its sets(...) on an
+//   entity it neither creates, updates, writes nor deletes, nor moves by a
+//   transition, change nothing (the language reference says so), while the
+//   comparisons it drives still apply; a use case whose events have
+//   transitions runs only where one of them fires, or where it makes or
+//   deletes an instance; on a row it moves each column its transitions
+//   move takes one of them; where they cannot move one column of the row
+//   while they move another, or no row of an entity it moves by
+//   transitions alone, it runs all the same and leaves that column or
+//   entity as it was: the model leaves that open, and this is the reading
+//   that allows more runs, while for eventually and leads_to no run is
+//   held to take such a step (they hold in either reading); the
+//   comparisons one use case drives all hold after it (one driven twice
+//   counts the last time); an after(...) assertion holds of the instances
+//   the run was on, and of every instance made of an entity it ran on none
+//   of;
 // - an instance of an entity that some use case creates (itself, or
 //   through an API it invokes) exists only once made; one nothing creates
 //   exists from the start; a use case that deletes the entity may end an
-//   instance's life, after which nothing holds of it and nothing is
-//   asserted on it; a row on the many side of a relation belongs to any one
-//   row of the other side, or, where the relation is optional, to none; a
-//   row of an N:M relation is related to any set of rows of the other
-//   side; a row of a 1:1 relation has a partner no other row has, or none
-//   where the relation is optional;
+//   instance's life, after which nothing holds of it, nothing is asserted
+//   on it and no rule counts it, and a creator may make it again; a row on
+//   the many side of a relation belongs to any one row of the other side,
+//   or, where the relation is optional, to none; a row of an N:M relation
+//   is related to any set of rows of the other side; a row of a 1:1
+//   relation has a partner no other row has, or none where the relation is
+//   optional;
 // - a column starts at its default; without one a Bool is false, a nullable
 //   column null, an Enum at its lifecycle's first state (else its first
 //   variant), and any other column at any value of a small domain: integers
 //   around the literals the model compares it with, a few ordered dates, a
-//   few strings; `now` starts among those dates and moves forward. A date
-//   that defaults to now holds the day its row is made; dates written out
-//   keep their order (apart from now, whose day the model does not give);
-//   each string default is a string of its own.
+//   few strings; `now` starts among those dates and moves forward, and a
+//   date may lie a day after the last one it reaches, so that a date set
+//   after now has a value however late it is set. A date that defaults to
+//   now holds the day its row is made; dates written out keep their order
+//   (apart from now, whose day the model does not give); each string
+//   default is a string of its own.
 // The domains, the instances (two of each entity a rule relates across
 // entities, one of any other) and the number of states are bounded, so a
 // rule the explorer finds broken is broken in the model, and a rule it finds

@@ -199,9 +199,21 @@ TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
        {V::Violated}},
       {"a 1:1 partner that must be there may not exist yet",
        order + "}\nentity Card \"C\" {\n  id: Int @pk\n  ok: Bool @default(true)\n}\nusecase Close \"C\"\n"
-               "event Closed \"C\"\nraises(Close, Closed)\ntransitions(Order.status, Closed, open -> done)\n"
+               "usecase Issue \"I\"\nevent Closed \"C\"\nraises(Close, Closed)\ncreates(Issue, Card)\n"
+               "transitions(Order.status, Closed, open -> done)\n"
                "relate(Order, Card, 1:1)\nwhen(Order, status == open).has(Card, ok == true)\n",
        {V::Unknown}},
+      {"a 1:1 partner that must be there and exists from the start is there",
+       order + "}\nentity Card \"C\" {\n  id: Int @pk\n  ok: Bool @default(true)\n}\nusecase Close \"C\"\n"
+               "event Closed \"C\"\nraises(Close, Closed)\ntransitions(Order.status, Closed, open -> done)\n"
+               "relate(Order, Card, 1:1)\nwhen(Order, status == open).has(Card, ok == true)\n",
+       {V::Holds}},
+      {"a deleted partner is gone",
+       order + "}\nentity Card \"C\" {\n  id: Int @pk\n  ok: Bool @default(true)\n}\nusecase Close \"C\"\n"
+               "usecase Shred \"S\"\nevent Closed \"C\"\nraises(Close, Closed)\n"
+               "transitions(Order.status, Closed, open -> done)\nrelate(Order, Card, 1:1)\ndeletes(Shred, Card)\n"
+               "when(Order, status == open).has(Card, ok == true)\n",
+       {V::Violated}},
       {"strings start at their defaults",
        order + "  code: String @default(\"x\")\n  alias: String @default(\"x\")\n  other: String @default(y)\n}\n"
                "usecase Close \"C\"\nevent Closed \"C\"\nraises(Close, Closed)\n"
