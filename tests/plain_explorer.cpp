@@ -1094,8 +1094,21 @@ class Explorer {
     return false;
   }
 
+  // The value of `right` as `left` reads it: two Enums match by the name
+  // of their variants, not by their places in each.
+  int as_left(const Term& left, const Term& right, int value) const {
+    if (left.kind != Term::Kind::Column || right.kind != Term::Kind::Column || value < 0) return value;
+    const Column& l = model_.entities[left.entity].columns[left.column];
+    const Column& r = model_.entities[right.entity].columns[right.column];
+    if (l.type != Type::Enum || r.type != Type::Enum || &l == &r) return value;
+    const std::string& name = r.variants[static_cast<size_t>(value)];
+    for (size_t v = 0; v < l.variants.size(); ++v)
+      if (l.variants[v] == name) return static_cast<int>(v);
+    return static_cast<int>(l.variants.size());  // no variant of the left one
+  }
+
   bool holds(const State& s, const Binding& b, const Atom& atom) const {
-    return compare(term_value(s, b, atom.left), atom.op, term_value(s, b, atom.right));
+    return compare(term_value(s, b, atom.left), atom.op, as_left(atom.left, atom.right, term_value(s, b, atom.right)));
   }
 
   bool all_hold(const State& s, const Binding& b, const std::vector<Atom>& atoms) const {
@@ -1410,7 +1423,8 @@ class Explorer {
       for (int l : lefts)
         for (int r : rights) {
           if (right.kind == Term::Kind::Column && right.column == c && r != l) continue;
-          if (compare(l, effect.atom.op, r) != effect.holds) continue;
+          const Term left_term{Term::Kind::Column, effect.entity, c, 0};
+          if (compare(l, effect.atom.op, as_left(left_term, right, r)) != effect.holds) continue;
           Way w = way;
           w.block[1 + c] = l;
           w.fixed[c] = 1;

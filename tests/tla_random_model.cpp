@@ -1,9 +1,11 @@
 #include "tla_random_model.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -602,8 +604,306 @@ class Generator {
   std::vector<std::pair<std::string, std::string>> driven_;  // (entity, comparison text)
 };
 
+// A compound model: use cases that do several things in one step (an
+// event moving two entities or two columns, a use case that makes one
+// entity and moves another, or makes two), rows deleted and made again
+// under has/none rules, nullable columns without defaults, and dates set
+// from now, which the clock may reach the top of. Its draws are its own,
+// so the other shapes stay as they were; as there, every draw is a
+// statement of its own.
+class CompoundGenerator {
+ public:
+  explicit CompoundGenerator(uint64_t seed) : random_(seed ^ 0x3c6ef372fe94f82bULL) {}
+
+  std::string model() {
+    entities_.push_back(entity("Job"));
+    if (random_.chance(75)) entities_.push_back(entity("Card"));
+    usecases_ = {"Open", "Move", "Close", "Drop", "Touch"};
+    usecases_.resize(3 + random_.below(3));
+    events_ = {"Began", "Ended", "Flagged"};
+    events_.resize(2 + random_.below(2));
+    out_ += "// seed model (compound)\n";
+    for (const Entity& e : entities_) declare(e);
+    for (const std::string& usecase : usecases_) out_ += fmt::format("usecase {0} \"{0}\"\n", usecase);
+    for (const std::string& event : events_) out_ += fmt::format("event {0} \"{0}\"\n", event);
+    for (const std::string& event : events_)
+      for (size_t i = 0, n = 1 + random_.below(2); i < n; ++i) {
+        const std::string& usecase = random_.pick(usecases_);
+        if (raised_.insert({usecase, event}).second) out_ += fmt::format("raises({}, {})\n", usecase, event);
+      }
+    transitions();
+    accesses();
+    effects();
+    rules();
+    return out_;
+  }
+
+ private:
+  Entity entity(const std::string& name) {
+    Entity e{name, {}, {}};
+    Column status{"status", Kind::Enum, {"a", "b", "c"}, false, std::nullopt};
+    status.variants.resize(2 + random_.below(2));
+    if (random_.chance(25)) status.default_value = random_.pick(status.variants);
+    e.columns.push_back(status);
+    std::vector<Column> pool = {
+        {"flag", Kind::Bool, {}, false, std::nullopt},  {"note", Kind::Enum, {"x", "y"}, true, std::nullopt},
+        {"amount", Kind::Int, {}, true, std::nullopt},  {"phase", Kind::Enum, {"p", "q"}, false, std::nullopt},
+        {"due", Kind::Date, {}, false, std::nullopt},
+    };
+    // Dates on one entity at most: each row's days multiply the states.
+    if (dated_entity_) pool.pop_back();
+    for (size_t n = 1 + random_.below(2); n > 0; --n) {
+      const size_t at = random_.below(pool.size());
+      Column column = pool[at];
+      pool.erase(pool.begin() + static_cast<long>(at));
+      // Nullable columns mostly without a default: they start null.
+      if (column.nullable && random_.chance(25)) column.default_value = column.kind == Kind::Int ? "2" : "x";
+      // A due date comes with the day the row starts.
+      if (column.kind == Kind::Date) {
+        e.columns.push_back({"starts", Kind::Date, {}, false, std::nullopt});
+        dated_entity_ = true;
+      }
+      e.columns.push_back(column);
+    }
+    return e;
+  }
+
+  void declare(const Entity& e) {
+    out_ += fmt::format("entity {0} \"{0}\" {{\n  id: Int @pk\n", e.name);
+    for (const Column& column : e.columns) {
+      const std::string type = column.kind == Kind::Bool   ? "Bool"
+                               : column.kind == Kind::Int  ? "Int"
+                               : column.kind == Kind::Date ? "Date"
+                                                           : fmt::format("Enum({})", fmt::join(column.variants, ", "));
+      out_ += fmt::format("  {}: {}{}{}\n", column.name, type, column.nullable ? " @null" : "",
+                          column.default_value ? fmt::format(" @default({})", *column.default_value) : "");
+    }
+    out_ += "}\n";
+  }
+
+  static const Column* find(const Entity& e, std::string_view name) {
+    for (const Column& column : e.columns)
+      if (column.name == name) return &column;
+    return nullptr;
+  }
+
+  void transition(const Entity& e, const std::string& column, const std::string& event, const std::string& from,
+                  const std::string& to) {
+    out_ += fmt::format("transitions({}.{}, {}, {} -> {})\n", e.name, column, event, from, to);
+    moved_[event].insert({e.name, column});
+    moving_.insert({e.name, column});
+  }
+
+  // Transitions on the status of each entity and on a second Enum column,
+  // and an event that moves two of them where there are two.
+  void transitions() {
+    for (const Entity& e : entities_) {
+      const Column& status = e.columns.front();
+      for (size_t i = 0, n = 1 + random_.below(3); i < n; ++i) {
+        const std::string& from = random_.pick(status.variants);
+        const std::string& to = random_.pick(status.variants);
+        const bool self_loop = from == to;
+        if (self_loop && !random_.chance(20)) continue;
+        const std::string& event = random_.pick(events_);
+        transition(e, "status", event, from, to);
+      }
+      if (find(e, "phase")) {
+        const std::string& there = random_.pick(events_);
+        transition(e, "phase", there, "p", "q");
+        if (random_.chance(50)) {
+          const std::string& back = random_.pick(events_);
+          transition(e, "phase", back, "q", "p");
+        }
+      }
+    }
+    const std::string& event = random_.pick(events_);
+    for (int tries = 0; tries < 2 && moved_[event].size() < 2; ++tries) {
+      const Entity& e = random_.pick(entities_);
+      const std::vector<std::string>& variants = e.columns.front().variants;
+      if (!moved_[event].count({e.name, "status"})) {
+        transition(e, "status", event, variants.front(), variants.back());
+      } else if (find(e, "phase") && !moved_[event].count({e.name, "phase"})) {
+        transition(e, "phase", event, "p", "q");
+      } else if (entities_.size() == 2) {
+        const Entity& other = e.name == "Job" ? entities_[1] : entities_[0];
+        const std::vector<std::string>& states = other.columns.front().variants;
+        transition(other, "status", event, states.front(), states.back());
+      }
+    }
+  }
+
+  void access(const std::string& usecase, const std::string& entity, const std::string& kind) {
+    if (accessed_.insert({usecase, entity, kind}).second) out_ += fmt::format("{}({}, {})\n", kind, usecase, entity);
+  }
+
+  // Creators (now and then one that makes both entities, or makes one and
+  // raises an event that moves the other), updaters and deleters, some of
+  // them of what is also created: rows deleted and made again.
+  void accesses() {
+    for (const Entity& e : entities_) {
+      if (random_.chance(55)) {
+        const std::string& creator = random_.pick(usecases_);
+        access(creator, e.name, "creates");
+      }
+      if (random_.chance(35)) {
+        const std::string& deleter = random_.pick(usecases_);
+        access(deleter, e.name, "deletes");
+      }
+      for (const std::string& usecase : usecases_)
+        if (random_.chance(20)) access(usecase, e.name, "updates");
+    }
+    if (entities_.size() == 2 && random_.chance(35)) {
+      const std::string& usecase = random_.pick(usecases_);
+      access(usecase, "Job", "creates");
+      access(usecase, "Card", "creates");
+    }
+  }
+
+  // A value the column may be set to or compared with.
+  std::string value(const Column& column) {
+    if (column.nullable && random_.chance(40)) return random_.chance(50) ? "null" : "present";
+    switch (column.kind) {
+      case Kind::Enum: return random_.pick(column.variants);
+      case Kind::Bool: return random_.chance(50) ? "true" : "false";
+      case Kind::Int: return random_.chance(50) ? "2" : "5";
+      case Kind::Date:
+      case Kind::Clock:
+      case Kind::Text: break;
+    }
+    return "true";
+  }
+
+  // Effects on the columns beside the lifecycle, and dates set from now.
+  void effects() {
+    for (size_t i = 0, n = random_.below(4); i < n; ++i) {
+      const Entity& e = random_.pick(entities_);
+      std::vector<const Column*> settable;
+      for (const Column& column : e.columns)
+        if (column.name == "flag" || column.name == "note" || column.name == "amount") settable.push_back(&column);
+      if (settable.empty()) continue;
+      const Column& column = *random_.pick(settable);
+      const std::string& usecase = random_.pick(usecases_);
+      const std::string set_to = value(column);
+      out_ += fmt::format("sets({}, {}, {} == {})\n", usecase, e.name, column.name, set_to);
+      moving_.insert({e.name, column.name});
+    }
+    // A row's start and due dates, set from now by the use case that makes
+    // it, and now and then pushed later by one that updates it.
+    for (const Entity& e : entities_) {
+      if (!find(e, "due")) continue;
+      std::string maker;
+      for (const auto& [usecase, entity, kind] : accessed_)
+        if (entity == e.name && kind == "creates") maker = usecase;
+      if (maker.empty()) {
+        maker = random_.pick(usecases_);
+        access(maker, e.name, "creates");
+      }
+      const char* start = random_.chance(70) ? "<=" : "<";
+      const char* due = random_.chance(60) ? ">" : ">=";
+      out_ += fmt::format("sets({0}, {1}, starts {2} now, true)\nsets({0}, {1}, due {3} now, true)\n", maker, e.name,
+                          start, due);
+      if (random_.chance(50)) {
+        const std::string& renewer = random_.pick(usecases_);
+        access(renewer, e.name, "updates");
+        out_ += fmt::format("sets({}, {}, due > now, true)\n", renewer, e.name);
+      }
+      dated_.push_back(e.name);
+    }
+  }
+
+  // One atom of a rule on the entity: mostly a column something moves.
+  std::string atom(const Entity& e) {
+    std::vector<const Column*> columns;
+    for (const Column& column : e.columns) {
+      if (column.kind == Kind::Date) continue;
+      const bool some_other = random_.chance(30);
+      if (moving_.count({e.name, column.name}) || some_other) columns.push_back(&column);
+    }
+    const Column& column = columns.empty() ? e.columns.front() : *random_.pick(columns);
+    if (column.kind == Kind::Int && random_.chance(50)) {
+      const char* op = random_.chance(50) ? ">" : "<=";
+      const char* bound = random_.chance(50) ? "2" : "4";
+      return fmt::format("{} {} {}", column.name, op, bound);
+    }
+    const std::string compared = value(column);
+    return fmt::format("{} == {}", column.name, compared);
+  }
+
+  void rules() {
+    for (size_t i = 0, n = 1 + random_.below(2); i < n; ++i) {
+      const Entity& e = random_.pick(entities_);
+      const size_t kind = random_.below(3);
+      const std::string first = atom(e);
+      const std::string second = atom(e);
+      if (kind == 0) out_ += fmt::format("forbidden({}, {}, {})\n", e.name, first, second);
+      if (kind == 1) out_ += fmt::format("required({}, {})\n", e.name, first);
+      if (kind == 2) out_ += fmt::format("invariant({}).when({}).then({})\n", e.name, first, second);
+    }
+    for (const std::string& name : dated_) {
+      static const std::vector<std::string> kDated = {"forbidden({}, due <= starts)\n", "forbidden({}, due < starts)\n",
+                                                      "forbidden({}, starts > now)\n"};
+      out_ += fmt::vformat(random_.pick(kDated), fmt::make_format_args(name));
+    }
+    // A has/none rule over related rows, some of which may be deleted; not
+    // beside dates, whose days over two rows of each entity take TLC
+    // minutes.
+    if (entities_.size() == 2 && random_.chance(70) && dated_.empty()) {
+      static const std::vector<std::string> kRelations = {"relate(Job, Card, 1:N)\n", "relate(Card, Job, N:1)\n",
+                                                          "relate(Job, Card, 1:1).optional()\n", ""};
+      out_ += random_.pick(kRelations);
+      const std::string when = atom(entities_[0]);
+      const char* quantifier = random_.chance(50) ? "has" : "none";
+      const std::string where = atom(entities_[1]);
+      out_ += fmt::format("when(Job, {}).{}(Card, {})\n", when, quantifier, where);
+    }
+    if (random_.chance(15)) {
+      const auto& [usecase, event] = *std::next(raised_.begin(), static_cast<long>(random_.below(raised_.size())));
+      const Entity& e = random_.pick(entities_);
+      const Column& column = e.columns[random_.below(e.columns.size())];
+      if (column.kind != Kind::Date && column.kind != Kind::Int) {
+        const std::string asserted = value(column);
+        out_ += fmt::format("after({}).assert({}.{} == {})\n", usecase, e.name, column.name, asserted);
+      }
+    }
+    if (random_.chance(50)) {
+      const Entity& e = random_.pick(entities_);
+      const size_t kind = random_.below(3);
+      const std::string first = property_atom(e);
+      const std::string second = property_atom(e);
+      if (kind == 0) out_ += fmt::format("property Live{} eventually({})\n", e.name, first);
+      if (kind == 1) out_ += fmt::format("property Live{} leads_to({}, {})\n", e.name, first, second);
+      if (kind == 2) out_ += fmt::format("property Safe{} always({} or {})\n", e.name, first, second);
+    }
+  }
+
+  std::string property_atom(const Entity& e) {
+    std::vector<const Column*> columns;
+    for (const Column& column : e.columns)
+      if (column.kind == Kind::Enum || column.kind == Kind::Bool) columns.push_back(&column);
+    const Column& column = *random_.pick(columns);
+    const char* op = random_.chance(70) ? "==" : "!=";
+    const std::string compared = value(column);
+    return fmt::format("{}.{} {} {}", e.name, column.name, op, compared);
+  }
+
+  Random random_;
+  std::string out_;
+  std::vector<Entity> entities_;
+  std::vector<std::string> usecases_;
+  std::vector<std::string> events_;
+  std::set<std::pair<std::string, std::string>> raised_;                  // (use case, event)
+  std::set<std::tuple<std::string, std::string, std::string>> accessed_;  // (use case, entity, kind)
+  std::map<std::string, std::set<std::pair<std::string, std::string>>> moved_;  // event: (entity, column)
+  std::set<std::pair<std::string, std::string>> moving_;  // (entity, column) something changes
+  std::vector<std::string> dated_;                        // the entities whose dates are set from now
+  bool dated_entity_ = false;                             // an entity has dates
+};
+
 }  // namespace
 
-std::string random_model(uint64_t seed, RandomShape shape) { return Generator(seed, shape).model(); }
+std::string random_model(uint64_t seed, RandomShape shape) {
+  if (shape == RandomShape::Compound) return CompoundGenerator(seed).model();
+  return Generator(seed, shape).model();
+}
 
 }  // namespace trovlet::testing

@@ -22,13 +22,20 @@
 // Enum column moved by transitions of its own, creators that set a date
 // from now, an entity without a lifecycle, and an optional 1:1 relation
 // with a has/none rule over it.
+//
+// A compound model is drawn apart from the others, from what `verify` once
+// split or dropped: use cases that do several things in one step (an event
+// that moves two entities or two columns, a use case that makes one entity
+// and moves another, or makes two), rows deleted and made again under
+// has/none rules, nullable columns without defaults, and dates set from now,
+// which the clock may reach the top of.
 
 #include <cstdint>
 #include <string>
 
 namespace trovlet::testing {
 
-enum class RandomShape : uint8_t { Sharp, Loose, Wide, Broad };
+enum class RandomShape : uint8_t { Sharp, Loose, Wide, Broad, Compound };
 
 std::string random_model(uint64_t seed, RandomShape shape);
 

@@ -239,6 +239,11 @@ TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
                "sets(Open, Order, made_on <= now, true)\nsets(Open, Order, made_on >= now, true)\n"
                "forbidden(Order, made_on > now)\nforbidden(Order, made_on < now)\n",
        {V::Holds, V::Violated}},
+      {"two Enums compared match by the names of their variants, not their places",
+       order + "  kind: Enum(done, open) @default(done)\n}\nusecase Close \"C\"\nevent Closed \"C\"\n"
+               "raises(Close, Closed)\ntransitions(Order.status, Closed, open -> done)\n"
+               "forbidden(Order, status == kind, status == open)\nforbidden(Order, status != kind, status == open)\n",
+       {V::Holds, V::Violated}},
       {"one comparison driven twice in a step counts the last time",
        order + "  n: Int\n}\nusecase Open \"O\"\ncreates(Open, Order)\nsets(Open, Order, n > 3, true)\n"
                "sets(Open, Order, n > 3, false)\nforbidden(Order, n > 3)\nrequired(Order, n <= 3)\n",

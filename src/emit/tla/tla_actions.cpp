@@ -30,8 +30,15 @@ class PairList {
     if (std::find(pair.values.begin(), pair.values.end(), value) == pair.values.end())
       pair.values.push_back(std::move(value));
   }
-  // A value the variable cannot hold: any value of its domain.
-  void add_any(const std::string& variable, const std::string& domain) { at(variable).any_of = domain; }
+  // A value the variable cannot hold: any value of its domain; or, for
+  // `present`, any value but null. Each such set adds to those before.
+  void add_any(const std::string& variable, const std::string& set) {
+    std::optional<std::string>& any_of = at(variable).any_of;
+    if (!any_of)
+      any_of = set;
+    else if (*any_of != set)
+      any_of = fmt::format("{} \\cup {}", *any_of, set);
+  }
 
   const std::vector<TlaUpdatePair>& pairs() const { return pairs_; }
   bool empty() const { return pairs_.empty(); }
@@ -144,14 +151,17 @@ void finish_action(const TlaBuildContext& context, const TlaEntity& entity, cons
     if (constrained_names.count(pair.variable)) continue;
     if (!pair.any_of && pair.values.size() == 1) {
       action.updates.push_back(tla_update(context.multi_instance, pair.variable, entity.binder, pair.values.front()));
-    } else {
-      const std::string set = pair.any_of ? *pair.any_of : fmt::format("{{{}}}", fmt::join(pair.values, ", "));
-      action.updates.push_back(tla_update_choice(context.multi_instance, pair.variable, entity.binder, set));
-      if (!pair.any_of)
-        context.warnings.push_back(fmt::format("{}: {} lets {} take any of {}: the model sets it to each of them "
-                                               "in one step",
-                                               entity.entity_id, action.name, pair.variable, set));
+      continue;
     }
+    // The values given outright join the sets of any value: `present` and
+    // `null` in one step may leave either.
+    std::string set = pair.values.empty() ? "" : fmt::format("{{{}}}", fmt::join(pair.values, ", "));
+    if (pair.any_of) set = set.empty() ? *pair.any_of : fmt::format("{} \\cup {}", *pair.any_of, set);
+    action.updates.push_back(tla_update_choice(context.multi_instance, pair.variable, entity.binder, set));
+    if (!pair.any_of || !pair.values.empty())
+      context.warnings.push_back(fmt::format("{}: {} lets {} take any of {}: the model sets it to each of them "
+                                             "in one step",
+                                             entity.entity_id, action.name, pair.variable, set));
   }
   if (!constrained.empty()) {
     action.updates.push_back(constrained.update(context.multi_instance, entity.binder));
@@ -211,11 +221,13 @@ class EntityActions {
         status && status->kind == TlaVarKind::Status)
       for (const StateTransition& transition : lifecycle_.transitions) add_transition(transition, *status, false);
     // The transitions on a column beside the lifecycle, which the state
-    // analysis sets aside: steps of the model all the same.
+    // analysis sets aside: steps of the model all the same, also on a
+    // nullable Enum, held with null beside its variants.
     for (const StateTransition* transition : statements_.transitions)
       if (transition->column != lifecycle_.column)
         if (const TlaVariable* variable = effects_.variable_of(transition->column);
-            variable && variable->kind == TlaVarKind::Enum)
+            variable &&
+            (variable->kind == TlaVarKind::Enum || (variable->kind == TlaVarKind::Nullable && variable->valued)))
           add_transition(*transition, *variable, true);
     add_source_actions();
     return std::move(actions_);

@@ -53,7 +53,7 @@ class AfterAssertMapper {
   // An after-assertion as TLC checks it: an action property of the steps
   // of the use case, and what holds where a run of it changes nothing.
   struct Formula {
-    std::string steps;
+    std::optional<std::string> steps;  // none where no action is a run of it
     std::string idle;
   };
 
@@ -67,12 +67,14 @@ class AfterAssertMapper {
     // entity alone, every instance of it.
     std::map<std::string, std::pair<const Run*, std::vector<MappedAtom>>> entries;
     bool mapped = !assertion.condition.empty();
+    std::vector<MappedAtom> all;
     for (const ConditionAtom& atom : assertion.condition) {
       std::optional<MappedAtom> found = map_atom(atom, runs);
       if (!found) {
         mapped = false;
         continue;
       }
+      all.push_back(*found);
       for (const Run& run : runs) {
         auto& entry = entries[run.action->name];
         entry.first = &run;
@@ -80,8 +82,14 @@ class AfterAssertMapper {
       }
     }
     if (!mapped) return std::nullopt;
+    // A use case no action is a run of changes nothing the module holds: it
+    // runs all the same, and after it every row is as it was, so what it
+    // asserts must hold of every row made wherever it can run.
+    if (runs.empty()) {
+      return Formula{std::nullopt, then_text(Run{}, all, false)};
+    }
     // Runs after which the same holds share one implication.
-    std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> by_then;
+    std::map<std::tuple<std::string, std::string, std::string>, std::vector<Term>> by_then;
     for (const auto& [name, entry] : entries) {
       RunText text = run_text(*entry.first, entry.second);
       by_then[{std::move(text.bound), std::move(text.after), std::move(text.now)}].push_back(std::move(text.body));
@@ -101,6 +109,7 @@ class AfterAssertMapper {
     const TlaEntity* entity = nullptr;  // the asserted entity
     std::string after;                  // what holds after the step, primed
     std::string now;                    // the same of the current state
+    bool loose = false;                 // an implication: of a row made
   };
 
   // Each text in parentheses where there are several, joined with /\.
@@ -110,10 +119,25 @@ class AfterAssertMapper {
     return fmt::format("{}", fmt::join(texts, " /\\ "));
   }
 
-  static std::string grouped(std::vector<std::string> texts, std::string_view separator) {
-    std::sort(texts.begin(), texts.end());
-    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-    if (texts.size() == 1) return texts.front();
+  // A formula and whether it binds looser than /\ and \/ (a conjunction,
+  // an implication), so that it needs parentheses where it is joined with
+  // others.
+  struct Term {
+    std::string text;
+    bool loose = false;
+    Term(std::string text, bool loose = false) : text(std::move(text)), loose(loose) {}
+    bool operator<(const Term& other) const { return text < other.text; }
+    bool operator==(const Term& other) const { return text == other.text; }
+  };
+
+  // The terms in one pair of parentheses, joined with `separator`; a loose
+  // one in parentheses of its own.
+  static std::string grouped(std::vector<Term> terms, std::string_view separator) {
+    std::sort(terms.begin(), terms.end());
+    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+    if (terms.size() == 1) return terms.front().text;
+    std::vector<std::string> texts;
+    for (const Term& term : terms) texts.push_back(term.loose ? "(" + term.text + ")" : term.text);
     return fmt::format("({})", fmt::join(texts, separator));
   }
 
@@ -121,7 +145,7 @@ class AfterAssertMapper {
   // what holds after it and, where it can change nothing, before it.
   struct RunText {
     std::string bound;
-    std::string body;
+    Term body{""};
     std::string after;
     std::string now;
   };
@@ -134,7 +158,7 @@ class AfterAssertMapper {
     text.after = then_text(run, atoms, true);
     text.now = then_text(run, atoms, false);
     const TlaAction& action = *run.action;
-    text.body = action.name;
+    text.body = Term(action.name);
     // In the multi-instance form the instance the run took is bound through
     // the action's own conjuncts, so that the expected values index it.
     const bool own = std::any_of(atoms.begin(), atoms.end(),
@@ -142,7 +166,7 @@ class AfterAssertMapper {
     if (context_.multi_instance && own) {
       std::vector<std::string> conjuncts = action.guards;
       conjuncts.insert(conjuncts.end(), action.updates.begin(), action.updates.end());
-      text.body = tla_conjunction(conjuncts);
+      text.body = Term(tla_conjunction(conjuncts), conjuncts.size() > 1);
       std::vector<std::string> binders;
       for (const TlaBinder& binder : action.binders)
         binders.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
@@ -153,25 +177,26 @@ class AfterAssertMapper {
 
   std::string then_text(const Run& run, const std::vector<MappedAtom>& atoms, bool after) const {
     const bool multi = context_.multi_instance;
-    std::vector<std::string> then;
-    std::map<const TlaEntity*, std::vector<std::string>> other_by_entity;
+    std::vector<Term> then;
+    std::map<const TlaEntity*, std::vector<Term>> other_by_entity;
     for (const MappedAtom& atom : atoms) {
-      const std::string& text = after ? atom.after : atom.now;
+      Term text(after ? atom.after : atom.now, atom.loose);
       if (run.touched.count(atom.entity)) {
         // A run that may delete the instance asserts nothing of it then;
         // one that may leave the entity alone asserts it of every row made.
-        then.push_back((atom.entity->deletable || (run.action->partial && atom.entity->made))
-                           ? fmt::format("{} => ({})", *tla_made_term(*atom.entity, multi, {}, after), text)
-                           : text);
+        if (atom.entity->deletable || (run.action->partial && atom.entity->made))
+          text = Term(fmt::format("{} => ({})", *tla_made_term(*atom.entity, multi, {}, after), text.text), true);
+        then.push_back(std::move(text));
       } else {
-        other_by_entity[atom.entity].push_back(text);
+        other_by_entity[atom.entity].push_back(std::move(text));
       }
     }
     for (const auto& [entity, texts] : other_by_entity) {
-      std::string held = grouped(texts, " /\\ ");
+      Term held(grouped(texts, " /\\ "), texts.size() == 1 && texts.front().loose);
       if (std::optional<std::string> made = tla_made_term(*entity, multi, {}, after))
-        held = fmt::format("{} => {}", *made, held);
-      then.push_back(multi ? fmt::format("(\\A {} \\in {}: {})", entity->binder, entity->id_set, held) : held);
+        held = Term(fmt::format("{} => {}", *made, held.loose ? "(" + held.text + ")" : held.text), true);
+      if (multi) held = Term(fmt::format("(\\A {} \\in {}: {})", entity->binder, entity->id_set, held.text));
+      then.push_back(std::move(held));
     }
     return grouped(then, " /\\ ");
   }
@@ -200,7 +225,6 @@ class AfterAssertMapper {
   }
 
   std::optional<MappedAtom> map_atom(const ConditionAtom& atom, const std::vector<Run>& runs) {
-    if (runs.empty()) return std::nullopt;
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       FoundVariable found = find(value->entity, value->column);
       if (!found.variable) return std::nullopt;
@@ -243,9 +267,7 @@ class AfterAssertMapper {
       return MappedAtom{left.entity, term(*left.entity, *proposition.variable, true) + " = TRUE",
                         term(*left.entity, *proposition.variable, false) + " = TRUE"};
     if (!left.variable || left.variable->kind == TlaVarKind::Proposition) return std::nullopt;
-    std::string right[2];
-    std::string right_null;
-    TlaVarKind right_kind = TlaVarKind::Int;
+    TlaTerm right[2];
     // Of a row of another entity only where one is made: an unmade row's
     // values are no row's.
     std::optional<std::string> right_made[2];
@@ -258,24 +280,22 @@ class AfterAssertMapper {
       // Both sides as the step leaves them: the step may move the right
       // column too.
       for (bool after : {false, true}) {
-        right[after] = term(*other.entity, *other.variable, after);
+        right[after] = tla_term(*other.variable, term(*other.entity, *other.variable, after));
         if (other.entity != left.entity) right_made[after] = tla_made_term(*other.entity, false, {}, after);
       }
-      right_null = other.variable->null_value;
-      right_kind = tla_compared_kind(other.variable->kind, other.variable->valued);
     } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
-      right[0] = right[1] = std::to_string(integer->value);
+      right[0] = right[1] = tla_literal_term(std::to_string(integer->value));
     } else {
-      right[0] = right[1] = "now";
+      right[0] = right[1] = tla_literal_term("now");
     }
-    if (!tla_kinds_compare(tla_compared_kind(left.variable->kind, left.variable->valued), compare.op, right_kind))
-      return std::nullopt;
     MappedAtom mapped{left.entity, "", ""};
     for (bool after : {false, true}) {
-      std::string text = tla_compare_text(tla_term(*left.variable, term(*left.entity, *left.variable, after)),
-                                          compare.op, right[after], right_null);
-      if (right_made[after]) text = fmt::format("{} => ({})", *right_made[after], text);
-      (after ? mapped.after : mapped.now) = std::move(text);
+      std::optional<std::string> text = tla_compare_terms(
+          tla_term(*left.variable, term(*left.entity, *left.variable, after)), compare.op, right[after]);
+      if (!text) return std::nullopt;
+      if (right_made[after]) *text = fmt::format("{} => ({})", *right_made[after], *text);
+      mapped.loose = right_made[after].has_value();
+      (after ? mapped.after : mapped.now) = std::move(*text);
     }
     return mapped;
   }
@@ -301,11 +321,18 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
       continue;
     }
     const std::string name = context.names.claim(fmt::format("AfterAssert_{}_{}", sanitize_tla_ident(usecase), i));
-    const std::string steps = context.names.claim(name + "_steps");
-    const std::string idle = context.names.claim(name + "_idle");
-    TlaProperty property{name,
-                         fmt::format("{} /\\ []{}", steps, idle),
-                         {TlaDefinition{steps, std::move(formula->steps)}, TlaDefinition{idle, std::move(formula->idle)}}};
+    TlaProperty property{name, "", {}};
+    if (formula->steps) {
+      const std::string steps = context.names.claim(name + "_steps");
+      const std::string idle = context.names.claim(name + "_idle");
+      property.formula = fmt::format("{} /\\ []{}", steps, idle);
+      property.parts = {TlaDefinition{steps, std::move(*formula->steps)},
+                        TlaDefinition{idle, std::move(formula->idle)}};
+    } else {
+      const std::string idle = context.names.claim(name + "_idle");
+      property.formula = "[]" + idle;
+      property.parts = {TlaDefinition{idle, std::move(formula->idle)}};
+    }
     std::vector<int64_t> literals;
     collect_int_literals(assertion.condition, literals);
     warn_out_of_range(context.warnings, property.name, literals);

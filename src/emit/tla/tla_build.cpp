@@ -381,6 +381,72 @@ void warn_trigger_guards(const Model& model, const std::vector<TlaEntity>& entit
   }
 }
 
+bool names_identifier(std::string_view text, std::string_view name) {
+  const auto word = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at == 0 || !word(text[at - 1])) && (end == text.size() || !word(text[end]))) return true;
+  }
+  return false;
+}
+
+// A use case that updates or deletes rows of an entity the model may leave
+// without rows (one a use case makes or deletes) runs only where such a row
+// is. Where an action of it does not ask for one (the module holds no rows
+// of that entity, or the action works on other entities only), weak
+// fairness must not force it: that would force runs the model does not
+// have, and an eventually the model breaks would hold. A warning names each.
+void unforce_runs_that_need_rows(const Model& model, std::vector<TlaEntity>& entities,
+                                 std::vector<TlaAction>& steps, std::vector<std::string>& warnings) {
+  std::map<UseCaseKey, std::vector<EntityKey>> needs;
+  for (auto [entity, record] : model.entities) {
+    const std::vector<EntityAccess> accesses = entity_accesses(model, entity);
+    const bool may_lack_rows = std::any_of(accesses.begin(), accesses.end(), [](const EntityAccess& access) {
+      return access.kind == StepKind::Create || access.kind == StepKind::Delete;
+    });
+    if (!may_lack_rows) continue;
+    std::set<UseCaseKey> creators;
+    for (const EntityAccess& access : accesses)
+      if (access.kind == StepKind::Create) creators.insert(access.usecase);
+    for (const EntityAccess& access : accesses)
+      if (access.kind != StepKind::Create && !creators.count(access.usecase)) {
+        std::vector<EntityKey>& list = needs[access.usecase];
+        if (list.empty() || list.back() != entity) list.push_back(entity);
+      }
+  }
+  if (needs.empty()) return;
+  std::set<std::pair<UseCaseKey, EntityKey>> told;
+  auto unforce = [&](TlaAction& action) {
+    for (UseCaseKey usecase : action.runs) {
+      auto found = needs.find(usecase);
+      if (found == needs.end()) continue;
+      for (EntityKey key : found->second) {
+        auto held = std::find_if(entities.begin(), entities.end(),
+                                 [&](const TlaEntity& entity) { return entity.entity == key; });
+        // A conjunct that reads the made flag, not one that sets it: a guard,
+        // or an entity's part of a use case's step.
+        const auto reads_made = [&](const std::string& conjunct) {
+          return conjunct.find('\'') == std::string::npos && names_identifier(conjunct, *held->made);
+        };
+        const bool asks = held != entities.end() && held->made &&
+                          (std::any_of(action.guards.begin(), action.guards.end(), reads_made) ||
+                           std::any_of(action.updates.begin(), action.updates.end(), reads_made));
+        if (asks) continue;
+        action.partial = true;
+        if (told.emplace(usecase, key).second)
+          warnings.push_back(fmt::format("usecase {} updates or deletes {}, of which a use case may leave no row; "
+                                         "the module lets it run without one, and weak fairness never forces it",
+                                         model.usecases.get(usecase).id, model.entities.get(key).id));
+      }
+    }
+  };
+  for (TlaEntity& entity : entities)
+    for (TlaAction& action : entity.actions) unforce(action);
+  for (TlaAction& step : steps) unforce(step);
+}
+
 TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
                     TlaNameTable& names, std::vector<std::string>& warnings) {
   TlaModel tla;
@@ -409,6 +475,7 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   }
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
+  unforce_runs_that_need_rows(model, tla.entities, tla.steps, warnings);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);
   if (tla.multi_instance) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
   warn_skipped_rules(model, tla.entities, warnings);
@@ -436,7 +503,7 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   for (const TlaEntity& entity : tla.entities) limits.deletable.push_back(deleted.count(entity.entity) != 0);
   limits.unseen = tla_unseen_change(model, changes, tla.entities);
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
-                                           tla.multi_instance, names, warnings);
+                                           tla.multi_instance, names, warnings, tla.watches);
   tla.needs_fairness = tla_checks_runs(model);
   for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));
   return tla;

@@ -71,18 +71,17 @@ TlaConstrainedStep::TlaConstrainedStep(const TlaEntity& entity, const std::vecto
     const ComparisonProposition& comparison = *constraint.comparison;
     const TlaVariable* left = find(comparison.column);
     const TlaVariable* right = nullptr;
-    TlaVarKind right_kind = TlaVarKind::Int;
     bool written = left != nullptr;
     if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
       right = find(column->name);
-      if (right) right_kind = tla_compared_kind(right->kind, right->valued);
       written = written && right;
     }
     // A variable the comparison cannot be written over still changes: to
     // any value, where the model gives it one the module cannot read.
     for (const TlaVariable* variable : {left, right})
       if (variable) found.push_back(variable);
-    if (written && tla_kinds_compare(tla_compared_kind(left->kind, left->valued), comparison.op, right_kind))
+    if (written && tla_compare_terms(tla_term(*left, left->name), comparison.op,
+                                     right ? tla_term(*right, right->name) : tla_literal_term("0")))
       pending.push_back({&constraint, left, right});
   }
   for (const TlaVariable& variable : entity.variables)
@@ -103,17 +102,15 @@ TlaConstrainedStep::TlaConstrainedStep(const TlaEntity& entity, const std::vecto
 std::string TlaConstrainedStep::allowed(const std::vector<std::string>& terms, std::string_view now) const {
   std::vector<std::string> conjuncts;
   for (const Compared& compared : compared_) {
-    std::string right;
-    std::string_view right_null;
-    if (compared.right) {
-      right = terms[*compared.right];
-      right_null = variables_[*compared.right]->null_value;
-    } else if (std::holds_alternative<ComparisonRhs::Now>(compared.comparison->rhs.value))
-      right = now;
-    else
-      right = comparison_rhs_text(compared.comparison->rhs);
-    const std::string text = tla_compare_text(tla_term(*variables_[compared.left], terms[compared.left]),
-                                              compared.comparison->op, right, right_null);
+    const TlaTerm right =
+        compared.right ? tla_term(*variables_[*compared.right], terms[*compared.right])
+        : std::holds_alternative<ComparisonRhs::Now>(compared.comparison->rhs.value)
+            ? tla_literal_term(std::string(now))
+            : tla_literal_term(comparison_rhs_text(compared.comparison->rhs));
+    // The constructor kept only comparisons TLC can write.
+    const std::string text =
+        tla_compare_terms(tla_term(*variables_[compared.left], terms[compared.left]), compared.comparison->op, right)
+            .value_or("FALSE");
     conjuncts.push_back(compared.holds ? text : fmt::format("~({})", text));
   }
   std::string formula = conjuncts.empty() ? "TRUE" : fmt::format("{}", fmt::join(conjuncts, " /\\ "));
@@ -128,9 +125,40 @@ std::string TlaConstrainedStep::allowed(const std::vector<std::string>& terms, s
   return fmt::format("({}) \\/ ({})", formula, values.empty() ? "TRUE" : fmt::format("{}", fmt::join(values, " /\\ ")));
 }
 
+namespace {
+
+// A set as an operand of \X: a name, or one enumeration whose first brace
+// closes at its end, stands as it is; anything else (a union such as
+// "IntRange \cup {Null}") goes in parentheses, since \X binds tighter.
+std::string cross_operand(std::string_view set) {
+  bool whole = !set.empty() && set.front() == '{';
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; whole && i < set.size(); ++i) {
+    if (quoted) {
+      if (set[i] == '\\') ++i;
+      else if (set[i] == '"') quoted = false;
+    } else if (set[i] == '"') {
+      quoted = true;
+    } else if (set[i] == '{') {
+      ++depth;
+    } else if (set[i] == '}' && --depth == 0 && i + 1 != set.size()) {
+      whole = false;
+    }
+  }
+  whole = whole && depth == 0 && !quoted;
+  const bool name = std::all_of(set.begin(), set.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+  return whole || (name && !set.empty()) ? std::string(set) : fmt::format("({})", set);
+}
+
+}  // namespace
+
 std::string TlaConstrainedStep::domain() const {
-  std::vector<std::string_view> domains;
-  for (const TlaVariable* variable : variables_) domains.push_back(variable->domain);
+  std::vector<std::string> domains;
+  for (const TlaVariable* variable : variables_)
+    domains.push_back(variables_.size() == 1 ? variable->domain : cross_operand(variable->domain));
   return fmt::format("{}", fmt::join(domains, " \\X "));
 }
 

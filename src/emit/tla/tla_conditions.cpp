@@ -128,13 +128,19 @@ std::optional<std::string> tla_value_atom(const TlaTerm& term, const EffectValue
       return fmt::format("{} = {}", term.text, v.value);
     }
     std::optional<std::string> operator()(const EffectValue::Present&) const {
-      if (term.null_value.empty()) return std::nullopt;
+      if (term.null_value.empty()) return never_null() ? std::optional<std::string>("TRUE") : std::nullopt;
       if (!term.valued) return fmt::format("{} = \"present\"", term.text);
       return fmt::format("{} # {}", term.text, term.null_value);
     }
     std::optional<std::string> operator()(const EffectValue::Null&) const {
-      if (term.null_value.empty()) return std::nullopt;
+      if (term.null_value.empty()) return never_null() ? std::optional<std::string>("FALSE") : std::nullopt;
       return fmt::format("{} = {}", term.text, term.null_value);
+    }
+    // A Bool, Enum or number held without null is a column the model never
+    // empties: one not nullable, or one with a value by default that no
+    // effect sets to null. A status may be set to null beside its variants.
+    bool never_null() const {
+      return term.kind == TlaVarKind::Bool || term.kind == TlaVarKind::Enum || term.kind == TlaVarKind::Int;
     }
   };
   return std::visit(Visitor{term}, value.value);
@@ -162,6 +168,22 @@ bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right) {
   return left == TlaVarKind::Int && right == TlaVarKind::Int;
 }
 
+std::optional<std::string> tla_compare_terms(const TlaTerm& left, CmpOp op, const TlaTerm& right) {
+  if (left.truth_strings != right.truth_strings) {
+    const TlaTerm& plain = left.truth_strings ? right : left;
+    if ((op != CmpOp::Eq && op != CmpOp::Ne) ||
+        (plain.kind != TlaVarKind::Bool && plain.kind != TlaVarKind::Proposition))
+      return std::nullopt;
+    auto text = [](const TlaTerm& term) {
+      return term.truth_strings ? term.text : fmt::format("(IF {} THEN \"true\" ELSE \"false\")", term.text);
+    };
+    return fmt::format("{} {} {}", text(left), tla_operator(op), text(right));
+  }
+  if (!tla_kinds_compare(tla_compared_kind(left.kind, left.valued), op, tla_compared_kind(right.kind, right.valued)))
+    return std::nullopt;
+  return tla_compare_text(left, op, right.text, right.null_value);
+}
+
 Result<std::string> tla_equality_atom(const std::string& column, const EffectValue& value, const EntityTerms& terms) {
   const TlaTerm* term = find_term(terms, column);
   if (!term) return not_an_axis(column);
@@ -182,21 +204,17 @@ Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison,
   if (!listed && !(left && left->kind == TlaVarKind::Int))
     return Error(fmt::format("comparison `{}` is not a TLA state axis", key));
   if (!left) return not_an_axis(comparison.column);
-  std::string right;
-  std::string right_null;
-  TlaVarKind right_kind = TlaVarKind::Int;
+  TlaTerm right;
   if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
     const TlaTerm* term = find_term(terms, column->name);
     if (!term) return not_an_axis(column->name);
-    right = term->text;
-    right_null = term->null_value;
-    right_kind = tla_compared_kind(term->kind, term->valued);
+    right = *term;
   } else {
-    right = comparison_rhs_text(comparison.rhs);
+    right = tla_literal_term(comparison_rhs_text(comparison.rhs));
   }
-  if (!tla_kinds_compare(tla_compared_kind(left->kind, left->valued), comparison.op, right_kind))
-    return wrong_axis(comparison.column);
-  return tla_compare_text(*left, comparison.op, right, right_null);
+  std::optional<std::string> text = tla_compare_terms(*left, comparison.op, right);
+  if (!text) return wrong_axis(comparison.column);
+  return std::move(*text);
 }
 
 Result<std::string> tla_condition_conjunction(const std::vector<ValueAtom>& atoms,
@@ -244,23 +262,19 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
     const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
     Result<CrossTerm> left = cross_term(compare.entity, compare.column, exported, scope, model);
     if (!left) return std::move(left).error();
-    std::string right;
-    std::string right_null;
-    TlaVarKind right_kind = TlaVarKind::Int;
+    TlaTerm right;
     if (const auto* column = std::get_if<QualifiedRhs::Column>(&compare.rhs.value)) {
       Result<CrossTerm> term = cross_term(column->entity, column->column, exported, scope, model);
       if (!term) return std::move(term).error();
-      right = std::move(term->text);
-      right_null = std::move(term->null_value);
-      right_kind = tla_compared_kind(term->kind, term->valued);
+      right = std::move(*term);
     } else if (const auto* integer = std::get_if<QualifiedRhs::Int>(&compare.rhs.value)) {
-      right = std::to_string(integer->value);
+      right = tla_literal_term(std::to_string(integer->value));
     } else {
-      right = "now";
+      right = tla_literal_term("now");
     }
-    if (!tla_kinds_compare(tla_compared_kind(left->kind, left->valued), compare.op, right_kind))
-      return wrong_axis(compare.column);
-    texts.push_back(tla_compare_text(*left, compare.op, right, right_null));
+    std::optional<std::string> text = tla_compare_terms(*left, compare.op, right);
+    if (!text) return wrong_axis(compare.column);
+    texts.push_back(std::move(*text));
   }
   return join_atoms(texts);
 }

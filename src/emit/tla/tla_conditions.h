@@ -25,8 +25,9 @@ std::string tla_string_literal(const EffectValue& value);
 std::string_view tla_operator(CmpOp op);
 
 // "`term` holds `value`", or none where the variable cannot hold it (a
-// variant of a Bool, null of a column that is never null, ...). Null is
-// the variable's null value; present is any value but that.
+// variant of a Bool, ...). Null is the variable's null value; present is
+// any value but that. Of a Bool, Enum or number the module holds without
+// null, which is never null, null is FALSE and present TRUE.
 std::optional<std::string> tla_value_atom(const TlaTerm& term, const EffectValue& value);
 
 // What a sets(...) effect of `value` gives `variable`: its TLA+ value, or
@@ -53,6 +54,11 @@ bool tla_kinds_compare(TlaVarKind left, CmpOp op, TlaVarKind right);
 inline TlaVarKind tla_compared_kind(TlaVarKind kind, bool valued) {
   return kind == TlaVarKind::Nullable && valued ? TlaVarKind::Enum : kind;
 }
+// `left op right`, the right side a column's term or a literal
+// (tla_literal_term), or none where TLC cannot compare the two. A nullable
+// Bool held with null holds strings: a Bool compared with it is read as
+// "false" or "true", so that null equals neither.
+std::optional<std::string> tla_compare_terms(const TlaTerm& left, CmpOp op, const TlaTerm& right);
 
 Result<std::string> tla_equality_atom(const std::string& column, const EffectValue& value, const EntityTerms& terms);
 Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison, const EntityTerms& terms,

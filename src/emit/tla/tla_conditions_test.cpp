@@ -89,8 +89,9 @@ TEST(TlaConditions, NullableTerms) {
       {&amount, null, "Order_amount = Null"},       {&amount, present, "Order_amount # Null"},
       {&amount, integer(3), "Order_amount = 3"},     {&tag, variant("left"), "Order_tag = \"left\""},
       {&tag, present, "Order_tag # \"null\""},      {&note, present, "Order_note = \"present\""},
-      {&note, variant("left"), std::nullopt},       {&flag, null, std::nullopt},
+      {&note, variant("left"), std::nullopt},       {&flag, null, "FALSE"},
       {&tag, EffectValue{EffectValue::Bool{true}}, "Order_tag = \"true\""},
+      {&flag, present, "TRUE"},
   };
   for (const auto& c : values) EXPECT_EQ(tla_value_atom(*c.term, c.value), c.text) << c.term->text;
 

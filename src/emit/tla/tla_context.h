@@ -45,12 +45,16 @@ struct TlaTerm {
   TlaVarKind kind = TlaVarKind::Status;
   std::string null_value = {};  // as TlaVariable's
   bool valued = false;
+  bool truth_strings = false;
 };
 
 // The term of `variable` written as `text`.
 inline TlaTerm tla_term(const TlaVariable& variable, std::string text) {
-  return {std::move(text), variable.kind, variable.null_value, variable.valued};
+  return {std::move(text), variable.kind, variable.null_value, variable.valued, variable.truth_strings};
 }
+
+// An integer literal or the clock on the right of a comparison.
+inline TlaTerm tla_literal_term(std::string text) { return {std::move(text), TlaVarKind::Int}; }
 
 // One entity's terms by variable column ("__cmp:" and the key text for a
 // proposition).

@@ -71,23 +71,10 @@ std::vector<std::string> held_values(const ColumnDef& column) {
 }
 
 // A nullable Bool the model may leave null: one that starts null or that an
-// effect empties. It is held as "null", "false" or "true", unless it is
-// compared with another Bool column, which holds TRUE and FALSE.
-bool null_bool(const ColumnDef& column, const EntityStatements& statements, const EntityRecord& record) {
+// effect empties. It is held as "null", "false" or "true"; a Bool column it
+// is compared with is read as one of those strings.
+bool null_bool(const ColumnDef& column, const EntityStatements& statements) {
   if (column.column_type.kind != ColumnTypeKind::Bool || !column.is_nullable) return false;
-  auto compared = [&](const ComparisonProposition& comparison) {
-    const std::vector<std::string> columns = tla_compared_columns(comparison);
-    return std::find(columns.begin(), columns.end(), column.name) != columns.end() &&
-           tla_comparison_form(record, comparison) == TlaComparisonForm::Booleans;
-  };
-  for (const InvariantRule* rule : statements.invariants)
-    for (const auto* list : {&rule->when_comparisons, &rule->then_comparisons})
-      if (std::any_of(list->begin(), list->end(), compared)) return false;
-  for (const auto* table : {&statements.forbidden, &statements.required, &statements.exclusive})
-    for (const EntityRule* rule : *table)
-      if (std::any_of(rule->condition.comparisons.begin(), rule->condition.comparisons.end(), compared)) return false;
-  for (const ComparisonEffect* effect : statements.comparison_effects)
-    if (compared(effect->proposition)) return false;
   if (!column.default_val || equal_ignoring_ascii_case(*column.default_val, "null")) return true;
   return std::any_of(statements.set_effects.begin(), statements.set_effects.end(), [&](const SetEffect* effect) {
     return effect->column == column.name && std::holds_alternative<EffectValue::Null>(effect->value.value);
@@ -124,7 +111,7 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
     changed_enums.insert(read->second.begin(), read->second.end());
   for (const ColumnDef& column : record.columns) {
     if (made.count(column.name) || integer_columns.count(column.name)) continue;
-    const bool held_null = null_bool(column, statements, record);
+    const bool held_null = null_bool(column, statements);
     if (column.column_type.kind == ColumnTypeKind::Bool && !held_null)
       add(column.name, "BOOLEAN", TlaVarKind::Bool);
     else if (column.is_nullable &&
@@ -133,6 +120,7 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
       add(column.name, nullable_domain(held_values(column)), TlaVarKind::Nullable);
       variables.back().null_value = kNullText;
       variables.back().valued = true;
+      variables.back().truth_strings = held_null;
     } else if (column.is_nullable) {
       add(column.name, std::string(kNullableDomain), TlaVarKind::Nullable);
       variables.back().null_value = kNullText;
@@ -241,13 +229,13 @@ std::vector<std::string> any_values(const TlaVariable& variable, const EntityRec
 }
 
 // The transitions of an Enum variable's column: for the lifecycle those it
-// follows, for another Enum those on it.
+// follows, for another Enum (a nullable one too) those on it.
 std::vector<const StateTransition*> column_transitions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                                                        const TlaVariable& variable) {
   std::vector<const StateTransition*> transitions;
   if (variable.kind == TlaVarKind::Status)
     for (const StateTransition& transition : lifecycle.transitions) transitions.push_back(&transition);
-  else if (variable.kind == TlaVarKind::Enum)
+  else
     for (const StateTransition* transition : context.index.statements(lifecycle.entity).transitions)
       if (transition->column == variable.column) transitions.push_back(transition);
   return transitions;
@@ -273,14 +261,7 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
   const std::string* text = column && column->default_val ? &*column->default_val : nullptr;
   switch (variable.kind) {
     case TlaVarKind::Bool:
-      // A nullable one starts null unless its default says otherwise: no
-      // value of BOOLEAN, so it starts as either.
-      if (column && column->is_nullable && (!text || equal_ignoring_ascii_case(*text, "null"))) {
-        context.warnings.push_back(fmt::format("{}: {} starts null, which {} cannot hold; it starts as either truth "
-                                               "value",
-                                               record.id, column->name, variable.name));
-        return any_values(variable, record);
-      }
+      // A nullable one that starts null is held with null (null_bool).
       return {text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE"};
     case TlaVarKind::Int:
       // A nullable one starts null unless its default gives a value.

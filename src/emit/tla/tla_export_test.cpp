@@ -119,12 +119,12 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        {"  /\\ Order_note = \"present\"", "  /\\ Order_on \\in {\"null\", \"false\", \"true\"}",
         "  /\\ Order_on = \"null\"", "  /\\ Order_off \\in BOOLEAN", "  /\\ Order_off = FALSE"},
        {}},
-      {"a nullable Bool compared with another Bool is a Bool, which starts as either truth value where it starts "
-       "null",
+      {"a nullable Bool compared with another Bool starts null, and the Bool is read as a string beside it",
        "entity Order \"O\" { status: Enum(a, b) on: Bool @null off: Bool }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, on == off)\n",
-       {"  /\\ Order_on \\in {TRUE, FALSE}", "Forbidden_Order_0 == ~(Order_on = Order_off)"},
-       {"Order: on starts null, which Order_on cannot hold; it starts as either truth value"}},
+       {"  /\\ Order_on = \"null\"",
+        "Forbidden_Order_0 == ~(Order_on = (IF Order_off THEN \"true\" ELSE \"false\"))"},
+       {}},
       {"an Int column no integer comparison names is no variable",
        "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
        {"VARIABLES Order_status"},
@@ -263,10 +263,10 @@ TEST(TlaExport, RuleDefinitions) {
        {"  /\\ Order_phase = \"x\"", "Forbidden_Order_0 == ~(Order_phase = \"y\")"},
        {}},
       {"the counter counts a rule that is not exported",
-       "entity Order \"O\" { status: Enum(a, b) phase: Bool @null @default(false) on: Bool }\nevent Go \"G\"\n"
-       "transitions(Order.status, Go, a -> b)\nforbidden(Order, phase == null)\nforbidden(Order, on == true)\n",
+       "entity Order \"O\" { status: Enum(a, b) @null on: Bool }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, status == null)\nforbidden(Order, on == true)\n",
        {"Forbidden_Order_1 == ~(Order_on = TRUE)"},
-       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `phase` has no TLA state axis for "
+       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `status` has no TLA state axis for "
         "this comparison" +
             kConditionHint}},
       {"a nullable integer starts null: an order holds of numbers only, null is a value of its own",
@@ -275,13 +275,11 @@ TEST(TlaExport, RuleDefinitions) {
        {"  /\\ Order_n = Null", "Forbidden_Order_0 == ~((Order_n # Null /\\ Order_n > 2))",
         "Required_Order_0 == Order_n = Null"},
        {}},
-      {"a value a variable cannot hold is no comparison TLC could evaluate",
+      {"a nullable Bool nothing empties is never null: null is false of it, present true",
        "entity Order \"O\" { status: Enum(a, b) n: Bool @null @default(true) }\nevent Go \"G\"\n"
-       "transitions(Order.status, Go, a -> b)\nrequired(Order, n == null)\n",
-       {},
-       {"[TLA_FATAL:constraint_unexported] Order: required not exported: column `n` has no TLA state axis for this "
-        "comparison" +
-            kConditionHint}},
+       "transitions(Order.status, Go, a -> b)\nrequired(Order, n == null)\nforbidden(Order, n == present)\n",
+       {"Required_Order_0 == FALSE", "Forbidden_Order_0 == ~(TRUE)"},
+       {}},
       {"a rule of an entity without a lifecycle reads its columns, which start anywhere and keep their values",
        "entity Memo \"M\" { n: Int }\nforbidden(Memo, n > 1)\nrequired(Memo, n > 0)\n",
        {"  /\\ Memo_n \\in IntRange", "Forbidden_Memo_0 == ~(Memo_n > 1)", "Required_Memo_0 == Memo_n > 0"},
@@ -374,15 +372,25 @@ TEST(TlaExport, AfterAssertions) {
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
             kUnmappedHint}},
       {"the index counts the after-assertion that does not map",
-       two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n"
+       two_ways + "after(Checkout).assert(Order.status == new)\n"
                   "after(Checkout).assert(Order.status == paid)\n",
        {"AfterAssert_Checkout_1_idle == ENABLED(((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) /\\ "
         "UNCHANGED vars) => (Order_status = \"paid\")",
         "AfterAssert_Checkout_1_steps == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => (Order_status' "
         "= \"paid\")]_vars",
         "AfterAssert_Checkout_1 == AfterAssert_Checkout_1_steps /\\ []AfterAssert_Checkout_1_idle"},
-       {"[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
-        kUnmappedHint}},
+       {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
+        "`Order_Pay_new_to_paid` (wanted \"new\")" +
+            kContradictionHint,
+        "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
+        "`Order_Pay_paid_to_paid` (wanted \"new\")" +
+            kContradictionHint,
+        "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
+            kUnmappedHint}},
+      {"a use case that changes nothing runs all the same: what it asserts holds wherever it can run",
+       two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n",
+       {"AfterAssert_Idle_0_idle == Order_done = TRUE", "AfterAssert_Idle_0 == []AfterAssert_Idle_0_idle"},
+       {}},
       {"in the multi-instance form the assertion speaks of the instance the step moved",
        "entity Order \"O\" { id: Int @pk status: Enum(a, b) done: Bool }\nusecase U \"U\"\nevent Go \"G\"\n"
        "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, done == true)\n"
@@ -472,22 +480,42 @@ TEST(TlaExport, TemporalProperties) {
        two + "property Big always(Invoice.total < 6)\n",
        {"Big == [](Invoice_total < 6)", "IntRange == (0..5) \\cup {6, 7}"},
        {}},
-      {"a deleted row's slot may hold a new row: eventually and leads_to over an entity a use case deletes are "
-       "refused, always is kept, of the rows that exist",
+      {"a row deleted is gone: eventually and leads_to ask of a row while it exists, always of the rows that exist",
        two + "usecase Drop \"D\"\ndeletes(Drop, Invoice)\nproperty E eventually(Invoice.status == paid)\n"
              "property L leads_to(Order.status == new, Invoice.status == paid)\n"
              "property A always(Invoice.status == paid or Invoice.status == open)\n"
              "property Kept eventually(Order.status == paid)\n",
-       {"A == [](Invoice_made => ((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\")))",
+       {"E == (<>(Invoice_made)) => <>(Invoice_made /\\ (Invoice_status = \"paid\"))",
+        "L == (Invoice_made /\\ (Order_status = \"new\")) ~> (Invoice_made /\\ (Invoice_status = \"paid\"))",
+        "A == [](Invoice_made => ((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\")))",
         "Kept == <>(Order_status = \"paid\")"},
-       {"[TLA_FATAL:property_unexported] property E: not exported: a use case deletes Invoice, and the module makes a "
-        "new row where a deleted one was, which could make the property come true for a row deleted before it did"
-        "\n  hint: state the property of an entity no use case deletes, or drop the `deletes` of Invoice, or state "
-        "it with `always`",
-        "[TLA_FATAL:property_unexported] property L: not exported: a use case deletes Invoice, and the module makes a "
-        "new row where a deleted one was, which could make the property come true for a row deleted before it did"
-        "\n  hint: state the property of an entity no use case deletes, or drop the `deletes` of Invoice, or state "
-        "it with `always`"}},
+       {}},
+      {"a deleted row's slot may hold a new row: a watch tells, of the row there, whether the property still waits, "
+       "and no row is deleted while it waits",
+       two + "usecase Drop \"D\"\nusecase Issue \"N\"\ncreates(Issue, Invoice)\ndeletes(Drop, Invoice)\n"
+             "property E eventually(Invoice.status == paid)\n"
+             "property L leads_to(Order.status == new, Invoice.status == paid)\n",
+       {"VARIABLES Invoice_status, Invoice_made, Order_status, Order_done, Order_flag, E_waiting, L_waiting",
+        "  /\\ E_waiting \\in BOOLEAN",
+        "  /\\ E_waiting = (Invoice_made /\\ ~(Invoice_status = \"paid\"))",
+        "  /\\ L_waiting = (Invoice_made /\\ (Order_status = \"new\") /\\ ~(Invoice_status = \"paid\"))",
+        "  /\\ E_waiting' = ((Invoice_made /\\ ~(Invoice_status = \"paid\"))' /\\ (E_waiting \\/ "
+        "~(Invoice_made)))",
+        "  /\\ L_waiting' = ((Invoice_made /\\ ~(Invoice_status = \"paid\"))' /\\ (L_waiting \\/ "
+        "(Order_status = \"new\")'))",
+        "E_kept == [][E_waiting => (Invoice_made)']_vars", "E_met == (E_waiting ~> ~E_waiting)",
+        "E == E_kept /\\ E_met", "L == L_kept /\\ L_met"},
+       {}},
+      {"in the multi-instance form the watch is a function of the rows bound",
+       two + "usecase Drop \"D\"\nusecase Issue \"N\"\ncreates(Issue, Invoice)\ndeletes(Drop, Invoice)\n"
+             "forbidden(Order, Invoice, Order.status == paid, Invoice.status == open)\n"
+             "property L leads_to(Order.status == new, Invoice.status == paid)\n",
+       {"  /\\ L_waiting \\in [Invoice_Ids \\X Order_Ids -> BOOLEAN]",
+        "  /\\ L_waiting' = [i \\in Invoice_Ids, o \\in Order_Ids |-> (Invoice_made[i] /\\ "
+        "~(Invoice_status[i] = \"paid\"))' /\\ (L_waiting[i, o] \\/ (Order_status[o] = \"new\")')]",
+        "L_kept == [][\\A i \\in Invoice_Ids, o \\in Order_Ids: L_waiting[i, o] => (Invoice_made[i])']_vars",
+        "L_met == \\A i \\in Invoice_Ids, o \\in Order_Ids: (L_waiting[i, o] ~> ~L_waiting[i, o])"},
+       {}},
       {"two values of a nullable column are two values of the module: a run that keeps changing it is among its "
        "runs, and eventually is checked",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
@@ -533,6 +561,21 @@ TEST(TlaExport, TemporalProperties) {
        {"usecase Ship moves Box and Order in one run; where no row of Box or Order can take its transitions, the "
         "model leaves open whether it runs: the module lets it run and change the rest (Ship_partly), and weak "
         "fairness never forces such a run"}},
+      {"an event that moves two columns of one entity: where one of them cannot move, the use case moves the other "
+       "in a run weak fairness never forces",
+       two + "entity Doc \"D\" { id: Int @pk status: Enum(draft, done) review: Enum(pending, checked) }\n"
+             "usecase Finish \"F\"\nevent Finished \"F\"\nraises(Finish, Finished)\n"
+             "transitions(Doc.status, Finished, draft -> done)\ntransitions(Doc.review, Finished, pending -> checked)\n"
+             "property E eventually(Order.status == paid)\n",
+       {"Finish ==", "  /\\ Doc_status = \"draft\"", "  /\\ Doc_review' = \"checked\"", "Finish_partly ==",
+        "  /\\ (((Doc_status = \"draft\") /\\ (Doc_status' = \"done\") /\\ (Doc_review = \"pending\") /\\ "
+        "(Doc_review' = \"checked\")) \\/ ((~((Doc_status = \"draft\"))) /\\ (Doc_review = \"pending\") /\\ "
+        "(Doc_review' = \"checked\") /\\ (UNCHANGED Doc_status)) \\/ ((Doc_status = \"draft\") /\\ (Doc_status' = "
+        "\"done\") /\\ (~((Doc_review = \"pending\"))) /\\ (UNCHANGED Doc_review)))",
+        "NextFair ==", "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)"},
+       {"usecase Finish moves several columns of Doc in one run; where a column of Doc it moves cannot move while "
+        "another can, the model leaves open whether it runs: the module lets it run and change the rest "
+        "(Finish_partly), and weak fairness never forces such a run"}},
       {"a column set to one value, or only to null and present, changes at most once or as the module holds it",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"
        "transitions(Box.status, Go, x -> y)\nusecase A \"A\"\nusecase B \"B\"\nupdates(A, Box)\nupdates(B, Box)\n"

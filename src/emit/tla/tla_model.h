@@ -38,6 +38,9 @@ struct TlaVariable {
   // It holds the column's values beside null (the variants of an Enum, the
   // numbers of an integer), not only whether one is present.
   bool valued = false;
+  // A nullable Bool held as "null", "false" and "true": a Bool column it is
+  // compared with is read as one of those strings.
+  bool truth_strings = false;
 };
 
 struct TlaInit {
@@ -81,8 +84,8 @@ struct TlaAction {
   // Variables outside the action's entity that it writes: the relations a
   // new row takes.
   std::vector<std::string> writes_outside;
-  // A run of a use case on a reading the model leaves open, which weak
-  // fairness never forces.
+  // A run of a use case on a reading the model leaves open, or one that may
+  // find no row of an entity it needs, which weak fairness never forces.
   bool partial = false;
 };
 
@@ -157,6 +160,17 @@ struct TlaProperty {
   std::vector<TlaDefinition> parts = {};
 };
 
+// A variable that tells, of a row (or tuple of rows) whose slot may hold a
+// new row once it is deleted, whether a property asked of it since it was
+// made still waits to be met. Next sets it from each step, so it changes
+// only with the rows it watches and adds no step of its own.
+struct TlaWatch {
+  std::string name;
+  std::string domain;  // the whole type: BOOLEAN, or a function set
+  std::string init;
+  std::string next;  // the conjunct of Next that sets it: "{name}' = ..."
+};
+
 struct TlaModel {
   std::vector<TlaEntity> entities;  // in lifecycle (entity id) order
   std::vector<TlaLink> links;       // empty unless multi_instance
@@ -181,6 +195,8 @@ struct TlaModel {
   // The runs of the use cases that change several entities or columns at
   // once, each one action, in use case order.
   std::vector<TlaAction> steps;
+  // The watches of the properties over rows deleted and made again.
+  std::vector<TlaWatch> watches;
 };
 
 // The fixed sizes of the module: instances per entity in the multi-instance

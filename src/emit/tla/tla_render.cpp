@@ -24,6 +24,7 @@ std::vector<std::string> module_variables(const TlaModel& model) {
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) names.push_back(variable.name);
   for (const TlaLink& link : model.links) names.push_back(link.variable);
+  for (const TlaWatch& watch : model.watches) names.push_back(watch.name);
   if (model.uses_clock) names.push_back("now");
   return names;
 }
@@ -77,6 +78,8 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
     for (const TlaVariable& variable : entity.variables)
       conjuncts.push_back(fmt::format("  /\\ {} \\in {}", variable.name, type_domain(model, entity, variable)));
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
+  for (const TlaWatch& watch : model.watches)
+    conjuncts.push_back(fmt::format("  /\\ {} \\in {}", watch.name, watch.domain));
   if (model.uses_clock) conjuncts.push_back("  /\\ now \\in IntRange");
   if (conjuncts.empty()) {
     line(out, "TypeOK == TRUE");
@@ -105,6 +108,7 @@ void write_init(std::string& out, const TlaModel& model) {
     conjuncts.push_back(link_type(link));
     if (link.distinct) conjuncts.push_back("  /\\ " + *link.distinct);
   }
+  for (const TlaWatch& watch : model.watches) conjuncts.push_back(fmt::format("  /\\ {} = {}", watch.name, watch.init));
   if (model.uses_clock) conjuncts.push_back("  /\\ now = 0");
   if (conjuncts.empty()) {
     line(out, "Init == TRUE");
@@ -181,40 +185,60 @@ void write_clock(std::string& out, const TlaModel& model) {
   out += '\n';
 }
 
-void write_next(std::string& out, const TlaModel& model) {
-  line(out, "Next ==");
-  bool any = false;
-  for (const TlaEntity& entity : model.entities)
-    for (const TlaAction& action : entity.actions) {
-      line(out, "  \\/ " + action.name);
-      any = true;
-    }
-  for (const TlaAction& step : model.steps) {
-    line(out, "  \\/ " + step.name);
-    any = true;
+// The disjunction of `names` under `head`; with watches, as the first
+// conjunct beside the watches' updates, which every step takes.
+void write_steps(std::string& out, const TlaModel& model, std::string_view head,
+                 const std::vector<std::string>& names) {
+  line(out, fmt::format("{} ==", head));
+  if (model.watches.empty()) {
+    for (const std::string& name : names) line(out, "  \\/ " + name);
+  } else {
+    for (size_t i = 0; i < names.size(); ++i) line(out, (i == 0 ? "  /\\ \\/ " : "     \\/ ") + names[i]);
+    for (const TlaWatch& watch : model.watches) line(out, "  /\\ " + watch.next);
   }
-  if (model.uses_clock) {
-    line(out, "  \\/ TickNow");
-    any = true;
-  }
-  if (!any) line(out, "  UNCHANGED vars");
   out += '\n';
+}
+
+void write_next(std::string& out, const TlaModel& model) {
+  std::vector<std::string> names;
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaAction& action : entity.actions) names.push_back(action.name);
+  for (const TlaAction& step : model.steps) names.push_back(step.name);
+  if (model.uses_clock) names.push_back("TickNow");
+  if (names.empty()) {
+    line(out, "Next ==");
+    line(out, "  UNCHANGED vars");
+    out += '\n';
+    return;
+  }
+  write_steps(out, model, "Next", names);
 }
 
 bool has_partial_steps(const TlaModel& model) {
-  return std::any_of(model.steps.begin(), model.steps.end(), [](const TlaAction& step) { return step.partial; });
+  const auto partial = [](const TlaAction& action) { return action.partial; };
+  return std::any_of(model.steps.begin(), model.steps.end(), partial) ||
+         std::any_of(model.entities.begin(), model.entities.end(), [&](const TlaEntity& entity) {
+           return std::any_of(entity.actions.begin(), entity.actions.end(), partial);
+         });
 }
 
 // The steps weak fairness may force: every action but the runs of a use
-// case on a reading the model leaves open.
+// case on a reading the model leaves open, and the runs that may find no
+// row to work on.
 void write_fair_next(std::string& out, const TlaModel& model) {
-  line(out, "NextFair ==");
+  std::vector<std::string> names;
   for (const TlaEntity& entity : model.entities)
-    for (const TlaAction& action : entity.actions) line(out, "  \\/ " + action.name);
+    for (const TlaAction& action : entity.actions)
+      if (!action.partial) names.push_back(action.name);
   for (const TlaAction& step : model.steps)
-    if (!step.partial) line(out, "  \\/ " + step.name);
-  if (model.uses_clock) line(out, "  \\/ TickNow");
-  out += '\n';
+    if (!step.partial) names.push_back(step.name);
+  if (model.uses_clock) names.push_back("TickNow");
+  if (names.empty()) {
+    line(out, "NextFair == FALSE");
+    out += '\n';
+    return;
+  }
+  write_steps(out, model, "NextFair", names);
 }
 
 void write_safety(std::string& out, const TlaModel& model) {

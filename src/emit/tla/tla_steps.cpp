@@ -10,6 +10,7 @@
 
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_names.h"
+#include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
 
@@ -72,55 +73,86 @@ Alternative either(const std::vector<Alternative>& alternatives, const std::vect
   return joined;
 }
 
+// Whether a row can take one of `ways` (the transitions on one column), in
+// terms of the entity's binder.
+std::string column_can(const std::vector<const TlaAction*>& ways) {
+  std::vector<std::string> guards;
+  for (const TlaAction* way : ways) guards.push_back(fmt::format("({})", tla_conjunction(way->guards)));
+  return guards.size() == 1 ? guards.front() : fmt::format("({})", fmt::join(guards, " \\/ "));
+}
+
+// The most columns of one entity whose runs that move only some of them are
+// written out: one way per set of columns that move.
+constexpr size_t kMostColumnsApart = 6;
+
 // What one run of the use case does to one entity: its transitions on every
 // column they move, taken together, or its other steps (sets beside the
-// transitions, a creation, a deletion), each a way of its own.
+// transitions, a creation, a deletion), each a way of its own. With
+// `some_columns`, the transitions move the columns that can move and leave
+// the others, as long as one moves.
 Alternative entity_part(const TlaEntity& entity, const std::vector<const TlaAction*>& pieces,
-                        const std::vector<std::string>& order) {
+                        const std::vector<std::string>& order, bool some_columns = false) {
   std::vector<std::string> columns;
-  std::map<std::string, std::vector<Alternative>> by_column;
+  std::map<std::string, std::vector<const TlaAction*>> by_column;
   std::vector<Alternative> alternatives;
   for (const TlaAction* piece : pieces) {
     if (piece->moves.empty()) {
       alternatives.push_back(alternative_of(*piece, entity));
       continue;
     }
-    std::vector<Alternative>& moved = by_column[piece->moves];
+    std::vector<const TlaAction*>& moved = by_column[piece->moves];
     if (moved.empty()) columns.push_back(piece->moves);
-    moved.push_back(alternative_of(*piece, entity));
+    moved.push_back(piece);
   }
-  if (!columns.empty()) {
+  auto column_part = [&](const std::string& column) {
+    std::vector<Alternative> ways;
+    for (const TlaAction* piece : by_column[column]) ways.push_back(alternative_of(*piece, entity));
+    return either(ways, order);
+  };
+  // The columns of `mask` move, the others cannot.
+  auto moving = [&](size_t mask) {
     Alternative together;
-    for (const std::string& column : columns) {
-      const Alternative one = either(by_column[column], order);
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (!(mask & (size_t{1} << c))) {
+        together.conjuncts.push_back(fmt::format("~({})", column_can(by_column[columns[c]])));
+        continue;
+      }
+      const Alternative one = column_part(columns[c]);
       for (const std::string& conjunct : one.conjuncts)
         if (std::find(together.conjuncts.begin(), together.conjuncts.end(), conjunct) == together.conjuncts.end())
           together.conjuncts.push_back(conjunct);
       together.written.insert(one.written.begin(), one.written.end());
     }
-    alternatives.insert(alternatives.begin(), std::move(together));
+    return together;
+  };
+  if (!columns.empty()) {
+    const size_t all = (size_t{1} << columns.size()) - 1;
+    if (!some_columns || columns.size() < 2 || columns.size() > kMostColumnsApart) {
+      alternatives.insert(alternatives.begin(), moving(all));
+    } else {
+      std::vector<Alternative> some;
+      for (size_t mask = all; mask > 0; --mask) some.push_back(moving(mask));
+      alternatives.insert(alternatives.begin(), either(some, order));
+    }
   }
   return either(alternatives, order);
 }
 
 // Whether some row of the entity can take the transitions of `pieces`: one
-// of them on each column they move. In the multi-instance form over every
+// of them on some column they move. In the multi-instance form over every
 // row, through `row` in place of the entity's binder.
 std::string can_move(const TlaEntity& entity, const std::vector<const TlaAction*>& pieces, bool multi_instance,
                      const std::string& row) {
   std::vector<std::string> columns;
-  std::map<std::string, std::vector<std::string>> by_column;
+  std::map<std::string, std::vector<const TlaAction*>> by_column;
   for (const TlaAction* piece : pieces) {
-    std::vector<std::string>& ways = by_column[piece->moves];
+    std::vector<const TlaAction*>& ways = by_column[piece->moves];
     if (ways.empty()) columns.push_back(piece->moves);
-    ways.push_back(fmt::format("({})", tla_conjunction(piece->guards)));
+    ways.push_back(piece);
   }
   std::vector<std::string> each;
-  for (const std::string& column : columns) {
-    const std::vector<std::string>& ways = by_column[column];
-    each.push_back(ways.size() == 1 ? ways.front() : fmt::format("({})", fmt::join(ways, " \\/ ")));
-  }
-  std::string moved = tla_conjunction(each);
+  for (const std::string& column : columns) each.push_back(column_can(by_column[column]));
+  std::string moved = each.size() == 1 ? each.front() : fmt::format("({})", fmt::join(each, " \\/ "));
   if (!multi_instance) return moved;
   const std::string bound = "[" + entity.binder + "]";
   for (size_t at = 0; (at = moved.find(bound, at)) != std::string::npos; at += row.size() + 2)
@@ -128,27 +160,49 @@ std::string can_move(const TlaEntity& entity, const std::vector<const TlaAction*
   return fmt::format("\\E {} \\in {}: {}", row, entity.id_set, moved);
 }
 
+// The columns of the entity that `pieces` move by transitions.
+size_t moved_columns(const std::vector<const TlaAction*>& pieces) {
+  std::set<std::string> columns;
+  for (const TlaAction* piece : pieces)
+    if (!piece->moves.empty()) columns.insert(piece->moves);
+  return columns.size();
+}
+
 bool runs_of(const TlaAction& action, UseCaseKey usecase) {
   return std::find(action.runs.begin(), action.runs.end(), usecase) != action.runs.end();
 }
 
-// Where no row of an entity the use case moves by transitions alone can take
-// them, the model leaves open whether the use case runs: the reading that
-// allows more runs lets it run and change the rest, in an action of its
-// own that weak fairness never forces (tla_render), and a warning says so.
+// The model leaves open whether the use case runs where some of what it
+// moves by transitions cannot move: a column of a row none of whose
+// transitions can fire, while another can; an entity it moves by
+// transitions alone no row of which can take them, while it changes
+// another. The reading that allows more runs lets it run, move what can
+// move and leave the rest, in an action of its own that weak fairness never
+// forces (tla_render), and a warning says so.
 std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                                       const std::vector<std::pair<size_t, std::vector<const TlaAction*>>>& touched,
                                       const TlaAction& step, const std::vector<std::string>& order) {
-  if (touched.size() < 2) return std::nullopt;
   TlaAction partly = step;
   partly.updates.clear();
   std::vector<std::string> stays;
+  std::vector<std::string> columns_apart;
   for (const auto& [e, pieces] : touched) {
     const TlaEntity& entity = entities[e];
-    const Alternative part = entity_part(entity, pieces, order);
+    const size_t moved = moved_columns(pieces);
+    const bool apart = moved >= 2;
+    if (apart) columns_apart.push_back(entity.entity_id);
+    if (moved > kMostColumnsApart)
+      push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                     fmt::format("usecase {} moves {} columns of {} in one run, more than the {} whose runs that move "
+                                 "only some of them the module writes out",
+                                 context.model.usecases.get(*step.usecase).id, moved, entity.entity_id,
+                                 kMostColumnsApart),
+                     "let each use case's events move fewer columns of one entity, or move some of them in an entity "
+                     "of their own");
+    const Alternative part = entity_part(entity, pieces, order, apart);
     const bool transitions_only =
         std::all_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->moves.empty(); });
-    if (!transitions_only) {
+    if (!transitions_only || touched.size() < 2) {
       partly.updates.insert(partly.updates.end(), part.conjuncts.begin(), part.conjuncts.end());
       continue;
     }
@@ -162,16 +216,25 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
                                          can_move(entity, pieces, context.multi_instance, row),
                                          unchanged_text(kept)));
   }
-  if (stays.empty()) return std::nullopt;
+  if (stays.empty() && columns_apart.empty()) return std::nullopt;
   const std::string& id = context.model.usecases.get(*step.usecase).id;
   partly.name = context.names.claim(step.name + "_partly");
-  partly.comment = fmt::format("usecase {} where no row of {} can take its transitions: it changes the rest", id,
-                               fmt::join(stays, " or "));
+  std::vector<std::string> open;
+  if (!columns_apart.empty())
+    open.push_back(
+        fmt::format("where a column of {} it moves cannot move while another can", fmt::join(columns_apart, " or ")));
+  if (!stays.empty())
+    open.push_back(fmt::format("where no row of {} can take its transitions", fmt::join(stays, " or ")));
+  partly.comment = fmt::format("usecase {} {}: it changes the rest", id, fmt::join(open, ", or "));
   partly.partial = true;
-  context.warnings.push_back(fmt::format("usecase {} moves {} in one run; where no row of {} can take its transitions, "
-                                         "the model leaves open whether it runs: the module lets it run and change "
-                                         "the rest ({}), and weak fairness never forces such a run",
-                                         id, fmt::join(stays, " and "), fmt::join(stays, " or "), partly.name));
+  context.warnings.push_back(fmt::format("usecase {} moves {} in one run; {}, the model leaves open whether it runs: "
+                                         "the module lets it run and change the rest ({}), and weak fairness never "
+                                         "forces such a run",
+                                         id,
+                                         stays.empty()
+                                             ? fmt::format("several columns of {}", fmt::join(columns_apart, " and "))
+                                             : fmt::format("{}", fmt::join(stays, " and ")),
+                                         fmt::join(open, ", or "), partly.name));
   return partly;
 }
 

@@ -44,7 +44,12 @@ Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& c
     if (!text) return wrong_axis(atom.column);
     // `!=` with a value: the value is not held. Each atom is one equality or
     // inequality of the term.
-    if (atom.op == CmpOp::Ne) (*text)[term.text.size() + 1] = (*text)[term.text.size() + 1] == '=' ? '#' : '=';
+    if (atom.op == CmpOp::Ne) {
+      if (*text == "TRUE" || *text == "FALSE")
+        *text = *text == "TRUE" ? "FALSE" : "TRUE";
+      else
+        (*text)[term.text.size() + 1] = (*text)[term.text.size() + 1] == '=' ? '#' : '=';
+    }
     return std::move(*text);
   }
   if (const auto* integer = std::get_if<TemporalRhs::Int>(&atom.rhs.value)) {
@@ -55,10 +60,9 @@ Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& c
   Result<const TemporalTerm*> right = resolve_column(columns, column.entity, column.column);
   if (!right) return std::move(right).error();
   if (used) used->push_back((*right)->entity);
-  if (!tla_kinds_compare(tla_compared_kind(term.kind, term.valued), atom.op,
-                         tla_compared_kind((*right)->term.kind, (*right)->term.valued)))
-    return wrong_axis(atom.column);
-  return tla_compare_text(term, atom.op, (*right)->term.text, (*right)->term.null_value);
+  std::optional<std::string> text = tla_compare_terms(term, atom.op, (*right)->term);
+  if (!text) return wrong_axis(atom.column);
+  return std::move(*text);
 }
 
 // The expressions of one formula: one, or the two sides of leads_to.
@@ -99,6 +103,67 @@ void collect_literals(const PropertyFormula& formula, std::vector<int64_t>& out)
     for (const TemporalExpr::Node& node : expr->nodes)
       if (const auto* atom = std::get_if<TemporalExpr::Atom>(&node))
         if (const auto* integer = std::get_if<TemporalRhs::Int>(&atom->atom.rhs.value)) out.push_back(integer->value);
+}
+
+// An eventually or leads_to of rows whose slots may hold new rows once
+// deleted. The watch holds, per row (tuple of rows, one per entity the
+// property binds), whether the property waits: eventually(P) from the
+// moment the row is made until P holds of it, leads_to(P, Q) from each
+// moment P holds until Q does. The property: whatever waits stops waiting
+// (`_met`), and no row is deleted while it waits (`_kept`), so that a new
+// row in its slot never answers for it.
+TlaProperty watched_property(const TemporalProperty& property, const std::string& name,
+                                            const std::vector<std::string>& texts, const std::string& exist,
+                                            const std::vector<size_t>& mentioned,
+                                            const std::vector<TlaEntity>& entities, TlaNameTable& names,
+                                            std::vector<std::string>& warnings, std::vector<TlaWatch>& watches) {
+  const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
+  std::vector<std::string> binders, sets;
+  for (size_t i : mentioned) {
+    binders.push_back(entities[i].binder);
+    sets.push_back(entities[i].id_set);
+  }
+  TlaWatch watch;
+  watch.name = names.claim(name + "_waiting");
+  // A function over the rows bound, or one flag without instances.
+  std::string at = watch.name;
+  std::string domain = "BOOLEAN";
+  auto of_rows = [&](const std::string& body) {
+    if (binders.empty()) return fmt::format("({})", body);
+    std::vector<std::string> bound;
+    for (size_t k = 0; k < binders.size(); ++k) bound.push_back(fmt::format("{} \\in {}", binders[k], sets[k]));
+    return fmt::format("[{} |-> {}]", fmt::join(bound, ", "), body);
+  };
+  if (!binders.empty()) {
+    at = fmt::format("{}[{}]", watch.name, fmt::join(binders, ", "));
+    domain = fmt::format("[{} -> BOOLEAN]", fmt::join(sets, " \\X "));
+  }
+  watch.domain = domain;
+  if (eventually) {
+    watch.init = of_rows(fmt::format("{} /\\ ~({})", exist, texts[0]));
+    watch.next = fmt::format("{}' = {}", watch.name,
+                             of_rows(fmt::format("({} /\\ ~({}))' /\\ ({} \\/ ~({}))", exist, texts[0], at, exist)));
+  } else {
+    watch.init = of_rows(fmt::format("{} /\\ ({}) /\\ ~({})", exist, texts[0], texts[1]));
+    watch.next = fmt::format("{}' = {}", watch.name,
+                             of_rows(fmt::format("({} /\\ ~({}))' /\\ ({} \\/ ({})')", exist, texts[1], at, texts[0])));
+  }
+  std::string quantifier;
+  if (!binders.empty()) {
+    std::vector<std::string> bound;
+    for (size_t k = 0; k < binders.size(); ++k) bound.push_back(fmt::format("{} \\in {}", binders[k], sets[k]));
+    quantifier = fmt::format("\\A {}: ", fmt::join(bound, ", "));
+  }
+  const std::string met = names.claim(name + "_met");
+  const std::string kept = names.claim(name + "_kept");
+  TlaProperty out{names.claim(name), fmt::format("{} /\\ {}", kept, met), {}};
+  out.parts.push_back(TlaDefinition{kept, fmt::format("[][{}{} => ({})']_vars", quantifier, at, exist)});
+  out.parts.push_back(TlaDefinition{met, fmt::format("{}({} ~> ~{})", quantifier, at, at)});
+  std::vector<int64_t> literals;
+  collect_literals(property.formula, literals);
+  warn_out_of_range(warnings, out.name, literals);
+  watches.push_back(std::move(watch));
+  return out;
 }
 
 }  // namespace
@@ -219,7 +284,8 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
                                                  const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
                                                  const TemporalLimits& limits, bool multi_instance,
-                                                 TlaNameTable& names, std::vector<std::string>& warnings) {
+                                                 TlaNameTable& names, std::vector<std::string>& warnings,
+                                                 std::vector<TlaWatch>& watches) {
   std::vector<TlaProperty> out;
   std::set<std::string, std::less<>> used_names;
   EntitiesById by_id;
@@ -252,21 +318,6 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       continue;
     }
     const bool always = std::holds_alternative<PropertyFormula::Always>(property.formula.formula);
-    // The module makes a new row where a deleted one was: the new row could
-    // make the property come true on the account of one deleted before it
-    // did.
-    auto deleted = std::find_if(used.begin(), used.end(), [&](size_t entity) { return limits.deletable[entity]; });
-    if (!always && deleted != used.end()) {
-      push_tla_fatal(warnings, TlaFatal::PropertyUnexported,
-                     fmt::format("property {}: not exported: a use case deletes {}, and the module makes a new "
-                                 "row where a deleted one was, which could make the property come true for a row "
-                                 "deleted before it did",
-                                 property.id, entities[*deleted].entity_id),
-                     fmt::format("state the property of an entity no use case deletes, or drop the `deletes` of {}, "
-                                 "or state it with `always`",
-                                 entities[*deleted].entity_id));
-      continue;
-    }
     // A step that changes only what the module holds no value of is no
     // step of the module: weak fairness would then force progress that a
     // run taking such steps for ever never makes.
@@ -285,26 +336,40 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       if (std::optional<std::string> term = tla_made_term(entities[entity], multi_instance)) made.push_back(*term);
     const std::string exist = fmt::format("{}", fmt::join(made, " /\\ "));
     const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
+    // A row deleted is gone: what a property asks of it, it asks while the
+    // row exists. Where its slot may hold a new row later, a watch tells
+    // the rows apart (below).
+    const bool deletable = std::any_of(used.begin(), used.end(), [&](size_t entity) { return limits.deletable[entity]; });
+    const bool reused = std::any_of(used.begin(), used.end(), [&](size_t entity) {
+      return limits.deletable[entity] && entities[entity].created;
+    });
     std::string body;
     if (std::holds_alternative<PropertyFormula::LeadsTo>(property.formula.formula))
-      body = made.empty() ? fmt::format("({}) ~> ({})", texts[0], texts[1])
-                          : fmt::format("({} /\\ ({})) ~> ({})", exist, texts[0], texts[1]);
+      body = made.empty()  ? fmt::format("({}) ~> ({})", texts[0], texts[1])
+             : deletable ? fmt::format("({0} /\\ ({1})) ~> ({0} /\\ ({2}))", exist, texts[0], texts[1])
+                         : fmt::format("({} /\\ ({})) ~> ({})", exist, texts[0], texts[1]);
     else if (always && !made.empty())
       body = fmt::format("{} => ({})", exist, texts[0]);
     else if (eventually && !made.empty())
-      body = fmt::format("({}) ~> ({})", exist, texts[0]);
+      // Once, from the moment the row is made: `made ~> P` would ask it
+      // again of every later state, which a row that moves on from P fails.
+      body = fmt::format("(<>({0})) => <>({0} /\\ ({1}))", exist, texts[0]);
     else
       body = texts[0];
     std::string formula;
     const std::vector<size_t> mentioned =
         multi_instance ? mentioned_entities(property.formula, by_id, entities.size()) : std::vector<size_t>{};
+    // A term of an entity the quantifier leaves out would name an unbound
+    // instance: that happens when a column qualified on the right-hand
+    // side is the property's only mention of its entity.
+    auto unbound = std::find_if(used.begin(), used.end(), [&](size_t entity) {
+      return !mentioned.empty() && !std::binary_search(mentioned.begin(), mentioned.end(), entity);
+    });
+    if (!always && reused && unbound == used.end()) {
+      out.push_back(watched_property(property, name, texts, exist, mentioned, entities, names, warnings, watches));
+      continue;
+    }
     if (!mentioned.empty()) {
-      // A term of an entity the quantifier leaves out would name an unbound
-      // instance: that happens when a column qualified on the right-hand
-      // side is the property's only mention of its entity.
-      auto unbound = std::find_if(used.begin(), used.end(), [&](size_t entity) {
-        return !std::binary_search(mentioned.begin(), mentioned.end(), entity);
-      });
       if (unbound != used.end()) {
         const TlaEntity& entity = entities[*unbound];
         push_tla_fatal(warnings, TlaFatal::UnboundBinder,

@@ -63,16 +63,23 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 
 // One TlaProperty per property that translates, in declaration order; a
 // duplicate name or an untranslatable property becomes a fatal warning.
-// `deletable` tells, per exported entity, whether some use case deletes it;
+// `deletable` tells, per exported entity, whether some use case deletes it
+// (a property then asks of a row only while it exists);
 // `unseen` says, if there is one, what the model can change for ever that
 // the module holds no value of (tla_unseen_change).
 struct TemporalLimits {
   std::vector<bool> deletable;
   std::optional<TlaUnseenChange> unseen;
 };
+// An eventually or leads_to over an entity whose rows are deleted and made
+// again is asked of each row from the moment it is made until it is
+// deleted: a watch (TlaWatch, appended to `watches`) tells where it still
+// waits, and the property says that it is met and that no row is deleted
+// while it waits.
 std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalProperty>& properties,
                                                  const TemporalColumns& columns, const std::vector<TlaEntity>& entities,
                                                  const TemporalLimits& limits, bool multi_instance,
-                                                 TlaNameTable& names, std::vector<std::string>& warnings);
+                                                 TlaNameTable& names, std::vector<std::string>& warnings,
+                                                 std::vector<TlaWatch>& watches);
 
 }  // namespace trovlet
