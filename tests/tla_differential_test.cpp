@@ -461,7 +461,8 @@ class TlaDifferential : public TempDirTest {
     run.name = name;
     run.text = text;
     run.rules = state_verdicts(model, analyze_state_patterns(model, {}, 256));
-    const TlaExport exported = emit_tla(TlaEmitter{}, model, EmitOptions{}, "Differential");
+    // The module verify hands TLC: only what the rules and properties read.
+    const TlaExport exported = emit_tla(TlaEmitter{.only_cone = true}, model, EmitOptions{}, "Differential");
     for (const std::string& warning : exported.warnings)
       if (is_fatal_tla_warning(warning)) run.fatal.push_back(warning);
     const std::string mismatch = add_plain_verdicts(text, exported.cfg, !run.fatal.empty(), run.rules);

@@ -283,11 +283,12 @@ TEST_F(KeptTlcOutput, AFailedWriteIsNoSuccess) {
   EXPECT_EQ(names, (std::vector<std::string>{"TrovSpec.cfg", "TrovSpec.tla", "TrovSpec.tlc.out"}));
 }
 
-// With the real TLC, on a model of thirteen variables whose rule breaks
-// four states deep: the first steps end inside the first state; a line
-// counts what the summary leaves out and names the kept file; the summary
-// shows the breaking state whole; the kept file holds TLC's whole
-// output, and standard error names it; nothing is left behind.
+// With the real TLC, on a model of thirteen variables (each read by a rule,
+// so that verify keeps it) whose rule breaks four states deep: the first
+// steps end inside the first state; a line counts what the summary leaves
+// out and names the kept file; the summary shows the breaking state whole;
+// the kept file holds TLC's whole output, and standard error names it;
+// nothing is left behind.
 TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
   const fs::path& tools = kTlaTools;
   if (!fs::exists(tools / "tlc")) {
@@ -308,6 +309,8 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
       "transitions(Doc.status, Published, approved -> published)\n"
       "sets(Approve, Doc, flag12 == true)\n\n"
       "forbidden(Doc, status == published, flag12 == true)\n";
+  // Rules that hold read the other flags, which verify keeps therefore.
+  for (int i = 1; i <= 11; ++i) model += fmt::format("forbidden(Doc, status == draft, flag{:02} == true)\n", i);
   std::ofstream(dir_ / "wide.trov") << model;
   ProcessOutput run = verify({"verify", "wide.trov", "--out", "spec/Wide.tla"}, tools.string() + ":/usr/bin:/bin", "");
   EXPECT_EQ(run.status, 1) << run.err;

@@ -88,7 +88,10 @@ Status keep_tlc_output(const TlaFilePair& files, std::string_view output) {
 }
 
 CommandResult run_verify(const Model& model, const std::optional<fs::path>& out) {
-  const TlaExport exported = export_tla_named(model, EmitOptions{}, requested_tla_module(out));
+  // TLC gets only what the rules and properties read: the same verdict on a
+  // smaller module.
+  const TlaExport exported = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true}, model, EmitOptions{},
+                                      requested_tla_module(out));
   if (Status clean = report_export_warnings(exported.warnings); !clean) return std::move(clean).error();
   Result<std::chrono::seconds> time_limit = tlc_time_limit_from_environment();
   if (!time_limit) return std::move(time_limit).error();

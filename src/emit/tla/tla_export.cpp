@@ -2,6 +2,7 @@
 
 #include "core/state/entity_lifecycle.h"
 #include "emit/tla/tla_build.h"
+#include "emit/tla/tla_cone.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_render.h"
 #include "support/utf8.h"
@@ -39,6 +40,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   TlaExport result;
   result.module_name = tla_module_name(name);
   TlaModel tla = build_tla_model(model, entity_lifecycles(model), emitter.include_data_axes, result.warnings);
+  if (emitter.only_cone) tla.left_out = reduce_tla_to_cone(tla);
   result.module = render_tla_module(result.module_name, tla, result.warnings);
   result.cfg = tla_config_text(tla);
   result.assumes_fairness = tla.needs_fairness;

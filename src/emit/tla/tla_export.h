@@ -19,6 +19,9 @@ struct TlaEmitter {
   // An entity's state also covers its Bool, nullable and integer columns
   // and its comparison propositions, not only the lifecycle status.
   bool include_data_axes = true;
+  // Only the variables what TLC checks reads, directly or through the steps
+  // (`verify`); the exported module keeps every variable for its readers.
+  bool only_cone = false;
 };
 
 struct TlaExport {

@@ -197,6 +197,9 @@ struct TlaModel {
   std::vector<TlaAction> steps;
   // The watches of the properties over rows deleted and made again.
   std::vector<TlaWatch> watches;
+  // The variables of the whole module that nothing checked reads, left out
+  // of this one (`verify`'s), in module order.
+  std::vector<std::string> left_out = {};
 };
 
 // The fixed sizes of the module: instances per entity in the multi-instance

@@ -1,0 +1,82 @@
+// What `verify`'s module leaves out: what no rule or property reads, and
+// nothing that decides whether a step that changes what they read runs.
+// TLC judges the modules themselves in tests/verify_truth.
+#include "emit/tla/tla_export.h"
+
+#include <gtest/gtest.h>
+
+#include "core/testing/statement_tables.h"
+
+namespace trovlet {
+namespace {
+
+// Two entities: a Note that sets an unread Bool, a Ship that makes a
+// shipment, and `rules` at the end.
+std::string shop(std::string_view relation, std::string_view rules) {
+  return std::string(R"(entity Order "Order" {
+  id: Int @pk
+  status: Enum(draft, placed)
+  note: Bool @default(false)
+}
+entity Shipment "Shipment" {
+  id: Int @pk
+  status: Enum(preparing, sent)
+}
+)") + std::string(relation) +
+         R"(
+usecase Place "Place"
+usecase Ship "Ship"
+usecase Note "Note"
+event Placed "Placed"
+event Sent "Sent"
+raises(Place, Placed)
+raises(Ship, Sent)
+creates(Ship, Shipment)
+transitions(Order.status, Placed, draft -> placed)
+transitions(Shipment.status, Sent, preparing -> sent)
+updates(Note, Order)
+sets(Note, Order, note == true)
+)" + std::string(rules) +
+         "\n";
+}
+
+struct ConeCase {
+  const char* name;
+  std::string model;
+  std::string left_out;  // the module's line, or empty where nothing is left out
+};
+
+TEST(TlaCone, LeavesOutWhatNothingReads) {
+  const std::string kLine = "\\* Left out: what no rule or property reads, directly or through a step: ";
+  const std::string kHas = "when(Shipment, status == sent).has(Order, status == placed)";
+  const std::string kShipments = "property S always(Shipment.status == preparing or Shipment.status == sent)";
+  const ConeCase cases[] = {
+      {"an unread column", shop("relate(Order, Shipment, 1:1)", kHas), kLine + "Order_note"},
+      // Under weak fairness a run that only sets the unread column is fair.
+      {"fairness keeps everything",
+       shop("relate(Order, Shipment, 1:1)", kHas + "\nproperty P eventually(Order.status == placed)"), ""},
+      {"no rule reads the order", shop("relate(Order, Shipment, 1:1)", kShipments), kLine + "Order_status, Order_note"},
+      // Ship also moves an order: whether one can move decides the step.
+      {"a guard of a step",
+       shop("relate(Order, Shipment, 1:1)", kShipments + "\ntransitions(Order.status, Sent, draft -> placed)"),
+       kLine + "Order_note"},
+  };
+  for (const ConeCase& c : cases) {
+    testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});
+    ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << c.name << built.diagnostics;
+    const TlaExport cone = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true}, built.build.model,
+                                    EmitOptions{}, "M");
+    const TlaExport whole = emit_tla(TlaEmitter{}, built.build.model, EmitOptions{}, "M");
+    const size_t at = cone.module.find(kLine);
+    if (c.left_out.empty()) {
+      EXPECT_EQ(cone.module, whole.module) << c.name;
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << cone.module;
+    EXPECT_EQ(cone.module.substr(at, cone.module.find('\n', at) - at), c.left_out) << c.name;
+    EXPECT_EQ(whole.module.find(kLine), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace trovlet
