@@ -40,6 +40,35 @@ sets(Note, Order, note == true)
          "\n";
 }
 
+// Orders with payments, which a rule relates, and shipments made with a
+// 1:1 partner by `relation`, which nothing reads.
+std::string partners(std::string_view relation) {
+  return R"(entity Order "Order" {
+  id: Int @pk
+  status: Enum(draft, placed)
+}
+entity Payment "Payment" {
+  id: Int @pk
+  status: Enum(pending, captured)
+}
+entity Shipment "Shipment" {
+  id: Int @pk
+  status: Enum(preparing, sent)
+}
+relate(Payment, Order, N:1)
+)" + std::string(relation) +
+         R"(
+usecase Ship "Ship"
+usecase Send "Send"
+event Sent "Sent"
+raises(Send, Sent)
+transitions(Shipment.status, Sent, preparing -> sent)
+creates(Ship, Shipment)
+when(Order, status == placed).none(Payment, status == pending)
+property S always(Shipment.status == preparing or Shipment.status == sent)
+)";
+}
+
 struct ConeCase {
   const char* name;
   std::string model;
@@ -60,6 +89,31 @@ TEST(TlaCone, LeavesOutWhatNothingReads) {
       {"a guard of a step",
        shop("relate(Order, Shipment, 1:1)", kShipments + "\ntransitions(Order.status, Sent, draft -> placed)"),
        kLine + "Order_note"},
+      // Place updates a customer, so one must be made: the made flag stays.
+      {"a made flag that guards a step", R"(entity Customer "Customer" {
+  id: Int @pk
+  note: Bool @default(false)
+}
+entity Order "Order" {
+  id: Int @pk
+  status: Enum(draft, placed)
+}
+usecase Register "Register"
+usecase Place "Place"
+event Placed "Placed"
+raises(Place, Placed)
+creates(Register, Customer)
+updates(Place, Customer)
+sets(Place, Customer, note == true)
+transitions(Order.status, Placed, draft -> placed)
+property P always(Order.status == draft or Order.status == placed)
+)",
+       kLine + "Customer_note"},
+      // No rule reads the partner a new shipment takes: a mandatory one must
+      // be free, which may stop the step; an optional one may be none.
+      {"a mandatory partner decides whether the step runs", partners("relate(Order, Shipment, 1:1)"), ""},
+      {"an optional partner does not", partners("relate(Order, Shipment, 1:1).optional()"),
+       kLine + "Shipment_partner"},
   };
   for (const ConeCase& c : cases) {
     testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});
