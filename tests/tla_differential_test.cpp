@@ -136,9 +136,13 @@ constexpr std::array<uint64_t, 6> kCiBroadSeeds = {3, 11, 26, 29, 38, 49};
 // columns, rows deleted and made again, null, and dates at the clock's top.
 // Each of these deletes rows; eleven have a nullable column without a
 // default, five a has/none rule, six an after(...), six a creator of both
-// entities, three dates set from now. Seed 5 stays out: its module does not
-// parse (an after(...) of a use case that may run in part).
-constexpr std::array<uint64_t, 12> kCiCompoundSeeds = {14, 16, 18, 20, 21, 22, 25, 26, 35, 37, 38, 49};
+// entities, three dates set from now. Seeds 3, 5, 113, 133 and 194 showed
+// faults of the export (an eventually asked again after every step, an
+// after(...) of a run left open that TLC could not parse, a run left open
+// on one column, runs that find no row forced by fairness); 19 and 33 a
+// property over rows deleted and made again whose run part breaks.
+constexpr std::array<uint64_t, 19> kCiCompoundSeeds = {3,  5,  14, 16, 18, 19, 20,  21,  22, 25,
+                                                       26, 33, 35, 37, 38, 49, 113, 133, 194};
 
 constexpr std::chrono::milliseconds kTlcTimeLimit{120'000};
 
@@ -187,6 +191,7 @@ struct ModelRun {
   fs::path directory;              // where TLC runs
   std::optional<ProcessOutput> tlc;
   std::string liveness;  // the eventually(...) or leads_to(...) TLC checks, if any
+  std::string liveness_property;  // what of it the configuration names: all of it, or its run part
 };
 
 bool has_finding(const StatePatternResult& result, StateFindingKind kind, const std::vector<std::string>& texts) {
@@ -501,7 +506,28 @@ class TlaDifferential : public TempDirTest {
     };
     for (const RuleCheck& rule : run.rules) {
       if (rule.liveness) {
-        run.liveness = rule.definition;
+        run.liveness = run.liveness_property = rule.definition;
+        // A property over rows deleted and made again is K /\ M, K an action
+        // property ([][F]_vars: no row deleted while it waits) that would stop
+        // TLC before every rule is reported: K is reported as a step, and TLC
+        // checks M alone.
+        const std::string head = "\n" + rule.definition + " == ";
+        const size_t at = exported.module.find(head);
+        if (at != std::string::npos) {
+          const size_t start = at + head.size();
+          const std::string body = exported.module.substr(start, exported.module.find('\n', start) - start);
+          const size_t and_at = body.find(" /\\ ");
+          const std::string kept = body.substr(0, and_at);
+          const std::string met = and_at == std::string::npos ? "" : body.substr(and_at + 4);
+          const std::string kept_head = "\n" + kept + " == [][";
+          const size_t kept_at = exported.module.find(kept_head);
+          if (!met.empty() && kept_at != std::string::npos) {
+            const size_t from = kept_at + kept_head.size();
+            const std::string formula = exported.module.substr(from, exported.module.find("]_vars\n", from) - from);
+            report_broken(steps, fmt::format("~(({}) \\/ UNCHANGED vars)", formula), rule.definition);
+            run.liveness_property = met;
+          }
+        }
         continue;
       }
       // An after(...) assertion, F_steps /\ []F_idle where F_steps is
@@ -555,7 +581,7 @@ class TlaDifferential : public TempDirTest {
     EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.cfg"),
                                   "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\nINVARIANT TypeOK\n"
                                   "CONSTRAINT DifferentialReport\nACTION_CONSTRAINT DifferentialSteps\n" +
-                                      (run.liveness.empty() ? "" : "PROPERTY " + run.liveness + "\n"))
+                                      (run.liveness.empty() ? "" : "PROPERTY " + run.liveness_property + "\n"))
                     .ok());
     return run;
   }
