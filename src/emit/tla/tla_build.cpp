@@ -21,6 +21,7 @@
 #include "emit/tla/tla_int_range.h"
 #include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_temporal.h"
+#include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/ascii_case.h"
 
@@ -381,17 +382,6 @@ void warn_trigger_guards(const Model& model, const std::vector<TlaEntity>& entit
   }
 }
 
-bool names_identifier(std::string_view text, std::string_view name) {
-  const auto word = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  };
-  for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
-    const size_t end = at + name.size();
-    if ((at == 0 || !word(text[at - 1])) && (end == text.size() || !word(text[end]))) return true;
-  }
-  return false;
-}
-
 // A use case that updates or deletes rows of an entity the model may leave
 // without rows (one a use case makes or deletes) runs only where such a row
 // is. Where an action of it does not ask for one (the module holds no rows
@@ -428,7 +418,8 @@ void unforce_runs_that_need_rows(const Model& model, std::vector<TlaEntity>& ent
         // A conjunct that reads the made flag, not one that sets it: a guard,
         // or an entity's part of a use case's step.
         const auto reads_made = [&](const std::string& conjunct) {
-          return conjunct.find('\'') == std::string::npos && names_identifier(conjunct, *held->made);
+          const tla_text::Mentions found = tla_text::mentions(conjunct, {*held->made});
+          return !found.any_prime && !found.read.empty();
         };
         const bool asks = held != entities.end() && held->made &&
                           (std::any_of(action.guards.begin(), action.guards.end(), reads_made) ||

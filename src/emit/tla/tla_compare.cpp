@@ -7,6 +7,7 @@
 #include "core/check/comparison.h"
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
+#include "emit/tla/tla_text.h"
 
 namespace trovlet {
 
@@ -131,26 +132,10 @@ namespace {
 // closes at its end, stands as it is; anything else (a union such as
 // "IntRange \cup {Null}") goes in parentheses, since \X binds tighter.
 std::string cross_operand(std::string_view set) {
-  bool whole = !set.empty() && set.front() == '{';
-  int depth = 0;
-  bool quoted = false;
-  for (size_t i = 0; whole && i < set.size(); ++i) {
-    if (quoted) {
-      if (set[i] == '\\') ++i;
-      else if (set[i] == '"') quoted = false;
-    } else if (set[i] == '"') {
-      quoted = true;
-    } else if (set[i] == '{') {
-      ++depth;
-    } else if (set[i] == '}' && --depth == 0 && i + 1 != set.size()) {
-      whole = false;
-    }
-  }
-  whole = whole && depth == 0 && !quoted;
-  const bool name = std::all_of(set.begin(), set.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-  });
-  return whole || (name && !set.empty()) ? std::string(set) : fmt::format("({})", set);
+  const bool whole = !set.empty() && set.front() == '{' && tla_text::closing(set, 0) == set.size() - 1;
+  const bool name = !set.empty() && tla_text::is_ident_start(set.front()) &&
+                    std::all_of(set.begin(), set.end(), tla_text::is_ident_char);
+  return whole || name ? std::string(set) : fmt::format("({})", set);
 }
 
 }  // namespace

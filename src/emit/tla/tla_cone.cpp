@@ -27,118 +27,22 @@
 #include <set>
 #include <string_view>
 
+#include "emit/tla/tla_text.h"
+
 namespace trovlet {
 
 namespace {
 
-using Names = std::set<std::string, std::less<>>;
-
-bool is_ident_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool is_ident_char(char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-// The end of the string literal that starts at `at` (its closing quote).
-size_t string_end(std::string_view text, size_t at) {
-  for (size_t i = at + 1; i < text.size(); ++i) {
-    if (text[i] == '\\') {
-      ++i;
-      continue;
-    }
-    if (text[i] == '"') return i;
-  }
-  return text.size();
-}
-
-// The variables a text reads and the ones it primes.
-struct Mentions {
-  Names read;
-  Names primed;
-  bool any_prime = false;  // a prime on anything, a variable or not
-};
-
-Mentions mentions(std::string_view text, const Names& variables) {
-  Mentions found;
-  for (size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c == '"') {
-      i = string_end(text, i) + 1;
-      continue;
-    }
-    if (c == '\'') found.any_prime = true;
-    if (!is_ident_start(c) || (i > 0 && (is_ident_char(text[i - 1]) || text[i - 1] == '\\'))) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < text.size() && is_ident_char(text[end])) ++end;
-    const std::string_view name = text.substr(i, end - i);
-    if (variables.count(name)) {
-      if (end < text.size() && text[end] == '\'')
-        found.primed.emplace(name);
-      else
-        found.read.emplace(name);
-    }
-    i = end;
-  }
-  return found;
-}
-
-// Positions of `separator` outside brackets and string literals.
-std::vector<size_t> top_level(std::string_view text, std::string_view separator) {
-  std::vector<size_t> at;
-  int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      i = string_end(text, i);
-      continue;
-    }
-    if (c == '(' || c == '[' || c == '{') ++depth;
-    if (c == ')' || c == ']' || c == '}') --depth;
-    if (depth == 0 && text.substr(i).starts_with(separator)) at.push_back(i);
-  }
-  return at;
-}
-
-std::vector<std::string_view> split_top(std::string_view text, std::string_view separator) {
-  std::vector<std::string_view> parts;
-  size_t from = 0;
-  for (size_t at : top_level(text, separator)) {
-    if (at < from) continue;
-    parts.push_back(trimmed(text.substr(from, at - from)));
-    from = at + separator.size();
-  }
-  parts.push_back(trimmed(text.substr(from)));
-  return parts;
-}
-
-// The position of the bracket that closes the one at `open`.
-size_t closing(std::string_view text, size_t open) {
-  int depth = 0;
-  for (size_t i = open; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      i = string_end(text, i);
-      continue;
-    }
-    if (c == '(' || c == '[' || c == '{') ++depth;
-    if (c == ')' || c == ']' || c == '}')
-      if (--depth == 0) return i;
-  }
-  return std::string_view::npos;
-}
-
-std::string_view without_parentheses(std::string_view text) {
-  text = trimmed(text);
-  while (text.size() >= 2 && text.front() == '(' && closing(text, 0) == text.size() - 1)
-    text = trimmed(text.substr(1, text.size() - 2));
-  return text;
-}
+using tla_text::closing;
+using tla_text::is_ident_char;
+using tla_text::is_ident_start;
+using tla_text::mentions;
+using tla_text::Mentions;
+using tla_text::Names;
+using tla_text::split_top;
+using tla_text::top_level;
+using tla_text::trimmed;
+using tla_text::without_parentheses;
 
 // A set that has a member in every state: the instance sets, BOOLEAN,
 // IntRange, a set written out with a member, SUBSET of anything, a union

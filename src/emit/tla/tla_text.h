@@ -1,0 +1,48 @@
+#pragma once
+// Reading the TLA+ text the export itself writes: names, string literals,
+// brackets and the variables a formula reads or primes. For passes that
+// look at a module after it is built (which variables a formula needs,
+// whether a set must be bracketed), never for model text.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trovlet::tla_text {
+
+using Names = std::set<std::string, std::less<>>;
+
+bool is_ident_start(char c);
+bool is_ident_char(char c);
+
+// `text` without the blanks around it.
+std::string_view trimmed(std::string_view text);
+
+// The end of the string literal that starts at `at` (its closing quote).
+size_t string_end(std::string_view text, size_t at);
+
+// The variables a text reads and the ones it primes.
+struct Mentions {
+  Names read;
+  Names primed;
+  bool any_prime = false;  // a prime on anything, a variable or not
+};
+
+// The `variables` that `text` names outside string literals, read and primed.
+Mentions mentions(std::string_view text, const Names& variables);
+
+// Positions of `separator` outside brackets and string literals.
+std::vector<size_t> top_level(std::string_view text, std::string_view separator);
+
+// `text` cut at `separator` outside brackets and string literals, each part
+// trimmed.
+std::vector<std::string_view> split_top(std::string_view text, std::string_view separator);
+
+// The position of the bracket that closes the one at `open`; npos if none.
+size_t closing(std::string_view text, size_t open);
+
+// `text` without the parentheses around the whole of it.
+std::string_view without_parentheses(std::string_view text);
+
+}  // namespace trovlet::tla_text
