@@ -491,7 +491,7 @@ TEST(TlaExport, TemporalProperties) {
         "Kept == <>(Order_status = \"paid\")"},
        {}},
       {"a deleted row's slot may hold a new row: a watch tells, of the row there, whether the property still waits, "
-       "and no row is deleted while it waits",
+       "and no row is deleted while it waits; every action sets it, so that Next names each action",
        two + "usecase Drop \"D\"\nusecase Issue \"N\"\ncreates(Issue, Invoice)\ndeletes(Drop, Invoice)\n"
              "property E eventually(Invoice.status == paid)\n"
              "property L leads_to(Order.status == new, Invoice.status == paid)\n",
@@ -499,10 +499,11 @@ TEST(TlaExport, TemporalProperties) {
         "  /\\ E_waiting \\in BOOLEAN",
         "  /\\ E_waiting = (Invoice_made /\\ ~(Invoice_status = \"paid\"))",
         "  /\\ L_waiting = (Invoice_made /\\ (Order_status = \"new\") /\\ ~(Invoice_status = \"paid\"))",
-        "  /\\ E_waiting' = ((Invoice_made /\\ ~(Invoice_status = \"paid\"))' /\\ (E_waiting \\/ "
+        "E_waiting_next == E_waiting' = ((Invoice_made /\\ ~(Invoice_status = \"paid\"))' /\\ (E_waiting \\/ "
         "~(Invoice_made)))",
-        "  /\\ L_waiting' = ((Invoice_made /\\ ~(Invoice_status = \"paid\"))' /\\ (L_waiting \\/ "
+        "L_waiting_next == L_waiting' = ((Invoice_made /\\ ~(Invoice_status = \"paid\"))' /\\ (L_waiting \\/ "
         "(Order_status = \"new\")'))",
+        "  /\\ E_waiting_next", "  /\\ L_waiting_next", "  \\/ Invoice_delete_Drop",
         "E_kept == [][E_waiting => (Invoice_made)']_vars", "E_met == (E_waiting ~> ~E_waiting)",
         "E == E_kept /\\ E_met", "L == L_kept /\\ L_met"},
        {}},
@@ -511,8 +512,9 @@ TEST(TlaExport, TemporalProperties) {
              "forbidden(Order, Invoice, Order.status == paid, Invoice.status == open)\n"
              "property L leads_to(Order.status == new, Invoice.status == paid)\n",
        {"  /\\ L_waiting \\in [Invoice_Ids \\X Order_Ids -> BOOLEAN]",
-        "  /\\ L_waiting' = [i \\in Invoice_Ids, o \\in Order_Ids |-> (Invoice_made[i] /\\ "
+        "L_waiting_next == L_waiting' = [i \\in Invoice_Ids, o \\in Order_Ids |-> (Invoice_made[i] /\\ "
         "~(Invoice_status[i] = \"paid\"))' /\\ (L_waiting[i, o] \\/ (Order_status[o] = \"new\")')]",
+        "    /\\ L_waiting_next",
         "L_kept == [][\\A i \\in Invoice_Ids, o \\in Order_Ids: L_waiting[i, o] => (Invoice_made[i])']_vars",
         "L_met == \\A i \\in Invoice_Ids, o \\in Order_Ids: (L_waiting[i, o] ~> ~L_waiting[i, o])"},
        {}},

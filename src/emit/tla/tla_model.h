@@ -162,13 +162,16 @@ struct TlaProperty {
 
 // A variable that tells, of a row (or tuple of rows) whose slot may hold a
 // new row once it is deleted, whether a property asked of it since it was
-// made still waits to be met. Next sets it from each step, so it changes
-// only with the rows it watches and adds no step of its own.
+// made still waits to be met. Every action sets it from the step it takes,
+// so it changes only with the rows it watches and adds no step of its own.
 struct TlaWatch {
   std::string name;
   std::string domain;  // the whole type: BOOLEAN, or a function set
   std::string init;
-  std::string next;  // the conjunct of Next that sets it: "{name}' = ..."
+  std::string next;  // what sets it from a step: "{name}' = ..."
+  // The definition "{update} == {next}", which every action takes after it
+  // has given every other variable its value.
+  std::string update;
 };
 
 struct TlaModel {

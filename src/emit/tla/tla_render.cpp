@@ -140,8 +140,25 @@ std::vector<std::string> frame_list(const TlaModel& model, const TlaEntity& own,
   return frame;
 }
 
+// Each watch's update, as a definition every action takes: Next stays a
+// disjunction of the actions' own names, which TLC names each step of a
+// trace by.
+void write_watch_updates(std::string& out, const TlaModel& model) {
+  if (model.watches.empty()) return;
+  line(out, "\\* every step sets each watch: whether a property still waits of the rows it watches");
+  for (const TlaWatch& watch : model.watches) line(out, fmt::format("{} == {}", watch.update, watch.next));
+  out += '\n';
+}
+
+// After the frame, where every other variable has its value for the step
+// that a watch's update reads.
+void write_watch_conjuncts(std::string& out, const TlaModel& model, std::string_view indent) {
+  for (const TlaWatch& watch : model.watches) line(out, fmt::format("{}/\\ {}", indent, watch.update));
+}
+
 // `frame`: the variables the action leaves alone.
-void write_action(std::string& out, const TlaAction& action, const std::vector<std::string>& frame) {
+void write_action(std::string& out, const TlaModel& model, const TlaAction& action,
+                  const std::vector<std::string>& frame) {
   line(out, "\\* " + action.comment);
   line(out, action.name + " ==");
   std::string_view indent = "  ";
@@ -155,6 +172,7 @@ void write_action(std::string& out, const TlaAction& action, const std::vector<s
   for (const std::string& guard : action.guards) line(out, fmt::format("{}/\\ {}", indent, guard));
   for (const std::string& update : action.updates) line(out, fmt::format("{}/\\ {}", indent, update));
   tla_unchanged_clause(out, frame, indent);
+  write_watch_conjuncts(out, model, indent);
   out += '\n';
 }
 
@@ -182,20 +200,14 @@ void write_clock(std::string& out, const TlaModel& model) {
   if (model.clock_top) line(out, fmt::format("       /\\ t <= {}", *model.clock_top));
   line(out, "       /\\ now' = t");
   tla_unchanged_clause(out, frame, "  ");
+  write_watch_conjuncts(out, model, "  ");
   out += '\n';
 }
 
-// The disjunction of `names` under `head`; with watches, as the first
-// conjunct beside the watches' updates, which every step takes.
-void write_steps(std::string& out, const TlaModel& model, std::string_view head,
-                 const std::vector<std::string>& names) {
+// The disjunction of `names` under `head`.
+void write_steps(std::string& out, std::string_view head, const std::vector<std::string>& names) {
   line(out, fmt::format("{} ==", head));
-  if (model.watches.empty()) {
-    for (const std::string& name : names) line(out, "  \\/ " + name);
-  } else {
-    for (size_t i = 0; i < names.size(); ++i) line(out, (i == 0 ? "  /\\ \\/ " : "     \\/ ") + names[i]);
-    for (const TlaWatch& watch : model.watches) line(out, "  /\\ " + watch.next);
-  }
+  for (const std::string& name : names) line(out, "  \\/ " + name);
   out += '\n';
 }
 
@@ -211,7 +223,7 @@ void write_next(std::string& out, const TlaModel& model) {
     out += '\n';
     return;
   }
-  write_steps(out, model, "Next", names);
+  write_steps(out, "Next", names);
 }
 
 bool has_partial_steps(const TlaModel& model) {
@@ -238,7 +250,7 @@ void write_fair_next(std::string& out, const TlaModel& model) {
     out += '\n';
     return;
   }
-  write_steps(out, model, "NextFair", names);
+  write_steps(out, "NextFair", names);
 }
 
 void write_safety(std::string& out, const TlaModel& model) {
@@ -299,9 +311,11 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
   out += '\n';
   write_type_invariant(out, model);
   write_init(out, model);
+  write_watch_updates(out, model);
   for (const TlaEntity& entity : model.entities)
-    for (const TlaAction& action : entity.actions) write_action(out, action, frame_list(model, entity, action));
-  for (const TlaAction& step : model.steps) write_action(out, step, step_frame(model, step));
+    for (const TlaAction& action : entity.actions)
+      write_action(out, model, action, frame_list(model, entity, action));
+  for (const TlaAction& step : model.steps) write_action(out, model, step, step_frame(model, step));
   write_clock(out, model);
   write_next(out, model);
   if (!model.needs_fairness) {

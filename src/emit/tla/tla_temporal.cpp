@@ -125,6 +125,7 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
   }
   TlaWatch watch;
   watch.name = names.claim(name + "_waiting");
+  watch.update = names.claim(watch.name + "_next");
   // A function over the rows bound, or one flag without instances.
   std::string at = watch.name;
   std::string domain = "BOOLEAN";

@@ -38,11 +38,17 @@ Init ==
   /\ NoticeGoesOut_waiting = (Notice_made /\ ~(Notice_status = "sent"))
   /\ OutWhileOnLoan_waiting = (Loan_made /\ (Loan_status = "active") /\ ~(Copy_status = "lent"))
 
+\* every step sets each watch: whether a property still waits of the rows it watches
+NoticeGoesOut_waiting_next == NoticeGoesOut_waiting' = ((Notice_made /\ ~(Notice_status = "sent"))' /\ (NoticeGoesOut_waiting \/ ~(Notice_made)))
+OutWhileOnLoan_waiting_next == OutWhileOnLoan_waiting' = ((Loan_made /\ ~(Copy_status = "lent"))' /\ (OutWhileOnLoan_waiting \/ (Loan_status = "active")'))
+
 \* Withdrawn: listed -> withdrawn
 Book_Withdrawn_listed_to_withdrawn ==
   /\ Book_status = "listed"
   /\ Book_status' = "withdrawn"
   /\ UNCHANGED <<Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* FinePaid: open -> paid
 Fine_FinePaid_open_to_paid ==
@@ -50,6 +56,8 @@ Fine_FinePaid_open_to_paid ==
   /\ Fine_status = "open"
   /\ Fine_status' = "paid"
   /\ UNCHANGED <<Fine_made, Book_status, Copy_status, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* HoldReady: waiting -> ready
 Hold_HoldReady_waiting_to_ready ==
@@ -57,6 +65,8 @@ Hold_HoldReady_waiting_to_ready ==
   /\ Hold_status = "waiting"
   /\ Hold_status' = "ready"
   /\ UNCHANGED <<Hold_made, Book_status, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* Collected: ready -> collected
 Hold_Collected_ready_to_collected ==
@@ -64,6 +74,8 @@ Hold_Collected_ready_to_collected ==
   /\ Hold_status = "ready"
   /\ Hold_status' = "collected"
   /\ UNCHANGED <<Hold_made, Book_status, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* created by usecase PlaceHold
 Hold_create_PlaceHold ==
@@ -71,6 +83,8 @@ Hold_create_PlaceHold ==
   /\ Hold_status' = "waiting"
   /\ Hold_made' = TRUE
   /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* deleted by usecase CancelHold
 Hold_delete_CancelHold ==
@@ -78,6 +92,8 @@ Hold_delete_CancelHold ==
   /\ Hold_status' = "waiting"
   /\ Hold_made' = FALSE
   /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* deleted by usecase PurgeLoan
 Loan_delete_PurgeLoan ==
@@ -85,6 +101,8 @@ Loan_delete_PurgeLoan ==
   /\ Loan_status' = "active"
   /\ Loan_made' = FALSE
   /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* NoticeRead: sent -> read
 Notice_NoticeRead_sent_to_read ==
@@ -92,6 +110,8 @@ Notice_NoticeRead_sent_to_read ==
   /\ Notice_status = "sent"
   /\ Notice_status' = "read"
   /\ UNCHANGED <<Notice_made, Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* created by usecase Remind
 Notice_create_Remind ==
@@ -99,6 +119,8 @@ Notice_create_Remind ==
   /\ Notice_status' = "sent"
   /\ Notice_made' = TRUE
   /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* deleted by usecase Dismiss
 Notice_delete_Dismiss ==
@@ -106,6 +128,8 @@ Notice_delete_Dismiss ==
   /\ Notice_status' = "sent"
   /\ Notice_made' = FALSE
   /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* usecase Lend: one run, every change it makes at once
 Lend ==
@@ -115,6 +139,8 @@ Lend ==
   /\ Loan_status' = "active"
   /\ Loan_made' = TRUE
   /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* usecase Lend where no row of Copy can take its transitions: it changes the rest
 Lend_partly ==
@@ -123,6 +149,8 @@ Lend_partly ==
   /\ Loan_status' = "active"
   /\ Loan_made' = TRUE
   /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* usecase Return: one run, every change it makes at once
 Return ==
@@ -130,12 +158,16 @@ Return ==
   /\ Copy_status' = "available"
   /\ (((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "returned")) \/ ((Loan_made) /\ (Loan_status = "overdue") /\ (Loan_status' = "returned")))
   /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* usecase Return where no row of Copy or Loan can take its transitions: it changes the rest
 Return_partly ==
   /\ ((Copy_status = "lent") /\ (Copy_status' = "available")) \/ (~((Copy_status = "lent")) /\ UNCHANGED Copy_status)
   /\ ((((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "returned")) \/ ((Loan_made) /\ (Loan_status = "overdue") /\ (Loan_status' = "returned")))) \/ (~((((Loan_made) /\ (Loan_status = "active")) \/ ((Loan_made) /\ (Loan_status = "overdue")))) /\ UNCHANGED Loan_status)
   /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* usecase MarkOverdue: one run, every change it makes at once
 MarkOverdue ==
@@ -146,6 +178,8 @@ MarkOverdue ==
   /\ Loan_status = "active"
   /\ Loan_status' = "overdue"
   /\ UNCHANGED <<Book_status, Copy_status, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 \* usecase MarkOverdue where no row of Loan can take its transitions: it changes the rest
 MarkOverdue_partly ==
@@ -154,43 +188,41 @@ MarkOverdue_partly ==
   /\ Fine_made' = TRUE
   /\ ((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "overdue")) \/ (~(((Loan_made) /\ (Loan_status = "active"))) /\ UNCHANGED Loan_status)
   /\ UNCHANGED <<Book_status, Copy_status, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
 
 Next ==
-  /\ \/ Book_Withdrawn_listed_to_withdrawn
-     \/ Fine_FinePaid_open_to_paid
-     \/ Hold_HoldReady_waiting_to_ready
-     \/ Hold_Collected_ready_to_collected
-     \/ Hold_create_PlaceHold
-     \/ Hold_delete_CancelHold
-     \/ Loan_delete_PurgeLoan
-     \/ Notice_NoticeRead_sent_to_read
-     \/ Notice_create_Remind
-     \/ Notice_delete_Dismiss
-     \/ Lend
-     \/ Lend_partly
-     \/ Return
-     \/ Return_partly
-     \/ MarkOverdue
-     \/ MarkOverdue_partly
-  /\ NoticeGoesOut_waiting' = ((Notice_made /\ ~(Notice_status = "sent"))' /\ (NoticeGoesOut_waiting \/ ~(Notice_made)))
-  /\ OutWhileOnLoan_waiting' = ((Loan_made /\ ~(Copy_status = "lent"))' /\ (OutWhileOnLoan_waiting \/ (Loan_status = "active")'))
+  \/ Book_Withdrawn_listed_to_withdrawn
+  \/ Fine_FinePaid_open_to_paid
+  \/ Hold_HoldReady_waiting_to_ready
+  \/ Hold_Collected_ready_to_collected
+  \/ Hold_create_PlaceHold
+  \/ Hold_delete_CancelHold
+  \/ Loan_delete_PurgeLoan
+  \/ Notice_NoticeRead_sent_to_read
+  \/ Notice_create_Remind
+  \/ Notice_delete_Dismiss
+  \/ Lend
+  \/ Lend_partly
+  \/ Return
+  \/ Return_partly
+  \/ MarkOverdue
+  \/ MarkOverdue_partly
 
 NextFair ==
-  /\ \/ Book_Withdrawn_listed_to_withdrawn
-     \/ Fine_FinePaid_open_to_paid
-     \/ Hold_HoldReady_waiting_to_ready
-     \/ Hold_Collected_ready_to_collected
-     \/ Hold_create_PlaceHold
-     \/ Hold_delete_CancelHold
-     \/ Loan_delete_PurgeLoan
-     \/ Notice_NoticeRead_sent_to_read
-     \/ Notice_create_Remind
-     \/ Notice_delete_Dismiss
-     \/ Lend
-     \/ Return
-     \/ MarkOverdue
-  /\ NoticeGoesOut_waiting' = ((Notice_made /\ ~(Notice_status = "sent"))' /\ (NoticeGoesOut_waiting \/ ~(Notice_made)))
-  /\ OutWhileOnLoan_waiting' = ((Loan_made /\ ~(Copy_status = "lent"))' /\ (OutWhileOnLoan_waiting \/ (Loan_status = "active")'))
+  \/ Book_Withdrawn_listed_to_withdrawn
+  \/ Fine_FinePaid_open_to_paid
+  \/ Hold_HoldReady_waiting_to_ready
+  \/ Hold_Collected_ready_to_collected
+  \/ Hold_create_PlaceHold
+  \/ Hold_delete_CancelHold
+  \/ Loan_delete_PurgeLoan
+  \/ Notice_NoticeRead_sent_to_read
+  \/ Notice_create_Remind
+  \/ Notice_delete_Dismiss
+  \/ Lend
+  \/ Return
+  \/ MarkOverdue
 
 Spec == Init /\ [][Next]_vars /\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)
 
