@@ -879,6 +879,73 @@ void for_each_atom(const Model& model, Visit visit) {
   }
 }
 
+// How many days beyond the clock the dates one step drives from now
+// reach: above the last day it stands on, and below the first. A driven
+// comparison of a date with now, or with another date of the step, orders
+// the two, and each strict one of a chain needs a day of its own (`a >= now`
+// and `b > a` put b a day above now). One day at least on each side; never
+// more than the entity has dates, which a chain without a loop cannot pass.
+std::pair<int, int> days_beyond_the_clock(const Model& model) {
+  int above = 1, below = 1;
+  for (const UseCase& u : model.usecases)
+    for (size_t e = 0; e < model.entities.size(); ++e) {
+      const std::vector<Column>& columns = model.entities[e].columns;
+      const int dates = static_cast<int>(std::count_if(columns.begin(), columns.end(),
+                                                       [](const Column& c) { return c.type == Type::Date; }));
+      // Edges "to lies on or after from", strictly after where `strict`;
+      // node -1 is now, the others the date columns.
+      struct Order {
+        int from, to;
+        bool strict;
+      };
+      std::vector<Order> orders;
+      for (const Effect& effect : model.effects) {
+        if (effect.entity != e || effect.assigns) continue;
+        if (effect.source != u.name && std::find(u.raises.begin(), u.raises.end(), effect.source) == u.raises.end())
+          continue;
+        const Atom& atom = effect.atom;
+        if (columns[atom.left.column].type != Type::Date) continue;
+        int right = -1;
+        if (atom.right.kind == Term::Kind::Column) {
+          if (columns[atom.right.column].type != Type::Date) continue;
+          right = static_cast<int>(atom.right.column);
+        } else if (atom.right.kind != Term::Kind::Now) {
+          continue;
+        }
+        const int left = static_cast<int>(atom.left.column);
+        // Driven false: the comparison the other way round holds.
+        CmpOp op = atom.op;
+        if (!effect.holds)
+          op = op == CmpOp::Lt ? CmpOp::Ge : op == CmpOp::Ge ? CmpOp::Lt : op == CmpOp::Gt ? CmpOp::Le
+             : op == CmpOp::Le ? CmpOp::Gt : op == CmpOp::Eq ? CmpOp::Ne : CmpOp::Eq;
+        switch (op) {
+          case CmpOp::Gt: orders.push_back({right, left, true}); break;
+          case CmpOp::Ge: orders.push_back({right, left, false}); break;
+          case CmpOp::Lt: orders.push_back({left, right, true}); break;
+          case CmpOp::Le: orders.push_back({left, right, false}); break;
+          case CmpOp::Eq:
+            orders.push_back({left, right, false});
+            orders.push_back({right, left, false});
+            break;
+          case CmpOp::Ne: break;
+        }
+      }
+      // Days above now and below it, by longest chain; a loop stops at the
+      // bound.
+      std::map<int, int> up{{-1, 0}}, down{{-1, 0}};
+      for (int round = 0; round <= dates; ++round)
+        for (const Order& order : orders) {
+          const int step = order.strict ? 1 : 0;
+          if (up.count(order.from)) up[order.to] = std::min(dates, std::max(up[order.to], up[order.from] + step));
+          if (down.count(order.to))
+            down[order.from] = std::min(dates, std::max(down[order.from], down[order.to] + step));
+        }
+      for (const auto& [column, days] : up) above = std::max(above, days);
+      for (const auto& [column, days] : down) below = std::max(below, days);
+    }
+  return {above, below};
+}
+
 void make_domains(Model& model) {
   for_each_atom(model, [&](const Atom& atom) {
     for (const Term* term : {&atom.left, &atom.right})
@@ -922,6 +989,7 @@ void make_domains(Model& model) {
   int next_text = 0;
   for (auto& [text, number] : texts) number = next_text++;
   const int last_day = std::max(kLastDay, 2 * static_cast<int>(days.size()));
+  const std::pair<int, int> beyond = days_beyond_the_clock(model);
   for (Entity& entity : model.entities)
     for (Column& column : entity.columns) {
       if (!column.default_text || defaults_to_null(column)) continue;
@@ -944,9 +1012,10 @@ void make_domains(Model& model) {
           for (int s = 0; s < next_text + kStrings; ++s) values.insert(s);
           break;
         case Type::Date:
-          // A day after the last the clock reaches: a date set after now
-          // has one whenever it is set.
-          for (int d = 0; d <= last_day + (model.uses_now ? 1 : 0); ++d) values.insert(d);
+          // Days after the last the clock reaches, and before the first: a
+          // chain of dates set from now has its days whenever it is set.
+          for (int d = kFirstNow - beyond.second; d <= last_day + (model.uses_now ? beyond.first : 0); ++d)
+            values.insert(d);
           break;
         case Type::Bool: values = {0, 1}; break;
         case Type::Enum:

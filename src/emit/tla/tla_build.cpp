@@ -476,7 +476,7 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   for (const TlaEntity& entity : tla.entities)
     for (const TlaVariable& variable : entity.variables) int_variables |= variable.kind == TlaVarKind::Int;
   tla.needs_int_range = axes.has_integer || int_variables || axes.uses_clock;
-  tla.extra_int_values = tla_int_range_extras(model, index, axes, tla.entities, tla.clock_top);
+  tla.extra_int_values = tla_int_range_extras(model, index, axes, tla.entities, tla.clock_top, warnings);
   if (context.int_null) {
     // Below IntRange, or above it where TLC's integers end below.
     const int64_t low = tla.extra_int_values.empty() ? 0 : std::min<int64_t>(0, tla.extra_int_values.front());

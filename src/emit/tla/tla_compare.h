@@ -56,9 +56,10 @@ struct TlaGivenValue {
 // What the comparison effects of one step do to the variables they
 // compare: those variables take values from a set that the step's
 // comparisons describe. The set is never empty: where no values of the
-// domains satisfy them (effects that contradict each other, a date to lie
-// before a clock at its start), any values are taken, since the model says
-// the step happens.
+// domains satisfy them (effects that contradict each other, which the
+// range's warning names; the range holds values for every other step at
+// every clock value), any values are taken, since the model says the step
+// happens.
 class TlaConstrainedStep {
  public:
   // `given`: the values the same step gives variables outright. A variable

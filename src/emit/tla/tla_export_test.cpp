@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "core/testing/statement_tables.h"
 #include "emit/tla/tla_warnings.h"
 
@@ -304,11 +306,11 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        order + "forbidden(Order, n > 9, n < 100)\n", {"IntRange == (0..5) \\cup {9, 10, 100, 101}"}, {}},
       {"two integers compared with each other need two values above the literal",
        order + "forbidden(Order, n > 4, m > n)\n", {"IntRange == (0..5) \\cup {6}"}, {}},
-      {"a date set after the clock has a value above the clock's last one, as many as the effects compare",
+      {"a date set after the clock has a value above the clock's last one; one set before it needs none",
        "entity Order \"O\" { status: Enum(a, b) due: Date start: Date }\nusecase U \"U\"\nupdates(U, Order)\n"
        "event Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, due > now, true)\n"
        "sets(U, Order, start < due, true)\n",
-       {"IntRange == (0..5) \\cup {-2, -1, 6, 7}", "       /\\ t <= 5"},
+       {"IntRange == (0..5) \\cup {-2, -1, 6}", "       /\\ t <= 5"},
        {"Order: an effect on `start<due` moves both start and due, to any values that make it come out as the effect "
         "says; a counterexample may move the one the model keeps"}},
       {"a date set at or before the clock needs no value above it",
@@ -334,6 +336,51 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        {"[TLA_FATAL:int_out_of_range] Forbidden_Order_0: integer 2147483647 at or beyond the bounds of TLC's integers "
         "(-2147483648..2147483647); TLC cannot hold the values beyond it, so the check could hold only for want of "
         "them\n  hint: keep the integers the model compares strictly between -2147483648 and 2147483647"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// A step that sets dates from the clock and from each other finds their
+// values at every clock value: the range goes on above the clock's last
+// value and below its first, 0, as far as the step's longest chain up and
+// down from the clock reaches; a chain of integers set from each other and
+// from literals finds its values between and around them. Where no values
+// satisfy a step, it takes any, and a warning says so.
+TEST(TlaExport, ChainedComparisonEffectsFindTheirValuesInTheRange) {
+  const std::string order =
+      "entity Order \"O\" { status: Enum(a, b) a: Date b: Date c: Date n: Int m: Int k: Int }\nusecase U \"U\"\n"
+      "updates(U, Order)\n";
+  auto moves = [](const char* comparison, const char* left, const char* right) {
+    return fmt::format("Order: an effect on `{}` moves both {} and {}, to any values that make it come out as the "
+                       "effect says; a counterexample may move the one the model keeps",
+                       comparison, left, right);
+  };
+  const ExportCase cases[] = {
+      {"at or after now, then after that: one value above the clock's top",
+       order + "sets(U, Order, a >= now, true)\nsets(U, Order, b > a, true)\n",
+       {"IntRange == (0..5) \\cup {-2, -1, 6}", "       /\\ t <= 5"}, {moves("b>a", "b", "a")}},
+      {"three dates a day apart from now on: two values above it",
+       order + "sets(U, Order, a >= now, true)\nsets(U, Order, b > a, true)\nsets(U, Order, c > b, true)\n",
+       {"IntRange == (0..5) \\cup {-2, -1, 6, 7}", "       /\\ t <= 5"},
+       {moves("b>a", "b", "a"), moves("c>b", "c", "b")}},
+      {"three dates a day apart before now: three values below 0, and the clock goes to the top",
+       order + "sets(U, Order, a < now, true)\nsets(U, Order, b < a, true)\nsets(U, Order, c < b, true)\n",
+       {"IntRange == (0..5) \\cup {-3, -2, -1}", "       /\\ t > now", "       /\\ now' = t"},
+       {moves("b<a", "b", "a"), moves("c<b", "c", "b")}},
+      {"a date not at or before now is after it", order + "sets(U, Order, a <= now, false)\n",
+       {"IntRange == (0..5) \\cup {-2, -1, 6}", "       /\\ t <= 5"}, {}},
+      {"integers a step apart above a literal have their values above it",
+       order + "sets(U, Order, n > 5, true)\nsets(U, Order, m > n, true)\nsets(U, Order, k > m, true)\n",
+       {"IntRange == (0..5) \\cup {6, 7, 8}"}, {moves("m>n", "m", "n"), moves("k>m", "k", "m")}},
+      {"a date after and before now at once has no value: the step takes any, and says so",
+       order + "sets(U, Order, a > now, true)\nsets(U, Order, a < now, true)\n",
+       {"IntRange == (0..5) \\cup {-2, -1}"},
+       {"Order: U drives `a>now` true, `a<now` true; no values make these all come out so, and the step gives a any "
+        "values, so a counterexample through it may be one the model does not allow"}},
+      {"no integer lies between 3 and 4",
+       order + "sets(U, Order, n > 3, true)\nsets(U, Order, n < 4, true)\n", {"IntRange == 0..5"},
+       {"Order: U drives `n>3` true, `n<4` true; no values make these all come out so, and the step gives n any "
+        "values, so a counterexample through it may be one the model does not allow"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }

@@ -1,10 +1,15 @@
 #include "emit/tla/tla_int_range.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -77,6 +82,8 @@ class RangeNeeds {
   }
   // The clock: it moves to any later value.
   void compared_with_clock() { compared_.insert("now"); }
+  // A chain of comparisons that needs `count` distinct values in a row.
+  void levels(size_t count) { spread_ = std::max(spread_, count); }
   void end_formula() {
     spread_ = std::max(spread_, compared_.size());
     compared_.clear();
@@ -282,31 +289,283 @@ void fill(std::set<int64_t>& range, int64_t low, int64_t high, size_t count, int
     if (range.insert(value).second) ++present;
 }
 
-// How many values a comparison effect may need above the clock (a date set
-// after now): as many as the integer variables the entity's comparison
-// effects compare. Below it, where the clock starts, the range holds as
-// many already: 0 is a place to lie against (note_entity_rules).
-size_t clock_room(const TlaIndex& index, const IntegerColumns& integers, const std::vector<TlaEntity>& entities) {
-  size_t room = 0;
-  for (const TlaEntity& entity : entities) {
-    const EntityStatements& statements = index.statements(entity.entity);
-    size_t compared = 0;
-    for (std::string_view column : compared_columns(statements))
-      if (integers.find(entity.entity, column)) ++compared;
-    bool above = false;
-    for (const ComparisonEffect* effect : statements.comparison_effects) {
-      const ComparisonProposition& comparison = effect->proposition;
-      if (!std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value) ||
-          !integers.find(entity.entity, comparison.column))
+// The order one step's comparison effects put the clock and an entity's
+// integer variables in. Node 0 is the clock; an edge says that `to` lies at
+// or above `from`, strictly above where `strict`.
+struct OrderEdge {
+  size_t from = 0;
+  size_t to = 0;
+  bool strict = false;
+};
+
+// What one step asks of the range: how many values its longest chain up
+// from the clock needs above it, and down from it below it; how many
+// distinct values its whole chain needs; and whether no values make its
+// comparisons all come out as it drives them.
+struct StepChain {
+  size_t above = 0;
+  size_t below = 0;
+  size_t levels = 1;
+  bool contradicts = false;
+};
+
+// The strongly connected parts of a graph (Tarjan's, with a stack of its
+// own rather than recursion, so that a long chain cannot overflow the
+// call stack). An edge leads from a part to one of a lower or equal id.
+std::vector<size_t> strong_parts(const std::vector<std::vector<size_t>>& out, size_t& count) {
+  constexpr size_t kNone = SIZE_MAX;
+  const size_t n = out.size();
+  std::vector<size_t> index(n, kNone), low(n, 0), part(n, kNone), stack;
+  std::vector<std::pair<size_t, size_t>> calls;  // node, next edge to visit
+  size_t next = 0;
+  count = 0;
+  for (size_t root = 0; root < n; ++root) {
+    if (index[root] != kNone) continue;
+    index[root] = low[root] = next++;
+    stack.push_back(root);
+    calls.emplace_back(root, 0);
+    while (!calls.empty()) {
+      const size_t v = calls.back().first;
+      if (calls.back().second < out[v].size()) {
+        const size_t w = out[v][calls.back().second++];
+        if (index[w] == kNone) {
+          index[w] = low[w] = next++;
+          stack.push_back(w);
+          calls.emplace_back(w, 0);
+        } else if (part[w] == kNone) {
+          low[v] = std::min(low[v], index[w]);
+        }
         continue;
-      // The relation the effect makes hold: `>` true and `<=` false put the
-      // date after now.
-      const CmpOp op = comparison.op;
-      above |= effect->value ? op == CmpOp::Gt : op == CmpOp::Le;
+      }
+      if (low[v] == index[v]) {
+        size_t w = kNone;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          part[w] = count;
+        } while (w != v);
+        ++count;
+      }
+      calls.pop_back();
+      if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[v]);
     }
-    if (above) room = std::max(room, compared);
   }
-  return room;
+  return part;
+}
+
+// The chains of one step: longest paths over the parts of its order graph,
+// where a strict edge inside a part is a cycle no values satisfy.
+StepChain step_chain(size_t nodes, const std::vector<OrderEdge>& edges) {
+  StepChain chain;
+  std::vector<std::vector<size_t>> out(nodes);
+  for (const OrderEdge& edge : edges) out[edge.from].push_back(edge.to);
+  size_t count = 0;
+  const std::vector<size_t> part = strong_parts(out, count);
+  std::vector<std::vector<const OrderEdge*>> leaving(count);
+  for (const OrderEdge& edge : edges) {
+    if (part[edge.from] == part[edge.to]) {
+      chain.contradicts |= edge.strict;
+      continue;
+    }
+    leaving[part[edge.from]].push_back(&edge);
+  }
+  // From the clock up, and to it from below; -1 where no chain leads.
+  std::vector<int64_t> up(count, -1), down(count, -1), longest(count, 0);
+  up[part[0]] = 0;
+  down[part[0]] = 0;
+  for (size_t p = count; p-- > 0;)
+    for (const OrderEdge* edge : leaving[p]) {
+      const size_t q = part[edge->to];
+      const int64_t step = edge->strict ? 1 : 0;
+      if (up[p] >= 0) up[q] = std::max(up[q], up[p] + step);
+      longest[q] = std::max(longest[q], longest[p] + step);
+    }
+  for (size_t p = 0; p < count; ++p)
+    for (const OrderEdge* edge : leaving[p])
+      if (down[part[edge->to]] >= 0)
+        down[p] = std::max(down[p], down[part[edge->to]] + (edge->strict ? 1 : 0));
+  for (size_t p = 0; p < count; ++p) {
+    chain.above = std::max(chain.above, static_cast<size_t>(std::max<int64_t>(up[p], 0)));
+    chain.below = std::max(chain.below, static_cast<size_t>(std::max<int64_t>(down[p], 0)));
+    chain.levels = std::max(chain.levels, static_cast<size_t>(longest[p]) + 1);
+  }
+  return chain;
+}
+
+// The comparison that holds where `op` does not.
+CmpOp negated(CmpOp op) {
+  switch (op) {
+    case CmpOp::Lt: return CmpOp::Ge;
+    case CmpOp::Gt: return CmpOp::Le;
+    case CmpOp::Le: return CmpOp::Gt;
+    case CmpOp::Ge: return CmpOp::Lt;
+    case CmpOp::Eq: return CmpOp::Ne;
+    case CmpOp::Ne: return CmpOp::Eq;
+  }
+  return op;
+}
+
+// The comparison effects of one step on an entity, which drives them
+// together: those the use case states and those of the events it raises.
+// What an event no use case raises drives never happens.
+std::map<UseCaseKey, std::vector<const ComparisonEffect*>> step_effects(const TlaIndex& index,
+                                                                        const EntityStatements& statements) {
+  std::map<UseCaseKey, std::vector<const ComparisonEffect*>> steps;
+  for (const ComparisonEffect* effect : statements.comparison_effects) {
+    if (std::optional<UseCaseKey> usecase = effect->actor.as<NodeKind::UseCase>()) {
+      steps[*usecase].push_back(effect);
+    } else if (std::optional<EventKey> event = effect->actor.as<NodeKind::Event>()) {
+      auto raisers = index.raisers.find(*event);
+      if (raisers == index.raisers.end()) continue;
+      for (UseCaseKey raiser : raisers->second) {
+        std::vector<const ComparisonEffect*>& effects = steps[raiser];
+        if (effects.empty() || effects.back() != effect) effects.push_back(effect);
+      }
+    }
+  }
+  return steps;
+}
+
+// A comparison of a step with an integer literal: `column op value`.
+struct LiteralBound {
+  size_t node = 0;
+  CmpOp op = CmpOp::Eq;
+  int64_t value = 0;
+};
+
+// One step of one entity, as the range sees it.
+struct DrivenStep {
+  const TlaEntity* entity = nullptr;
+  UseCaseKey usecase;
+  StepChain chain;
+  std::vector<std::string> driven;        // "`a>now` true", ...
+  std::vector<std::string_view> columns;  // the variables it orders: node i + 1
+  std::vector<OrderEdge> edges;
+  std::vector<LiteralBound> literals;
+};
+
+// Whether integers satisfy a step's comparisons with integer literals and
+// between its variables: x_to >= x_from + w over the variables and a node
+// fixed at 0 for the literals, satisfiable where no cycle adds up above 0
+// (Bellman-Ford over longest paths). Dates, the only columns compared with
+// the clock, are never compared with literals, so the clock stays free.
+// None where the graph is too large to tell within a bounded time.
+std::optional<bool> satisfiable(const DrivenStep& step) {
+  struct Weighted {
+    size_t from, to;
+    int64_t weight;
+  };
+  const size_t zero = step.columns.size() + 1;
+  std::vector<Weighted> edges;
+  for (const OrderEdge& edge : step.edges) edges.push_back({edge.from, edge.to, edge.strict ? 1 : 0});
+  for (const LiteralBound& bound : step.literals) {
+    // x >= v + 1 is the edge zero -> x of weight v + 1; x <= v - 1 the edge
+    // x -> zero of weight 1 - v.
+    const int64_t v = bound.value;
+    switch (bound.op) {
+      case CmpOp::Gt: edges.push_back({zero, bound.node, v + 1}); break;
+      case CmpOp::Ge: edges.push_back({zero, bound.node, v}); break;
+      case CmpOp::Lt: edges.push_back({bound.node, zero, 1 - v}); break;
+      case CmpOp::Le: edges.push_back({bound.node, zero, -v}); break;
+      case CmpOp::Eq:
+        edges.push_back({zero, bound.node, v});
+        edges.push_back({bound.node, zero, -v});
+        break;
+      case CmpOp::Ne: break;
+    }
+  }
+  const size_t nodes = zero + 1;
+  constexpr size_t kMostRelaxations = 1000000;
+  if (nodes * edges.size() > kMostRelaxations) return std::nullopt;
+  std::vector<int64_t> longest(nodes, 0);
+  for (size_t round = 0; round <= nodes; ++round) {
+    bool moved = false;
+    for (const Weighted& edge : edges)
+      if (longest[edge.from] + edge.weight > longest[edge.to]) {
+        longest[edge.to] = longest[edge.from] + edge.weight;
+        moved = true;
+      }
+    if (!moved) return true;
+  }
+  return false;
+}
+
+// Every step that drives comparisons over integer variables, in entity and
+// then use case order. A comparison the module does not hold as integers
+// (a proposition, or one over a column without a variable) orders nothing;
+// nor does one that null satisfies (driven false, or `!=`, over a column
+// that may be null), since the step may always take null.
+std::vector<DrivenStep> driven_steps(const TlaIndex& index, const IntegerColumns& integers,
+                                     const std::vector<TlaEntity>& entities) {
+  std::vector<DrivenStep> steps;
+  for (const TlaEntity& entity : entities) {
+    std::set<std::string_view> nullable;
+    for (const TlaVariable& variable : entity.variables)
+      if (!variable.null_value.empty()) nullable.insert(variable.column);
+    for (const auto& [usecase, effects] : step_effects(index, index.statements(entity.entity))) {
+      DrivenStep step{&entity, usecase, {}, {}, {}, {}, {}};
+      std::map<std::string_view, size_t> nodes;
+      auto node = [&](std::string_view column) {
+        auto [at, fresh] = nodes.try_emplace(column, step.columns.size() + 1);
+        if (fresh) step.columns.push_back(column);
+        return at->second;
+      };
+      for (const ComparisonEffect* effect : effects) {
+        const ComparisonProposition& comparison = effect->proposition;
+        if (integers.proposition(entity.entity, "__cmp:" + comparison_key_text(comparison)) ||
+            !integers.find(entity.entity, comparison.column))
+          continue;
+        std::optional<size_t> right;
+        bool may_be_null = nullable.count(comparison.column) != 0;
+        if (std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value)) {
+          right = 0;
+        } else if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
+          if (!integers.find(entity.entity, column->name)) continue;
+          right = node(column->name);
+          may_be_null |= nullable.count(column->name) != 0;
+        }
+        const size_t left = node(comparison.column);
+        step.driven.push_back(fmt::format("`{}` {}", comparison_key_text(comparison), effect->value));
+        // The relation the effect makes hold: `a > b` false is `a <= b`.
+        const CmpOp op = effect->value ? comparison.op : negated(comparison.op);
+        if (may_be_null && (!effect->value || op == CmpOp::Ne)) continue;
+        if (const auto* integer = std::get_if<ComparisonRhs::Int>(&comparison.rhs.value)) {
+          step.literals.push_back({left, op, integer->value});
+          continue;
+        }
+        if (!right) continue;
+        switch (op) {
+          case CmpOp::Gt: step.edges.push_back({*right, left, true}); break;
+          case CmpOp::Ge: step.edges.push_back({*right, left, false}); break;
+          case CmpOp::Lt: step.edges.push_back({left, *right, true}); break;
+          case CmpOp::Le: step.edges.push_back({left, *right, false}); break;
+          case CmpOp::Eq:
+            step.edges.push_back({left, *right, false});
+            step.edges.push_back({*right, left, false});
+            break;
+          // A value apart from another: one on either side always is,
+          // but not apart from itself.
+          case CmpOp::Ne: step.chain.contradicts |= left == *right; break;
+        }
+      }
+      if (step.driven.empty()) continue;
+      const bool contradicts = step.chain.contradicts;
+      step.chain = step_chain(step.columns.size() + 1, step.edges);
+      step.chain.contradicts |= contradicts;
+      steps.push_back(std::move(step));
+    }
+  }
+  return steps;
+}
+
+// Where a step's comparisons have no values in the range, the step gives
+// its variables any: the warning says so, since the model's step does not.
+void warn_unmet(const Model& model, const DrivenStep& step, std::string_view why,
+                std::vector<std::string>& warnings) {
+  warnings.push_back(fmt::format("{}: {} drives {}; {} the step gives {} any values, so a counterexample through "
+                                 "it may be one the model does not allow",
+                                 step.entity->entity_id, model.usecases.get(step.usecase).id,
+                                 fmt::join(step.driven, ", "), why, fmt::join(step.columns, ", ")));
 }
 
 }  // namespace
@@ -320,7 +579,7 @@ std::set<std::string_view> tla_integer_effect_columns(const EntityStatements& st
 
 std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& index, const IntegerAxes& axes,
                                           const std::vector<TlaEntity>& entities,
-                                          std::optional<int64_t>& clock_top) {
+                                          std::optional<int64_t>& clock_top, std::vector<std::string>& warnings) {
   std::set<int64_t> range;
   for (int64_t value = 0; value <= kTlaIntMax; ++value) range.insert(value);
   const std::set<int64_t> fixed = set_values(model, index, entities, true);
@@ -369,6 +628,11 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
     needs.end_formula();
   }
   note_temporal(needs, integers, model.temporal_properties);
+  // A step that drives integers against literals needs, between and around
+  // them, room for its whole chain.
+  const std::vector<DrivenStep> steps = driven_steps(index, integers, entities);
+  for (const DrivenStep& step : steps)
+    if (!step.literals.empty() && !step.chain.contradicts) needs.levels(step.chain.levels);
 
   // Where an integer is compared with one only effects set, that one's
   // values are places the other must be able to lie against too.
@@ -389,12 +653,35 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
       fill(range, held[i] + 1, held[i + 1] - 1, spread, held[i] + 1, 1);
     if (held.back() < kTlcIntMax) fill(range, held.back() + 1, kTlcIntMax, spread, held.back() + 1, 1);
   }
+  // A step's chain of integers set from each other alone has its values in
+  // a row anywhere.
+  size_t longest = 0;
+  for (const DrivenStep& step : steps)
+    if (!step.chain.contradicts && step.literals.empty()) longest = std::max(longest, step.chain.levels);
+  fill(range, kTlcIntMin, kTlcIntMax, longest, *range.rbegin() + 1, 1);
   if (axes.uses_clock) {
-    const size_t room = clock_room(index, integers, entities);
+    // A step's chain of dates set from the clock has its values at every
+    // clock value: above the clock's top and below where it starts, 0, as
+    // far as the chain reaches.
+    size_t above = 0, below = 0;
+    for (const DrivenStep& step : steps)
+      if (!step.chain.contradicts) {
+        above = std::max(above, step.chain.above);
+        below = std::max(below, step.chain.below);
+      }
+    fill(range, kTlcIntMin, -1, below, -1, -1);
     const int64_t high = *range.rbegin();
-    if (room != 0) clock_top = high;
-    for (size_t i = 1; i <= room && fits(high + static_cast<int64_t>(i)); ++i)
+    if (above != 0) clock_top = high;
+    for (size_t i = 1; i <= above && fits(high + static_cast<int64_t>(i)); ++i)
       range.insert(high + static_cast<int64_t>(i));
+  }
+  for (const DrivenStep& step : steps) {
+    std::optional<bool> met = !step.chain.contradicts;
+    if (*met && !step.literals.empty()) met = satisfiable(step);
+    if (!met)
+      warn_unmet(model, step, "where no values make these all come out so (too many to tell here),", warnings);
+    else if (!*met)
+      warn_unmet(model, step, "no values make these all come out so, and", warnings);
   }
   std::vector<int64_t> extras;
   for (int64_t value : range)
