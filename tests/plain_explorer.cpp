@@ -550,7 +550,9 @@ class Reader {
     }
     if (!target) return;
     std::vector<Atom> where = scoped_atoms({*target}, call.args, first_condition);
-    if (where.empty()) return;
+    // `has(E)` alone asks for some related row, `none(E)` for none; a call
+    // with conditions none of which is read says nothing.
+    if (where.empty() && call.args.size() > first_condition) return;
     Rule& rule = add_rule(PlainRuleKind::Quantifier, statement, "");
     rule.entities = {from};
     for (const Atom& atom : when)

@@ -49,7 +49,9 @@ struct TransitionStates {
 
 // A value effect (`status == paid`) or, driven by a fourth argument true or
 // false, a comparison effect (`stock < selling`).
-void process_sets(Model& model, const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
+// A `sets` that records nothing (no comparison, or one that assigns no
+// value and has no drive) is warned about at its place.
+void process_sets(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
                   Diagnostics& diagnostics);
 
 // A relate Predicate of the cardinality, with the chained calls `optional`,

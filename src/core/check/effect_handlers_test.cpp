@@ -28,6 +28,17 @@ void expect_cases(const std::vector<testing::StatementCase>& cases) {
 
 const std::string kTypeHint = "  hint: check that you are passing the right element type\n";
 const std::string kColumnHint = "  hint: check the column name in the entity definition\n";
+std::string no_comparison(const std::string& where) {
+  return "warning: m.trov:" + where + ": `sets` on entity 'Order' has no comparison; it has no effect\n"
+         "  hint: write one comparison as the third argument, such as `status == paid`, and one `sets` for each "
+         "effect\n";
+}
+std::string not_driven(const std::string& where, const std::string& comparison) {
+  return "warning: m.trov:" + where + ": `sets` comparison `" + comparison +
+         "` on entity 'Product' assigns no value, and without a drive it has no effect\n"
+         "  hint: add `true` or `false` as the fourth argument to drive the comparison: `true` makes it hold after "
+         "the step, `false` makes it fail\n";
+}
 
 TEST(EffectStatements, Sets) {
   expect_cases({
@@ -50,7 +61,10 @@ TEST(EffectStatements, Sets) {
       {"a driven comparison effect; undriven it has no effect",
        "sets(Restock, Product, stock < selling, true)\nsets(Restock, Product, stock >= 10, \"false\")\n"
        "sets(Restock, Product, stock < selling)\n",
-       "",
+       "warning: m.trov:13:24: `sets` comparison `stock < selling` on entity 'Product' assigns no value, and "
+       "without a drive it has no effect\n"
+       "  hint: add `true` or `false` as the fourth argument to drive the comparison: `true` makes it hold after "
+       "the step, `false` makes it fail\n",
        "comparison_effect usecase:Restock entity:Product [stock<selling] true\n"
        "comparison_effect usecase:Restock entity:Product [stock>=10] false\n"},
       {"a rejected comparison records nothing", "sets(Restock, Product, stock < missing, true)\n",
@@ -63,10 +77,20 @@ TEST(EffectStatements, Sets) {
        "columns define state\n"
        "  hint: use `null`, `present`, an enum variant, `true`/`false`, or an integer literal for Int/Money/Decimal\n",
        ""},
-      {"sets needs an entity and a comparison", "sets(Pay, Alice, status == paid)\nsets(Pay, Order, Order)\n",
+      {"sets needs an entity and a comparison; without one it is warned about",
+       "sets(Pay, Alice, status == paid)\nsets(Pay, Order, Order)\nsets(Pay, Order)\n"
+       "sets(Pay, Order, \"status == paid\")\nsets(Alice, Order, Order)\n",
        "error: m.trov:11:11: type mismatch in predicate 'sets': argument 'Alice' has kind actor, expected entity\n" +
+           kTypeHint + no_comparison("12:1") + no_comparison("13:1") + no_comparison("14:1") +
+           "error: m.trov:15:6: type mismatch in predicate 'sets': argument 'Alice' has kind actor, expected "
+           "usecase|event\n" +
            kTypeHint,
        ""},
+      {"a comparison that assigns no value is warned about unless driven",
+       "sets(Restock, Product, stock == selling)\nsets(Restock, Product, stock < 5, maybe)\n"
+       "sets(Restock, Product, stock == selling, false)\n",
+       not_driven("11:24", "stock == selling") + not_driven("12:24", "stock < 5"),
+       "comparison_effect usecase:Restock entity:Product [stock==selling] false\n"},
   });
 }
 

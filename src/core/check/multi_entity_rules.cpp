@@ -103,11 +103,22 @@ std::optional<std::vector<EntityKey>> find_along_path(const Model& model, const 
   return std::nullopt;
 }
 
+// Warns at `at` that a statement (or call) checks nothing, unless one of
+// its parts was reported as wrong since the list had `first` entries:
+// that error already says what to mend.
+void warn_unless_reported(uint32_t file, Diagnostics& diagnostics, size_t first, Span at, DiagnosticKind kind) {
+  if (has_errors_since(diagnostics, first)) return;
+  push_warning(file, diagnostics, at.start, at.end, std::move(kind));
+}
+
 // One `has` or `none` call from `from`. The target is its first argument
 // when that is a reference; otherwise the first entity other than `from`
-// that its conditions name (or `from` itself when they name only it).
+// that its conditions name (or `from` itself when they name only it). A
+// call that names only the target asks for some related row (`has`) or
+// none (`none`): its `where` is empty.
 void register_quantified_constraint(Model& model, const ChainedCall& call, EntityKey from,
                                     const std::vector<ConditionAtom>& when, uint32_t file, Diagnostics& diagnostics) {
+  const size_t first = diagnostics.size();
   std::optional<EntityKey> target;
   std::span<const Arg> conditions(call.args);
   if (!call.args.empty() && call.args.front().kind() == ArgKind::Ref) {
@@ -131,11 +142,13 @@ void register_quantified_constraint(Model& model, const ChainedCall& call, Entit
     if (!target) {
       diagnostics.insert(diagnostics.end(), std::make_move_iterator(probe.begin()),
                          std::make_move_iterator(probe.end()));
-      return;
+      return warn_unless_reported(file, diagnostics, first, call.span, diag::quantifier_without_target(call.name));
     }
   }
   std::vector<ConditionAtom> where = lower_atoms(model, {*target}, call.name, conditions, file, diagnostics);
-  if (where.empty()) return;
+  if (where.empty() && !conditions.empty())
+    return warn_unless_reported(file, diagnostics, first, call.span,
+                                diag::quantifier_condition_unread(call.name, model.entities.get(*target).id));
   model.quantified_constraints.push_back(QuantifiedConstraint{
       when, std::move(where), from, *target, call.name == "has" ? QuantifierKind::Has : QuantifierKind::None});
 }
@@ -147,11 +160,12 @@ bool is_quantifier_call(const ChainedCall& call) { return call.name == "has" || 
 void register_multi_entity_forbidden(Model& model, const Statement& statement, uint32_t file,
                                      Diagnostics& diagnostics) {
   EntityList entities;
+  const size_t first = diagnostics.size();
   const size_t leading = collect_leading_entities(model, statement, file, diagnostics, entities);
   std::span<const Arg> conditions = std::span<const Arg>(statement.args).subspan(leading);
-  if (conditions.empty()) return;
   std::vector<ConditionAtom> atoms = lower_atoms(model, entities.keys(), statement.name, conditions, file, diagnostics);
-  if (atoms.empty()) return;
+  if (atoms.empty())
+    return warn_unless_reported(file, diagnostics, first, statement.span, diag::cross_forbidden_without_condition());
   entities.add_atom_entities(atoms);
   std::optional<std::vector<EntityKey>> along = find_along_path(model, statement, file, diagnostics);
   model.multi_entity_forbidden.push_back(MultiEntityForbidden{entities.take(), std::move(atoms), std::move(along)});
@@ -160,6 +174,7 @@ void register_multi_entity_forbidden(Model& model, const Statement& statement, u
 void register_multi_entity_invariant(Model& model, const Statement& statement, uint32_t file,
                                      Diagnostics& diagnostics) {
   // Every argument names an entity; the conditions are in the chained calls.
+  const size_t first = diagnostics.size();
   EntityList entities;
   for (const Arg& arg : statement.args)
     if (std::optional<EntityKey> entity = resolve_entity_arg(model, statement.name, arg, file, diagnostics))
@@ -168,6 +183,7 @@ void register_multi_entity_invariant(Model& model, const Statement& statement, u
   const EntityScope& scope = entities.keys();
   std::vector<ConditionAtom> when;
   std::vector<ConditionAtom> then;
+  bool quantified = false;
   for (const ChainedCall& call : statement.calls) {
     if (call.name == "when" || call.name == "then") {
       std::vector<ConditionAtom> atoms = lower_atoms(model, scope, statement.name, call.args, file, diagnostics);
@@ -176,11 +192,23 @@ void register_multi_entity_invariant(Model& model, const Statement& statement, u
         side = std::move(atoms);
       else
         side.insert(side.end(), std::make_move_iterator(atoms.begin()), std::make_move_iterator(atoms.end()));
-    } else if (is_quantifier_call(call) && !scope.empty()) {
+    } else if (is_quantifier_call(call)) {
+      if (scope.empty()) {
+        warn_unless_reported(file, diagnostics, first, call.span, diag::quantifier_not_read(call.name));
+        continue;
+      }
+      quantified = true;
       register_quantified_constraint(model, call, scope.front(), when, file, diagnostics);
     }
   }
-  if (when.empty() || then.empty()) return;
+  if (when.empty() || then.empty()) {
+    // Without a `then`, the `when` conditions may serve the quantifiers; a
+    // `then` without a `when`, or neither, checks nothing.
+    if (!then.empty() || !quantified)
+      warn_unless_reported(file, diagnostics, first, statement.span,
+                           diag::cross_invariant_without_condition(when.empty() ? "when" : "then"));
+    return;
+  }
   entities.add_atom_entities(when);
   entities.add_atom_entities(then);
   std::optional<std::vector<EntityKey>> along = find_along_path(model, statement, file, diagnostics);
@@ -194,30 +222,41 @@ void process_after(Model& model, const Statement& statement, const ResolvedArgs&
   const std::optional<UseCaseKey> usecase = resolved.front()->as<NodeKind::UseCase>();
   if (!usecase) return;
   // Every column must name its entity: the scope is empty.
+  const size_t first = diagnostics.size();
   std::vector<ConditionAtom> atoms;
   for (const ChainedCall& call : statement.calls) {
     if (call.name != "assert") continue;
     std::vector<ConditionAtom> asserted = lower_atoms(model, {}, statement.name, call.args, file, diagnostics);
     atoms.insert(atoms.end(), std::make_move_iterator(asserted.begin()), std::make_move_iterator(asserted.end()));
   }
-  if (atoms.empty()) return;
+  if (atoms.empty())
+    return warn_unless_reported(file, diagnostics, first, statement.span,
+                                diag::after_without_assertion(model.usecases.get(*usecase).id));
   EntityList entities;
   entities.add_atom_entities(atoms);
   model.after_assertions.push_back(AfterAssertion{entities.take(), std::move(atoms), *usecase});
 }
 
 void process_when(Model& model, const Statement& statement, uint32_t file, Diagnostics& diagnostics) {
+  const size_t first = diagnostics.size();
   EntityList entities;
   const size_t leading = collect_leading_entities(model, statement, file, diagnostics, entities);
   std::vector<ConditionAtom> atoms = lower_atoms(model, entities.keys(), statement.name,
                                                  std::span<const Arg>(statement.args).subspan(leading), file,
                                                  diagnostics);
-  if (atoms.empty()) return;
+  if (atoms.empty())
+    return warn_unless_reported(file, diagnostics, first, statement.span, diag::when_without_condition());
   entities.add_atom_entities(atoms);
-  if (entities.empty()) return;
+  if (entities.empty()) return;  // every atom names its entity
   const EntityKey from = entities.keys().front();
-  for (const ChainedCall& call : statement.calls)
-    if (is_quantifier_call(call)) register_quantified_constraint(model, call, from, atoms, file, diagnostics);
+  bool quantified = false;
+  for (const ChainedCall& call : statement.calls) {
+    if (!is_quantifier_call(call)) continue;
+    quantified = true;
+    register_quantified_constraint(model, call, from, atoms, file, diagnostics);
+  }
+  if (!quantified)
+    warn_unless_reported(file, diagnostics, first, statement.span, diag::when_without_quantifier());
 }
 
 }  // namespace trovlet

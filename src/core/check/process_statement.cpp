@@ -166,11 +166,11 @@ void process_predicate_statement(Model& model, const Statement& statement, uint3
     case StatementRoute::Transitions:
       return process_transitions(model, statement, resolved, file, diagnostics, pass.transition_columns,
                                  pass.transition_states);
-    case StatementRoute::Sets: return process_sets(model, args, resolved, file, diagnostics);
+    case StatementRoute::Sets: return process_sets(model, statement, resolved, file, diagnostics);
     case StatementRoute::After: return process_after(model, statement, resolved, file, diagnostics);
     case StatementRoute::Required: return process_required(model, args, resolved, file, diagnostics);
     case StatementRoute::Forbidden: return process_forbidden(model, args, resolved, file, diagnostics);
-    case StatementRoute::Invariant: return process_invariant(model, statement.calls, resolved, file, diagnostics);
+    case StatementRoute::Invariant: return process_invariant(model, statement, resolved, file, diagnostics);
     case StatementRoute::Exclusive: return process_exclusive(model, args, resolved, file, diagnostics);
     case StatementRoute::When: return;  // handled before the arity check
   }

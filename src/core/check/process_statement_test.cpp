@@ -52,7 +52,13 @@ TEST(PredicateStatement, SignatureArityAndKinds) {
        std::string("error: m.trov:11:1: predicate 'forbidden' expects at least 1 argument(s), got 0\n") +
            kArityHint,
        ""},
-      {"neither invariant nor when has an arity error", "invariant()\nwhen()\n", "", ""},
+      {"neither invariant nor when has an arity error; each checks nothing", "invariant()\nwhen()\n",
+       "warning: m.trov:11:1: invariant rule across entities has no `when` condition; it checks nothing\n"
+       "  hint: write both sides, `.when(...)` and `.then(...)`, each with a comparison such as "
+       "`Order.status == paid`, each column written with its entity\n"
+       "warning: m.trov:12:1: `when` rule has no condition; it checks nothing\n"
+       "  hint: write a comparison after the entity, such as `when(Order, status == paid).has(OrderLine)`\n",
+       ""},
       {"chained calls do not count as arguments", "performs(Alice, Pay).by(Phone).extra()\n", "",
        "predicate performs actor:Alice -> usecase:Pay\n"},
       {"a kind mismatch is reported and still recorded", "performs(Alice, Order)\n",

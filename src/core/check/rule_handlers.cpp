@@ -143,20 +143,33 @@ void process_exclusive(Model& model, const std::vector<Arg>& args, const Resolve
   process_entity_rule(model, &Model::exclusive_rules, "exclusive", 2, args, resolved, file, diagnostics);
 }
 
-void process_invariant(Model& model, const CallList& calls, const ResolvedArgs& resolved,
-                       uint32_t file, Diagnostics& diagnostics) {
+void process_invariant(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
+                       Diagnostics& diagnostics) {
   EntityKey key;
   const EntityRecord* entity = rule_entity(model, resolved, key);
   if (!entity) return;
+  const size_t first = diagnostics.size();
   InvariantSide when;
   InvariantSide then;
-  for (const ChainedCall& call : calls) {
+  std::vector<const ChainedCall*> quantifiers;
+  for (const ChainedCall& call : statement.calls) {
+    if (call.name == "has" || call.name == "none") quantifiers.push_back(&call);
     InvariantSide* side = call.name == "when" ? &when : call.name == "then" ? &then : nullptr;
     if (!side || call.args.empty()) continue;
     if (!qualifiers_name_entity(model, key, call.args, file, diagnostics)) return;
     if (lower_invariant_call(*entity, call, *side, file, diagnostics) == CallOutcome::DropStatement) return;
   }
-  if (when.empty() || then.empty()) return;
+  // A rule of one entity has no related rows to count.
+  for (const ChainedCall* call : quantifiers)
+    push_warning(file, diagnostics, call->span.start, call->span.end, diag::quantifier_not_read(call->name));
+  if (when.empty() || then.empty()) {
+    // A `when` written for a quantifier is covered by the warning above.
+    if ((!then.empty() || quantifiers.empty()) && !has_errors_since(diagnostics, first)) {
+      push_warning(file, diagnostics, statement.span.start, statement.span.end,
+                   diag::invariant_without_condition(entity->id, when.empty() ? "when" : "then"));
+    }
+    return;
+  }
   model.invariant_rules.push_back(InvariantRule{std::move(when.atoms), std::move(when.comparisons),
                                                 std::move(then.atoms), std::move(then.comparisons), key});
 }

@@ -37,8 +37,8 @@ void process_required(Model& model, const std::vector<Arg>& args, const Resolved
 void process_exclusive(Model& model, const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
                        Diagnostics& diagnostics);
 // The single-entity invariant reads only its chained `when` and `then` calls.
-void process_invariant(Model& model, const CallList& calls, const ResolvedArgs& resolved,
-                       uint32_t file, Diagnostics& diagnostics);
+void process_invariant(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
+                       Diagnostics& diagnostics);
 
 // The condition of a single-entity rule: each comparison argument becomes a
 // value atom or a comparison proposition; other arguments are skipped, and a

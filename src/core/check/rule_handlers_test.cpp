@@ -25,6 +25,20 @@ const std::string kTooFewHint =
     "  hint: a condition is a comparison such as `status == open` (`and`, `or` and `not` are not written in a "
     "rule); `exclusive` needs two, since it forbids two of them holding together\n";
 
+std::string no_side(const std::string& where, const std::string& side) {
+  return "warning: m.trov:" + where + ": invariant rule on entity 'Order' has no `" + side +
+         "` condition; it checks nothing\n"
+         "  hint: write both sides, `.when(...)` and `.then(...)`, each with a comparison such as `status == open` "
+         "or a column and a value such as `.when(status, open)`\n";
+}
+std::string not_read(const std::string& where, const std::string& call) {
+  return "warning: m.trov:" + where + ": `." + call +
+         "(...)` is read only in `when(...)` and in an invariant that names two or more entities; here it checks "
+         "nothing\n"
+         "  hint: write `when(Entity, condition)." +
+         call + "(Other)`, or name both entities: `invariant(Entity, Other).when(...)." + call + "(Other)`\n";
+}
+
 TEST(SingleEntityRules, ForbiddenRequiredExclusive) {
   expect_cases({
       {"a value atom, twice", "required(Order, status == paid)\nrequired(Order, status == paid)\n", "",
@@ -80,10 +94,18 @@ TEST(SingleEntityRules, Invariant) {
        "invariant entity:Order: when status = Variant(paid) then paid_at = Present\n"
        "invariant entity:Order: when status = Variant(paid) then paid_at = Present\n"
        "invariant entity:Order: when status = Variant(paid) then archived = Bool(true), [total > 0]\n"},
-      {"an empty side records nothing; arguments after the entity are not read",
+      {"an empty side records nothing, which is warned about; arguments after the entity are not read",
        "invariant(Order).when(status == paid)\ninvariant(Order, status == paid)\n"
        "invariant(Order).then(archived == true).when()\n",
-       "", ""},
+       no_side("4:1", "then") + no_side("5:1", "when") + no_side("6:1", "when"), ""},
+      {"a quantifier of one entity's invariant is not read, and says so in place of the empty side",
+       "invariant(Order).when(status == paid).has(Customer)\n"
+       "invariant(Order).when(status == paid).then(archived == true).none(Customer)\n",
+       not_read("4:38", "has") + not_read("5:61", "none"),
+       "invariant entity:Order: when status = Variant(paid) then archived = Bool(true)\n"},
+      {"a reported condition is warned about no further",
+       "invariant(Order).when(status == paid, total > missing)\n",
+       "error: m.trov:4:39: right-hand side column 'missing' not found in entity 'Order'\n" + kColumnHint, ""},
       {"a missing pair column drops the rule, reported at the column",
        "invariant(Order).when(stauts, paid).then(archived == true)\n",
        "error: m.trov:4:23: unknown column: entity 'Order' has no column 'stauts'\n" + kColumnHint, ""},
@@ -104,7 +126,7 @@ TEST(SingleEntityRules, Invariant) {
        "invariant(Order).when(status == paid, archived, true).then(archived, true)\n"
        "invariant(Order).when(archived, true, status == paid).other(x == 1).then(total >= 0)\n"
        "invariant(Order).when(archived).then(total >= 0)\n",
-       "",
+       no_side("6:1", "when"),
        "invariant entity:Order: when status = Variant(paid) then archived = Bool(true)\n"
        "invariant entity:Order: when archived = Bool(true) then [total >= 0]\n"},
   });

@@ -5,6 +5,7 @@
 #include "core/check/effect_handlers.h"
 #include "core/check/effect_value.h"
 #include "core/check/qualified_atom.h"
+#include "syntax/format/format_expr.h"
 
 namespace trovlet {
 
@@ -23,14 +24,24 @@ std::string written_value(const Operand& rhs) {
 
 }  // namespace
 
-void process_sets(Model& model, const std::vector<Arg>& args, const ResolvedArgs& resolved, uint32_t file,
+void process_sets(Model& model, const Statement& statement, const ResolvedArgs& resolved, uint32_t file,
                   Diagnostics& diagnostics) {
-  if (resolved.size() < 2 || !resolved[0] || !resolved[1] || args.size() < 3) return;
+  const std::vector<Arg>& args = statement.args;
+  if (resolved.size() < 2 || !resolved[0] || !resolved[1]) return;
   const std::optional<EntityKey> entity = resolved[1]->as<NodeKind::Entity>();
-  const Compare* comparison = argument_comparison(args[2]);
-  if (!entity || !comparison) return;
+  if (!entity) return;
   const NodeId actor = *resolved[0];
   const EntityRecord& record = model.entities.get(*entity);
+  // An actor of another kind was reported by the kind check; the statement
+  // is not warned about again.
+  const bool actor_fits = actor.kind == NodeKind::UseCase || actor.kind == NodeKind::Event;
+  const Compare* comparison = args.size() >= 3 ? argument_comparison(args[2]) : nullptr;
+  if (!comparison) {
+    if (actor_fits)
+      push_warning(file, diagnostics, statement.span.start, statement.span.end,
+                   diag::sets_without_comparison(record.id));
+    return;
+  }
 
   // A fourth argument true or false drives a comparison proposition; any
   // other fourth argument is ignored.
@@ -43,7 +54,12 @@ void process_sets(Model& model, const std::vector<Arg>& args, const ResolvedArgs
     case EffectCheck::Reported: return;
     case EffectCheck::NotAValue: {
       // Without a drive a comparison such as `stock < selling` has no effect.
-      if (!driven) return;
+      if (!driven) {
+        if (actor_fits)
+          push_warning(file, diagnostics, comparison->span.start, comparison->span.end,
+                       diag::sets_comparison_without_drive(format_arg(args[2]), record.id));
+        return;
+      }
       std::optional<ComparisonProposition> proposition =
           check_comparison(record, *comparison, file, diagnostics);
       if (!proposition) return;

@@ -17,4 +17,9 @@ bool has_errors(const Diagnostics& list) {
   return std::any_of(list.begin(), list.end(), [](const Diagnostic& d) { return d.severity == Severity::Error; });
 }
 
+bool has_errors_since(const Diagnostics& list, size_t first) {
+  return std::any_of(list.begin() + static_cast<std::ptrdiff_t>(std::min(first, list.size())), list.end(),
+                     [](const Diagnostic& d) { return d.severity == Severity::Error; });
+}
+
 }  // namespace trovlet

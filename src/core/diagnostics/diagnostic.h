@@ -38,5 +38,8 @@ void push_diagnostic(uint32_t file, Diagnostics& list, size_t start, size_t end,
 void push_warning(uint32_t file, Diagnostics& list, size_t start, size_t end, DiagnosticKind kind);
 
 bool has_errors(const Diagnostics& list);
+// Whether an error follows the first `first` entries: what a handler reported
+// about the statement it is reading.
+bool has_errors_since(const Diagnostics& list, size_t first);
 
 }  // namespace trovlet

@@ -127,14 +127,19 @@ std::optional<StateFinding> check_quantifier(const Model& model, const std::vect
 
   const std::string& from_id = model.entities.get(rule.from_entity).id;
   const std::string& to_id = model.entities.get(rule.to_entity).id;
-  const std::string label =
-      fmt::format("{} when ({}) {} {} where ({})", from_id, condition_text(model, rule.when),
-                  rule.kind == QuantifierKind::Has ? "has" : "none", to_id, condition_text(model, rule.where));
-  std::string reason = where.error   ? *where.error
-                       : where.holds ? "related condition has reachable patterns, but linked-instance cardinality is "
-                                       "not represented in states"
-                                     : "has/none depends on related row cardinality, which is not represented in "
-                                       "states";
+  // A quantifier without a `where` counts every related row.
+  const bool any_row = rule.where.empty();
+  std::string label =
+      fmt::format("{} when ({}) {} {}", from_id, condition_text(model, rule.when),
+                  rule.kind == QuantifierKind::Has ? "has" : "none", to_id);
+  if (!any_row) label += fmt::format(" where ({})", condition_text(model, rule.where));
+  std::string reason = where.error ? *where.error
+                       : where.holds
+                           ? (any_row ? "related rows are reachable, but linked-instance cardinality is not "
+                                        "represented in states"
+                                      : "related condition has reachable patterns, but linked-instance cardinality "
+                                        "is not represented in states")
+                           : "has/none depends on related row cardinality, which is not represented in states";
   return finding::quantifier_not_evaluated(from_id, to_id, label, std::move(reason));
 }
 

@@ -90,6 +90,16 @@ TEST(AnalyzeStatePatterns, Quantifiers) {
        "reachable patterns, but linked-instance cardinality is not represented in states)\n"},
       {"a when condition on a column that is no axis: nothing at all",
        "when(a, k == 3).has(b, on == true)\n", ""},
+      {"has and none of the related entity alone count its rows, which are reachable",
+       "when(a, s == closed).has(b).none(b)\n",
+       "a: QuantifierNotEvaluated(a | b | a when (a.s=closed) has b | related rows are reachable, but linked-instance "
+       "cardinality is not represented in states)\n"
+       "a: QuantifierNotEvaluated(a | b | a when (a.s=closed) none b | related rows are reachable, but "
+       "linked-instance cardinality is not represented in states)\n"
+       "b: QuantifierNotEvaluated(a | b | a when (a.s=closed) has b | related rows are reachable, but linked-instance "
+       "cardinality is not represented in states)\n"
+       "b: QuantifierNotEvaluated(a | b | a when (a.s=closed) none b | related rows are reachable, but "
+       "linked-instance cardinality is not represented in states)\n"},
       {"a quantifier from an entity to itself records its finding twice",
        "when(a, s == open).has(a, s == closed)\n",
        "a: QuantifierNotEvaluated(a | a | a when (a.s=open) has a where (a.s=closed) | related condition has reachable "

@@ -227,10 +227,18 @@ class CrossDefinitions {
       related_binder = context_.names.claim(anchor_binder + "_2");
       where_scope = {{constraint.to_entity, {related->second, related_binder}}};
     }
-    Result<std::string> when = tla_condition_formula(constraint.when, exported_, when_scope, context_.model);
+    // No `when` (an invariant whose `has` comes first) asks of every row;
+    // no `where` (a bare `has(E)` or `none(E)`) counts every related row.
+    Result<std::string> when = constraint.when.empty()
+                                   ? Result<std::string>(std::string("TRUE"))
+                                   : tla_condition_formula(constraint.when, exported_, when_scope, context_.model);
     if (!when) return fail("quantifier", when.error());
-    Result<std::string> where = tla_condition_formula(constraint.where, exported_, where_scope, context_.model);
-    if (!where) return fail("quantifier", where.error());
+    std::optional<std::string> where;
+    if (!constraint.where.empty()) {
+      Result<std::string> formula = tla_condition_formula(constraint.where, exported_, where_scope, context_.model);
+      if (!formula) return fail("quantifier", formula.error());
+      where = std::move(*formula);
+    }
     std::string link = "TRUE";
     const TlaLink* found = links_.find(constraint.from_entity, constraint.to_entity);
     if (found) {
@@ -249,11 +257,20 @@ class CrossDefinitions {
       anchored = fmt::format("{} /\\ ({})", *made, anchored);
     if (std::optional<std::string> made = tla_made_term(*related->second, true, related_binder))
       link = fmt::format("{} /\\ ({})", *made, link);
-    std::string body = constraint.kind == QuantifierKind::None
-                           ? fmt::format("\\A {} \\in {}: ({}) => (\\A {} \\in {}: ({}) => ~({}))", anchor_binder,
-                                         anchor_set, anchored, related_binder, related_set, link, *where)
-                           : fmt::format("\\A {} \\in {}: ({}) => (\\E {} \\in {}: ({}) /\\ ({}))", anchor_binder,
-                                         anchor_set, anchored, related_binder, related_set, link, *where);
+    std::string body;
+    if (where) {
+      body = constraint.kind == QuantifierKind::None
+                 ? fmt::format("\\A {} \\in {}: ({}) => (\\A {} \\in {}: ({}) => ~({}))", anchor_binder,
+                               anchor_set, anchored, related_binder, related_set, link, *where)
+                 : fmt::format("\\A {} \\in {}: ({}) => (\\E {} \\in {}: ({}) /\\ ({}))", anchor_binder,
+                               anchor_set, anchored, related_binder, related_set, link, *where);
+    } else {
+      body = constraint.kind == QuantifierKind::None
+                 ? fmt::format("\\A {} \\in {}: ({}) => (\\A {} \\in {}: ~({}))", anchor_binder, anchor_set,
+                               anchored, related_binder, related_set, link)
+                 : fmt::format("\\A {} \\in {}: ({}) => (\\E {} \\in {}: {})", anchor_binder, anchor_set,
+                               anchored, related_binder, related_set, link);
+    }
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.where, literals);

@@ -709,7 +709,14 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   const bool deletable = any_access(StepKind::Delete);
   // Rows made and deleted for ever are steps the module must see where it
   // checks runs, even of an entity no rule reads.
-  if (variables.empty() && !(created && deletable && tla_checks_runs(context.model))) return std::nullopt;
+  // A bare `has(E)` or `none(E)` counts the rows of E made and not deleted,
+  // which needs no column.
+  const bool counted = (created || deletable) &&
+                       std::any_of(context.model.quantified_constraints.begin(),
+                                   context.model.quantified_constraints.end(), [&](const QuantifiedConstraint& q) {
+                                     return q.where.empty() && q.to_entity == lifecycle.entity;
+                                   });
+  if (variables.empty() && !(created && deletable && tla_checks_runs(context.model)) && !counted) return std::nullopt;
 
   TlaEntity entity;
   entity.entity_id = record.id;

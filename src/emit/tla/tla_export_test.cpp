@@ -720,6 +720,13 @@ TEST(TlaExport, MultiInstance) {
        {"Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
         "(Order_owner[o] = c) /\\ (Order_status[o] = \"paid\"))"},
        {}},
+      {"has and none of the related entity alone: some related row, and none at all",
+       shop + "relate(Customer, Order, 1:N)\nwhen(Customer, status == vip).has(Order).none(Order)\n",
+       {"Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
+        "Order_owner[o] = c)",
+        "Quantifier_1 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\A o \\in Order_Ids: "
+        "~(Order_owner[o] = c))"},
+       {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
