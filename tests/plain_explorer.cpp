@@ -67,6 +67,8 @@ struct Link {
   bool many = false;
   // 1:1: the owner of a member is its partner, which no other member has.
   bool one_to_one = false;
+  // on_delete(cascade): deleting an owner deletes its members in the same step.
+  bool cascade = false;
 };
 
 struct Term {
@@ -732,11 +734,18 @@ class Reader {
       if (!first || !second) return;
       const size_t a = *first, b = *second;
       bool optional = false;
-      for (const ChainedCall& call : statement.calls) optional = optional || call.name == "optional";
-      if (text == "1:N") model_.links.push_back({b, a, optional, false, false});
-      if (text == "N:1") model_.links.push_back({a, b, optional, false, false});
-      if (text == "N:M") model_.links.push_back({b, a, false, true, false});
-      if (text == "1:1") model_.links.push_back({b, a, optional, false, true});
+      std::string_view on_delete;
+      for (const ChainedCall& call : statement.calls) {
+        optional = optional || call.name == "optional";
+        if (call.name == "on_delete" && !call.args.empty())
+          if (std::optional<std::string_view> action = name_of(call.args[0])) on_delete = *action;
+      }
+      // An N:M row has no one owner to follow: it keeps no cascade.
+      const bool cascade = on_delete == "cascade";
+      if (text == "1:N") model_.links.push_back({b, a, optional, false, false, cascade});
+      if (text == "N:1") model_.links.push_back({a, b, optional, false, false, cascade});
+      if (text == "N:M") model_.links.push_back({b, a, false, true, false, false});
+      if (text == "1:1") model_.links.push_back({b, a, optional, false, true, cascade});
       return;
     }
     if (name == "forbidden" || name == "invariant") {
@@ -1139,6 +1148,11 @@ class Explorer {
   int owner(const State& s, size_t e, int i, size_t link_slot) const {
     return s[base(e, i) + 1 + model_.entities[e].columns.size() + link_slot];
   }
+  // Where a member of link `l` holds its owner, among its links.
+  size_t slot_of(size_t member, size_t l) const {
+    const std::vector<size_t>& slots = model_.entities[member].member_of;
+    return static_cast<size_t>(std::find(slots.begin(), slots.end(), l) - slots.begin());
+  }
 
   // --- conditions
 
@@ -1522,11 +1536,13 @@ class Explorer {
     // not fire (on no row of an entity it moves by transitions alone, or on
     // one column of the row) while the rest of the run went on.
     bool partly = false;
+    bool made = false;     // the run made the row; `instance` -1: one beyond those held
+    bool deleted = false;  // the run deleted the row
   };
 
   // The ways the use case may run on one entity: each an instance and what
-  // it becomes. None where it cannot run there: a row to update or move is
-  // missing, or it makes the entity and has no room left to.
+  // it becomes. None where it cannot run there: a row to update, move or
+  // delete is missing, or the row it would make cannot be made.
   std::vector<Part> parts(const UseCase& u, size_t e, const State& s) const {
     const Entity& entity = model_.entities[e];
     std::vector<Part> result;
@@ -1556,10 +1572,15 @@ class Explorer {
       return std::any_of(moved_columns.begin(), moved_columns.end(), [&](size_t c) { return !way.fixed[c]; });
     };
     const bool creates = u.creates.count(e) > 0;
+    const bool deletes = u.deletes.count(e) > 0;
     // A deleter with nothing to apply only deletes: it is no update of an
-    // instance it leaves, and asserts nothing on one.
-    const bool deletes_only = u.deletes.count(e) > 0 && !applies_to(u, e);
-    const bool updates = (!creates && !deletes_only) || u.updates.count(e) > 0;
+    // instance it leaves, and asserts nothing on one. A deleter that moves
+    // the entity by transitions takes one step on one row: it deletes a row
+    // its transitions can move, and keeps one only where it also updates or
+    // writes the entity.
+    const bool deletes_only = deletes && !applies_to(u, e);
+    const bool moves_and_deletes = deletes && moving;
+    const bool updates = (!creates && !deletes_only && !moves_and_deletes) || u.updates.count(e) > 0;
     if (updates)
       for (int i = 0; i < entity.instances; ++i) {
         if (!made(s, e, i)) continue;
@@ -1580,23 +1601,40 @@ class Explorer {
     if (transitions_alone && result.empty()) result.push_back({e, -1, {}, false, false, true});
     // A use case that deletes the entity may end an instance's life (and,
     // where it also has effects on it, may be read as applying them).
-    if (u.deletes.count(e))
-      for (int i = 0; i < entity.instances; ++i)
-        if (made(s, e, i)) result.push_back({e, i, std::vector<int>(entity.width, 0), false, true, false});
+    if (deletes)
+      for (int i = 0; i < entity.instances; ++i) {
+        if (!made(s, e, i)) continue;
+        if (moves_and_deletes) {
+          const std::vector<int> block(s.begin() + static_cast<long>(base(e, i)),
+                                       s.begin() + static_cast<long>(base(e, i) + entity.width));
+          const std::vector<Way> ways = fire_transitions(u, e, block);
+          if (std::none_of(ways.begin(), ways.end(), [](const Way& way) { return way.fired; })) continue;
+        }
+        result.push_back({e, i, std::vector<int>(entity.width, 0), false, true, false, false, true});
+      }
     if (creates) {
       int free = -1;
       for (int i = 0; i < entity.instances && free < 0; ++i)
         if (!made(s, e, i)) free = i;
       // Instances are alike: making the first free one is enough. A new
       // instance takes the transitions that can fire where it starts. Where
-      // none is free the use case makes none: within the explorer's
-      // instances it cannot run, unless it also updates the entity.
-      for (const std::vector<int>& block : free < 0 ? std::vector<std::vector<int>>{} : fresh_[e])
+      // none is free the use case runs all the same, and the row it makes
+      // is one beyond those held: it is not held, and no rule sees it (its
+      // partner, where it needs one, is settled with the rest of the run).
+      bool beyond = false;
+      for (const std::vector<int>& block : fresh_[e]) {
+        if (beyond) break;
         for (Way& way : fire_transitions(u, e, made_on(block, s[0]))) {
           const bool fired = way.fired;
-          for (Way& done : effects({std::move(way)}))
-            result.push_back({e, free, std::move(done.block), fired, true, false});
+          for (Way& done : effects({std::move(way)})) {
+            if (free < 0)
+              beyond = true;
+            else
+              result.push_back({e, free, std::move(done.block), fired, true, false, true, false});
+          }
         }
+      }
+      if (beyond) result.push_back({e, -1, {}, false, true, false, true, false});
     }
     return result;
   }
@@ -1683,26 +1721,104 @@ class Explorer {
       if (rule.report.verdict != PlainVerdict::Violated && breaks(s, rule)) violated(rule, trace(id));
   }
 
-  // An after(...) assertion, right after a run of its use case: on the
-  // instances the run was on, and on every instance made of an entity it
-  // ran on none of (the step left them as they were).
+  // The rows a run deletes take with them, in the same step, the rows that
+  // belong to them through a cascade, and so on; a row that related to a
+  // deleted row relates to none from then on (a row made later in its place
+  // is another). A row the run makes relates to rows made after the run,
+  // never to one not made yet or just deleted; one made beyond those held
+  // needs such a partner as well, where the relation asks for one (a 1:1
+  // partner that no made row has). False where the run cannot so happen.
+  bool settle_relations(State& next, const std::vector<Part>& chosen) const {
+    auto made_here = [&](size_t e, int i) {
+      return std::any_of(chosen.begin(), chosen.end(),
+                         [&](const Part& part) { return part.made && part.entity == e && part.instance == i; });
+    };
+    std::vector<std::pair<size_t, int>> gone;
+    for (const Part& part : chosen)
+      if (part.deleted) gone.emplace_back(part.entity, part.instance);
+    for (size_t k = 0; k < gone.size(); ++k) {
+      const auto [e, i] = gone[k];
+      for (size_t l = 0; l < model_.links.size(); ++l) {
+        const Link& link = model_.links[l];
+        if (!link.cascade || link.owner != e) continue;
+        for (int j = 0; j < model_.entities[link.member].instances; ++j)
+          if (made(next, link.member, j) && !made_here(link.member, j) &&
+              owner(next, link.member, j, slot_of(link.member, l)) == i) {
+            const Entity& member = model_.entities[link.member];
+            std::fill_n(next.begin() + static_cast<long>(base(link.member, j)), member.width, 0);
+            gone.emplace_back(link.member, j);
+          }
+      }
+    }
+    for (size_t l = 0; l < model_.links.size(); ++l) {
+      const Link& link = model_.links[l];
+      const size_t slot = slot_of(link.member, l);
+      for (int j = 0; j < model_.entities[link.member].instances; ++j) {
+        if (!made(next, link.member, j)) continue;
+        int& held = next[base(link.member, j) + 1 + model_.entities[link.member].columns.size() + slot];
+        if (made_here(link.member, j)) {
+          for (int o = 0; o < model_.entities[link.owner].instances; ++o) {
+            const bool taken = link.many ? ((held >> o) & 1) != 0 : held == o;
+            if (taken && !made(next, link.owner, o)) return false;
+          }
+          continue;
+        }
+        for (const auto& [e, i] : gone) {
+          if (e != link.owner) continue;
+          if (link.many) held &= ~(1 << i);
+          else if (held == i) held = kNoOwner;
+        }
+      }
+    }
+    for (const Part& part : chosen) {
+      if (!part.made || part.instance >= 0) continue;
+      for (size_t l : model_.entities[part.entity].member_of) {
+        const Link& link = model_.links[l];
+        if (link.many || link.optional) continue;
+        bool found = false;
+        for (int o = 0; o < model_.entities[link.owner].instances && !found; ++o)
+          found = made(next, link.owner, o) && !(link.one_to_one && partnered(next, l, o));
+        if (!found) return false;
+      }
+    }
+    return true;
+  }
+
+  // Some made member of the 1:1 relation has the row `o` as its partner.
+  bool partnered(const State& s, size_t l, int o) const {
+    const Link& link = model_.links[l];
+    for (int j = 0; j < model_.entities[link.member].instances; ++j)
+      if (made(s, link.member, j) && owner(s, link.member, j, slot_of(link.member, l)) == o) return true;
+    return false;
+  }
+
+  // An after(...) assertion, right after a run of its use case, asks each
+  // atom of the row the run was on, where it is still there: a row the run
+  // deleted asks nothing, and neither does an entity it was on no row of.
+  // A column of another entity on the right is read of the row the run was
+  // on, or, where it was on none of that entity, of every row made.
   void check_after(uint32_t from, const UseCase& u, const State& next, const std::vector<Part>& chosen) {
     for (Rule& rule : model_.rules) {
       if (rule.report.kind != PlainRuleKind::After || rule.usecase != u.name) continue;
       if (rule.report.verdict == PlainVerdict::Violated) continue;
       Binding b(model_.entities.size(), -1);
-      for (const Part& part : chosen) b[part.entity] = part.instance;
-      bool gone = false;
+      for (const Part& part : chosen)
+        if (part.instance >= 0 && made(next, part.entity, part.instance)) b[part.entity] = part.instance;
+      std::vector<Atom> asked;
       std::vector<size_t> unbound;
-      for (size_t e : rule.entities) {
-        if (b[e] < 0) unbound.push_back(e);
-        gone = gone || (b[e] >= 0 && !made(next, e, b[e]));
+      for (const Atom& atom : rule.when) {
+        if (b[atom.left.entity] < 0) continue;
+        asked.push_back(atom);
+        const size_t right = atom.right.entity;
+        if (atom.right.kind == Term::Kind::Column && b[right] < 0 &&
+            std::find(unbound.begin(), unbound.end(), right) == unbound.end())
+          unbound.push_back(right);
       }
-      if (gone) continue;  // nothing is left to assert on
+      if (asked.empty()) continue;
       const bool broken = any_binding(next, unbound, [&](const Binding& rows) {
         Binding all = b;
         for (size_t e : unbound) all[e] = rows[e];
-        return !all_hold(next, all, rule.when);
+        return !all_hold(next, all, asked);
       });
       if (broken) violated(rule, trace(from, fmt::format("{} then: {}", u.name, describe(next))));
     }
@@ -1762,11 +1878,9 @@ class Explorer {
       std::vector<std::vector<Part>> choices;
       for (size_t e = 0; e < model_.entities.size(); ++e)
         if (touched_[k][e]) choices.push_back(parts(u, e, s));
-      if (choices.empty()) {
-        // It touches nothing: it runs and changes nothing.
-        check_after(id, u, s, {});
-        continue;
-      }
+      // It touches nothing: it runs and changes nothing, and its
+      // after(...) assertions ask nothing.
+      if (choices.empty()) continue;
       const bool moving = moving_[k];
       std::vector<Part> chosen;
       std::function<void(size_t)> combine = [&](size_t k) {
@@ -1779,11 +1893,13 @@ class Explorer {
           bool partly = false;
           for (const Part& part : chosen) {
             partly = partly || part.partly;
+            if (part.made && part.instance < 0)
+              where.push_back(fmt::format("a {} beyond those held", model_.entities[part.entity].name));
             if (part.instance < 0) continue;
             std::copy(part.block.begin(), part.block.end(), next.begin() + static_cast<long>(base(part.entity, part.instance)));
             where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
-          if (!partners_distinct(next)) return;
+          if (!settle_relations(next, chosen) || !partners_distinct(next)) return;
           check_after(id, u, next, chosen);
           add(std::move(next), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
           return;

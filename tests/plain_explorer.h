@@ -21,19 +21,32 @@
 //   that allows more runs, while for eventually and leads_to no run is
 //   held to take such a step (they hold in either reading); the
 //   comparisons one use case drives all hold after it (one driven twice
-//   counts the last time); an after(...) assertion holds of the instances
-//   the run was on, and of every instance made of an entity it ran on none
-//   of;
+//   counts the last time); an after(...) assertion is asked right after
+//   each run of its use case, only of the rows that run was on and kept
+//   (moved, set, made, or updated even where nothing changed): a row it
+//   deleted, a row it made beyond those held, and an entity it was on no
+//   row of ask nothing; a column of another entity on an atom's right side
+//   is read of the row the run was on, or else of every row made;
 // - an instance of an entity that some use case creates (itself, or
 //   through an API it invokes) exists only once made; one nothing creates
-//   exists from the start; a use case that deletes the entity may end an
-//   instance's life, after which nothing holds of it, nothing is asserted
-//   on it and no rule counts it, and a creator may make it again; a row on
-//   the many side of a relation belongs to any one row of the other side,
-//   or, where the relation is optional, to none; a row of an N:M relation
-//   is related to any set of rows of the other side; a row of a 1:1
-//   relation has a partner no other row has, or none where the relation is
-//   optional;
+//   exists from the start; a creator still runs when every instance held
+//   is made: the rest of its run happens, and the row it makes is one
+//   beyond those held, which no rule sees (so a `has` over that entity may
+//   miss it); a use case that deletes the entity may end an instance's
+//   life, after which nothing holds of it, nothing is asserted on it and no
+//   rule counts it, and a creator may make it again; one that also moves
+//   the entity by transitions deletes a row they can move, in the same
+//   step, and keeps one only where it also updates or writes the entity;
+//   a row on the many side of a relation belongs to one row of the other
+//   side, or, where the relation is optional, to none; a row of an N:M
+//   relation is related to any set of rows of the other side; a row of a
+//   1:1 relation has a partner no other row has, or none where the
+//   relation is optional; a row made by a use case relates to made rows
+//   only (where it needs a partner and none can be taken, the run does not
+//   happen), while one there from the start relates to any; deleting a row
+//   deletes in the same step the rows that belong to it through
+//   on_delete(cascade), and so on, and leaves every other row that related
+//   to it related to none (a row made later in its place is another);
 // - a column starts at its default; without one a Bool is false, a nullable
 //   column null, an Enum at its lifecycle's first state (else its first
 //   variant), and any other column at any value of a small domain: integers
@@ -46,7 +59,8 @@
 //   default is a string of its own.
 // The domains, the instances (two of each entity a rule relates across
 // entities, one of any other) and the number of states are bounded, so a
-// rule the explorer finds broken is broken in the model, and a rule it finds
+// rule the explorer finds broken is broken in the model (but for a `has`
+// that only a row made beyond those held would meet), and a rule it finds
 // holding holds within those bounds (see PlainVerdict::Unknown otherwise).
 // A column no condition, effect or transition names holds one value: no
 // rule sees it.

@@ -326,6 +326,13 @@ std::string add_plain_verdicts(const std::string& text, const std::string& cfg, 
     for (const testing::PlainRule& rule : explored.rules)
       if ((after && rule.kind == testing::PlainRuleKind::After) || (!after && is_temporal(rule)))
         ordered.push_back(&rule);
+  // An assertion that asks nothing (its use case's runs are on no row of
+  // what it speaks of) gets no property, and holds.
+  std::erase_if(ordered, [&](const testing::PlainRule* rule) {
+    return rule->kind == testing::PlainRuleKind::After && rule->verdict == testing::PlainVerdict::Holds &&
+           std::none_of(named.begin(), named.end(),
+                        [&](const std::string& name) { return named_for(name, requested_name(*rule)); });
+  });
   // Where the explorer cannot read the model it may have left out a
   // statement; its rules then carry no verdict to compare.
   const bool matched = !refused && explored.unsupported.empty();

@@ -172,16 +172,31 @@ TEST(PlainExplorer, SaysUnknownBeyondItsReach) {
   EXPECT_EQ(imported.overall(), testing::PlainVerdict::Unknown);
 }
 
+// A small model and each of its rules' verdicts, in order.
+struct VerdictCase {
+  const char* name;
+  std::string model;
+  std::vector<testing::PlainVerdict> verdicts;
+};
+
+void expect_verdicts(const VerdictCase& c) {
+  const testing::PlainExploration found = testing::explore_plain_meaning(c.model);
+  std::vector<testing::PlainVerdict> verdicts;
+  std::string rules;
+  for (const testing::PlainRule& rule : found.rules) {
+    verdicts.push_back(rule.verdict);
+    rules += fmt::format("\n  {}: {}\n    {}", rule.text, testing::plain_verdict_text(rule.verdict), rule.witness);
+  }
+  EXPECT_EQ(verdicts, c.verdicts) << c.name << (found.unsupported.empty() ? "" : ": cannot read " + found.unsupported)
+                                  << rules << "\n" << c.model;
+}
+
 // What the explorer reads beyond entities, use cases and events: APIs a
 // use case invokes, 1:1 relations, string and date defaults, and the
 // comparisons one step drives together. Each rule's verdict, in order.
 TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
   const std::string order = "entity Order \"O\" {\n  id: Int @pk\n  status: Enum(open, done)\n";
-  struct Case {
-    const char* name;
-    std::string model;
-    std::vector<testing::PlainVerdict> verdicts;
-  };
+  using Case = VerdictCase;
   using V = testing::PlainVerdict;
   const Case cases[] = {
       {"what an invoked API creates, the use case creates",
@@ -249,17 +264,60 @@ TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
                "sets(Open, Order, n > 3, false)\nforbidden(Order, n > 3)\nrequired(Order, n <= 3)\n",
        {V::Holds, V::Holds}},
   };
-  for (const Case& c : cases) {
-    const testing::PlainExploration found = testing::explore_plain_meaning(c.model);
-    std::vector<testing::PlainVerdict> verdicts;
-    std::string rules;
-    for (const testing::PlainRule& rule : found.rules) {
-      verdicts.push_back(rule.verdict);
-      rules += fmt::format("\n  {}: {}\n    {}", rule.text, testing::plain_verdict_text(rule.verdict), rule.witness);
-    }
-    EXPECT_EQ(verdicts, c.verdicts) << c.name << (found.unsupported.empty() ? "" : ": cannot read " + found.unsupported)
-                                    << rules << "\n" << c.model;
-  }
+  for (const Case& c : cases) expect_verdicts(c);
+}
+
+// Rows made, deleted and related within one run: a creator runs on when
+// every row it makes is held, a new row relates to made rows only, a
+// deletion takes its cascade with it, a deleter that moves the entity
+// deletes the row it moves, and an after(...) asks only of the rows the
+// run is on and keeps.
+TEST(PlainExplorer, ReadsRowsMadeDeletedAndRelated) {
+  using V = testing::PlainVerdict;
+  const std::string desk =
+      "entity Desk \"D\" {\n  id: Int @pk\n  status: Enum(idle, one, two)\n}\n"
+      "entity Account \"A\" {\n  id: Int @pk\n}\nentity Card \"C\" {\n  id: Int @pk\n}\n"
+      "usecase Issue \"I\"\nevent Issued \"I\"\ncreates(Issue, Card)\nraises(Issue, Issued)\n"
+      "transitions(Desk.status, Issued, idle -> one)\ntransitions(Desk.status, Issued, one -> two)\n"
+      "forbidden(Desk, status == one)\nforbidden(Desk, status == two)\n";
+  const std::string replace =
+      "entity Customer \"C\" {\n  id: Int @pk\n}\nentity Order \"O\" {\n  id: Int @pk\n  status: Enum(open, done)\n}\n"
+      "usecase Replace \"R\"\ndeletes(Replace, Customer)\ncreates(Replace, Order)\n"
+      "forbidden(Order, status == open)\n";
+  const std::string lines =
+      "entity Customer \"C\" {\n  id: Int @pk\n}\nentity Order \"O\" {\n  id: Int @pk\n  open: Bool @default(true)\n}\n"
+      "entity Line \"L\" {\n  id: Int @pk\n  open: Bool @default(true)\n}\n"
+      "usecase Place \"P\"\nusecase AddLine \"A\"\nusecase Remove \"R\"\n"
+      "creates(Place, Order)\ncreates(AddLine, Line)\ndeletes(Remove, Customer)\n"
+      "relate(Order, Customer, N:1).on_delete(cascade)\nwhen(Line, open == true).has(Order, open == true)\n";
+  const std::string bill =
+      "entity Bill \"B\" {\n  id: Int @pk\n  status: Enum(draft, void)\n}\nusecase Discard \"D\"\n"
+      "event Discarded \"D\"\nraises(Discard, Discarded)\ntransitions(Bill.status, Discarded, draft -> void)\n"
+      "deletes(Discard, Bill)\nforbidden(Bill, status == void)\n";
+  const std::string close =
+      "entity Note \"N\" {\n  id: Int @pk\n  kept: Bool\n}\n"
+      "entity Job \"J\" {\n  id: Int @pk\n  status: Enum(open, done)\n}\n"
+      "usecase Close \"C\"\nevent Closed \"C\"\nraises(Close, Closed)\ndeletes(Close, Note)\n"
+      "transitions(Job.status, Closed, open -> done)\n"
+      "after(Close).assert(Note.kept == true)\nafter(Close).assert(Job.status == open)\n";
+  const VerdictCase cases[] = {
+      {"a second card needs an account no card has: with one account, Issue cannot run again",
+       desk + "relate(Account, Card, 1:1)\n", {V::Violated, V::Holds}},
+      {"where the card may have no account, Issue runs again with a card beyond the one held",
+       desk + "relate(Account, Card, 1:1).optional()\n", {V::Violated, V::Violated}},
+      {"an order is never made for the customer the same run deletes", replace + "relate(Order, Customer, N:1)\n",
+       {V::Holds}},
+      {"an order that may have no customer is made as its customer goes",
+       replace + "relate(Order, Customer, N:1).optional()\n", {V::Violated}},
+      {"a cascade goes on through the rows that belong to the deleted ones",
+       lines + "relate(Line, Order, N:1).on_delete(cascade)\n", {V::Holds}},
+      {"without the second cascade a line outlives its order", lines + "relate(Line, Order, N:1)\n", {V::Violated}},
+      {"a deleter that moves the entity deletes the row it moves", bill, {V::Holds}},
+      {"one that also updates it may move a row and keep it", bill + "updates(Discard, Bill)\n", {V::Violated}},
+      {"an after(...) asks nothing of the row its run deleted, and asks the row its run moved", close,
+       {V::Holds, V::Violated}},
+  };
+  for (const VerdictCase& c : cases) expect_verdicts(c);
 }
 
 TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {

@@ -377,13 +377,14 @@ class EntityActions {
       }
     // The use cases with an access, by what they do to the entity.
     struct Access {
-      bool creates = false, updates = false;
+      bool creates = false, updates = false, deletes = false;
     };
     std::unordered_map<UseCaseKey, Access> accesses;
     for (const EntityAccess& access : entity_accesses(context_.model, entity_.entity)) {
       Access& found = accesses[access.usecase];
       found.creates |= access.kind == StepKind::Create;
       found.updates |= access.kind == StepKind::Update;
+      found.deletes |= access.kind == StepKind::Delete;
     }
     struct Group {
       std::string source;  // "usecase X" or "event X"
@@ -415,6 +416,11 @@ class EntityActions {
       if (with_transitions && raises_lifecycle_event(usecase) && !status_setters.count(NodeId(usecase))) return nullptr;
       auto access = accesses.find(usecase);
       if (access != accesses.end() && access->second.creates && !access->second.updates) return nullptr;
+      // One that moves a row by transitions and deletes it leaves no row to
+      // keep what it sets (tla_steps).
+      if (access != accesses.end() && access->second.deletes && !access->second.updates &&
+          raises_lifecycle_event(usecase))
+        return nullptr;
       Group& found = group("usecase", context_.model.usecases.get(usecase).id);
       found.usecase = usecase;
       found.sets_ignored = !applying_.count(usecase);

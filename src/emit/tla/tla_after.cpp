@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_temporal.h"
@@ -25,6 +26,16 @@ struct FoundVariable {
 struct Run {
   const TlaAction* action = nullptr;
   std::set<const TlaEntity*> touched;
+
+  // Where the run may leave the entity alone: when it is on a row of it.
+  const std::string* on_row_when(const TlaEntity& entity) const {
+    for (const auto& [key, condition] : action->on_row_when)
+      if (key == entity.entity) return &condition;
+    return nullptr;
+  }
+  bool beyond(const TlaEntity& entity) const {
+    return std::find(action->beyond.begin(), action->beyond.end(), entity.entity) != action->beyond.end();
+  }
 };
 
 class AfterAssertMapper {
@@ -32,6 +43,11 @@ class AfterAssertMapper {
   AfterAssertMapper(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                     const std::vector<TlaAction>& steps)
       : context_(context) {
+    // A use case that updates or writes an entity is on a row of it in
+    // each run, also one that changes nothing there.
+    for (const TlaEntity& entity : entities)
+      for (const EntityAccess& access : entity_accesses(context.model, entity.entity))
+        if (access.kind == StepKind::Update) updating_.insert({access.usecase, &entity});
     for (const TlaEntity& entity : entities) {
       by_key_.emplace(entity.entity, &entity);
       for (const TlaAction& action : entity.actions)
@@ -57,6 +73,24 @@ class AfterAssertMapper {
     std::string idle;
   };
 
+  // The entities of the assertion that no run of its use case is on a row
+  // of: it asks nothing of them.
+  std::vector<const TlaEntity*> unasked(const AfterAssertion& assertion) const {
+    static const std::vector<Run> kNone;
+    auto found_runs = runs_.find(assertion.usecase);
+    const std::vector<Run>& runs = found_runs == runs_.end() ? kNone : found_runs->second;
+    std::vector<const TlaEntity*> out;
+    for (EntityKey key : assertion.entities) {
+      auto entity = by_key_.find(key);
+      if (entity == by_key_.end()) continue;
+      const bool asked = updating_.count({assertion.usecase, entity->second}) != 0 ||
+                         std::any_of(runs.begin(), runs.end(),
+                                     [&](const Run& run) { return run.touched.count(entity->second) != 0; });
+      if (!asked) out.push_back(entity->second);
+    }
+    return out;
+  }
+
   // The property of one after-assertion, or none when it does not map.
   std::optional<Formula> formula(const AfterAssertion& assertion) {
     static const std::vector<Run> kNone;
@@ -76,6 +110,7 @@ class AfterAssertMapper {
       }
       all.push_back(*found);
       for (const Run& run : runs) {
+        if (!asks(assertion.usecase, run, *found->entity)) continue;
         auto& entry = entries[run.action->name];
         entry.first = &run;
         entry.second.push_back(*found);
@@ -83,23 +118,33 @@ class AfterAssertMapper {
     }
     if (!mapped) return std::nullopt;
     // A use case no action is a run of changes nothing the module holds: it
-    // runs all the same, and after it every row is as it was, so what it
-    // asserts must hold of every row made wherever it can run.
+    // runs all the same, and after it the rows it is on are as they were, so
+    // what it asserts of an entity it updates must hold of every row made
+    // wherever it can run.
     if (runs.empty()) {
+      std::erase_if(all, [&](const MappedAtom& atom) { return !updating_.count({assertion.usecase, atom.entity}); });
+      if (all.empty()) return Formula{std::nullopt, ""};
       return Formula{std::nullopt, then_text(Run{}, all, false)};
     }
+    if (entries.empty()) return Formula{std::nullopt, ""};
     // Runs after which the same holds share one implication.
-    std::map<std::tuple<std::string, std::string, std::string>, std::vector<Term>> by_then;
+    std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::pair<Term, Term>>> by_then;
     for (const auto& [name, entry] : entries) {
       RunText text = run_text(*entry.first, entry.second);
-      by_then[{std::move(text.bound), std::move(text.after), std::move(text.now)}].push_back(std::move(text.body));
+      by_then[{std::move(text.bound), std::move(text.after), std::move(text.now)}].emplace_back(std::move(text.body),
+                                                                                             std::move(text.enabled));
     }
     std::vector<std::string> after, stutter;
     for (const auto& [key, bodies] : by_then) {
       const auto& [bound, then_after, then_now] = key;
-      const std::string when = grouped(bodies, " \\/ ");
-      after.push_back(fmt::format("{}({}) => ({})", bound, when, then_after));
-      stutter.push_back(fmt::format("{}ENABLED(({}) /\\ UNCHANGED vars) => ({})", bound, when, then_now));
+      std::vector<Term> steps, enabled;
+      for (const auto& [step, enabling] : bodies) {
+        steps.push_back(step);
+        enabled.push_back(enabling);
+      }
+      after.push_back(fmt::format("{}({}) => ({})", bound, grouped(steps, " \\/ "), then_after));
+      stutter.push_back(
+          fmt::format("{}ENABLED(({}) /\\ UNCHANGED vars) => ({})", bound, grouped(enabled, " \\/ "), then_now));
     }
     return Formula{fmt::format("[][{}]_vars", grouped_all(after)), grouped_all(stutter)};
   }
@@ -141,14 +186,24 @@ class AfterAssertMapper {
     return fmt::format("({})", fmt::join(texts, separator));
   }
 
-  // One run as the property reads it: the instances it binds, the run, and
-  // what holds after it and, where it can change nothing, before it.
+  // One run as the property reads it: the instances it binds, the run (its
+  // step, and its conjuncts for where it can change nothing), and what holds
+  // after it and, where it can change nothing, before it.
   struct RunText {
     std::string bound;
     Term body{""};
+    Term enabled{""};
     std::string after;
     std::string now;
   };
+
+  // Whether an atom of `entity` is asked after the run: the run is on a row
+  // of it, or its use case updates it and the run makes no row of it beyond
+  // those held.
+  bool asks(UseCaseKey usecase, const Run& run, const TlaEntity& entity) const {
+    if (run.touched.count(&entity)) return true;
+    return !run.beyond(entity) && updating_.count({usecase, &entity}) != 0;
+  }
 
   // What the atoms say of the instance the run took, and of every instance
   // of an entity it leaves alone; of the instances made, where the entity's
@@ -158,15 +213,19 @@ class AfterAssertMapper {
     text.after = then_text(run, atoms, true);
     text.now = then_text(run, atoms, false);
     const TlaAction& action = *run.action;
-    text.body = Term(action.name);
+    text.body = text.enabled = Term(action.name);
     // In the multi-instance form the instance the run took is bound through
-    // the action's own conjuncts, so that the expected values index it.
+    // the action's own conjuncts, so that the expected values index it; the
+    // action's name beside them keeps what it leaves alone, so that no
+    // step of another use case is taken for it.
     const bool own = std::any_of(atoms.begin(), atoms.end(),
                                  [&](const MappedAtom& atom) { return run.touched.count(atom.entity) != 0; });
     if (context_.multi_instance && own) {
       std::vector<std::string> conjuncts = action.guards;
       conjuncts.insert(conjuncts.end(), action.updates.begin(), action.updates.end());
-      text.body = Term(tla_conjunction(conjuncts), conjuncts.size() > 1);
+      text.enabled = Term(tla_conjunction(conjuncts), conjuncts.size() > 1);
+      conjuncts.insert(conjuncts.begin(), action.name);
+      text.body = Term(tla_conjunction(conjuncts), true);
       std::vector<std::string> binders;
       for (const TlaBinder& binder : action.binders)
         binders.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
@@ -186,6 +245,10 @@ class AfterAssertMapper {
         // one that may leave the entity alone asserts it of every row made.
         if (atom.entity->deletable || (run.action->partial && atom.entity->made))
           text = Term(fmt::format("{} => ({})", *tla_made_term(*atom.entity, multi, {}, after), text.text), true);
+        // Where the run may be on no row of the entity, only where it is
+        // (a condition in parentheses of its own).
+        if (const std::string* on = run.on_row_when(*atom.entity))
+          text = Term(fmt::format("{} => ({})", *on, text.text), true);
         then.push_back(std::move(text));
       } else {
         other_by_entity[atom.entity].push_back(std::move(text));
@@ -303,6 +366,8 @@ class AfterAssertMapper {
   const TlaBuildContext& context_;
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
   std::unordered_map<UseCaseKey, std::vector<Run>> runs_;
+  // The use cases that update or write each entity.
+  std::set<std::pair<UseCaseKey, const TlaEntity*>> updating_;
 };
 
 }  // namespace
@@ -320,6 +385,12 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
       ++unmapped;
       continue;
     }
+    // It speaks only of the rows its use case's runs are on.
+    for (const TlaEntity* entity : mapper.unasked(assertion))
+      context.warnings.push_back(fmt::format("after({}).assert(...) speaks of {}, and no run of {} is on a row of it: "
+                                             "it asks nothing of {}",
+                                             usecase, entity->entity_id, usecase, entity->entity_id));
+    if (!formula->steps && formula->idle.empty()) continue;
     const std::string name = context.names.claim(fmt::format("AfterAssert_{}_{}", sanitize_tla_ident(usecase), i));
     TlaProperty property{name, "", {}};
     if (formula->steps) {

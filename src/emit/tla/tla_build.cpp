@@ -19,6 +19,7 @@
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_entity.h"
 #include "emit/tla/tla_int_range.h"
+#include "emit/tla/tla_relations.h"
 #include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_text.h"
@@ -145,6 +146,7 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
                  owner_entity->second->id_set, member,                owner,                 predicate.optional && kind != TlaLinkKind::Related,
                  kind};
     link.chosen_at_creation = member_entity->second->created;
+    link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.chosen_at_creation) {
       // Two rows never share a partner; 0, no partner, they may.
       const std::string& x = member_entity->second->binder;
@@ -373,6 +375,20 @@ IntegerAxes tla_integer_axes(const Model& model, const std::vector<EntityLifecyc
     if (is_numeric(def)) axes.record_column(found->second, column);
     if (def && def->column_type.kind == ColumnTypeKind::Enum) axes.record_enum(found->second, column);
   }
+  // A date that defaults to now holds the day its row is made: rows made at
+  // different times need the clock to tell their dates apart.
+  for (const auto& [entity, columns] : axes.columns) {
+    if (axes.uses_clock) break;
+    const std::vector<EntityAccess> accesses = entity_accesses(model, entity);
+    if (std::none_of(accesses.begin(), accesses.end(),
+                     [](const EntityAccess& access) { return access.kind == StepKind::Create; }))
+      continue;
+    for (const std::string& column : columns)
+      if (const ColumnDef* def = find_column(model.entities.get(entity), column);
+          def && def->default_val && type_category(def->column_type) == TypeCategory::Temporal &&
+          equal_ignoring_ascii_case(*def->default_val, "now"))
+        axes.uses_clock = true;
+  }
   return axes;
 }
 
@@ -455,13 +471,12 @@ void unforce_runs_that_need_rows(const Model& model, std::vector<TlaEntity>& ent
   for (TlaAction& step : steps) unforce(step);
 }
 
-TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
-                    TlaNameTable& names, std::vector<std::string>& warnings) {
+TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector<EntityLifecycle>& lifecycles,
+                    bool include_data_axes, TlaNameTable& names, std::vector<std::string>& warnings) {
   TlaModel tla;
   tla.multi_instance = !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||
                        !model.quantified_constraints.empty();
   const IntegerAxes axes = tla_integer_axes(model, lifecycles);
-  const TlaIndex index = build_tla_index(model);
   TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, names, warnings};
   // Null of a nullable integer column: a name the module defines.
   for (const auto& [entity, columns] : axes.columns)
@@ -477,10 +492,9 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
       tla.entities.push_back(std::move(*entity));
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
-  if (tla.multi_instance) {
-    tla.links = owner_links(model, tla.entities, names);
-    tla_relate_new_rows(context, tla.entities, tla.links);
-  }
+  if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names);
+  tla_relate_new_rows(context, tla.entities, tla.links);
+  tla_delete_related_rows(context, tla.entities, tla.links);
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
   unforce_runs_that_need_rows(model, tla.entities, tla.steps, warnings);
@@ -505,10 +519,7 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
   const TemporalColumns columns = build_temporal_columns(model, tla.entities, tla.multi_instance);
   const std::vector<TlaChange> changes = tla_model_changes(model, index);
   TemporalLimits limits;
-  std::unordered_set<EntityKey> deleted;
-  for (const TlaChange& change : changes)
-    if (change.kind == TlaChangeKind::Delete) deleted.insert(change.entity);
-  for (const TlaEntity& entity : tla.entities) limits.deletable.push_back(deleted.count(entity.entity) != 0);
+  for (const TlaEntity& entity : tla.entities) limits.deletable.push_back(index.deleted.count(entity.entity) != 0);
   limits.unseen = tla_unseen_change(model, changes, tla.entities);
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
                                            tla.multi_instance, names, warnings, tla.watches);
@@ -524,7 +535,8 @@ TlaModel build_pass(const Model& model, const std::vector<EntityLifecycle>& life
 // model gives them (as made by its creators), and the rule is checked over
 // them instead of refused. An entity a rule reads holds its first Enum
 // column, a status-like one first, as its status.
-std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const std::vector<EntityLifecycle>& lifecycles) {
+std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const TlaIndex& index,
+                                                const std::vector<EntityLifecycle>& lifecycles) {
   std::unordered_set<EntityKey> read, changed;
   auto add = [&](EntityKey entity) { read.insert(entity); };
   // The entities of these records hold those their atoms name.
@@ -551,6 +563,9 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const std::
       for (EntityKey entity : found->second) add(entity);
   }
   for (const ComparisonEffect& effect : model.comparison_effects) changed.insert(effect.entity);
+  // A deleted row others are deleted with: its deletion is their step.
+  for (const TlaCascade& cascade : index.cascades)
+    if (index.deleted.count(cascade.owner)) changed.insert(cascade.owner);
   // Rows some use case makes and another deletes, for ever: the module sees
   // those steps where it checks runs.
   if (tla_checks_runs(model))
@@ -593,10 +608,11 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const std::
 
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& given, bool include_data_axes,
                          std::vector<std::string>& warnings) {
-  const std::vector<EntityLifecycle> lifecycles = exported_lifecycles(model, given);
+  const TlaIndex index = build_tla_index(model);
+  const std::vector<EntityLifecycle> lifecycles = exported_lifecycles(model, index, given);
   std::vector<std::string> first_warnings;
   TlaNameTable first_names;
-  TlaModel first = build_pass(model, lifecycles, include_data_axes, first_names, first_warnings);
+  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, first_names, first_warnings);
   if (!first_names.renamed()) {
     warnings.insert(warnings.end(), std::make_move_iterator(first_warnings.begin()),
                     std::make_move_iterator(first_warnings.end()));
@@ -607,7 +623,7 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   // the item the user gave it.
   TlaNameTable names;
   names.keep_for_their_own(first_names.requested());
-  return build_pass(model, lifecycles, include_data_axes, names, warnings);
+  return build_pass(model, index, lifecycles, include_data_axes, names, warnings);
 }
 
 }  // namespace trovlet

@@ -217,11 +217,10 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
       Names frame(action.unchanged.begin(), action.unchanged.end());
       for (const TlaEntity& entity : model.entities)
         if (&entity != &own)
-          for (const TlaVariable& variable : entity.variables) frame.insert(variable.name);
+          for (const TlaVariable& variable : entity.variables)
+            if (!tla_writes_outside(action, variable.name)) frame.insert(variable.name);
       for (const TlaLink& link : model.links)
-        if (std::find(action.writes_outside.begin(), action.writes_outside.end(), link.variable) ==
-            action.writes_outside.end())
-          frame.insert(link.variable);
+        if (!tla_writes_outside(action, link.variable)) frame.insert(link.variable);
       actions.emplace_back(&action, shape_of(action, variables, frame));
     }
   for (TlaAction& step : model.steps)

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,15 @@ const std::vector<const Effect*>& effects_of(const std::unordered_map<NodeId, st
   return found == by_source.end() ? kNone : found->second;
 }
 
+// A relation whose member rows are deleted with the row they belong to
+// (`on_delete(cascade)`): the many side of 1:N and N:1, the second entity of
+// 1:1.
+struct TlaCascade {
+  EntityKey owner;
+  EntityKey member;
+  bool optional = false;  // a member may belong to no row
+};
+
 // What the export looks up, indexed once per run.
 struct TlaIndex {
   std::unordered_map<EntityKey, EntityStatements> entities;
@@ -120,6 +130,11 @@ struct TlaIndex {
   std::unordered_map<EventKey, std::vector<UseCaseKey>> raisers;
   // The events each use case raises, likewise.
   std::unordered_map<UseCaseKey, std::vector<EventKey>> raised;
+  // The cascades, in predicate order.
+  std::vector<TlaCascade> cascades;
+  // The entities whose rows may be deleted: by a use case, or with a row
+  // they belong to.
+  std::unordered_set<EntityKey> deleted;
 
   const EntityStatements& statements(EntityKey entity) const;
 };

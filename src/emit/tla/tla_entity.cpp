@@ -583,16 +583,12 @@ TlaAction creation_action(const TlaBuildContext& context, const TlaEntity& entit
 // The step of a use case that deletes the entity: a made instance is gone,
 // and its slot holds what an instance not made yet holds, so that a row
 // made there again is a new row and a deleted one leaves no trace.
-TlaAction deletion_action(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey deleter,
-                          const StartingState& unmade_state) {
+TlaAction deletion_action(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey deleter) {
   const bool multi = context.multi_instance;
   TlaAction action = row_action(context, entity, deleter, "delete", "deleted");
   action.guards.push_back(*tla_made_term(entity, multi));
-  for (size_t i = 0; i < entity.variables.size(); ++i) {
-    const TlaVariable& variable = entity.variables[i];
-    const std::string value = variable.name == *entity.made ? "FALSE" : unmade_state.values[i].front();
-    action.updates.push_back(tla_update(multi, variable.name, entity.binder, value));
-  }
+  for (size_t i = 0; i < entity.variables.size(); ++i)
+    action.updates.push_back(tla_update(multi, entity.variables[i].name, entity.binder, entity.unmade[i]));
   action.deletes = true;
   return action;
 }
@@ -706,9 +702,13 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
     return std::any_of(accesses.begin(), accesses.end(), [&](const EntityAccess& a) { return a.kind == kind; });
   };
   const bool created = any_access(StepKind::Create);
-  const bool deletable = any_access(StepKind::Delete);
+  // Deleted by a use case, or with a row it belongs to.
+  const bool deletable = context.index.deleted.count(lifecycle.entity) != 0;
   // Rows made and deleted for ever are steps the module must see where it
-  // checks runs, even of an entity no rule reads.
+  // checks runs, even of an entity no rule reads; so are the deletions of
+  // rows others are deleted with.
+  const bool cascades = std::any_of(context.index.cascades.begin(), context.index.cascades.end(),
+                                    [&](const TlaCascade& cascade) { return cascade.owner == lifecycle.entity; });
   // A bare `has(E)` or `none(E)` counts the rows of E made and not deleted,
   // which needs no column.
   const bool counted = (created || deletable) &&
@@ -716,7 +716,9 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
                                    context.model.quantified_constraints.end(), [&](const QuantifiedConstraint& q) {
                                      return q.where.empty() && q.to_entity == lifecycle.entity;
                                    });
-  if (variables.empty() && !(created && deletable && tla_checks_runs(context.model)) && !counted) return std::nullopt;
+  if (variables.empty() && !(created && deletable && tla_checks_runs(context.model)) && !(deletable && cascades) &&
+      !counted)
+    return std::nullopt;
 
   TlaEntity entity;
   entity.entity_id = record.id;
@@ -733,6 +735,8 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
 
   Starts starts = starting_states(context, lifecycle, entity, record);
   const StartingState not_made = entity.made ? unmade(starts.defaults) : StartingState{};
+  for (size_t i = 0; entity.made && i < entity.variables.size(); ++i)
+    entity.unmade.push_back(entity.variables[i].name == *entity.made ? "FALSE" : not_made.values[i].front());
   if (created) {
     write_init(context, {not_made}, record, entity);
   } else {
@@ -759,7 +763,7 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
     if (access.kind == StepKind::Delete &&
         std::find(deleters.begin(), deleters.end(), access.usecase) == deleters.end())
       deleters.push_back(access.usecase);
-  for (UseCaseKey deleter : deleters) entity.actions.push_back(deletion_action(context, entity, deleter, not_made));
+  for (UseCaseKey deleter : deleters) entity.actions.push_back(deletion_action(context, entity, deleter));
   tla_warn_comparison_approximations(entity, context.index.statements(entity.entity).comparison_effects,
                                      context.warnings);
   RuleDefinitions(context, entity, terms).add_all();

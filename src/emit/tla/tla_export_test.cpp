@@ -434,20 +434,27 @@ TEST(TlaExport, AfterAssertions) {
             kContradictionHint,
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
             kUnmappedHint}},
-      {"a use case that changes nothing runs all the same: what it asserts holds wherever it can run",
+      {"an assertion speaks only of the rows its use case's runs are on: of a use case on none it asks nothing, "
+       "and a warning says so",
        two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n",
+       {"Safety == TypeOK"},
+       {"after(Idle).assert(...) speaks of Order, and no run of Idle is on a row of it: it asks nothing of Order"}},
+      {"a use case that updates the entity and changes nothing is on one of its rows: the assertion holds wherever "
+       "it can run",
+       two_ways + "usecase Idle \"I\"\nupdates(Idle, Order)\nafter(Idle).assert(Order.done == true)\n",
        {"AfterAssert_Idle_0_idle == Order_done = TRUE", "AfterAssert_Idle_0 == []AfterAssert_Idle_0_idle"},
        {}},
-      {"in the multi-instance form the assertion speaks of the instance the step moved",
+      {"in the multi-instance form the assertion speaks of the instance the step moved, in a step of the use case's "
+       "own: the action beside its conjuncts keeps what it leaves alone",
        "entity Order \"O\" { id: Int @pk status: Enum(a, b) done: Bool }\nusecase U \"U\"\nevent Go \"G\"\n"
        "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, done == true)\n"
        "forbidden(Order, Order, Order.done == false, Order.status == b)\nafter(U).assert(Order.done == true)\n",
        {"AfterAssert_U_0_idle == \\A o \\in Order_Ids: ENABLED(((Order_status[o] = \"a\") /\\ (Order_status' "
         "= [Order_status EXCEPT ![o] = \"b\"]) /\\ (Order_done' = [Order_done EXCEPT ![o] = TRUE])) /\\ "
         "UNCHANGED vars) => (Order_done[o] = TRUE)",
-        "AfterAssert_U_0_steps == [][\\A o \\in Order_Ids: ((Order_status[o] = \"a\") /\\ (Order_status' "
-        "= [Order_status EXCEPT ![o] = \"b\"]) /\\ (Order_done' = [Order_done EXCEPT ![o] = TRUE])) => (Order_done'[o] "
-        "= TRUE)]_vars",
+        "AfterAssert_U_0_steps == [][\\A o \\in Order_Ids: ((Order_Go_a_to_b) /\\ (Order_status[o] = \"a\") /\\ "
+        "(Order_status' = [Order_status EXCEPT ![o] = \"b\"]) /\\ (Order_done' = [Order_done EXCEPT ![o] = TRUE])) "
+        "=> (Order_done'[o] = TRUE)]_vars",
         "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
        {}},
       {"a step of the use case's own is one of its steps",
@@ -484,14 +491,17 @@ TEST(TlaExport, AfterAssertions) {
         "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
        {"Order: an effect on `p==q` moves both p and q, to any values that make it come out as the effect says; a "
         "counterexample may move the one the model keeps"}},
-      {"a run of the use case that moves two entities is one step, after which the assertion holds",
+      {"a run of the use case that moves two entities is one step, after which the assertion holds of the order it "
+       "moved; its partial run asks it only where the order could move",
        "entity Order \"O\" { status: Enum(a, b) p: Bool }\nentity Card \"C\" { status: Enum(x, y) }\nusecase U \"U\"\n"
        "event Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\ntransitions(Card.status, Go, x -> y)\n"
        "after(U).assert(Order.p == true)\n",
        {"U ==", "  /\\ Card_status = \"x\"", "  /\\ Card_status' = \"y\"", "  /\\ Order_status = \"a\"",
         "  /\\ Order_status' = \"b\"", "  /\\ UNCHANGED Order_p",
-        "AfterAssert_U_0_idle == ENABLED(((U \\/ U_partly)) /\\ UNCHANGED vars) => (Order_p = TRUE)",
-        "AfterAssert_U_0_steps == [][((U \\/ U_partly)) => (Order_p' = TRUE)]_vars",
+        "AfterAssert_U_0_idle == (ENABLED((U_partly) /\\ UNCHANGED vars) => ((Order_status = \"a\") => (Order_p = "
+        "TRUE))) /\\ (ENABLED((U) /\\ UNCHANGED vars) => (Order_p = TRUE))",
+        "AfterAssert_U_0_steps == [][((U_partly) => ((Order_status = \"a\") => (Order_p' = TRUE))) /\\ ((U) => "
+        "(Order_p' = TRUE))]_vars",
         "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
        {"usecase U moves Card and Order in one run; where no row of Card or Order can take its transitions, the model "
         "leaves open whether it runs: the module lets it run and change the rest (U_partly), and weak fairness never "

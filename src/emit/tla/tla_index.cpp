@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "core/state/transition_steps.h"
+#include "support/ascii_case.h"
+
 namespace trovlet {
 
 const EntityStatements& TlaIndex::statements(EntityKey entity) const {
@@ -51,6 +54,26 @@ TlaIndex build_tla_index(const Model& model) {
     if (!usecase || !event) continue;
     index.raisers[*event].push_back(*usecase);
     index.raised[*usecase].push_back(*event);
+  }
+  for (const Predicate& predicate : model.predicates) {
+    if (predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne &&
+        predicate.kind != EdgeKind::RelateOneToOne)
+      continue;
+    const RelateActions* actions = relate_actions_of(model, predicate);
+    if (!actions || !actions->on_delete || !equal_ignoring_ascii_case(*actions->on_delete, "cascade")) continue;
+    std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
+    std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
+    if (!subject || !object) continue;
+    const bool many_to_one = predicate.kind == EdgeKind::RelateManyToOne;
+    index.cascades.push_back({many_to_one ? *object : *subject, many_to_one ? *subject : *object, predicate.optional});
+  }
+  for (auto [entity, record] : model.entities)
+    for (const EntityAccess& access : entity_accesses(model, entity))
+      if (access.kind == StepKind::Delete) index.deleted.insert(entity);
+  for (bool grew = !index.cascades.empty(); grew;) {
+    grew = false;
+    for (const TlaCascade& cascade : index.cascades)
+      if (index.deleted.count(cascade.owner)) grew |= index.deleted.insert(cascade.member).second;
   }
   return index;
 }

@@ -4,6 +4,7 @@
 // TLA+ text with its names already claimed; the renderer decides only the
 // layout.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,12 +83,30 @@ struct TlaAction {
   // The use cases one run of which this action is.
   std::vector<UseCaseKey> runs;
   // Variables outside the action's entity that it writes: the relations a
-  // new row takes.
+  // new row takes, the rows deleted with the one it deletes and the
+  // relations of those.
   std::vector<std::string> writes_outside;
   // A run of a use case on a reading the model leaves open, or one that may
   // find no row of an entity it needs, which weak fairness never forces.
   bool partial = false;
+  // Where the run may leave an entity it touches alone: the condition, over
+  // the state before it and the entity's binder, under which it is on a row
+  // of that entity.
+  std::vector<std::pair<EntityKey, std::string>> on_row_when = {};
+  // The entities the run makes a row of beyond those the module holds: it
+  // is on no held row of them.
+  std::vector<EntityKey> beyond = {};
+  // The entities whose rows the row it makes must relate to, read through
+  // their made flags: where one run makes a row of those too, the flags as
+  // the run leaves them.
+  std::vector<EntityKey> partners = {};
 };
+
+// Whether an action of one entity writes `variable`, of another entity or a
+// relation, beside its own.
+inline bool tla_writes_outside(const TlaAction& action, std::string_view variable) {
+  return std::find(action.writes_outside.begin(), action.writes_outside.end(), variable) != action.writes_outside.end();
+}
 
 struct TlaDefinition {
   std::string name;
@@ -115,6 +134,9 @@ struct TlaEntity {
   bool deletable = false;
   // Some use case creates an instance: none exists at the start.
   bool created = false;
+  // Where rows may be deleted: the value of each variable (in variable
+  // order) in a slot that holds no row.
+  std::vector<std::string> unmade = {};
 };
 
 // The column of the `made` variable, which no column of the model has.
@@ -146,6 +168,9 @@ struct TlaLink {
   // made, and one not made (or deleted) holds none, written 0 (the empty
   // set for N:M).
   bool chosen_at_creation = false;
+  // Rows of the other side may be deleted: a member whose row is deleted
+  // relates to none from then on.
+  bool loses_owner = false;
 };
 
 // Whether the member instance `member` is related to the owner instance

@@ -37,7 +37,7 @@ std::string type_domain(const TlaModel& model, const TlaEntity& entity, const Tl
 std::string link_type(const TlaLink& link) {
   if (link.kind == TlaLinkKind::Related)
     return fmt::format("  /\\ {} \\in [{} -> SUBSET {}]", link.variable, link.member_ids, link.owner_ids);
-  if (link.optional || link.chosen_at_creation)
+  if (link.optional || link.chosen_at_creation || link.loses_owner)
     return fmt::format("  /\\ {} \\in [{} -> {} \\cup {{0}}]", link.variable, link.member_ids, link.owner_ids);
   return fmt::format("  /\\ {} \\in [{} -> {}]", link.variable, link.member_ids, link.owner_ids);
 }
@@ -130,12 +130,11 @@ std::vector<std::string> frame_list(const TlaModel& model, const TlaEntity& own,
   for (const std::string& name : action.unchanged) add(name);
   for (const TlaEntity& entity : model.entities) {
     if (&entity == &own) continue;
-    for (const TlaVariable& variable : entity.variables) add(variable.name);
+    for (const TlaVariable& variable : entity.variables)
+      if (!tla_writes_outside(action, variable.name)) add(variable.name);
   }
   for (const TlaLink& link : model.links)
-    if (std::find(action.writes_outside.begin(), action.writes_outside.end(), link.variable) ==
-        action.writes_outside.end())
-      add(link.variable);
+    if (!tla_writes_outside(action, link.variable)) add(link.variable);
   if (model.uses_clock) frame.push_back("now");
   return frame;
 }

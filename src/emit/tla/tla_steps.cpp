@@ -1,6 +1,7 @@
 #include "emit/tla/tla_steps.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,8 +9,11 @@
 
 #include <fmt/format.h>
 
+#include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_names.h"
+#include "emit/tla/tla_relations.h"
+#include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
@@ -138,11 +142,9 @@ Alternative entity_part(const TlaEntity& entity, const std::vector<const TlaActi
   return either(alternatives, order);
 }
 
-// Whether some row of the entity can take the transitions of `pieces`: one
-// of them on some column they move. In the multi-instance form over every
-// row, through `row` in place of the entity's binder.
-std::string can_move(const TlaEntity& entity, const std::vector<const TlaAction*>& pieces, bool multi_instance,
-                     const std::string& row) {
+// Whether the row of the entity's binder can take the transitions of
+// `pieces`: one of them on some column they move.
+std::string row_can_move(const std::vector<const TlaAction*>& pieces) {
   std::vector<std::string> columns;
   std::map<std::string, std::vector<const TlaAction*>> by_column;
   for (const TlaAction* piece : pieces) {
@@ -152,7 +154,15 @@ std::string can_move(const TlaEntity& entity, const std::vector<const TlaAction*
   }
   std::vector<std::string> each;
   for (const std::string& column : columns) each.push_back(column_can(by_column[column]));
-  std::string moved = each.size() == 1 ? each.front() : fmt::format("({})", fmt::join(each, " \\/ "));
+  return each.size() == 1 ? each.front() : fmt::format("({})", fmt::join(each, " \\/ "));
+}
+
+// Whether some row of the entity can take the transitions of `pieces`. In
+// the multi-instance form over every row, through `row` in place of the
+// entity's binder.
+std::string can_move(const TlaEntity& entity, const std::vector<const TlaAction*>& pieces, bool multi_instance,
+                     const std::string& row) {
+  std::string moved = row_can_move(pieces);
   if (!multi_instance) return moved;
   const std::string bound = "[" + entity.binder + "]";
   for (size_t at = 0; (at = moved.find(bound, at)) != std::string::npos; at += row.size() + 2)
@@ -178,10 +188,12 @@ bool runs_of(const TlaAction& action, UseCaseKey usecase) {
 // transitions alone no row of which can take them, while it changes
 // another. The reading that allows more runs lets it run, move what can
 // move and leave the rest, in an action of its own that weak fairness never
-// forces (tla_render), and a warning says so.
+// forces (tla_render), and a warning says so. `variant` tells a step that
+// makes rows beyond those held from the use case's first.
 std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                                       const std::vector<std::pair<size_t, std::vector<const TlaAction*>>>& touched,
-                                      const TlaAction& step, const std::vector<std::string>& order) {
+                                      const TlaAction& step, const std::vector<std::string>& order,
+                                      std::string_view variant) {
   TlaAction partly = step;
   partly.updates.clear();
   std::vector<std::string> stays;
@@ -207,6 +219,8 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
       continue;
     }
     stays.push_back(entity.entity_id);
+    // Where no row can move, the run is on none of the entity's rows.
+    partly.on_row_when.emplace_back(entity.entity, row_can_move(pieces));
     const std::string row = context.multi_instance ? context.names.claim(entity.binder + "_2") : "";
     std::vector<std::string> kept(order.size());
     kept.erase(std::copy_if(order.begin(), order.end(), kept.begin(),
@@ -225,9 +239,11 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
         fmt::format("where a column of {} it moves cannot move while another can", fmt::join(columns_apart, " or ")));
   if (!stays.empty())
     open.push_back(fmt::format("where no row of {} can take its transitions", fmt::join(stays, " or ")));
-  partly.comment = fmt::format("usecase {} {}: it changes the rest", id, fmt::join(open, ", or "));
+  partly.comment = fmt::format("usecase {}{} {}: it changes the rest", id, variant, fmt::join(open, ", or "));
   partly.partial = true;
-  context.warnings.push_back(fmt::format("usecase {} moves {} in one run; {}, the model leaves open whether it runs: "
+  // Told once per use case, of its first step.
+  if (variant.empty())
+    context.warnings.push_back(fmt::format("usecase {} moves {} in one run; {}, the model leaves open whether it runs: "
                                          "the module lets it run and change the rest ({}), and weak fairness never "
                                          "forces such a run",
                                          id,
@@ -238,46 +254,161 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
   return partly;
 }
 
-}  // namespace
 
-void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
-                         const std::vector<TlaLink>& links) {
-  for (const TlaLink& link : links) {
-    auto member = std::find_if(entities.begin(), entities.end(),
-                               [&](const TlaEntity& entity) { return entity.entity == link.member_key; });
-    if (member == entities.end() || !link.chosen_at_creation) continue;
-    const std::string& binder = member->binder;
-    std::string choice;
-    switch (link.kind) {
-      case TlaLinkKind::Related:
-        choice = tla_update_choice(true, link.variable, binder, "SUBSET " + link.owner_ids);
-        break;
-      case TlaLinkKind::Owner:
-        choice = tla_update_choice(true, link.variable, binder,
-                                   link.optional ? fmt::format("{} \\cup {{0}}", link.owner_ids) : link.owner_ids);
-        break;
-      case TlaLinkKind::Partner: {
-        // A partner no other row made has.
-        const std::string other = context.names.claim(binder + "_2");
-        const std::string free =
-            fmt::format("\\A {0} \\in {1}: ({0} # {2} /\\ {3}[{0}]) => {4}[{0}] # v", other, link.member_ids, binder,
-                        *member->made, link.variable);
-        choice = fmt::format("\\E v \\in {}: ({}{}) /\\ {}' = [{} EXCEPT ![{}] = v]",
-                             link.optional ? fmt::format("{} \\cup {{0}}", link.owner_ids) : link.owner_ids,
-                             link.optional ? "v = 0 \\/ " : "", free, link.variable, link.variable, binder);
-        break;
-      }
-    }
-    // A deleted row holds no relation, as one not made yet.
-    const std::string none =
-        tla_update(true, link.variable, binder, link.kind == TlaLinkKind::Related ? "{}" : "0");
-    for (TlaAction& action : member->actions)
-      if (action.creates || action.deletes) {
-        action.updates.push_back(action.creates ? choice : none);
-        action.writes_outside.push_back(link.variable);
-      }
-  }
+// The pieces of one use case's run, per entity (its index) in module order.
+using Touched = std::vector<std::pair<size_t, std::vector<const TlaAction*>>>;
+
+// The most entities one run makes rows of whose runs beyond the rows held
+// are written out: one step per set of them.
+constexpr size_t kMostEntitiesMade = 4;
+
+// A use case that moves rows of the entity by transitions and deletes it
+// takes one step on one row: the row is in a state one of its transitions
+// starts from, and it ends deleted. One that also updates or writes the
+// entity may instead move a row and keep it. Whether the pieces changed.
+bool merge_deletion(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey usecase,
+                    std::vector<const TlaAction*>& pieces, std::deque<TlaAction>& store) {
+  auto deletion = std::find_if(pieces.begin(), pieces.end(),
+                               [](const TlaAction* piece) { return piece->deletes && !piece->creates; });
+  std::vector<const TlaAction*> moving;
+  for (const TlaAction* piece : pieces)
+    if (!piece->moves.empty()) moving.push_back(piece);
+  if (deletion == pieces.end() || moving.empty()) return false;
+  TlaAction merged = **deletion;
+  merged.guards.push_back(row_can_move(moving));
+  store.push_back(std::move(merged));
+  *deletion = &store.back();
+  bool updates = false;
+  for (const EntityAccess& access : entity_accesses(context.model, entity.entity))
+    updates |= access.usecase == usecase && access.kind == StepKind::Update;
+  if (!updates)
+    std::erase_if(pieces, [](const TlaAction* piece) { return !piece->moves.empty(); });
+  return true;
 }
+
+// The entity's part of a run that makes a row of it where every row the
+// module holds is made: the row is not held, and the entity stays as it is.
+// A row of a relation that must have a partner needs one made.
+TlaAction full_piece(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                     const std::vector<TlaLink>& links, const TlaEntity& entity) {
+  TlaAction piece;
+  if (context.multi_instance) {
+    const std::string row = context.names.claim(entity.binder + "_2");
+    piece.guards.push_back(fmt::format("\\A {0} \\in {1}: {2}[{0}]", row, entity.id_set, *entity.made));
+  } else {
+    piece.guards.push_back(*entity.made);
+  }
+  for (auto& [owner, needed] : tla_partners_needed(context, entities, links, entity)) {
+    piece.guards.push_back(std::move(needed));
+    piece.partners.push_back(owner);
+  }
+  for (const TlaVariable& variable : entity.variables) piece.unchanged.push_back(variable.name);
+  piece.beyond.push_back(entity.entity);
+  return piece;
+}
+
+// A row a run makes relates to rows made, also those the same run makes:
+// where the run makes or deletes rows of an entity a new row must relate
+// to, it reads that entity's made flags as the run leaves them, which the
+// entity's part, put first, gives.
+Touched partners_first(const std::vector<TlaEntity>& entities, const Touched& touched, std::deque<TlaAction>& store) {
+  // The made flags the run writes.
+  std::set<std::string> written;
+  for (const auto& [e, pieces] : touched)
+    for (const TlaAction* piece : pieces) {
+      const Alternative part = alternative_of(*piece, entities[e]);
+      written.insert(part.written.begin(), part.written.end());
+    }
+  Touched primed = touched;
+  std::vector<std::set<EntityKey>> after(primed.size());
+  for (size_t i = 0; i < primed.size(); ++i)
+    for (const TlaAction*& piece : primed[i].second) {
+      std::vector<std::string> flags;
+      for (EntityKey partner : piece->partners) {
+        auto found = std::find_if(entities.begin(), entities.end(),
+                                  [&](const TlaEntity& entity) { return entity.entity == partner; });
+        if (partner == entities[primed[i].first].entity || found == entities.end() || !found->made ||
+            !written.count(*found->made))
+          continue;
+        after[i].insert(partner);
+        flags.push_back(*found->made);
+      }
+      if (flags.empty()) continue;
+      TlaAction copy = *piece;
+      for (std::vector<std::string>* texts : {&copy.guards, &copy.updates})
+        for (std::string& text : *texts)
+          for (const std::string& flag : flags) text = tla_text::primed(text, flag);
+      store.push_back(std::move(copy));
+      piece = &store.back();
+    }
+  // Each part after those of the entities it reads the flags of; in module
+  // order otherwise (and as they come where they read each other's).
+  Touched ordered;
+  std::vector<bool> placed(primed.size(), false);
+  while (ordered.size() < primed.size()) {
+    size_t next = primed.size();
+    for (size_t i = 0; i < primed.size() && next == primed.size(); ++i) {
+      if (placed[i]) continue;
+      const bool ready = std::all_of(after[i].begin(), after[i].end(), [&](EntityKey partner) {
+        for (size_t j = 0; j < primed.size(); ++j)
+          if (!placed[j] && j != i && entities[primed[j].first].entity == partner) return false;
+        return true;
+      });
+      if (ready) next = i;
+    }
+    if (next == primed.size())
+      next = static_cast<size_t>(std::find(placed.begin(), placed.end(), false) - placed.begin());
+    placed[next] = true;
+    ordered.push_back(primed[next]);
+  }
+  return ordered;
+}
+
+// The step of one run of the use case over `touched`, and its partial run
+// where the model leaves open whether it runs.
+void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& entities, const Touched& parts,
+              const std::string& name, std::string comment, UseCaseKey usecase, const std::vector<std::string>& order,
+              std::vector<TlaAction>& steps, std::deque<TlaAction>& store, std::string_view variant = {}) {
+  const Touched touched = partners_first(entities, parts, store);
+  TlaAction step;
+  step.name = context.names.claim(name);
+  step.comment = std::move(comment);
+  std::set<std::string> written;
+  std::map<std::string, std::string> writer;  // each variable written, and the entity whose part writes it
+  for (const auto& [e, pieces] : touched) {
+    const TlaEntity& entity = entities[e];
+    Alternative part = entity_part(entity, pieces, order);
+    step.updates.insert(step.updates.end(), part.conjuncts.begin(), part.conjuncts.end());
+    written.insert(part.written.begin(), part.written.end());
+    // Two parts that both write a variable (rows deleted with their
+    // relations cleared, beside rows made that take one) would contradict
+    // each other: the run would never happen.
+    for (const std::string& variable : part.written)
+      if (auto [it, fresh] = writer.try_emplace(variable, entity.entity_id); !fresh && variant.empty())
+        push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                       fmt::format("usecase {} changes {} through both {} and {} in one run, which the module cannot "
+                                   "write as one step",
+                                   context.model.usecases.get(usecase).id, variable, it->second, entity.entity_id),
+                       fmt::format("let one use case delete rows of {} and another make the rows related to them, or "
+                                   "the other way round",
+                                   it->second));
+    const bool beyond = pieces.size() == 1 && !pieces.front()->beyond.empty();
+    if (context.multi_instance && !beyond) step.binders.push_back(TlaBinder{entity.binder, entity.id_set});
+    for (const TlaAction* piece : pieces) {
+      step.creates |= piece->creates;
+      step.deletes |= piece->deletes;
+    }
+  }
+  for (const std::string& variable : order)
+    if (!written.count(variable)) step.unchanged.push_back(variable);
+  step.usecase = usecase;
+  step.runs.push_back(usecase);
+  std::optional<TlaAction> partly = partial_step(context, entities, touched, step, order, variant);
+  steps.push_back(std::move(step));
+  if (partly) steps.push_back(std::move(*partly));
+}
+
+}  // namespace
 
 std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                                          const std::vector<TlaLink>& links) {
@@ -288,9 +419,13 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
   for (const TlaLink& link : links) order.push_back(link.variable);
 
   std::vector<TlaAction> steps;
+  // The pieces made here: deletions that take their transitions' guard, and
+  // rows made beyond those held.
+  std::deque<TlaAction> made_pieces;
+  std::set<std::pair<UseCaseKey, std::string>> told_full;
   for (auto [usecase, record] : context.model.usecases) {
     // The pieces of its run, per entity in module order.
-    std::vector<std::pair<size_t, std::vector<const TlaAction*>>> touched;
+    Touched touched;
     std::set<std::pair<size_t, std::string>> columns;
     for (size_t e = 0; e < entities.size(); ++e)
       for (const TlaAction& action : entities[e].actions) {
@@ -299,31 +434,66 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         touched.back().second.push_back(&action);
         if (!action.moves.empty()) columns.emplace(e, action.moves);
       }
+    bool merged = false;
+    for (auto& [e, pieces] : touched) merged |= merge_deletion(context, entities[e], usecase, pieces, made_pieces);
     // One change (of one column, or alternatives on one entity): its
     // actions are the use case's runs as they are.
-    if (touched.size() < 2 && columns.size() < 2) continue;
-    TlaAction step;
-    step.name = context.names.claim(sanitize_tla_ident(record.id));
-    step.comment = fmt::format("usecase {}: one run, every change it makes at once", record.id);
-    std::set<std::string> written;
-    for (const auto& [e, pieces] : touched) {
-      const TlaEntity& entity = entities[e];
-      Alternative part = entity_part(entity, pieces, order);
-      step.updates.insert(step.updates.end(), part.conjuncts.begin(), part.conjuncts.end());
-      written.insert(part.written.begin(), part.written.end());
-      if (context.multi_instance) step.binders.push_back(TlaBinder{entity.binder, entity.id_set});
-      for (const TlaAction* piece : pieces) {
-        step.creates |= piece->creates;
-        step.deletes |= piece->deletes;
-      }
+    if (touched.size() < 2 && columns.size() < 2 && !merged) continue;
+    const std::string name = sanitize_tla_ident(record.id);
+    add_runs(context, entities, touched, name, fmt::format("usecase {}: one run, every change it makes at once", record.id),
+             usecase, order, steps, made_pieces);
+    // Where every row of an entity it makes is made, it runs all the same
+    // and makes one beyond those the module holds: one step per set of such
+    // entities.
+    std::vector<size_t> created;
+    for (size_t i = 0; i < touched.size(); ++i) {
+      const TlaEntity& entity = entities[touched[i].first];
+      const auto& pieces = touched[i].second;
+      if (entity.made && std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return piece->creates; }))
+        created.push_back(i);
     }
-    for (const std::string& name : order)
-      if (!written.count(name)) step.unchanged.push_back(name);
-    step.usecase = usecase;
-    step.runs.push_back(usecase);
-    std::optional<TlaAction> partly = partial_step(context, entities, touched, step, order);
-    steps.push_back(std::move(step));
-    if (partly) steps.push_back(std::move(*partly));
+    if (created.size() > kMostEntitiesMade) {
+      push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                     fmt::format("usecase {} makes rows of {} entities in one run, more than the {} whose runs "
+                                 "beyond the rows held the module writes out",
+                                 record.id, created.size(), kMostEntitiesMade),
+                     "let each use case make rows of fewer entities");
+      created.clear();
+    }
+    for (size_t mask = 1; mask < (size_t{1} << created.size()); ++mask) {
+      Touched beyond = touched;
+      std::vector<std::string> ids;
+      std::vector<EntityKey> keys;
+      for (size_t c = 0; c < created.size(); ++c) {
+        if (!(mask & (size_t{1} << c))) continue;
+        auto& [e, pieces] = beyond[created[c]];
+        made_pieces.push_back(full_piece(context, entities, links, entities[e]));
+        pieces = {&made_pieces.back()};
+        ids.push_back(entities[e].entity_id);
+        keys.push_back(entities[e].entity);
+      }
+      // A run that would only make rows not held changes nothing.
+      if (std::all_of(beyond.begin(), beyond.end(),
+                      [](const auto& part) { return part.second.size() == 1 && !part.second.front()->beyond.empty(); }))
+        continue;
+      std::string suffix;
+      for (const std::string& id : ids) suffix += "_" + sanitize_tla_ident(id);
+      const size_t first = steps.size();
+      const std::string variant = fmt::format(" (every row of {} made)", fmt::join(ids, " and "));
+      add_runs(context, entities, beyond, name + suffix + "_full",
+               fmt::format("usecase {} where every row of {} is made: it makes one the module does not hold, and "
+                           "changes the rest",
+                           record.id, fmt::join(ids, " and ")),
+               usecase, order, steps, made_pieces, variant);
+      for (size_t s = first; s < steps.size(); ++s) steps[s].beyond = keys;
+      for (const std::string& id : ids)
+        if (told_full.emplace(usecase, id).second)
+          context.warnings.push_back(fmt::format(
+              "usecase {} makes a row of {} in a run that changes more; where every row of {} the module holds is "
+              "made, it runs all the same ({}) and makes a row the module does not hold: no row of {} beyond the "
+              "{} it holds is checked",
+              record.id, id, id, steps[first].name, id, context.multi_instance ? "two" : "one"));
+    }
     // Its pieces are no runs of it on their own any more.
     for (const auto& [e, pieces] : touched)
       for (TlaAction& action : entities[e].actions) std::erase(action.runs, usecase);

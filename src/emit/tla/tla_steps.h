@@ -14,12 +14,6 @@
 
 namespace trovlet {
 
-// A row some use case makes takes its relations as it is made (an owner, a
-// partner no other row made has, a set of related rows), so that a row made
-// again after a deletion is a new row; a deleted one holds none.
-void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
-                         const std::vector<TlaLink>& links);
-
 // The steps of the use cases that change several entities or columns; their
 // pieces leave the entities' actions. Names are claimed in the context's
 // table.

@@ -1,5 +1,7 @@
 #include "emit/tla/tla_text.h"
 
+#include <algorithm>
+
 namespace trovlet::tla_text {
 
 bool is_ident_start(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -47,6 +49,30 @@ Mentions mentions(std::string_view text, const Names& variables) {
     i = end;
   }
   return found;
+}
+
+std::string primed(std::string_view text, std::string_view variable) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {
+      const size_t end = std::min(string_end(text, i) + 1, text.size());
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (!is_ident_start(c) || (i > 0 && (is_ident_char(text[i - 1]) || text[i - 1] == '\\'))) {
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && is_ident_char(text[end])) ++end;
+    out.append(text.substr(i, end - i));
+    if (text.substr(i, end - i) == variable && (end == text.size() || text[end] != '\'')) out += '\'';
+    i = end;
+  }
+  return out;
 }
 
 std::vector<size_t> top_level(std::string_view text, std::string_view separator) {

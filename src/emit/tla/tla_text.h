@@ -32,6 +32,9 @@ struct Mentions {
 // The `variables` that `text` names outside string literals, read and primed.
 Mentions mentions(std::string_view text, const Names& variables);
 
+// `text` with each reading of `variable` outside string literals primed.
+std::string primed(std::string_view text, std::string_view variable);
+
 // Positions of `separator` outside brackets and string literals.
 std::vector<size_t> top_level(std::string_view text, std::string_view separator);
 

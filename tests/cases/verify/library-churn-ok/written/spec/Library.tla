@@ -3,8 +3,10 @@
 
 \* --- export warnings ---
 \* WARNING: usecase Lend moves Copy in one run; where no row of Copy can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (Lend_partly), and weak fairness never forces such a run
+\* WARNING: usecase Lend makes a row of Loan in a run that changes more; where every row of Loan the module holds is made, it runs all the same (Lend_Loan_full) and makes a row the module does not hold: no row of Loan beyond the one it holds is checked
 \* WARNING: usecase Return moves Copy and Loan in one run; where no row of Copy or Loan can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (Return_partly), and weak fairness never forces such a run
 \* WARNING: usecase MarkOverdue moves Loan in one run; where no row of Loan can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (MarkOverdue_partly), and weak fairness never forces such a run
+\* WARNING: usecase MarkOverdue makes a row of Fine in a run that changes more; where every row of Fine the module holds is made, it runs all the same (MarkOverdue_Fine_full) and makes a row the module does not hold: no row of Fine beyond the one it holds is checked
 
 VARIABLES Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made, NoticeGoesOut_waiting, OutWhileOnLoan_waiting
 
@@ -152,6 +154,23 @@ Lend_partly ==
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
+\* usecase Lend where every row of Loan is made: it makes one the module does not hold, and changes the rest
+Lend_Loan_full ==
+  /\ Copy_status = "available"
+  /\ Copy_status' = "lent"
+  /\ Loan_made
+  /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
+
+\* usecase Lend (every row of Loan made) where no row of Copy can take its transitions: it changes the rest
+Lend_Loan_full_partly ==
+  /\ ((Copy_status = "available") /\ (Copy_status' = "lent")) \/ (~((Copy_status = "available")) /\ UNCHANGED Copy_status)
+  /\ Loan_made
+  /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
+
 \* usecase Return: one run, every change it makes at once
 Return ==
   /\ Copy_status = "lent"
@@ -191,6 +210,24 @@ MarkOverdue_partly ==
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
+\* usecase MarkOverdue where every row of Fine is made: it makes one the module does not hold, and changes the rest
+MarkOverdue_Fine_full ==
+  /\ Fine_made
+  /\ Loan_made
+  /\ Loan_status = "active"
+  /\ Loan_status' = "overdue"
+  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
+
+\* usecase MarkOverdue (every row of Fine made) where no row of Loan can take its transitions: it changes the rest
+MarkOverdue_Fine_full_partly ==
+  /\ Fine_made
+  /\ ((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "overdue")) \/ (~(((Loan_made) /\ (Loan_status = "active"))) /\ UNCHANGED Loan_status)
+  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ NoticeGoesOut_waiting_next
+  /\ OutWhileOnLoan_waiting_next
+
 Next ==
   \/ Book_Withdrawn_listed_to_withdrawn
   \/ Fine_FinePaid_open_to_paid
@@ -204,10 +241,14 @@ Next ==
   \/ Notice_delete_Dismiss
   \/ Lend
   \/ Lend_partly
+  \/ Lend_Loan_full
+  \/ Lend_Loan_full_partly
   \/ Return
   \/ Return_partly
   \/ MarkOverdue
   \/ MarkOverdue_partly
+  \/ MarkOverdue_Fine_full
+  \/ MarkOverdue_Fine_full_partly
 
 NextFair ==
   \/ Book_Withdrawn_listed_to_withdrawn
@@ -221,8 +262,10 @@ NextFair ==
   \/ Notice_create_Remind
   \/ Notice_delete_Dismiss
   \/ Lend
+  \/ Lend_Loan_full
   \/ Return
   \/ MarkOverdue
+  \/ MarkOverdue_Fine_full
 
 Spec == Init /\ [][Next]_vars /\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)
 

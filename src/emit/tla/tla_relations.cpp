@@ -1,0 +1,334 @@
+#include "emit/tla/tla_relations.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "emit/tla/tla_actions.h"
+#include "emit/tla/tla_warnings.h"
+
+namespace trovlet {
+
+static_assert(kTlaInstanceCount == 2,
+              "a row deleted with its own entity's row is found one link away only while an entity has two rows");
+
+namespace {
+
+TlaEntity* held_entity(std::vector<TlaEntity>& entities, EntityKey key) {
+  auto found = std::find_if(entities.begin(), entities.end(), [&](const TlaEntity& entity) { return entity.entity == key; });
+  return found == entities.end() ? nullptr : &*found;
+}
+
+// The rows of `owner` a new row of `member` may relate to: the made ones,
+// and of its own entity the row itself.
+std::string made_rows(const TlaBuildContext& context, const TlaEntity* owner, const TlaEntity& member,
+                      const std::string& ids) {
+  if (!owner || !owner->made) return ids;
+  const std::string row = context.names.claim(owner->binder + "_2");
+  if (owner == &member) return fmt::format("{{{0} \\in {1}: {2}[{0}] \\/ {0} = {3}}}", row, ids, *owner->made, member.binder);
+  return fmt::format("{{{0} \\in {1}: {2}[{0}]}}", row, ids, *owner->made);
+}
+
+// The link through which the member rows belong to their owner, or none.
+const TlaLink* owner_function(const std::vector<TlaLink>& links, EntityKey owner, EntityKey member) {
+  for (const TlaLink& link : links)
+    if (link.owner_key == owner && link.member_key == member && link.kind != TlaLinkKind::Related) return &link;
+  return nullptr;
+}
+
+// A condition on one row, given the name that stands for it.
+using RowCondition = std::function<std::string(const std::string& row)>;
+
+// The rows of one entity one deletion takes: those that meet one of the
+// conditions.
+struct Doomed {
+  std::vector<RowCondition> ways;
+
+  std::string of(const std::string& row) const {
+    if (ways.size() == 1) return ways.front()(row);
+    std::vector<std::string> texts;
+    for (const RowCondition& way : ways) texts.push_back(fmt::format("({})", way(row)));
+    return fmt::format("{}", fmt::join(texts, " \\/ "));
+  }
+};
+
+// The held entities in an order in which every owner of a cascade comes
+// before its members; none where the cascades run in a circle through two
+// entities or more.
+std::optional<std::vector<EntityKey>> cascade_order(const std::vector<TlaCascade>& cascades,
+                                                    const std::vector<TlaEntity>& entities) {
+  std::map<EntityKey, size_t> incoming;
+  for (const TlaEntity& entity : entities) incoming[entity.entity] = 0;
+  for (const TlaCascade& cascade : cascades)
+    if (cascade.owner != cascade.member && incoming.count(cascade.owner) && incoming.count(cascade.member))
+      ++incoming[cascade.member];
+  std::vector<EntityKey> order;
+  std::vector<EntityKey> ready;
+  for (const TlaEntity& entity : entities)
+    if (incoming[entity.entity] == 0) ready.push_back(entity.entity);
+  while (!ready.empty()) {
+    const EntityKey next = ready.front();
+    ready.erase(ready.begin());
+    order.push_back(next);
+    for (const TlaCascade& cascade : cascades)
+      if (cascade.owner == next && cascade.member != next && incoming.count(cascade.member) &&
+          --incoming[cascade.member] == 0)
+        ready.push_back(cascade.member);
+  }
+  if (order.size() != entities.size()) return std::nullopt;
+  return order;
+}
+
+class RowDeletions {
+ public:
+  RowDeletions(const TlaBuildContext& context, std::vector<TlaEntity>& entities, const std::vector<TlaLink>& links,
+               std::vector<EntityKey> order)
+      : context_(context), entities_(entities), links_(links), order_(std::move(order)) {}
+
+  void add(TlaEntity& owner, TlaAction& action) {
+    std::map<EntityKey, Doomed> doomed;
+    deleting_ = owner.entity;
+    const std::string b = owner.binder;
+    doomed[owner.entity].ways.push_back([b](const std::string& row) { return fmt::format("{} = {}", row, b); });
+    for (EntityKey key : order_) {
+      if (!doomed.count(key)) continue;
+      // A row's own entity first, so that what it cascades to sees all of it.
+      for (bool own : {true, false})
+        for (size_t c = 0; c < context_.index.cascades.size(); ++c) {
+          const TlaCascade& cascade = context_.index.cascades[c];
+          if (cascade.owner != key || (cascade.member == key) != own) continue;
+          if (const TlaEntity* member = held_entity(entities_, cascade.member); member && member->made)
+            follow(c, key, doomed);
+        }
+    }
+    write(owner, action, doomed);
+  }
+
+ private:
+  // The members of the doomed rows of `key` through cascade `c`.
+  void follow(size_t c, EntityKey key, std::map<EntityKey, Doomed>& doomed) {
+    const TlaCascade& cascade = context_.index.cascades[c];
+    if (!context_.multi_instance) {
+      // One row each: the member row belongs to the one owner row, where it
+      // must have one.
+      if (cascade.optional) {
+        not_modelled(c, "with one row of each, an optional member may belong to the owner row or to none");
+        return;
+      }
+      if (cascade.member != key) doomed[cascade.member].ways.push_back([](const std::string&) { return "TRUE"; });
+      return;
+    }
+    const TlaLink* link = owner_function(links_, cascade.owner, cascade.member);
+    if (!link) {
+      not_modelled(c, "the module holds no relation of their rows");
+      return;
+    }
+    const std::string variable = link->variable;
+    const Doomed owners = doomed[key];
+    const TlaEntity* owner = held_entity(entities_, key);
+    RowCondition way;
+    if (owners.ways.size() == 1 && key == deleting_) {
+      const std::string b = owner->binder;
+      way = [variable, b](const std::string& row) { return fmt::format("{}[{}] = {}", variable, row, b); };
+    } else {
+      const std::string x = context_.names.claim(owner->binder + "_2");
+      const std::string ids = owner->id_set;
+      way = [variable, owners, x, ids](const std::string& row) {
+        return fmt::format("{}[{}] \\in {{{} \\in {}: {}}}", variable, row, x, ids, owners.of(x));
+      };
+    }
+    doomed[cascade.member].ways.push_back(std::move(way));
+  }
+
+  void not_modelled(size_t c, std::string_view why) {
+    if (!told_.insert(c).second) return;
+    const TlaCascade& cascade = context_.index.cascades[c];
+    context_.warnings.push_back(fmt::format("the on_delete(cascade) of {} with {} is not modelled: {}; the module "
+                                            "keeps rows of {} whose {} row is deleted",
+                                            context_.model.entities.get(cascade.member).id,
+                                            context_.model.entities.get(cascade.owner).id, why,
+                                            context_.model.entities.get(cascade.member).id,
+                                            context_.model.entities.get(cascade.owner).id));
+  }
+
+  // Replaces what the action writes of `variable` by `update`.
+  static void rewrite(TlaAction& action, const std::string& variable, std::string update) {
+    const std::string prefix = variable + "' = ";
+    std::erase_if(action.updates, [&](const std::string& text) { return text.starts_with(prefix); });
+    action.updates.push_back(std::move(update));
+  }
+
+  static void writes(TlaAction& action, const std::string& variable) {
+    if (std::find(action.writes_outside.begin(), action.writes_outside.end(), variable) == action.writes_outside.end())
+      action.writes_outside.push_back(variable);
+  }
+
+  void write(TlaEntity& owner, TlaAction& action, const std::map<EntityKey, Doomed>& doomed) {
+    // Only the row the action deletes: its own updates say so already.
+    auto only_itself = [&](EntityKey key) { return key == owner.entity && doomed.at(key).ways.size() == 1; };
+    for (TlaEntity& entity : entities_) {
+      auto found = doomed.find(entity.entity);
+      if (found == doomed.end() || only_itself(entity.entity)) continue;
+      for (size_t i = 0; i < entity.variables.size(); ++i) {
+        const std::string& name = entity.variables[i].name;
+        if (!context_.multi_instance) {
+          rewrite(action, name, fmt::format("{}' = {}", name, entity.unmade[i]));
+        } else {
+          const std::string r = context_.names.claim(entity.binder + "_2");
+          rewrite(action, name,
+                  fmt::format("{0}' = [{1} \\in {2} |-> IF {3} THEN {4} ELSE {0}[{1}]]", name, r, entity.id_set,
+                              found->second.of(r), entity.unmade[i]));
+        }
+        if (&entity != &owner) writes(action, name);
+      }
+    }
+    for (const TlaLink& link : links_) {
+      auto member = doomed.find(link.member_key);
+      auto gone_owner = doomed.find(link.owner_key);
+      const bool member_gone = member != doomed.end() && !only_itself(link.member_key);
+      if (!member_gone && gone_owner == doomed.end()) continue;
+      const TlaEntity* member_entity = held_entity(entities_, link.member_key);
+      const TlaEntity* owner_entity = held_entity(entities_, link.owner_key);
+      if (!member_entity || !owner_entity) continue;
+      const std::string r = context_.names.claim(member_entity->binder + "_2");
+      const std::string held = fmt::format("{}[{}]", link.variable, r);
+      std::string value = held;
+      if (gone_owner != doomed.end()) {
+        // Rows related to a deleted row relate to none.
+        if (only_itself(link.owner_key)) {
+          value = link.kind == TlaLinkKind::Related ? fmt::format("{} \\ {{{}}}", held, owner.binder)
+                                                    : fmt::format("IF {} = {} THEN 0 ELSE {}", held, owner.binder, held);
+        } else {
+          const std::string x = context_.names.claim(owner_entity->binder + "_2");
+          const std::string gone = fmt::format("{{{} \\in {}: {}}}", x, owner_entity->id_set, gone_owner->second.of(x));
+          value = link.kind == TlaLinkKind::Related ? fmt::format("{} \\ {}", held, gone)
+                                                    : fmt::format("IF {} \\in {} THEN 0 ELSE {}", held, gone, held);
+        }
+      }
+      if (member_gone)
+        value = fmt::format("IF {} THEN {} ELSE {}", member->second.of(r),
+                            link.kind == TlaLinkKind::Related ? "{}" : "0", value);
+      rewrite(action, link.variable,
+              fmt::format("{}' = [{} \\in {} |-> {}]", link.variable, r, member_entity->id_set, value));
+      writes(action, link.variable);
+    }
+  }
+
+  const TlaBuildContext& context_;
+  std::vector<TlaEntity>& entities_;
+  const std::vector<TlaLink>& links_;
+  const std::vector<EntityKey> order_;
+  // The entity whose row the action deletes.
+  EntityKey deleting_;
+  std::set<size_t> told_;
+};
+
+}  // namespace
+
+std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuildContext& context,
+                                                                   const std::vector<TlaEntity>& entities,
+                                                                   const std::vector<TlaLink>& links,
+                                                                   const TlaEntity& member) {
+  auto held = [&](EntityKey key) -> const TlaEntity* {
+    auto found = std::find_if(entities.begin(), entities.end(), [&](const TlaEntity& e) { return e.entity == key; });
+    return found == entities.end() ? nullptr : &*found;
+  };
+  std::vector<std::pair<EntityKey, std::string>> needed;
+  if (context.multi_instance) {
+    for (const TlaLink& link : links) {
+      if (link.member_key != member.entity || link.optional || link.kind == TlaLinkKind::Related) continue;
+      const TlaEntity* owner = held(link.owner_key);
+      if (!owner || !owner->made || owner == &member) continue;
+      const std::string row = context.names.claim(owner->binder + "_2");
+      needed.emplace_back(owner->entity, fmt::format("\\E {0} \\in {1}: {2}[{0}]", row, owner->id_set, *owner->made));
+    }
+    return needed;
+  }
+  // One row each: the member row belongs to the one row of the other side.
+  for (const Predicate& predicate : context.model.predicates) {
+    if ((predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne &&
+         predicate.kind != EdgeKind::RelateOneToOne) ||
+        predicate.optional)
+      continue;
+    std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
+    std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
+    if (!subject || !object || *subject == *object) continue;
+    const bool many_to_one = predicate.kind == EdgeKind::RelateManyToOne;
+    if ((many_to_one ? *subject : *object) != member.entity) continue;
+    const TlaEntity* owner = held(many_to_one ? *object : *subject);
+    if (owner && owner->made &&
+        std::none_of(needed.begin(), needed.end(), [&](const auto& had) { return had.first == owner->entity; }))
+      needed.emplace_back(owner->entity, *owner->made);
+  }
+  return needed;
+}
+
+void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                         const std::vector<TlaLink>& links) {
+  if (!context.multi_instance)
+    for (TlaEntity& member : entities)
+      for (const auto& [owner, guard] : tla_partners_needed(context, entities, links, member))
+        for (TlaAction& action : member.actions)
+          if (action.creates) {
+            action.guards.push_back(guard);
+            action.partners.push_back(owner);
+          }
+  for (const TlaLink& link : links) {
+    TlaEntity* member = held_entity(entities, link.member_key);
+    if (!member || !link.chosen_at_creation) continue;
+    const TlaEntity* owner = held_entity(entities, link.owner_key);
+    const std::string owners = made_rows(context, owner, *member, link.owner_ids);
+    const std::string& binder = member->binder;
+    std::string choice;
+    switch (link.kind) {
+      case TlaLinkKind::Related:
+        choice = tla_update_choice(true, link.variable, binder, "SUBSET " + owners);
+        break;
+      case TlaLinkKind::Owner:
+        choice = tla_update_choice(true, link.variable, binder,
+                                   link.optional ? fmt::format("{} \\cup {{0}}", owners) : owners);
+        break;
+      case TlaLinkKind::Partner: {
+        // A partner no other row made has.
+        const std::string other = context.names.claim(binder + "_2");
+        const std::string free =
+            fmt::format("\\A {0} \\in {1}: ({0} # {2} /\\ {3}[{0}]) => {4}[{0}] # v", other, link.member_ids, binder,
+                        *member->made, link.variable);
+        choice = fmt::format("\\E v \\in {}: ({}{}) /\\ {}' = [{} EXCEPT ![{}] = v]",
+                             link.optional ? fmt::format("{} \\cup {{0}}", owners) : owners,
+                             link.optional ? "v = 0 \\/ " : "", free, link.variable, link.variable, binder);
+        break;
+      }
+    }
+    // A deleted row holds no relation, as one not made yet.
+    const std::string none = tla_update(true, link.variable, binder, link.kind == TlaLinkKind::Related ? "{}" : "0");
+    for (TlaAction& action : member->actions)
+      if (action.creates || action.deletes) {
+        action.updates.push_back(action.creates ? choice : none);
+        action.writes_outside.push_back(link.variable);
+        if (action.creates && owner && owner->made && owner != member) action.partners.push_back(owner->entity);
+      }
+  }
+}
+
+void tla_delete_related_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                             const std::vector<TlaLink>& links) {
+  if (context.index.cascades.empty() && links.empty()) return;
+  std::optional<std::vector<EntityKey>> order = cascade_order(context.index.cascades, entities);
+  if (!order) {
+    push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                   "the on_delete(cascade) relations run in a circle through several entities, which the module "
+                   "cannot follow",
+                   "let the cascades run one way: drop the `on_delete(cascade)` of one relation of the circle");
+    return;
+  }
+  RowDeletions deletions(context, entities, links, std::move(*order));
+  for (TlaEntity& owner : entities)
+    for (TlaAction& action : owner.actions)
+      if (action.deletes && !action.creates) deletions.add(owner, action);
+}
+
+}  // namespace trovlet

@@ -1,0 +1,39 @@
+#pragma once
+// The rows of related entities: what a new row relates to, and what
+// deleting a row does to the rows related to it.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "emit/tla/tla_build_context.h"
+#include "emit/tla/tla_model.h"
+
+namespace trovlet {
+
+// A row some use case makes takes its relations as it is made (a made
+// owner, a made partner no other row made has, a set of made related rows),
+// so that it never relates to a row not made yet or deleted; a deleted one
+// holds none.
+void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                         const std::vector<TlaLink>& links);
+
+// What a new row of `member` needs of the rows it must relate to: a made row
+// of each entity it must belong to. The relation a row takes in the
+// multi-instance form asks it too.
+// Each with the entity whose made flag it reads.
+std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuildContext& context,
+                                                                   const std::vector<TlaEntity>& entities,
+                                                                   const std::vector<TlaLink>& links,
+                                                                   const TlaEntity& member);
+
+// Deleting a row deletes, in the same step, the rows that belong to it
+// through `on_delete(cascade)` (found through the owner functions; with one
+// row of each entity, the member row of a relation that must have a
+// partner), and the rows still related to a deleted row relate to none, so
+// that a row made later in its slot is not taken for it. Where no such
+// reading exists a warning says the cascade is not modelled.
+void tla_delete_related_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                             const std::vector<TlaLink>& links);
+
+}  // namespace trovlet
