@@ -95,11 +95,21 @@ TEST(EffectStatements, Sets) {
 }
 
 TEST(EffectStatements, RelateAndMappings) {
+  const auto cardinality_warning = [](int line, std::string_view written) {
+    return "warning: m.trov:" + std::to_string(line) +
+           ":1: relation between 'Order' and 'Customer' has cardinality `" + std::string(written) +
+           "`, none of 1:1, 1:N, N:1 and N:M; it records no relation\n"
+           "  hint: write one of `1:1`, `1:N`, `N:1` or `N:M`, with `N` and `M` in capitals, such as "
+           "`relate(Order, Customer, N:1)`\n";
+  };
   expect_cases({
-      {"a cardinality written bare or quoted; other spellings record nothing",
+      {"a cardinality written bare or quoted; other spellings record nothing and are warned about",
        "relate(Order, Customer, N:1)\nrelate(Product, Customer, \"N:1\")\nrelate(Order, Customer, \"n:1\")\n"
-       "relate(Order, Customer, 1:M)\nrelate(Order, Customer, \"N:1 \")\n",
-       "",
+       "relate(Order, Customer, 1:M)\nrelate(Order, Customer, \"N:1 \")\nrelate(Alice, Order, 1:M)\n",
+       cardinality_warning(13, "\"n:1\"") + cardinality_warning(14, "1:M") + cardinality_warning(15, "\"N:1 \"") +
+           "error: m.trov:16:8: type mismatch in predicate 'relate': argument 'Alice' has kind actor, expected "
+           "entity\n" +
+           kTypeHint,
        "predicate N:1 entity:Order -> entity:Customer\npredicate N:1 entity:Product -> entity:Customer\n"},
       {"N:M is recorded with a warning at the statement", "relate(Order, Customer, N:M)\n",
        "warning: m.trov:11:1: N:M relation between 'Order' and 'Customer': direct N:M relations are not supported\n"

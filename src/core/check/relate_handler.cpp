@@ -2,6 +2,7 @@
 
 #include "core/check/argument_text.h"
 #include "core/check/effect_handlers.h"
+#include "syntax/format/format_expr.h"
 
 namespace trovlet {
 
@@ -32,7 +33,16 @@ void process_relate(Model& model, const Statement& statement, const ResolvedArgs
   const std::vector<Arg>& args = statement.args;
   if (args.size() < 3 || resolved.size() < 2 || !resolved[0] || !resolved[1]) return;
   const std::optional<EdgeKind> kind = relate_kind(args[2]);
-  if (!kind) return;
+  if (!kind) {
+    // Another text relates nothing; say so, or the user believes it does.
+    // A relation of other kinds than entities was reported already.
+    if (resolved[0]->kind != NodeKind::Entity || resolved[1]->kind != NodeKind::Entity) return;
+    const Span at = argument_anchor(args[2], statement);
+    push_warning(file, diagnostics, at.start, at.end,
+                 diag::relate_cardinality_unknown(entity_id_or_unknown(model, *resolved[0]),
+                                                  entity_id_or_unknown(model, *resolved[1]), format_arg(args[2])));
+    return;
+  }
   Predicate relation{false, *resolved[0], *resolved[1], *kind};
 
   if (*kind == EdgeKind::RelateManyToMany) {

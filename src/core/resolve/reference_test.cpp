@@ -110,7 +110,11 @@ TEST(ReferenceResolution, PlaceholderAndSurplusArgumentsAreNotResolved) {
       "transitions(Order.status, E, a -> b)\nsets(U, Order, status == a, nothing, Nobody)\n"
       "maps_field(NoField, Order, Nocolumn)\nrelate(Order, Order, Nocard)\n");
   EXPECT_EQ(built.diagnostics,
-            "error: m.trov:6:12: undefined symbol: NoField\n");
+            "error: m.trov:6:12: undefined symbol: NoField\n"
+            "warning: m.trov:7:22: relation between 'Order' and 'Order' has cardinality `Nocard`, none of 1:1, 1:N, "
+            "N:1 and N:M; it records no relation\n"
+            "  hint: write one of `1:1`, `1:N`, `N:1` or `N:M`, with `N` and `M` in capitals, such as "
+            "`relate(Order, Customer, N:1)`\n");
 }
 
 TEST(ReferenceResolution, ScopeLookups) {
