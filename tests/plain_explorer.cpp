@@ -1795,15 +1795,24 @@ class Explorer {
   // An after(...) assertion, right after a run of its use case, asks each
   // atom of the row the run was on, where it is still there: a row the run
   // deleted asks nothing, and neither does an entity it was on no row of.
+  // A row whose entity the use case only names in sets(...) that take no
+  // effect (it neither makes, updates, writes, deletes nor moves it) is no
+  // row the run is on, unless the run changed it all the same.
   // A column of another entity on the right is read of the row the run was
   // on, or, where it was on none of that entity, of every row made.
-  void check_after(uint32_t from, const UseCase& u, const State& next, const std::vector<Part>& chosen) {
+  void check_after(uint32_t from, const UseCase& u, const State& before, const State& next,
+                   const std::vector<Part>& chosen) {
     for (Rule& rule : model_.rules) {
       if (rule.report.kind != PlainRuleKind::After || rule.usecase != u.name) continue;
       if (rule.report.verdict == PlainVerdict::Violated) continue;
       Binding b(model_.entities.size(), -1);
-      for (const Part& part : chosen)
-        if (part.instance >= 0 && made(next, part.entity, part.instance)) b[part.entity] = part.instance;
+      for (const Part& part : chosen) {
+        if (part.instance < 0 || !made(next, part.entity, part.instance)) continue;
+        const auto row = static_cast<long>(base(part.entity, part.instance));
+        const bool changed = !std::equal(part.block.begin(), part.block.end(), before.begin() + row);
+        if (sets_take_effect(u, part.entity) || part.fired || part.acted || changed)
+          b[part.entity] = part.instance;
+      }
       std::vector<Atom> asked;
       std::vector<size_t> unbound;
       for (const Atom& atom : rule.when) {
@@ -1900,7 +1909,7 @@ class Explorer {
             where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
           if (!settle_relations(next, chosen) || !partners_distinct(next)) return;
-          check_after(id, u, next, chosen);
+          check_after(id, u, s, next, chosen);
           add(std::move(next), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
           return;
         }

@@ -118,10 +118,25 @@ std::string TlaConstrainedStep::allowed(const std::vector<std::string>& terms, s
   if (given_.empty()) return formula;
   std::vector<std::string> values;
   for (const auto& [i, given] : given_) {
-    // Any value of the domain, or one of those given.
-    if (given.empty() || std::find(given.begin(), given.end(), variables_[i]->domain) != given.end()) continue;
-    values.push_back(given.size() == 1 ? fmt::format("{} = {}", terms[i], given.front())
-                                       : fmt::format("{} \\in {{{}}}", terms[i], fmt::join(given, ", ")));
+    // Any value of the domain, or one of those given; an integer's marker
+    // is all of IntRange, never a value of its own.
+    const TlaVariable& variable = *variables_[i];
+    if (given.empty() || std::find(given.begin(), given.end(), variable.domain) != given.end()) continue;
+    std::vector<std::string> singles;
+    const bool any_integer = variable.kind == TlaVarKind::Int &&
+                             std::find(given.begin(), given.end(), kTlaAnyInteger) != given.end();
+    for (const std::string& value : given)
+      if (!any_integer || value != kTlaAnyInteger) singles.push_back(value);
+    if (any_integer && (variable.null_value.empty() ||
+                        std::find(singles.begin(), singles.end(), variable.null_value) != singles.end()))
+      continue;
+    if (any_integer)
+      values.push_back(singles.empty() ? fmt::format("{} \\in {}", terms[i], kTlaAnyInteger)
+                                       : fmt::format("{} \\in {} \\cup {{{}}}", terms[i], kTlaAnyInteger,
+                                                     fmt::join(singles, ", ")));
+    else
+      values.push_back(singles.size() == 1 ? fmt::format("{} = {}", terms[i], singles.front())
+                                           : fmt::format("{} \\in {{{}}}", terms[i], fmt::join(singles, ", ")));
   }
   return fmt::format("({}) \\/ ({})", formula, values.empty() ? "TRUE" : fmt::format("{}", fmt::join(values, " /\\ ")));
 }

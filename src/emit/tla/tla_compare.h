@@ -46,8 +46,12 @@ struct TlaConstraint {
   }
 };
 
+// The value that stands for any integer of IntRange, among the values a
+// variable may start with.
+inline constexpr std::string_view kTlaAnyInteger = "IntRange";
+
 // The values a step gives a variable outright: one, several it may leave,
-// or (none listed) any of its domain.
+// or (none listed) any of its domain. An integer's may hold kTlaAnyInteger.
 struct TlaGivenValue {
   std::string variable;
   std::vector<std::string> values;

@@ -194,7 +194,7 @@ std::vector<std::string> initial_statuses(const TlaBuildContext& context,
 }
 
 // The starting value of an integer the model gives none: any of IntRange.
-constexpr std::string_view kAnyInteger = "IntRange";
+constexpr std::string_view kAnyInteger = kTlaAnyInteger;
 // The value of a date made now: the clock as it stands, 0 at the start.
 constexpr std::string_view kClockNow = "now";
 

@@ -13,6 +13,7 @@
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_relations.h"
+#include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
 
@@ -286,6 +287,27 @@ bool merge_deletion(const TlaBuildContext& context, const TlaEntity& entity, Use
   return true;
 }
 
+// A use case that deletes the entity and also updates or writes it, with
+// nothing else to do to it (no effect, no transition), may delete a row or
+// keep the one it is on as it is, while the rest of its run goes on.
+void keep_beside_deletion(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey usecase,
+                          std::vector<const TlaAction*>& pieces, std::deque<TlaAction>& store) {
+  if (pieces.size() != 1 || !pieces.front()->deletes || pieces.front()->creates) return;
+  bool updates = false;
+  for (const EntityAccess& access : entity_accesses(context.model, entity.entity))
+    updates |= access.usecase == usecase && access.kind == StepKind::Update;
+  if (!updates) return;
+  TlaAction keep = *pieces.front();
+  keep.guards = {*tla_made_term(entity, context.multi_instance)};
+  keep.updates.clear();
+  keep.writes_outside.clear();
+  keep.unchanged.clear();
+  for (const TlaVariable& variable : entity.variables) keep.unchanged.push_back(variable.name);
+  keep.deletes = false;
+  store.push_back(std::move(keep));
+  pieces.push_back(&store.back());
+}
+
 // The entity's part of a run that makes a row of it where every row the
 // module holds is made: the row is not held, and the entity stays as it is.
 // A row of a relation that must have a partner needs one made.
@@ -436,6 +458,8 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
       }
     bool merged = false;
     for (auto& [e, pieces] : touched) merged |= merge_deletion(context, entities[e], usecase, pieces, made_pieces);
+    if (touched.size() > 1)
+      for (auto& [e, pieces] : touched) keep_beside_deletion(context, entities[e], usecase, pieces, made_pieces);
     // One change (of one column, or alternatives on one entity): its
     // actions are the use case's runs as they are.
     if (touched.size() < 2 && columns.size() < 2 && !merged) continue;
