@@ -111,7 +111,10 @@ TEST(MultiEntityRules, After) {
        unqualified("7:26", "status") +
            "error: m.trov:8:7: type mismatch in predicate 'after': argument 'Alice' has kind actor, expected "
            "usecase\n" +
-           kTypeHint,
+           kTypeHint +
+           "warning: m.trov:9:67: `.other(...)` is not read in `after(...)`; it checks nothing\n"
+           "  hint: `after(...)` reads only `.assert(...)`, such as `after(PlaceOrder).assert(Order.status == "
+           "placed)`\n",
        "after usecase:PlaceOrder [entity:Order entity:Customer]: entity:Order.status = Variant(placed), "
        "entity:Customer.active = Bool(true)\n"
        "after usecase:PlaceOrder [entity:Order]: entity:Order.total >= Int(0), entity:Order.due < now\n"},
@@ -196,6 +199,9 @@ TEST(MultiEntityRules, StatementsThatRecordNothingAreWarnedAbout) {
            warning("7:1", "`when` rule has no `.has(...)` or `.none(...)`; it checks nothing",
                    "add `.has(Entity)` (some related row), `.none(Entity)` (no related row), or either with "
                    "conditions on that row, such as `.has(OrderLine, cancelled == false)`") +
+           warning("7:28", "`.hass(...)` is not read in `when(...)`; it checks nothing",
+                   "`when(...)` reads only `.has(...)` and `.none(...)`, each with the conditions on the related "
+                   "row inside it, such as `.has(OrderLine, cancelled == false)`") +
            warning("8:1", "forbidden rule across entities has no condition; it checks nothing",
                    "add a comparison after the entities, such as `Order.status == paid`, each column written with "
                    "its entity") +

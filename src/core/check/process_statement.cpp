@@ -8,6 +8,7 @@
 
 #include "core/check/argument_text.h"
 #include "core/check/rule_handlers.h"
+#include "core/check/unread_calls.h"
 #include "core/diagnostics/push_at.h"
 
 namespace trovlet {
@@ -123,39 +124,49 @@ void process_outbox(Model& model, const ResolvedArgs& resolved) {
   if (std::optional<EventKey> event = resolved[0]->as<NodeKind::Event>()) model.outbox_events.insert(*event);
 }
 
-}  // namespace
-
-void resolve_chain_arguments(const Model& model, const Arg& arg, std::string_view expected_kind_word, uint32_t file,
-                             Diagnostics& diagnostics) {
-  std::optional<NodeId> element = resolve_reference(model, arg, file, diagnostics);
-  if (!element || node_kind_word(element->kind) == expected_kind_word) return;
-  push_diagnostic_for_arg(file, diagnostics, arg,
-                          diag::type_mismatch("belongs context", argument_text(arg), node_kind_word(element->kind),
-                                              expected_kind_word));
+// The rule a statement states, which decides the chained calls it reads;
+// none for the other statements.
+std::optional<RuleForm> rule_form(StatementRoute route, bool multi_entity) {
+  switch (route) {
+    case StatementRoute::Forbidden: return multi_entity ? RuleForm::CrossForbidden : RuleForm::EntityForbidden;
+    case StatementRoute::Invariant: return multi_entity ? RuleForm::CrossInvariant : RuleForm::EntityInvariant;
+    case StatementRoute::Required: return RuleForm::Required;
+    case StatementRoute::Exclusive: return RuleForm::Exclusive;
+    case StatementRoute::After: return RuleForm::After;
+    case StatementRoute::When: return RuleForm::When;
+    case StatementRoute::Relation:
+    case StatementRoute::Contains:
+    case StatementRoute::Belongs:
+    case StatementRoute::Outbox:
+    case StatementRoute::MapsTo:
+    case StatementRoute::Relate:
+    case StatementRoute::MapsField:
+    case StatementRoute::Coordinates:
+    case StatementRoute::Transitions:
+    case StatementRoute::Sets: return std::nullopt;
+  }
+  return std::nullopt;
 }
 
-void process_predicate_statement(Model& model, const Statement& statement, uint32_t file, Diagnostics& diagnostics,
-                                 StatementPass& pass) {
-  const PredicateSignature* signature = predicate_signature(statement.name);
-  if (!signature) return push_at_statement(statement, file, diagnostics, diag::unrecognized_predicate(statement.name));
-  const StatementRoute route = signature->route;
+// Records a statement that passed its signature and arity checks. `when`
+// and the multi-entity forms go to their handlers without resolution or
+// kind check.
+void record_statement(Model& model, const Statement& statement, const PredicateSignature& signature,
+                      bool multi_entity, uint32_t file, Diagnostics& diagnostics, StatementPass& pass) {
+  const StatementRoute route = signature.route;
   if (route == StatementRoute::When) return process_when(model, statement, file, diagnostics);
-  if (!arity_accepts(*signature, statement.args.size()))
-    return push_at_statement(
-        statement, file, diagnostics,
-        diag::arity_mismatch(statement.name, expected_arity_text(*signature), statement.args.size()));
-  if (route == StatementRoute::Forbidden && is_multi_entity(statement, route))
+  if (multi_entity && route == StatementRoute::Forbidden)
     return register_multi_entity_forbidden(model, statement, file, diagnostics);
-  if (route == StatementRoute::Invariant && is_multi_entity(statement, route))
+  if (multi_entity && route == StatementRoute::Invariant)
     return register_multi_entity_invariant(model, statement, file, diagnostics);
 
   ResolvedArgs& resolved = pass.resolved;
-  resolve_statement_arguments_into(model, statement, *signature, file, diagnostics, resolved);
-  check_argument_kinds(*signature, statement, resolved, file, diagnostics);
+  resolve_statement_arguments_into(model, statement, signature, file, diagnostics, resolved);
+  check_argument_kinds(signature, statement, resolved, file, diagnostics);
 
   const std::vector<Arg>& args = statement.args;
   switch (route) {
-    case StatementRoute::Relation: record_relation(model, resolved, *signature->edge); return;
+    case StatementRoute::Relation: record_relation(model, resolved, *signature.edge); return;
     case StatementRoute::Contains: return process_contains(model, statement, resolved, file, diagnostics);
     case StatementRoute::Belongs: return process_belongs(model, statement, resolved, file, diagnostics);
     case StatementRoute::Outbox: return process_outbox(model, resolved);
@@ -172,8 +183,35 @@ void process_predicate_statement(Model& model, const Statement& statement, uint3
     case StatementRoute::Forbidden: return process_forbidden(model, args, resolved, file, diagnostics);
     case StatementRoute::Invariant: return process_invariant(model, statement, resolved, file, diagnostics);
     case StatementRoute::Exclusive: return process_exclusive(model, args, resolved, file, diagnostics);
-    case StatementRoute::When: return;  // handled before the arity check
+    case StatementRoute::When: return;  // handled above
   }
+}
+
+}  // namespace
+
+void resolve_chain_arguments(const Model& model, const Arg& arg, std::string_view expected_kind_word, uint32_t file,
+                             Diagnostics& diagnostics) {
+  std::optional<NodeId> element = resolve_reference(model, arg, file, diagnostics);
+  if (!element || node_kind_word(element->kind) == expected_kind_word) return;
+  push_diagnostic_for_arg(file, diagnostics, arg,
+                          diag::type_mismatch("belongs context", argument_text(arg), node_kind_word(element->kind),
+                                              expected_kind_word));
+}
+
+void process_predicate_statement(Model& model, const Statement& statement, uint32_t file, Diagnostics& diagnostics,
+                                 StatementPass& pass) {
+  const PredicateSignature* signature = predicate_signature(statement.name);
+  if (!signature) return push_at_statement(statement, file, diagnostics, diag::unrecognized_predicate(statement.name));
+  const StatementRoute route = signature->route;
+  if (route != StatementRoute::When && !arity_accepts(*signature, statement.args.size()))
+    return push_at_statement(
+        statement, file, diagnostics,
+        diag::arity_mismatch(statement.name, expected_arity_text(*signature), statement.args.size()));
+  const bool multi_entity =
+      (route == StatementRoute::Forbidden || route == StatementRoute::Invariant) && is_multi_entity(statement, route);
+  record_statement(model, statement, *signature, multi_entity, file, diagnostics, pass);
+  if (std::optional<RuleForm> form = rule_form(route, multi_entity))
+    warn_unread_calls(statement, *form, file, diagnostics);
 }
 
 }  // namespace trovlet

@@ -23,8 +23,9 @@ struct StatementPass {
 };
 
 // Processes one statement written in `file`. Every diagnostic it makes is an
-// error at the statement or one of its arguments; nothing of a statement
-// that fails its signature, arity or `contains` pair check is recorded.
+// error at the statement or one of its arguments, or a warning at a chained
+// call a rule does not read; nothing of a statement that fails its
+// signature, arity or `contains` pair check is recorded.
 void process_predicate_statement(Model& model, const Statement& statement, uint32_t file, Diagnostics& diagnostics,
                                  StatementPass& pass);
 

@@ -151,20 +151,19 @@ void process_invariant(Model& model, const Statement& statement, const ResolvedA
   const size_t first = diagnostics.size();
   InvariantSide when;
   InvariantSide then;
-  std::vector<const ChainedCall*> quantifiers;
+  // A quantifier is not read here; the statement pass warns at it.
+  bool quantified = false;
   for (const ChainedCall& call : statement.calls) {
-    if (call.name == "has" || call.name == "none") quantifiers.push_back(&call);
+    quantified = quantified || call.name == "has" || call.name == "none";
     InvariantSide* side = call.name == "when" ? &when : call.name == "then" ? &then : nullptr;
     if (!side || call.args.empty()) continue;
     if (!qualifiers_name_entity(model, key, call.args, file, diagnostics)) return;
     if (lower_invariant_call(*entity, call, *side, file, diagnostics) == CallOutcome::DropStatement) return;
   }
-  // A rule of one entity has no related rows to count.
-  for (const ChainedCall* call : quantifiers)
-    push_warning(file, diagnostics, call->span.start, call->span.end, diag::quantifier_not_read(call->name));
   if (when.empty() || then.empty()) {
-    // A `when` written for a quantifier is covered by the warning above.
-    if ((!then.empty() || quantifiers.empty()) && !has_errors_since(diagnostics, first)) {
+    // A `when` written for a quantifier is covered by the warning at the
+    // quantifier.
+    if ((!then.empty() || !quantified) && !has_errors_since(diagnostics, first)) {
       push_warning(file, diagnostics, statement.span.start, statement.span.end,
                    diag::invariant_without_condition(entity->id, when.empty() ? "when" : "then"));
     }

@@ -98,10 +98,12 @@ TEST(SingleEntityRules, Invariant) {
        "invariant(Order).when(status == paid)\ninvariant(Order, status == paid)\n"
        "invariant(Order).then(archived == true).when()\n",
        no_side("4:1", "then") + no_side("5:1", "when") + no_side("6:1", "when"), ""},
-      {"a quantifier of one entity's invariant is not read, and says so in place of the empty side",
+      {"a quantifier of one entity's invariant is not read, and says so in place of a `then` it stands for; "
+       "an empty `when` is still warned about",
        "invariant(Order).when(status == paid).has(Customer)\n"
-       "invariant(Order).when(status == paid).then(archived == true).none(Customer)\n",
-       not_read("4:38", "has") + not_read("5:61", "none"),
+       "invariant(Order).when(status == paid).then(archived == true).none(Customer)\n"
+       "invariant(Order).then(archived == true).has(Customer)\n",
+       not_read("4:38", "has") + not_read("5:61", "none") + no_side("6:1", "when") + not_read("6:40", "has"),
        "invariant entity:Order: when status = Variant(paid) then archived = Bool(true)\n"},
       {"a reported condition is warned about no further",
        "invariant(Order).when(status == paid, total > missing)\n",
@@ -126,7 +128,10 @@ TEST(SingleEntityRules, Invariant) {
        "invariant(Order).when(status == paid, archived, true).then(archived, true)\n"
        "invariant(Order).when(archived, true, status == paid).other(x == 1).then(total >= 0)\n"
        "invariant(Order).when(archived).then(total >= 0)\n",
-       no_side("6:1", "when"),
+       "warning: m.trov:5:54: `.other(...)` is not read in `invariant(...)`; it checks nothing\n"
+       "  hint: `invariant(...)` reads only `.when(...)` and `.then(...)`, such as "
+       "`invariant(Order).when(status == paid).then(paid_at == present)`\n" +
+           no_side("6:1", "when"),
        "invariant entity:Order: when status = Variant(paid) then archived = Bool(true)\n"
        "invariant entity:Order: when archived = Bool(true) then [total >= 0]\n"},
   });
