@@ -1070,18 +1070,6 @@ class Explorer {
       }
       return result;
     }
-    // Whether each row of a 1:1 relation that is not optional has its
-    // partner while the other does not exist yet, the model does not say;
-    // where the partners exist from the start, each has one.
-    for (Rule& rule : model_.rules) {
-      if (rule.report.kind != PlainRuleKind::Quantifier || !rule.has) continue;
-      for (const Link& link : model_.links)
-        if (link.one_to_one && !link.optional && link.owner == rule.entities[0] && link.member == rule.target &&
-            link.owner != link.member && model_.entities[link.member].created) {
-          rule.readable = false;
-          rule.unreadable = "a row of a 1:1 relation that is not optional before its partner exists";
-        }
-    }
     for (const UseCase& u : model_.usecases) {
       touched_.emplace_back();
       bool moving = false;
@@ -1389,13 +1377,19 @@ class Explorer {
     };
     for (size_t c = 0; c < entity.columns.size(); ++c) widen(start_values(e, c));
     for (size_t l : entity.member_of) {
+      const Link& link = model_.links[l];
       std::vector<int> owners;
-      const int instances = model_.entities[model_.links[l].owner].instances;
-      if (model_.links[l].many)
+      const int instances = model_.entities[link.owner].instances;
+      if (link.many)
         for (int mask = 0; mask < (1 << instances); ++mask) owners.push_back(mask);
       else
         for (int i = 0; i < instances; ++i) owners.push_back(i);
-      if (model_.links[l].optional) owners.push_back(kNoOwner);
+      // A 1:1 partner is taken as a row of either side is made, and may be
+      // none; a row there from the start has none where the other side's
+      // rows come later.
+      const bool taken_later = link.one_to_one && (entity.created || model_.entities[link.owner].created);
+      if (taken_later && !entity.created) owners.clear();
+      if (link.optional || taken_later) owners.push_back(kNoOwner);
       widen(owners);
     }
     return blocks;
@@ -1726,8 +1720,8 @@ class Explorer {
   // deleted row relates to none from then on (a row made later in its place
   // is another). A row the run makes relates to rows made after the run,
   // never to one not made yet or just deleted; one made beyond those held
-  // needs such a partner as well, where the relation asks for one (a 1:1
-  // partner that no made row has). False where the run cannot so happen.
+  // needs such an owner as well, where the relation asks for one. False
+  // where the run cannot so happen.
   bool settle_relations(State& next, const std::vector<Part>& chosen) const {
     auto made_here = [&](size_t e, int i) {
       return std::any_of(chosen.begin(), chosen.end(),
@@ -1774,22 +1768,40 @@ class Explorer {
       if (!part.made || part.instance >= 0) continue;
       for (size_t l : model_.entities[part.entity].member_of) {
         const Link& link = model_.links[l];
-        if (link.many || link.optional) continue;
+        if (link.many || link.optional || link.one_to_one) continue;
         bool found = false;
-        for (int o = 0; o < model_.entities[link.owner].instances && !found; ++o)
-          found = made(next, link.owner, o) && !(link.one_to_one && partnered(next, l, o));
+        for (int o = 0; o < model_.entities[link.owner].instances && !found; ++o) found = made(next, link.owner, o);
         if (!found) return false;
       }
     }
     return true;
   }
 
-  // Some made member of the 1:1 relation has the row `o` as its partner.
-  bool partnered(const State& s, size_t l, int o) const {
-    const Link& link = model_.links[l];
-    for (int j = 0; j < model_.entities[link.member].instances; ++j)
-      if (made(s, link.member, j) && owner(s, link.member, j, slot_of(link.member, l)) == o) return true;
-    return false;
+  // A row of the other side of a 1:1 that the run makes may be taken as
+  // partner by a made member row that has none, or by none. Every way the
+  // run's new rows may be taken.
+  std::vector<State> partners_taken(State next, const std::vector<Part>& chosen) const {
+    std::vector<State> ways = {std::move(next)};
+    for (const Part& part : chosen) {
+      if (!part.made || part.instance < 0) continue;
+      for (size_t l = 0; l < model_.links.size(); ++l) {
+        const Link& link = model_.links[l];
+        if (!link.one_to_one || link.owner != part.entity) continue;
+        const size_t slot = slot_of(link.member, l);
+        std::vector<State> wider;
+        for (const State& way : ways) {
+          wider.push_back(way);
+          for (int j = 0; j < model_.entities[link.member].instances; ++j)
+            if (made(way, link.member, j) && owner(way, link.member, j, slot) == kNoOwner) {
+              wider.push_back(way);
+              wider.back()[base(link.member, j) + 1 + model_.entities[link.member].columns.size() + slot] =
+                  part.instance;
+            }
+        }
+        ways = std::move(wider);
+      }
+    }
+    return ways;
   }
 
   // An after(...) assertion, right after a run of its use case, asks each
@@ -1908,9 +1920,12 @@ class Explorer {
             std::copy(part.block.begin(), part.block.end(), next.begin() + static_cast<long>(base(part.entity, part.instance)));
             where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
-          if (!settle_relations(next, chosen) || !partners_distinct(next)) return;
-          check_after(id, u, s, next, chosen);
-          add(std::move(next), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
+          if (!settle_relations(next, chosen)) return;
+          for (State& taken : partners_taken(std::move(next), chosen)) {
+            if (!partners_distinct(taken)) continue;
+            check_after(id, u, s, taken, chosen);
+            add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
+          }
           return;
         }
         for (const Part& part : choices[k]) {

@@ -39,11 +39,15 @@
 //   step, and keeps one only where it also updates or writes the entity;
 //   a row on the many side of a relation belongs to one row of the other
 //   side, or, where the relation is optional, to none; a row of an N:M
-//   relation is related to any set of rows of the other side; a row of a
-//   1:1 relation has a partner no other row has, or none where the
-//   relation is optional; a row made by a use case relates to made rows
-//   only (where it needs a partner and none can be taken, the run does not
-//   happen), while one there from the start relates to any; deleting a row
+//   relation is related to any set of rows of the other side; a row made
+//   by a use case relates to made rows only (where it needs an owner and
+//   none is made, the run does not happen), while one there from the start
+//   relates to any; two rows of a 1:1 relation never share a partner, and
+//   a 1:1 stops no row from being made: a row of either side that a use
+//   case makes takes a made partner no other row has, or none, while rows
+//   there from the start have partners where both sides are (none where
+//   the relation is optional) and none where the other side's rows are
+//   made later; deleting a row
 //   deletes in the same step the rows that belong to it through
 //   on_delete(cascade), and so on, and leaves every other row that related
 //   to it related to none (a row made later in its place is another);

@@ -212,12 +212,17 @@ TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
                "event Closed \"C\"\nraises(Close, Closed)\ntransitions(Order.status, Closed, open -> done)\n"
                "relate(Order, Card, 1:1).optional()\nwhen(Order, status == open).has(Card, ok == true)\n",
        {V::Violated}},
-      {"a 1:1 partner that must be there may not exist yet",
+      {"a 1:1 partner that must be there is not made yet, and a card made later may take no order",
        order + "}\nentity Card \"C\" {\n  id: Int @pk\n  ok: Bool @default(true)\n}\nusecase Close \"C\"\n"
                "usecase Issue \"I\"\nevent Closed \"C\"\nraises(Close, Closed)\ncreates(Issue, Card)\n"
                "transitions(Order.status, Closed, open -> done)\n"
                "relate(Order, Card, 1:1)\nwhen(Order, status == open).has(Card, ok == true)\n",
-       {V::Unknown}},
+       {V::Violated}},
+      {"an order made later may take a card there from the start as its partner, or none",
+       order + "}\nentity Card \"C\" {\n  id: Int @pk\n  ok: Bool @default(true)\n}\nusecase Open \"O\"\n"
+               "creates(Open, Order)\nrelate(Order, Card, 1:1)\n"
+               "when(Card, ok == true).none(Order, status == open)\nwhen(Card, ok == true).has(Order)\n",
+       {V::Violated, V::Violated}},
       {"a 1:1 partner that must be there and exists from the start is there",
        order + "}\nentity Card \"C\" {\n  id: Int @pk\n  ok: Bool @default(true)\n}\nusecase Close \"C\"\n"
                "event Closed \"C\"\nraises(Close, Closed)\ntransitions(Order.status, Closed, open -> done)\n"
@@ -301,8 +306,8 @@ TEST(PlainExplorer, ReadsRowsMadeDeletedAndRelated) {
       "transitions(Job.status, Closed, open -> done)\n"
       "after(Close).assert(Note.kept == true)\nafter(Close).assert(Job.status == open)\n";
   const VerdictCase cases[] = {
-      {"a second card needs an account no card has: with one account, Issue cannot run again",
-       desk + "relate(Account, Card, 1:1)\n", {V::Violated, V::Holds}},
+      {"a 1:1 stops no card from being made: with the one account taken, Issue runs again",
+       desk + "relate(Account, Card, 1:1)\n", {V::Violated, V::Violated}},
       {"where the card may have no account, Issue runs again with a card beyond the one held",
        desk + "relate(Account, Card, 1:1).optional()\n", {V::Violated, V::Violated}},
       {"an order is never made for the customer the same run deletes", replace + "relate(Order, Customer, N:1)\n",

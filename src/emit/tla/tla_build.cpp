@@ -112,7 +112,8 @@ std::unordered_map<EntityKey, std::string> instance_binders(const Model& model,
 // entity's side. The first relation of each pair wins. A member related to
 // several entities has a function for each; the first is named after the
 // member alone.
-std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity>& entities, TlaNameTable& names) {
+std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity>& entities, TlaNameTable& names,
+                                 std::vector<std::string>& warnings) {
   std::unordered_map<EntityKey, const TlaEntity*> exported;
   for (const TlaEntity& entity : entities) exported.emplace(entity.entity, &entity);
   std::vector<TlaLink> links;
@@ -145,8 +146,17 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     TlaLink link{member_id,         model.entities.get(owner).id, names.claim(variable), member_entity->second->id_set,
                  owner_entity->second->id_set, member,                owner,                 predicate.optional && kind != TlaLinkKind::Related,
                  kind};
-    link.chosen_at_creation = member_entity->second->created;
+    // A 1:1 partner is taken as a row of either side is made: rows there
+    // from the start have none where the other side's rows come later.
+    link.chosen_at_creation = member_entity->second->created ||
+                              (kind == TlaLinkKind::Partner && owner_entity->second->created);
     link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
+    if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
+      warnings.push_back(fmt::format(
+          "relate({}, {}, 1:1) is not optional, but a 1:1 adds no column: a row of {} or {} that a use case makes "
+          "takes a partner no other row has, or none, so `has`, `none` and `.along(...)` over the relation may "
+          "find such a row with no partner",
+          model.entities.get(owner).id, member_id, model.entities.get(owner).id, member_id));
     if (kind == TlaLinkKind::Partner && !link.chosen_at_creation) {
       // Two rows never share a partner; 0, no partner, they may.
       const std::string& x = member_entity->second->binder;
@@ -492,7 +502,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
       tla.entities.push_back(std::move(*entity));
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
-  if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names);
+  if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names, warnings);
   tla_relate_new_rows(context, tla.entities, tla.links);
   tla_delete_related_rows(context, tla.entities, tla.links);
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links);

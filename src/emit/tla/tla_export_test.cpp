@@ -741,6 +741,79 @@ TEST(TlaExport, MultiInstance) {
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
+// The lines of the action `name`, up to the blank line after it.
+std::string action_text(const std::string& module, const std::string& name) {
+  const size_t start = module.find("\n" + name + " ==\n");
+  if (start == std::string::npos) return "";
+  return module.substr(start + 1, module.find("\n\n", start + 1) - start - 1);
+}
+
+// A 1:1 adds no column: it stops no row from being made. A new row of
+// either side takes a made partner no other row has, or none, one choice
+// where one run makes a row of each; a run beyond the rows held needs no
+// partner; with one row each, no partner guards a creation.
+TEST(TlaExport, OneToOneStopsNoRow) {
+  const std::string clinic =
+      "entity Appointment \"A\" { id: Int @pk status: Enum(booked, cancelled) }\n"
+      "entity Bill \"B\" { id: Int @pk status: Enum(open, paid) }\n"
+      "usecase Book \"Bk\"\nusecase Issue \"I\"\nusecase WalkIn \"W\"\nusecase Cancel \"C\"\nevent Cancelled \"C\"\n"
+      "creates(Book, Appointment)\ncreates(Issue, Bill)\ncreates(WalkIn, Appointment)\ncreates(WalkIn, Bill)\n"
+      "raises(Cancel, Cancelled)\ntransitions(Appointment.status, Cancelled, booked -> cancelled)\n"
+      "usecase Pay \"P\"\nevent Paid \"P\"\nraises(Pay, Paid)\ntransitions(Bill.status, Paid, open -> paid)\n"
+      "relate(Bill, Appointment, 1:1)\n";
+  const std::string made_either =
+      "relate(Bill, Appointment, 1:1) is not optional, but a 1:1 adds no column: a row of Bill or Appointment that "
+      "a use case makes takes a partner no other row has, or none, so `has`, `none` and `.along(...)` over the "
+      "relation may find such a row with no partner";
+  const std::string full =
+      "usecase WalkIn makes a row of {0} in a run that changes more; where every row of {0} the module holds is "
+      "made, it runs all the same (WalkIn_{0}_full) and makes a row the module does not hold: no row of {0} beyond "
+      "the {1} it holds is checked";
+  const TlaExport two = export_text(clinic + "when(Appointment, status == cancelled).none(Bill, status == open)\n");
+  expect_case({"two rows each",
+               "",
+               {"  /\\ Appointment_partner \\in [Appointment_Ids -> {0}]",
+                "    /\\ \\E v \\in {b_2 \\in Bill_Ids: Bill_made[b_2]} \\cup {0}: (v = 0 \\/ \\A a_2 \\in "
+                "Appointment_Ids: (a_2 # a /\\ Appointment_made[a_2]) => Appointment_partner[a_2] # v) /\\ "
+                "Appointment_partner' = [Appointment_partner EXCEPT ![a] = v]",
+                "    /\\ \\E w \\in {a_2_2 \\in Appointment_Ids: Appointment_made[a_2_2] /\\ Appointment_partner[a_2_2] "
+                "= 0} \\cup {0}: Appointment_partner' = IF w = 0 THEN Appointment_partner ELSE [Appointment_partner "
+                "EXCEPT ![w] = b]",
+                "    /\\ \\E v \\in {b_2_2 \\in Bill_Ids: Bill_made'[b_2_2]} \\cup {0}, w \\in {a_2_4 \\in "
+                "Appointment_Ids: Appointment_made[a_2_4] /\\ Appointment_partner[a_2_4] = 0} \\cup {0}: (v = 0 \\/ "
+                "\\A a_2_5 \\in Appointment_Ids: (a_2_5 # a /\\ Appointment_made[a_2_5]) => Appointment_partner[a_2_5] "
+                "# v) /\\ (w # 0 => v # b) /\\ Appointment_partner' = [a_2_3 \\in Appointment_Ids |-> IF a_2_3 = a "
+                "THEN v ELSE IF a_2_3 = w THEN b ELSE Appointment_partner[a_2_3]]"},
+               {made_either, fmt::format(fmt::runtime(full), "Appointment", "two"),
+                fmt::format(fmt::runtime(full), "Bill", "two")}},
+              two);
+  // Where every appointment is made, WalkIn still makes a bill, which may
+  // take a made appointment that has none; the appointment it makes beyond
+  // those held needs no bill.
+  EXPECT_EQ(action_text(two.module, "WalkIn_Appointment_full"),
+            "WalkIn_Appointment_full ==\n"
+            "  \\E b \\in Bill_Ids:\n"
+            "    /\\ \\A a_2_6 \\in Appointment_Ids: Appointment_made[a_2_6]\n"
+            "    /\\ ~Bill_made[b]\n"
+            "    /\\ IF b = 1 THEN TRUE ELSE Bill_made[b - 1]\n"
+            "    /\\ Bill_status' = [Bill_status EXCEPT ![b] = \"open\"]\n"
+            "    /\\ Bill_made' = [Bill_made EXCEPT ![b] = TRUE]\n"
+            "    /\\ \\E w \\in {a_2_2 \\in Appointment_Ids: Appointment_made[a_2_2] /\\ Appointment_partner[a_2_2] = "
+            "0} \\cup {0}: Appointment_partner' = IF w = 0 THEN Appointment_partner ELSE [Appointment_partner EXCEPT "
+            "![w] = b]\n"
+            "    /\\ UNCHANGED <<Appointment_status, Appointment_made>>")
+      << two.module;
+  // One row each: no partner guards a creation.
+  const TlaExport one = export_text(clinic + "forbidden(Appointment, status == cancelled)\n");
+  EXPECT_EQ(action_text(one.module, "Appointment_create_Book"),
+            "Appointment_create_Book ==\n"
+            "  /\\ ~Appointment_made\n"
+            "  /\\ Appointment_status' = \"booked\"\n"
+            "  /\\ Appointment_made' = TRUE\n"
+            "  /\\ UNCHANGED <<Bill_status, Bill_made>>")
+      << one.module;
+}
+
 // What the module lets happen holds what the state analysis's reading of
 // the same statements allows, and what a plain reading allows besides,
 // where the two differ: a warning names each such place.

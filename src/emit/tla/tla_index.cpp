@@ -65,7 +65,16 @@ TlaIndex build_tla_index(const Model& model) {
     std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
     if (!subject || !object) continue;
     const bool many_to_one = predicate.kind == EdgeKind::RelateManyToOne;
-    index.cascades.push_back({many_to_one ? *object : *subject, many_to_one ? *subject : *object, predicate.optional});
+    // A row of a 1:1 that a use case makes may take no partner, and a row
+    // there from the start has none made later.
+    auto created = [&](EntityKey entity) {
+      const std::vector<EntityAccess> accesses = entity_accesses(model, entity);
+      return std::any_of(accesses.begin(), accesses.end(),
+                         [](const EntityAccess& access) { return access.kind == StepKind::Create; });
+    };
+    const bool partner_may_lack = predicate.kind == EdgeKind::RelateOneToOne && (created(*subject) || created(*object));
+    index.cascades.push_back({many_to_one ? *object : *subject, many_to_one ? *subject : *object,
+                              predicate.optional || partner_may_lack});
   }
   for (auto [entity, record] : model.entities)
     for (const EntityAccess& access : entity_accesses(model, entity))

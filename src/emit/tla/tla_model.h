@@ -144,7 +144,7 @@ inline constexpr std::string_view kMadeColumn = "__made";
 
 enum class TlaLinkKind : uint8_t {
   Owner,    // 1:N or N:1: each member names its owner
-  Partner,  // 1:1: each member names its partner, which no other member has
+  Partner,  // 1:1: each member names its partner, which no other member has, or 0
   Related,  // N:M: each member holds the set of owners it is related to
 };
 
@@ -164,9 +164,9 @@ struct TlaLink {
   TlaLinkKind kind = TlaLinkKind::Owner;
   // For partners: the conjunct of Init that keeps them apart.
   std::optional<std::string> distinct = std::nullopt;
-  // The member side is made by use cases: a row takes its relation when
-  // made, and one not made (or deleted) holds none, written 0 (the empty
-  // set for N:M).
+  // The member side is made by use cases (for partners, either side): a
+  // row takes its relation when made, and one not made (or deleted) holds
+  // none, written 0 (the empty set for N:M).
   bool chosen_at_creation = false;
   // Rows of the other side may be deleted: a member whose row is deleted
   // relates to none from then on.

@@ -1,13 +1,17 @@
 #include "emit/tla/tla_relations.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "emit/tla/tla_actions.h"
+#include "emit/tla/tla_temporal.h"
+#include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
@@ -30,6 +34,40 @@ std::string made_rows(const TlaBuildContext& context, const TlaEntity* owner, co
   const std::string row = context.names.claim(owner->binder + "_2");
   if (owner == &member) return fmt::format("{{{0} \\in {1}: {2}[{0}] \\/ {0} = {3}}}", row, ids, *owner->made, member.binder);
   return fmt::format("{{{0} \\in {1}: {2}[{0}]}}", row, ids, *owner->made);
+}
+
+// That no made row of the member side but the one of `binder` has the
+// owner row `v` as its partner.
+std::string free_owner(const TlaBuildContext& context, const TlaLink& link, const TlaEntity& member,
+                       const std::string& binder) {
+  const std::string other = context.names.claim(member.binder + "_2");
+  const std::optional<std::string> made = tla_made_term(member, true, other);
+  return fmt::format("\\A {0} \\in {1}: ({0} # {2}{3}) => {4}[{0}] # v", other, link.member_ids, binder,
+                     made ? " /\\ " + *made : "", link.variable);
+}
+
+// The made rows of the member side that have no partner.
+std::string free_members(const TlaBuildContext& context, const TlaLink& link, const TlaEntity& member) {
+  const std::string row = context.names.claim(member.binder + "_2");
+  const std::optional<std::string> made = tla_made_term(member, true, row);
+  return fmt::format("{{{0} \\in {1}: {2}{3}[{0}] = 0}}", row, link.member_ids, made ? *made + " /\\ " : "",
+                     link.variable);
+}
+
+// A new member row (`binder`) and a new row `taken` of the other side (of
+// the same entity, the row itself) each take a partner, or none: the
+// member row a free made owner row, the other a made member row that has
+// none. Neither is taken twice.
+std::string partners_taken(const TlaBuildContext& context, const TlaLink& link, const TlaEntity& member,
+                           const std::string& owners, const std::string& binder,
+                           std::optional<std::string> taken = std::nullopt) {
+  const std::string& other = taken ? *taken : binder;
+  const std::string row = context.names.claim(member.binder + "_2");
+  return fmt::format(
+      "\\E v \\in {0} \\cup {{0}}, w \\in {1} \\cup {{0}}: (v = 0 \\/ {2}) /\\ (w # 0 => v # {3}) /\\ "
+      "{4}' = [{5} \\in {6} |-> IF {5} = {7} THEN v ELSE IF {5} = w THEN {3} ELSE {4}[{5}]]",
+      owners, free_members(context, link, member),
+      free_owner(context, link, member, binder), other, link.variable, row, link.member_ids, binder);
 }
 
 // The link through which the member rows belong to their owner, or none.
@@ -239,7 +277,7 @@ std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuil
   std::vector<std::pair<EntityKey, std::string>> needed;
   if (context.multi_instance) {
     for (const TlaLink& link : links) {
-      if (link.member_key != member.entity || link.optional || link.kind == TlaLinkKind::Related) continue;
+      if (link.member_key != member.entity || link.optional || link.kind != TlaLinkKind::Owner) continue;
       const TlaEntity* owner = held(link.owner_key);
       if (!owner || !owner->made || owner == &member) continue;
       const std::string row = context.names.claim(owner->binder + "_2");
@@ -249,8 +287,7 @@ std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuil
   }
   // One row each: the member row belongs to the one row of the other side.
   for (const Predicate& predicate : context.model.predicates) {
-    if ((predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne &&
-         predicate.kind != EdgeKind::RelateOneToOne) ||
+    if ((predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne) ||
         predicate.optional)
       continue;
     std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
@@ -279,9 +316,11 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
   for (const TlaLink& link : links) {
     TlaEntity* member = held_entity(entities, link.member_key);
     if (!member || !link.chosen_at_creation) continue;
-    const TlaEntity* owner = held_entity(entities, link.owner_key);
+    TlaEntity* owner = held_entity(entities, link.owner_key);
     const std::string owners = made_rows(context, owner, *member, link.owner_ids);
     const std::string& binder = member->binder;
+    const bool creates = std::any_of(member->actions.begin(), member->actions.end(),
+                                     [](const TlaAction& action) { return action.creates; });
     std::string choice;
     switch (link.kind) {
       case TlaLinkKind::Related:
@@ -291,17 +330,14 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
         choice = tla_update_choice(true, link.variable, binder,
                                    link.optional ? fmt::format("{} \\cup {{0}}", owners) : owners);
         break;
-      case TlaLinkKind::Partner: {
-        // A partner no other row made has.
-        const std::string other = context.names.claim(binder + "_2");
-        const std::string free =
-            fmt::format("\\A {0} \\in {1}: ({0} # {2} /\\ {3}[{0}]) => {4}[{0}] # v", other, link.member_ids, binder,
-                        *member->made, link.variable);
-        choice = fmt::format("\\E v \\in {}: ({}{}) /\\ {}' = [{} EXCEPT ![{}] = v]",
-                             link.optional ? fmt::format("{} \\cup {{0}}", owners) : owners,
-                             link.optional ? "v = 0 \\/ " : "", free, link.variable, link.variable, binder);
+      case TlaLinkKind::Partner:
+        if (!creates) break;
+        // A row of its own entity both takes a partner and may be taken.
+        choice = owner == member ? partners_taken(context, link, *member, owners, binder)
+                                 : fmt::format("\\E v \\in {} \\cup {{0}}: (v = 0 \\/ {}) /\\ {}' = [{} EXCEPT ![{}] = v]",
+                                               owners, free_owner(context, link, *member, binder), link.variable,
+                                               link.variable, binder);
         break;
-      }
     }
     // A deleted row holds no relation, as one not made yet.
     const std::string none = tla_update(true, link.variable, binder, link.kind == TlaLinkKind::Related ? "{}" : "0");
@@ -311,6 +347,54 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
         action.writes_outside.push_back(link.variable);
         if (action.creates && owner && owner->made && owner != member) action.partners.push_back(owner->entity);
       }
+    // A new row of the other side of a 1:1 may be taken as partner by a
+    // made row that has none.
+    if (link.kind != TlaLinkKind::Partner || !owner || owner == member) continue;
+    const std::string taken =
+        fmt::format("\\E w \\in {} \\cup {{0}}: {}' = IF w = 0 THEN {} ELSE [{} EXCEPT ![w] = {}]",
+                    free_members(context, link, *member), link.variable, link.variable, link.variable, owner->binder);
+    for (TlaAction& action : owner->actions)
+      if (action.creates) {
+        action.updates.push_back(taken);
+        action.writes_outside.push_back(link.variable);
+      }
+  }
+}
+
+void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                              const std::vector<TlaLink>& links,
+                              std::vector<std::pair<size_t, std::vector<const TlaAction*>>>& touched,
+                              std::deque<TlaAction>& store) {
+  // The piece of the run that makes a row of `key`, held: its entity's
+  // place in `touched` and its own.
+  auto making = [&](EntityKey key) -> std::optional<std::pair<size_t, size_t>> {
+    for (size_t t = 0; t < touched.size(); ++t) {
+      if (entities[touched[t].first].entity != key) continue;
+      for (size_t p = 0; p < touched[t].second.size(); ++p)
+        if (touched[t].second[p]->creates && touched[t].second[p]->beyond.empty()) return std::make_pair(t, p);
+    }
+    return std::nullopt;
+  };
+  for (const TlaLink& link : links) {
+    if (link.kind != TlaLinkKind::Partner || link.member_key == link.owner_key) continue;
+    const std::optional<std::pair<size_t, size_t>> member_piece = making(link.member_key);
+    const std::optional<std::pair<size_t, size_t>> owner_piece = making(link.owner_key);
+    if (!member_piece || !owner_piece) continue;
+    const TlaEntity& member = entities[touched[member_piece->first].first];
+    const TlaEntity& owner = entities[touched[owner_piece->first].first];
+    auto writes_link = [&](const std::string& text) { return tla_text::mentions(text, {link.variable}).primed.size() > 0; };
+    // The member's piece takes the choices of both rows; the owner's, none.
+    TlaAction joined = *touched[member_piece->first].second[member_piece->second];
+    for (std::string& update : joined.updates)
+      if (writes_link(update)) update = partners_taken(context, link, member, made_rows(context, &owner, member, link.owner_ids),
+                                  member.binder, owner.binder);
+    store.push_back(std::move(joined));
+    touched[member_piece->first].second[member_piece->second] = &store.back();
+    TlaAction made = *touched[owner_piece->first].second[owner_piece->second];
+    std::erase_if(made.updates, writes_link);
+    std::erase(made.writes_outside, link.variable);
+    store.push_back(std::move(made));
+    touched[owner_piece->first].second[owner_piece->second] = &store.back();
   }
 }
 

@@ -2,6 +2,7 @@
 // The rows of related entities: what a new row relates to, and what
 // deleting a row does to the rows related to it.
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,15 +13,25 @@
 namespace trovlet {
 
 // A row some use case makes takes its relations as it is made (a made
-// owner, a made partner no other row made has, a set of made related rows),
-// so that it never relates to a row not made yet or deleted; a deleted one
-// holds none.
+// owner, a set of made related rows), so that it never relates to a row not
+// made yet or deleted; a deleted one holds none. A row of either side of a
+// 1:1 takes a made partner no other row has, or none: a 1:1 never stops a
+// row from being made.
 void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                          const std::vector<TlaLink>& links);
 
+// Where one run makes a row of each side of a 1:1, the two choices of a
+// partner are one (each piece alone would write the whole relation): the
+// pieces in `touched` (per entity, its place in `entities` and its pieces)
+// are replaced by copies kept in `store`.
+void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                              const std::vector<TlaLink>& links,
+                              std::vector<std::pair<size_t, std::vector<const TlaAction*>>>& touched,
+                              std::deque<TlaAction>& store);
+
 // What a new row of `member` needs of the rows it must relate to: a made row
-// of each entity it must belong to. The relation a row takes in the
-// multi-instance form asks it too.
+// of each entity it must belong to (a 1:1 partner it may lack). The
+// relation a row takes in the multi-instance form asks it too.
 // Each with the entity whose made flag it reads.
 std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuildContext& context,
                                                                    const std::vector<TlaEntity>& entities,

@@ -464,7 +464,9 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
     // actions are the use case's runs as they are.
     if (touched.size() < 2 && columns.size() < 2 && !merged) continue;
     const std::string name = sanitize_tla_ident(record.id);
-    add_runs(context, entities, touched, name, fmt::format("usecase {}: one run, every change it makes at once", record.id),
+    Touched run = touched;
+    tla_join_partner_choices(context, entities, links, run, made_pieces);
+    add_runs(context, entities, run, name, fmt::format("usecase {}: one run, every change it makes at once", record.id),
              usecase, order, steps, made_pieces);
     // Where every row of an entity it makes is made, it runs all the same
     // and makes one beyond those the module holds: one step per set of such
@@ -502,6 +504,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         continue;
       std::string suffix;
       for (const std::string& id : ids) suffix += "_" + sanitize_tla_ident(id);
+      tla_join_partner_choices(context, entities, links, beyond, made_pieces);
       const size_t first = steps.size();
       const std::string variant = fmt::format(" (every row of {} made)", fmt::join(ids, " and "));
       add_runs(context, entities, beyond, name + suffix + "_full",
