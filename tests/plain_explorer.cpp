@@ -1614,7 +1614,7 @@ class Explorer {
       // instance takes the transitions that can fire where it starts. Where
       // none is free the use case runs all the same, and the row it makes
       // is one beyond those held: it is not held, and no rule sees it (its
-      // partner, where it needs one, is settled with the rest of the run).
+      // owner, where it needs one, is settled with the rest of the run).
       bool beyond = false;
       for (const std::vector<int>& block : fresh_[e]) {
         if (beyond) break;

@@ -66,8 +66,8 @@ std::string partners_taken(const TlaBuildContext& context, const TlaLink& link, 
   return fmt::format(
       "\\E v \\in {0} \\cup {{0}}, w \\in {1} \\cup {{0}}: (v = 0 \\/ {2}) /\\ (w # 0 => v # {3}) /\\ "
       "{4}' = [{5} \\in {6} |-> IF {5} = {7} THEN v ELSE IF {5} = w THEN {3} ELSE {4}[{5}]]",
-      owners, free_members(context, link, member),
-      free_owner(context, link, member, binder), other, link.variable, row, link.member_ids, binder);
+      owners, free_members(context, link, member), free_owner(context, link, member, binder), other, link.variable,
+      row, link.member_ids, binder);
 }
 
 // The link through which the member rows belong to their owner, or none.
@@ -333,10 +333,12 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
       case TlaLinkKind::Partner:
         if (!creates) break;
         // A row of its own entity both takes a partner and may be taken.
-        choice = owner == member ? partners_taken(context, link, *member, owners, binder)
-                                 : fmt::format("\\E v \\in {} \\cup {{0}}: (v = 0 \\/ {}) /\\ {}' = [{} EXCEPT ![{}] = v]",
-                                               owners, free_owner(context, link, *member, binder), link.variable,
-                                               link.variable, binder);
+        if (owner == member) {
+          choice = partners_taken(context, link, *member, owners, binder);
+          break;
+        }
+        choice = fmt::format("\\E v \\in {} \\cup {{0}}: (v = 0 \\/ {}) /\\ {}' = [{} EXCEPT ![{}] = v]", owners,
+                             free_owner(context, link, *member, binder), link.variable, link.variable, binder);
         break;
     }
     // A deleted row holds no relation, as one not made yet.
@@ -382,12 +384,15 @@ void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<
     if (!member_piece || !owner_piece) continue;
     const TlaEntity& member = entities[touched[member_piece->first].first];
     const TlaEntity& owner = entities[touched[owner_piece->first].first];
-    auto writes_link = [&](const std::string& text) { return tla_text::mentions(text, {link.variable}).primed.size() > 0; };
+    auto writes_link = [&](const std::string& text) {
+      return !tla_text::mentions(text, {link.variable}).primed.empty();
+    };
     // The member's piece takes the choices of both rows; the owner's, none.
     TlaAction joined = *touched[member_piece->first].second[member_piece->second];
     for (std::string& update : joined.updates)
-      if (writes_link(update)) update = partners_taken(context, link, member, made_rows(context, &owner, member, link.owner_ids),
-                                  member.binder, owner.binder);
+      if (writes_link(update))
+        update = partners_taken(context, link, member, made_rows(context, &owner, member, link.owner_ids),
+                                member.binder, owner.binder);
     store.push_back(std::move(joined));
     touched[member_piece->first].second[member_piece->second] = &store.back();
     TlaAction made = *touched[owner_piece->first].second[owner_piece->second];
