@@ -1399,9 +1399,14 @@ class Explorer {
 
   // What the use case does to an instance of one entity: a list of ways it
   // may come out (the instance's block), none when it cannot run there.
+  // How a step fixed a column: an assignment or a transition wrote it, or a
+  // driven comparison chose it among the values that make it come out so.
+  static constexpr char kWritten = 1;
+  static constexpr char kChosen = 2;
+
   struct Way {
     std::vector<int> block;
-    std::vector<char> fixed;  // columns this step has written
+    std::vector<char> fixed;  // columns this step has written: kWritten, kChosen
     bool fired = false;       // a transition moved a column
   };
 
@@ -1455,7 +1460,7 @@ class Explorer {
         for (int to : targets) {
           Way moved = way;
           moved.block[1 + c] = to;
-          moved.fixed[c] = 1;
+          moved.fixed[c] = kWritten;
           moved.fired = true;
           next.push_back(std::move(moved));
         }
@@ -1471,7 +1476,8 @@ class Explorer {
   // column an earlier effect of the step wrote stays as written: the step's
   // comparisons all hold after it (made_on <= now and made_on >= now leave
   // made_on at now), where one comparison driven twice counts once, the
-  // last time.
+  // last time. `present` gives no value of its own: it says the column has
+  // one, so a value a comparison of the step chose stays, where not null.
   std::vector<Way> apply(const Effect& effect, const std::vector<Way>& ways, int now) const {
     const Column& left = model_.entities[effect.entity].columns[effect.atom.left.column];
     const size_t c = effect.atom.left.column;
@@ -1480,13 +1486,17 @@ class Explorer {
       if (effect.assigns) {
         std::vector<int> values = {effect.atom.right.value};
         if (effect.atom.right.value == kPresent) {
+          if (way.fixed[c] == kChosen) {
+            if (way.block[1 + c] != kNull) next.push_back(way);
+            continue;
+          }
           values = left.values;
           values.erase(std::remove(values.begin(), values.end(), kNull), values.end());
         }
         for (int v : values) {
           Way w = way;
           w.block[1 + c] = v;
-          w.fixed[c] = 1;
+          w.fixed[c] = kWritten;
           next.push_back(std::move(w));
         }
         continue;
@@ -1506,10 +1516,10 @@ class Explorer {
           if (compare(l, effect.atom.op, as_left(left_term, right, r)) != effect.holds) continue;
           Way w = way;
           w.block[1 + c] = l;
-          w.fixed[c] = 1;
+          if (!w.fixed[c]) w.fixed[c] = kChosen;
           if (right.kind == Term::Kind::Column) {
             w.block[1 + right.column] = r;
-            w.fixed[right.column] = 1;
+            if (!w.fixed[right.column]) w.fixed[right.column] = kChosen;
           }
           next.push_back(std::move(w));
         }

@@ -32,12 +32,15 @@ class PairList {
   }
   // A value the variable cannot hold: any value of its domain; or, for
   // `present`, any value but null. Each such set adds to those before.
-  void add_any(const std::string& variable, const std::string& set) {
-    std::optional<std::string>& any_of = at(variable).any_of;
-    if (!any_of)
-      any_of = set;
-    else if (*any_of != set)
-      any_of = fmt::format("{} \\cup {}", *any_of, set);
+  void add_any(const std::string& variable, const std::string& set, bool present = false) {
+    TlaUpdatePair& pair = at(variable);
+    if (!pair.any_of) {
+      pair.any_of = set;
+      pair.present = present;
+    } else if (*pair.any_of != set) {
+      pair.any_of = fmt::format("{} \\cup {}", *pair.any_of, set);
+      pair.present = false;
+    }
   }
 
   const std::vector<TlaUpdatePair>& pairs() const { return pairs_; }
@@ -46,7 +49,7 @@ class PairList {
  private:
   TlaUpdatePair& at(const std::string& variable) {
     auto [it, fresh] = at_.try_emplace(variable, pairs_.size());
-    if (fresh) pairs_.push_back({variable, {}, std::nullopt});
+    if (fresh) pairs_.push_back({variable, {}, std::nullopt, false});
     return pairs_[it->second];
   }
 
@@ -98,7 +101,7 @@ class EffectUpdates {
     std::optional<std::string> value = tla_effect_value(*found->second, effect.value);
     if (!value && std::holds_alternative<EffectValue::Present>(effect.value.value))
       if (std::optional<std::string> present = tla_present_values(*found->second)) {
-        pairs.add_any(found->second->name, *present);
+        pairs.add_any(found->second->name, *present, true);
         return;
       }
     if (!value) {
@@ -142,7 +145,8 @@ void finish_action(const TlaBuildContext& context, const TlaEntity& entity, cons
                    std::set<std::string>& changed, TlaAction& action) {
   std::vector<TlaGivenValue> given;
   for (const TlaUpdatePair& pair : step.pairs)
-    given.push_back({pair.variable, pair.any_of ? std::vector<std::string>{} : pair.values});
+    given.push_back({pair.variable, pair.any_of && !pair.present ? std::vector<std::string>{} : pair.values,
+                     pair.present});
   const TlaConstrainedStep constrained(entity, step.constraints, given);
   std::set<std::string> constrained_names;
   for (const TlaVariable* variable : constrained.variables()) constrained_names.insert(variable->name);
@@ -165,6 +169,7 @@ void finish_action(const TlaBuildContext& context, const TlaEntity& entity, cons
   }
   if (!constrained.empty()) {
     action.updates.push_back(constrained.update(context.multi_instance, entity.binder));
+    constrained.warn_either(entity.entity_id, action.name, context.warnings);
     changed.insert(constrained_names.begin(), constrained_names.end());
   }
   for (const TlaVariable* variable : tla_stirred_propositions(entity, step.written, changed)) {

@@ -21,8 +21,12 @@ namespace trovlet {
 struct TlaUpdatePair {
   std::string variable;
   std::vector<std::string> values;  // in the order first met
-  // The variable's whole domain, when some value did not fit it.
+  // The variable's whole domain, when some value did not fit it; or the
+  // values `present` gives it, any but null.
   std::optional<std::string> any_of;
+  // `any_of` is only what `present` gives: a value, never null, which the
+  // step's comparisons on the column narrow further.
+  bool present = false;
 
   friend bool operator==(const TlaUpdatePair&, const TlaUpdatePair&) = default;
 };

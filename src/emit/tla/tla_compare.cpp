@@ -97,7 +97,7 @@ TlaConstrainedStep::TlaConstrainedStep(const TlaEntity& entity, const std::vecto
   }
   for (const TlaGivenValue& value : given)
     for (size_t i = 0; i < variables_.size(); ++i)
-      if (variables_[i]->name == value.variable) given_.emplace_back(i, value.values);
+      if (variables_[i]->name == value.variable) given_.push_back({i, value.values, value.present});
 }
 
 std::string TlaConstrainedStep::allowed(const std::vector<std::string>& terms, std::string_view now) const {
@@ -114,31 +114,78 @@ std::string TlaConstrainedStep::allowed(const std::vector<std::string>& terms, s
             .value_or("FALSE");
     conjuncts.push_back(compared.holds ? text : fmt::format("~({})", text));
   }
-  std::string formula = conjuncts.empty() ? "TRUE" : fmt::format("{}", fmt::join(conjuncts, " /\\ "));
-  if (given_.empty()) return formula;
-  std::vector<std::string> values;
-  for (const auto& [i, given] : given_) {
-    // Any value of the domain, or one of those given; an integer's marker
-    // is all of IntRange, never a value of its own.
-    const TlaVariable& variable = *variables_[i];
-    if (given.empty() || std::find(given.begin(), given.end(), variable.domain) != given.end()) continue;
-    std::vector<std::string> singles;
-    const bool any_integer = variable.kind == TlaVarKind::Int &&
-                             std::find(given.begin(), given.end(), kTlaAnyInteger) != given.end();
-    for (const std::string& value : given)
-      if (!any_integer || value != kTlaAnyInteger) singles.push_back(value);
-    if (any_integer && (variable.null_value.empty() ||
-                        std::find(singles.begin(), singles.end(), variable.null_value) != singles.end()))
+  std::vector<std::string> never_null, values;
+  bool either = false;
+  for (const Given& given : given_) {
+    const TlaVariable& variable = *variables_[given.variable];
+    std::optional<std::string> other = alternative(given, terms[given.variable]);
+    if (!other) {
+      if (!variable.null_value.empty())
+        never_null.push_back(fmt::format("{} # {}", terms[given.variable], variable.null_value));
       continue;
-    if (any_integer)
-      values.push_back(singles.empty() ? fmt::format("{} \\in {}", terms[i], kTlaAnyInteger)
-                                       : fmt::format("{} \\in {} \\cup {{{}}}", terms[i], kTlaAnyInteger,
-                                                     fmt::join(singles, ", ")));
-    else
-      values.push_back(singles.size() == 1 ? fmt::format("{} = {}", terms[i], singles.front())
-                                           : fmt::format("{} \\in {{{}}}", terms[i], fmt::join(singles, ", ")));
+    }
+    either = true;
+    if (!other->empty()) values.push_back(std::move(*other));
   }
-  return fmt::format("({}) \\/ ({})", formula, values.empty() ? "TRUE" : fmt::format("{}", fmt::join(values, " /\\ ")));
+  if (!either) {
+    conjuncts.insert(conjuncts.end(), never_null.begin(), never_null.end());
+    return conjuncts.empty() ? "TRUE" : fmt::format("{}", fmt::join(conjuncts, " /\\ "));
+  }
+  const std::string formula = fmt::format(
+      "({}) \\/ ({})", conjuncts.empty() ? "TRUE" : fmt::format("{}", fmt::join(conjuncts, " /\\ ")),
+      values.empty() ? "TRUE" : fmt::format("{}", fmt::join(values, " /\\ ")));
+  if (never_null.empty()) return formula;
+  return fmt::format("{} /\\ ({})", fmt::join(never_null, " /\\ "), formula);
+}
+
+std::optional<std::string> TlaConstrainedStep::alternative(const Given& given, const std::string& term) const {
+  const TlaVariable& variable = *variables_[given.variable];
+  const std::vector<std::string>& listed = given.values;
+  const bool null_listed = std::find(listed.begin(), listed.end(), variable.null_value) != listed.end();
+  if (given.present) {
+    if (listed.empty()) return std::nullopt;
+    // Present and some value: any but null, unless null is one of them.
+    if (variable.null_value.empty() || null_listed) return "";
+    return fmt::format("{} # {}", term, variable.null_value);
+  }
+  // Any value of the domain, or one of those given; an integer's marker
+  // is all of IntRange, never a value of its own.
+  if (listed.empty() || std::find(listed.begin(), listed.end(), variable.domain) != listed.end()) return "";
+  std::vector<std::string> singles;
+  const bool any_integer =
+      variable.kind == TlaVarKind::Int && std::find(listed.begin(), listed.end(), kTlaAnyInteger) != listed.end();
+  for (const std::string& value : listed)
+    if (!any_integer || value != kTlaAnyInteger) singles.push_back(value);
+  if (any_integer && (variable.null_value.empty() || null_listed)) return "";
+  if (any_integer)
+    return singles.empty() ? fmt::format("{} \\in {}", term, kTlaAnyInteger)
+                           : fmt::format("{} \\in {} \\cup {{{}}}", term, kTlaAnyInteger, fmt::join(singles, ", "));
+  return singles.size() == 1 ? fmt::format("{} = {}", term, singles.front())
+                             : fmt::format("{} \\in {{{}}}", term, fmt::join(singles, ", "));
+}
+
+void TlaConstrainedStep::warn_either(const std::string& entity_id, std::string_view action,
+                                     std::vector<std::string>& warnings) const {
+  for (const Given& given : given_) {
+    const TlaVariable& variable = *variables_[given.variable];
+    // Any value at all is named where the value did not fit; present alone
+    // only narrows the comparisons.
+    std::optional<std::string> other = alternative(given, variable.name);
+    if (!other || other->empty()) continue;
+    std::vector<std::string> driven;
+    for (const Compared& compared : compared_)
+      if (compared.left == given.variable || compared.right == given.variable)
+        driven.push_back(fmt::format("`{}` {}", comparison_key_text(*compared.comparison), compared.holds));
+    if (driven.empty()) continue;
+    std::vector<std::string> values = given.values;
+    if (given.present) values.push_back("any value but null");
+    const std::string set = fmt::format("{}", fmt::join(values, " or "));
+    warnings.push_back(fmt::format("{}: {} sets {} to {} and drives {} on it; the model does not say which wins, so "
+                                   "it lets {} end as either, {} or a value for which {} as driven, and a "
+                                   "counterexample through it may be one the model does not allow",
+                                   entity_id, action, variable.name, set, fmt::join(driven, ", "), variable.name, set,
+                                   driven.size() == 1 ? "it comes out" : "they come out"));
+  }
 }
 
 namespace {

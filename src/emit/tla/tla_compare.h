@@ -51,10 +51,13 @@ struct TlaConstraint {
 inline constexpr std::string_view kTlaAnyInteger = "IntRange";
 
 // The values a step gives a variable outright: one, several it may leave,
-// or (none listed) any of its domain. An integer's may hold kTlaAnyInteger.
+// or (none listed, not `present`) any of its domain. An integer's may hold
+// kTlaAnyInteger. `present`: some effect sets it present, any value but
+// null.
 struct TlaGivenValue {
   std::string variable;
   std::vector<std::string> values;
+  bool present = false;
 };
 
 // What the comparison effects of one step do to the variables they
@@ -68,7 +71,9 @@ class TlaConstrainedStep {
  public:
   // `given`: the values the same step gives variables outright. A variable
   // both given a value and compared may end with either: the value, or one
-  // the comparisons allow.
+  // the comparisons allow. `present` alone is no value of its own but says
+  // what the comparisons' value is: never null. Set present and to a value
+  // too, it may end with any but null.
   TlaConstrainedStep(const TlaEntity& entity, const std::vector<TlaConstraint>& constraints,
                      const std::vector<TlaGivenValue>& given);
 
@@ -83,6 +88,9 @@ class TlaConstrainedStep {
   // already any value of its domain, to what the comparisons allow; the
   // clock starts at 0. With a binder, over the instance it names.
   std::string init_condition(bool multi_instance, const std::string& binder) const;
+  // The warnings for the variables the step both gives a value and
+  // compares, which may end with either (`action` names the step).
+  void warn_either(const std::string& entity_id, std::string_view action, std::vector<std::string>& warnings) const;
 
  private:
   // The values the comparisons allow, as a formula over one term per
@@ -101,7 +109,16 @@ class TlaConstrainedStep {
   std::vector<const TlaVariable*> variables_;
   std::vector<Compared> compared_;
   // The values the step also gives some constrained variables.
-  std::vector<std::pair<size_t, std::vector<std::string>>> given_;
+  struct Given {
+    size_t variable;  // index into variables_
+    std::vector<std::string> values;
+    bool present;
+  };
+  // What a variable given values may end with besides what the comparisons
+  // allow, over its term: none for `present` alone, which is no value of
+  // its own but narrows theirs; an empty text for any value at all.
+  std::optional<std::string> alternative(const Given& given, const std::string& term) const;
+  std::vector<Given> given_;
 };
 
 // The propositions a step moves without fixing them: those that compare a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -350,9 +351,15 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
 
   // The variables the creator's comparisons constrain start with any values
   // they allow, or with a value its sets(...) give them.
-  auto keep = [&](UseCaseKey creator, StartingState state, const std::vector<bool>& set) {
+  // `present`: the variables some effect sets present, with the values the
+  // other effects give them.
+  auto keep = [&](UseCaseKey creator, StartingState state, const std::vector<bool>& set,
+                  const std::vector<std::optional<std::vector<std::string>>>& present) {
     for (size_t i = 0; i < set.size(); ++i)
-      if (set[i]) state.given.push_back({entity.variables[i].name, state.values[i]});
+      if (present[i])
+        state.given.push_back({entity.variables[i].name, *present[i], true});
+      else if (set[i])
+        state.given.push_back({entity.variables[i].name, state.values[i], false});
     const TlaConstrainedStep constrained(entity, state.constraints, state.given);
     for (const TlaVariable* variable : constrained.variables())
       state.values[static_cast<size_t>(variable - entity.variables.data())] = any_values(*variable, record);
@@ -399,6 +406,8 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
     };
     StartingState state = defaults;
     std::vector<bool> set(defaults.values.size(), false);
+    std::vector<std::optional<std::vector<std::string>>> present(defaults.values.size());
+    std::vector<std::vector<std::string>> outright(defaults.values.size());
     for (size_t i = 0; i < entity.variables.size(); ++i)
       state.values[i] = fired_values(column_transitions(context, lifecycle, entity.variables[i]), raised_events,
                                      state.values[i]);
@@ -409,14 +418,19 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
       std::optional<std::string> value = tla_effect_value(variable, effect->value);
       if (!value && std::holds_alternative<EffectValue::Present>(effect->value.value) && variable.valued) {
         // Any value but null.
-        std::vector<std::string> present = any_values(variable, record);
-        present.erase(std::remove(present.begin(), present.end(), variable.null_value), present.end());
-        apply(state, set, at->second, std::move(present));
+        std::vector<std::string> values = any_values(variable, record);
+        values.erase(std::remove(values.begin(), values.end(), variable.null_value), values.end());
+        apply(state, set, at->second, std::move(values));
+        present[at->second].emplace();
         continue;
       }
       if (!value) context.warnings.push_back(tla_any_value_warning(entity.entity_id, *effect, variable));
-      apply(state, set, at->second, value ? std::vector<std::string>{std::move(*value)} : any_values(variable, record));
+      std::vector<std::string> values = value ? std::vector<std::string>{std::move(*value)} : any_values(variable, record);
+      outright[at->second].insert(outright[at->second].end(), values.begin(), values.end());
+      apply(state, set, at->second, std::move(values));
     }
+    for (size_t i = 0; i < present.size(); ++i)
+      if (present[i]) *present[i] = outright[i];
     // The set effects, the comparisons aside: the values the comparisons
     // constrain may end as one of these instead.
     std::vector<bool> given = set;
@@ -434,7 +448,7 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
                                                entity.entity_id, entity.variables[i].name,
                                                fmt::join(state.values[i], ", "),
                                                context.model.usecases.get(access.usecase).id));
-    keep(access.usecase, std::move(state), given);
+    keep(access.usecase, std::move(state), given, present);
   }
   return starts;
 }
@@ -575,7 +589,10 @@ TlaAction creation_action(const TlaBuildContext& context, const TlaEntity& entit
                                                  any ? value_set(variable, values)
                                                      : fmt::format("{{{}}}", fmt::join(values, ", "))));
   }
-  if (!constrained.empty()) action.updates.push_back(constrained.update(multi, entity.binder));
+  if (!constrained.empty()) {
+    action.updates.push_back(constrained.update(multi, entity.binder));
+    constrained.warn_either(entity.entity_id, action.name, context.warnings);
+  }
   action.creates = true;
   return action;
 }

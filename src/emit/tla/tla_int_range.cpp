@@ -8,12 +8,14 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "core/check/comparison.h"
+#include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_conditions.h"
 
 namespace trovlet {
@@ -442,6 +444,7 @@ struct DrivenStep {
   std::vector<std::string_view> columns;  // the variables it orders: node i + 1
   std::vector<OrderEdge> edges;
   std::vector<LiteralBound> literals;
+  std::set<std::string_view> present;  // the columns it sets present, never null
 };
 
 // Whether integers satisfy a step's comparisons with integer literals and
@@ -490,20 +493,45 @@ std::optional<bool> satisfiable(const DrivenStep& step) {
   return false;
 }
 
+// The columns a use case's step sets present and never null, where its
+// sets(...) take effect: the comparisons it drives over them must then hold
+// of a value, and null no longer stands in for one.
+std::set<std::string_view> present_columns(const TlaIndex& index, const EntityStatements& statements,
+                                           UseCaseKey usecase) {
+  std::vector<NodeId> sources{NodeId(usecase)};
+  if (auto raised = index.raised.find(usecase); raised != index.raised.end())
+    for (EventKey event : raised->second) sources.push_back(NodeId(event));
+  std::set<std::string_view> present, null;
+  for (NodeId source : sources)
+    for (const SetEffect* effect : effects_of(statements.set_effects_by_source, source)) {
+      if (std::holds_alternative<EffectValue::Present>(effect->value.value)) present.insert(effect->column);
+      if (std::holds_alternative<EffectValue::Null>(effect->value.value)) null.insert(effect->column);
+    }
+  for (std::string_view column : null) present.erase(column);
+  return present;
+}
+
 // Every step that drives comparisons over integer variables, in entity and
 // then use case order. A comparison the module does not hold as integers
 // (a proposition, or one over a column without a variable) orders nothing;
 // nor does one that null satisfies (driven false, or `!=`, over a column
-// that may be null), since the step may always take null.
-std::vector<DrivenStep> driven_steps(const TlaIndex& index, const IntegerColumns& integers,
+// that may be null), since the step may always take null, unless the step
+// also sets the column present.
+std::vector<DrivenStep> driven_steps(const Model& model, const TlaIndex& index, const IntegerColumns& integers,
                                      const std::vector<TlaEntity>& entities) {
   std::vector<DrivenStep> steps;
   for (const TlaEntity& entity : entities) {
     std::set<std::string_view> nullable;
     for (const TlaVariable& variable : entity.variables)
       if (!variable.null_value.empty()) nullable.insert(variable.column);
-    for (const auto& [usecase, effects] : step_effects(index, index.statements(entity.entity))) {
-      DrivenStep step{&entity, usecase, {}, {}, {}, {}, {}};
+    const EntityStatements& statements = index.statements(entity.entity);
+    const std::unordered_set<UseCaseKey> applying = tla_sets_applying(model, index, entity.entity);
+    for (const auto& [usecase, effects] : step_effects(index, statements)) {
+      DrivenStep step{&entity, usecase, {}, {}, {}, {}, {}, {}};
+      if (applying.count(usecase)) step.present = present_columns(index, statements, usecase);
+      auto may_be_null_column = [&](std::string_view column) {
+        return nullable.count(column) != 0 && step.present.count(column) == 0;
+      };
       std::map<std::string_view, size_t> nodes;
       auto node = [&](std::string_view column) {
         auto [at, fresh] = nodes.try_emplace(column, step.columns.size() + 1);
@@ -516,13 +544,13 @@ std::vector<DrivenStep> driven_steps(const TlaIndex& index, const IntegerColumns
             !integers.find(entity.entity, comparison.column))
           continue;
         std::optional<size_t> right;
-        bool may_be_null = nullable.count(comparison.column) != 0;
+        bool may_be_null = may_be_null_column(comparison.column);
         if (std::holds_alternative<ComparisonRhs::Now>(comparison.rhs.value)) {
           right = 0;
         } else if (const auto* column = std::get_if<ComparisonRhs::Column>(&comparison.rhs.value)) {
           if (!integers.find(entity.entity, column->name)) continue;
           right = node(column->name);
-          may_be_null |= nullable.count(column->name) != 0;
+          may_be_null |= may_be_null_column(column->name);
         }
         const size_t left = node(comparison.column);
         step.driven.push_back(fmt::format("`{}` {}", comparison_key_text(comparison), effect->value));
@@ -562,10 +590,15 @@ std::vector<DrivenStep> driven_steps(const TlaIndex& index, const IntegerColumns
 // its variables any: the warning says so, since the model's step does not.
 void warn_unmet(const Model& model, const DrivenStep& step, std::string_view why,
                 std::vector<std::string>& warnings) {
-  warnings.push_back(fmt::format("{}: {} drives {}; {} the step gives {} any values, so a counterexample through "
+  std::vector<std::string_view> present;
+  for (std::string_view column : step.columns)
+    if (step.present.count(column)) present.push_back(column);
+  const std::string sets =
+      present.empty() ? "" : fmt::format(" and sets {} present", fmt::join(present, ", "));
+  warnings.push_back(fmt::format("{}: {} drives {}{}; {} the step gives {} any values, so a counterexample through "
                                  "it may be one the model does not allow",
                                  step.entity->entity_id, model.usecases.get(step.usecase).id,
-                                 fmt::join(step.driven, ", "), why, fmt::join(step.columns, ", ")));
+                                 fmt::join(step.driven, ", "), sets, why, fmt::join(step.columns, ", ")));
 }
 
 }  // namespace
@@ -630,7 +663,7 @@ std::vector<int64_t> tla_int_range_extras(const Model& model, const TlaIndex& in
   note_temporal(needs, integers, model.temporal_properties);
   // A step that drives integers against literals needs, between and around
   // them, room for its whole chain.
-  const std::vector<DrivenStep> steps = driven_steps(index, integers, entities);
+  const std::vector<DrivenStep> steps = driven_steps(model, index, integers, entities);
   for (const DrivenStep& step : steps)
     if (!step.literals.empty() && !step.chain.contradicts) needs.levels(step.chain.levels);
 
