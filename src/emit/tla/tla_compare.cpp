@@ -168,10 +168,10 @@ void TlaConstrainedStep::warn_either(const std::string& entity_id, std::string_v
                                      std::vector<std::string>& warnings) const {
   for (const Given& given : given_) {
     const TlaVariable& variable = *variables_[given.variable];
-    // Any value at all is named where the value did not fit; present alone
-    // only narrows the comparisons.
+    // Present alone only narrows the comparisons; any value at all is named
+    // where the value did not fit, but not where present and null leave it.
     std::optional<std::string> other = alternative(given, variable.name);
-    if (!other || other->empty()) continue;
+    if (!other || (other->empty() && !given.present)) continue;
     std::vector<std::string> driven;
     for (const Compared& compared : compared_)
       if (compared.left == given.variable || compared.right == given.variable)

@@ -369,6 +369,9 @@ TEST(TlaExport, ChainedComparisonEffectsFindTheirValuesInTheRange) {
        {moves("b<a", "b", "a"), moves("c<b", "c", "b")}},
       {"a date not at or before now is after it", order + "sets(U, Order, a <= now, false)\n",
        {"IntRange == (0..5) \\cup {-2, -1, 6}", "       /\\ t <= 5"}, {}},
+      {"a date neither before nor after now is now, and one after it is a value above the clock's top",
+       order + "sets(U, Order, a < now, false)\nsets(U, Order, a > now, false)\nsets(U, Order, b > a, true)\n",
+       {"IntRange == (0..5) \\cup {-2, -1, 6}", "       /\\ t <= 5"}, {moves("b>a", "b", "a")}},
       {"integers a step apart above a literal have their values above it",
        order + "sets(U, Order, n > 5, true)\nsets(U, Order, m > n, true)\nsets(U, Order, k > m, true)\n",
        {"IntRange == (0..5) \\cup {6, 7, 8}"}, {moves("m>n", "m", "n"), moves("k>m", "k", "m")}},
@@ -911,6 +914,73 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
        {"    /\\ \\E v \\in {TRUE, FALSE}: Order_flag' = [Order_flag EXCEPT ![o] = v]"},
        {"Order: Order_Placed_draft_to_placed lets Order_flag take any of {TRUE, FALSE}: the model sets it to each of "
         "them in one step"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// `present` beside a comparison the same step drives is no value of its
+// own: the step gives the column a value, never null, for which the
+// comparison comes out as driven, on an update and on a creation, in the
+// one-row and the two-row form; the range counts the column as never null.
+// A value given outright beside the comparison may win instead, and a
+// warning says so.
+TEST(TlaExport, PresentBesideADrivenComparison) {
+  const std::string ticket =
+      "entity Ticket \"T\" { id: Int @pk status: Enum(open, closed) closed_on: Date @null }\nusecase Close \"C\"\n"
+      "usecase Open \"O\"\nevent Closed \"D\"\nraises(Close, Closed)\nupdates(Close, Ticket)\n"
+      "transitions(Ticket.status, Closed, open -> closed)\n";
+  auto values = [](const std::string& allowed) {
+    const std::string set = fmt::format("{{v \\in IntRange \\cup {{Null}}: {}}}", allowed);
+    return fmt::format("(IF {0} = {{}} THEN IntRange \\cup {{Null}} ELSE {0})", set);
+  };
+  auto either = [](const std::string& action, const std::string& set, const std::string& driven) {
+    return fmt::format("Ticket: {0} sets Ticket_closed_on to {1} and drives {2} on it; the model does not say which "
+                       "wins, so it lets Ticket_closed_on end as either, {1} or a value for which it comes out as "
+                       "driven, and a counterexample through it may be one the model does not allow",
+                       action, set, driven);
+  };
+  const std::string after_now = values("(v # Null /\\ v >= now) /\\ v # Null");
+  const ExportCase cases[] = {
+      {"on an update, a value not before now", ticket + "sets(Close, Ticket, closed_on == present)\n"
+       "sets(Close, Ticket, closed_on >= now, true)\n",
+       {"  /\\ Ticket_closed_on' \\in " + after_now}, {}},
+      {"on a creation, the same", ticket + "creates(Open, Ticket)\nsets(Open, Ticket, closed_on == present)\n"
+       "sets(Open, Ticket, closed_on >= now, true)\n",
+       {"Ticket_create_Open ==", "  /\\ Ticket_closed_on' \\in " + after_now}, {}},
+      {"in the two-row form, the same of the row the step is on",
+       ticket + "sets(Close, Ticket, closed_on == present)\nsets(Close, Ticket, closed_on >= now, true)\n"
+       "forbidden(Ticket, Ticket, Ticket.closed_on == null, Ticket.status == closed)\n",
+       {"    /\\ \\E v \\in " + after_now + ": Ticket_closed_on' = [Ticket_closed_on EXCEPT ![t] = v]"}, {}},
+      {"driven false, null no longer makes it so: a value after now, above the clock's top where it stands there",
+       ticket + "sets(Close, Ticket, closed_on <= now, false)\nsets(Close, Ticket, closed_on == present)\n",
+       {"IntRange == (0..5) \\cup {-2, -1, 6}", "       /\\ t <= 5",
+        "  /\\ Ticket_closed_on' \\in " + values("~((v # Null /\\ v <= now)) /\\ v # Null")},
+       {}},
+      {"where only null makes the comparisons come out so, present leaves no value, and the warning names it",
+       ticket + "sets(Close, Ticket, closed_on == present)\nsets(Close, Ticket, closed_on < now, false)\n"
+       "sets(Close, Ticket, closed_on >= now, false)\n",
+       {"IntRange == (0..5) \\cup {-2, -1}"},
+       {"Ticket: Close drives `closed_on<now` false, `closed_on>=now` false and sets closed_on present; no values "
+        "make these all come out so, and the step gives closed_on any values, so a counterexample through it may be "
+        "one the model does not allow"}},
+      {"null beside a comparison null never satisfies: either, and a warning says so",
+       ticket + "sets(Close, Ticket, closed_on == null)\nsets(Close, Ticket, closed_on >= now, true)\n",
+       {"  /\\ Ticket_closed_on' \\in " + values("((v # Null /\\ v >= now)) \\/ (v = Null)")},
+       {either("Ticket_Closed_open_to_closed", "Null", "`closed_on>=now` true")}},
+      {"present and null beside it: any of them",
+       ticket + "sets(Close, Ticket, closed_on == present)\nsets(Close, Ticket, closed_on == null)\n"
+       "sets(Close, Ticket, closed_on >= now, true)\n",
+       {"  /\\ Ticket_closed_on' \\in " + values("((v # Null /\\ v >= now)) \\/ (TRUE)")},
+       {either("Ticket_Closed_open_to_closed", "Null or any value but null", "`closed_on>=now` true")}},
+      {"a nullable Enum set present and equal to another: one of its variants",
+       "entity Item \"I\" { id: Int @pk status: Enum(open, done) kind: Enum(a, b) @null other: Enum(a, b) @null }\n"
+       "usecase Make \"M\"\nevent Done \"D\"\ntransitions(Item.status, Done, open -> done)\n"
+       "creates(Make, Item)\nsets(Make, Item, kind == present)\nsets(Make, Item, kind == other, true)\n",
+       {"  /\\ \\E v \\in (IF {v \\in {\"null\", \"a\", \"b\"} \\X {\"null\", \"a\", \"b\"}: v[1] = v[2] /\\ v[1] # \"null\"} "
+        "= {} THEN {\"null\", \"a\", \"b\"} \\X {\"null\", \"a\", \"b\"} ELSE {v \\in {\"null\", \"a\", \"b\"} \\X "
+        "{\"null\", \"a\", \"b\"}: v[1] = v[2] /\\ v[1] # \"null\"}): (Item_kind' = v[1] /\\ Item_other' = v[2])"},
+       {"Item: an effect on `kind==other` moves both kind and other, to any values that make it come out as the "
+        "effect says; a counterexample may move the one the model keeps"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
