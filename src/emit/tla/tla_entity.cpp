@@ -425,7 +425,8 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
         continue;
       }
       if (!value) context.warnings.push_back(tla_any_value_warning(entity.entity_id, *effect, variable));
-      std::vector<std::string> values = value ? std::vector<std::string>{std::move(*value)} : any_values(variable, record);
+      std::vector<std::string> values =
+          value ? std::vector<std::string>{std::move(*value)} : any_values(variable, record);
       outright[at->second].insert(outright[at->second].end(), values.begin(), values.end());
       apply(state, set, at->second, std::move(values));
     }

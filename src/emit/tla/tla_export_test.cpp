@@ -974,11 +974,13 @@ TEST(TlaExport, PresentBesideADrivenComparison) {
        {either("Ticket_Closed_open_to_closed", "Null or any value but null", "`closed_on>=now` true")}},
       {"present on one column and a value on the other it is compared with: never null, whichever wins",
        "entity Game \"G\" { id: Int @pk status: Enum(open, done) score: Int @null bonus: Int }\nusecase Score \"S\"\n"
-       "event Scored \"D\"\nraises(Score, Scored)\nupdates(Score, Game)\ntransitions(Game.status, Scored, open -> done)\n"
-       "sets(Score, Game, score == present)\nsets(Score, Game, bonus == 2)\nsets(Score, Game, score > bonus, true)\n",
-       {"  /\\ \\E v \\in (IF {v \\in IntRange \\X (IntRange \\cup {Null}): v[2] # Null /\\ (((v[2] # Null /\\ v[2] > v[1])) "
-        "\\/ (v[1] = 2))} = {} THEN IntRange \\X (IntRange \\cup {Null}) ELSE {v \\in IntRange \\X (IntRange \\cup {Null}): "
-        "v[2] # Null /\\ (((v[2] # Null /\\ v[2] > v[1])) \\/ (v[1] = 2))}): (Game_bonus' = v[1] /\\ Game_score' = v[2])"},
+       "event Scored \"D\"\nraises(Score, Scored)\nupdates(Score, Game)\n"
+       "transitions(Game.status, Scored, open -> done)\nsets(Score, Game, score == present)\n"
+       "sets(Score, Game, bonus == 2)\nsets(Score, Game, score > bonus, true)\n",
+       {"  /\\ \\E v \\in (IF {v \\in IntRange \\X (IntRange \\cup {Null}): v[2] # Null /\\ (((v[2] # Null /\\ "
+        "v[2] > v[1])) \\/ (v[1] = 2))} = {} THEN IntRange \\X (IntRange \\cup {Null}) ELSE {v \\in IntRange \\X "
+        "(IntRange \\cup {Null}): v[2] # Null /\\ (((v[2] # Null /\\ v[2] > v[1])) \\/ (v[1] = 2))}): (Game_bonus' = "
+        "v[1] /\\ Game_score' = v[2])"},
        {"Game: Game_Scored_open_to_done sets Game_bonus to 2 and drives `score>bonus` true on it; the model does not "
         "say which wins, so it lets Game_bonus end as either, 2 or a value for which it comes out as driven, and a "
         "counterexample through it may be one the model does not allow",
@@ -988,9 +990,10 @@ TEST(TlaExport, PresentBesideADrivenComparison) {
        "entity Item \"I\" { id: Int @pk status: Enum(open, done) kind: Enum(a, b) @null other: Enum(a, b) @null }\n"
        "usecase Make \"M\"\nevent Done \"D\"\ntransitions(Item.status, Done, open -> done)\n"
        "creates(Make, Item)\nsets(Make, Item, kind == present)\nsets(Make, Item, kind == other, true)\n",
-       {"  /\\ \\E v \\in (IF {v \\in {\"null\", \"a\", \"b\"} \\X {\"null\", \"a\", \"b\"}: v[1] = v[2] /\\ v[1] # \"null\"} "
-        "= {} THEN {\"null\", \"a\", \"b\"} \\X {\"null\", \"a\", \"b\"} ELSE {v \\in {\"null\", \"a\", \"b\"} \\X "
-        "{\"null\", \"a\", \"b\"}: v[1] = v[2] /\\ v[1] # \"null\"}): (Item_kind' = v[1] /\\ Item_other' = v[2])"},
+       {"  /\\ \\E v \\in (IF {v \\in {\"null\", \"a\", \"b\"} \\X {\"null\", \"a\", \"b\"}: v[1] = v[2] /\\ v[1] # "
+        "\"null\"} = {} THEN {\"null\", \"a\", \"b\"} \\X {\"null\", \"a\", \"b\"} ELSE {v \\in "
+        "{\"null\", \"a\", \"b\"} \\X {\"null\", \"a\", \"b\"}: v[1] = v[2] /\\ v[1] # \"null\"}): (Item_kind' = "
+        "v[1] /\\ Item_other' = v[2])"},
        {"Item: an effect on `kind==other` moves both kind and other, to any values that make it come out as the "
         "effect says; a counterexample may move the one the model keeps"}},
   };
