@@ -73,6 +73,10 @@ class AfterAssertMapper {
     std::string idle;
   };
 
+  // The last assertion `formula` was asked for did not map because its use
+  // case's own step leaves another value than it asserts.
+  bool contradicted() const { return contradicted_; }
+
   // The entities of the assertion that no run of its use case is on a row
   // of: it asks nothing of them.
   std::vector<const TlaEntity*> unasked(const AfterAssertion& assertion) const {
@@ -93,6 +97,7 @@ class AfterAssertMapper {
 
   // The property of one after-assertion, or none when it does not map.
   std::optional<Formula> formula(const AfterAssertion& assertion) {
+    contradicted_ = false;
     static const std::vector<Run> kNone;
     auto found_runs = runs_.find(assertion.usecase);
     const std::vector<Run>& runs = found_runs == runs_.end() ? kNone : found_runs->second;
@@ -314,6 +319,7 @@ class AfterAssertMapper {
                            "assert the value the use case's step leaves, or change the transition or effect that "
                            "leaves another");
             agrees = false;
+            contradicted_ = true;
           }
       }
       if (!agrees) return std::nullopt;
@@ -364,6 +370,9 @@ class AfterAssertMapper {
   }
 
   const TlaBuildContext& context_;
+  // The last assertion asked for did not map because a step of its use case
+  // leaves another value.
+  bool contradicted_ = false;
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
   std::unordered_map<UseCaseKey, std::vector<Run>> runs_;
   // The use cases that update or write each entity.
@@ -376,13 +385,14 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
                                            const std::vector<TlaAction>& steps) {
   std::vector<TlaProperty> properties;
   AfterAssertMapper mapper(context, entities, steps);
-  size_t unmapped = 0;
+  size_t unmapped = 0, contradicted = 0;
   for (size_t i = 0; i < context.model.after_assertions.size(); ++i) {
     const AfterAssertion& assertion = context.model.after_assertions[i];
     const std::string& usecase = context.model.usecases.get(assertion.usecase).id;
     std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion);
     if (!formula) {
       ++unmapped;
+      contradicted += mapper.contradicted() ? 1 : 0;
       continue;
     }
     // It speaks only of the rows its use case's runs are on.
@@ -409,11 +419,24 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
     warn_out_of_range(context.warnings, property.name, literals);
     properties.push_back(std::move(property));
   }
-  if (unmapped != 0)
-    push_tla_fatal(context.warnings, TlaFatal::AssertUnmapped,
-                   fmt::format("{} after(...).assert constraint(s) not yet mapped to TLA properties", unmapped),
-                   "assert columns of an entity the use case creates, updates, writes or moves by a transition, each "
-                   "an Enum, Bool, number, date or nullable column");
+  if (unmapped == 0) return properties;
+  // An assertion its use case's own transition or effect contradicts is told
+  // so; the others name what an assertion may speak of.
+  constexpr std::string_view kContradicts =
+      "the transition or effect its use case's own step takes (contradictory_assert above): assert the value that "
+      "step leaves, or change that transition or effect";
+  constexpr std::string_view kColumns = "assert columns of an entity the use case creates, updates, writes or moves "
+                                        "by a transition, each an Enum, Bool, number, date or nullable column";
+  std::string hint;
+  if (contradicted == 0)
+    hint = kColumns;
+  else if (contradicted == unmapped)
+    hint = fmt::format("{} contradicts {}", unmapped == 1 ? "the assertion" : "each assertion", kContradicts);
+  else
+    hint = fmt::format("{} of them contradict{} {}; for the others, {}", contradicted, contradicted == 1 ? "s" : "",
+                       kContradicts, kColumns);
+  push_tla_fatal(context.warnings, TlaFatal::AssertUnmapped,
+                 fmt::format("{} after(...).assert constraint(s) not yet mapped to TLA properties", unmapped), hint);
   return properties;
 }
 

@@ -45,9 +45,9 @@ const std::string kNoStateHint =
     "nullable columns the rule reads";
 const std::string kContradictionHint =
     "\n  hint: assert the value the use case's step leaves, or change the transition or effect that leaves another";
-const std::string kUnmappedHint =
-    "\n  hint: assert columns of an entity the use case creates, updates, writes or moves by a transition, each an "
-    "Enum, Bool, number, date or nullable column";
+const std::string kContradictedHint =
+    "\n  hint: the assertion contradicts the transition or effect its use case's own step takes "
+    "(contradictory_assert above): assert the value that step leaves, or change that transition or effect";
 const std::string kPropertyHint =
     "\n  hint: name columns as Entity.column, each an Enum, Bool, number or date column of an entity compared with a "
     "value or a column its type allows, or a nullable one compared with null or present";
@@ -420,7 +420,7 @@ TEST(TlaExport, AfterAssertions) {
         "(wanted 5)" +
             kContradictionHint,
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
-            kUnmappedHint}},
+            kContradictedHint}},
       {"the index counts the after-assertion that does not map",
        two_ways + "after(Checkout).assert(Order.status == new)\n"
                   "after(Checkout).assert(Order.status == paid)\n",
@@ -436,7 +436,22 @@ TEST(TlaExport, AfterAssertions) {
         "`Order_Pay_paid_to_paid` (wanted \"new\")" +
             kContradictionHint,
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
-            kUnmappedHint}},
+            kContradictedHint}},
+      {"beside one that its use case's own transition contradicts, an assertion that maps to nothing is told what "
+       "it may speak of",
+       "entity Customer \"C\" { id: Int @pk credit: Int }\nentity Order \"O\" { id: Int @pk status: Enum(a, b) "
+       "total: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\n"
+       "forbidden(Order, Customer, Order.total > Customer.credit)\nafter(U).assert(Order.status == a)\n"
+       "after(U).assert(Order.total > Customer.credit)\n",
+       {},
+       {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
+        "`Order_Go_a_to_b` (wanted \"a\")" +
+            kContradictionHint,
+        "[TLA_FATAL:assert_unmapped] 2 after(...).assert constraint(s) not yet mapped to TLA properties\n  hint: 1 "
+        "of them contradicts the transition or effect its use case's own step takes (contradictory_assert above): "
+        "assert the value that step leaves, or change that transition or effect; for the others, assert columns of "
+        "an entity the use case creates, updates, writes or moves by a transition, each an Enum, Bool, number, date "
+        "or nullable column"}},
       {"an assertion speaks only of the rows its use case's runs are on: of a use case on none it asks nothing, "
        "and a warning says so",
        two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n",
@@ -478,7 +493,7 @@ TEST(TlaExport, AfterAssertions) {
         "`Order_uc_Checkout` (wanted \"paid\")" +
             kContradictionHint,
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
-            kUnmappedHint}},
+            kContradictedHint}},
       {"a comparison on an integer axis reads both sides after the step, which may move either",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",
@@ -787,7 +802,10 @@ TEST(TlaExport, OneToOneStopsNoRow) {
                 "\\A a_2_5 \\in Appointment_Ids: (a_2_5 # a /\\ Appointment_made[a_2_5]) => Appointment_partner[a_2_5] "
                 "# v) /\\ (w # 0 => v # b) /\\ Appointment_partner' = [a_2_3 \\in Appointment_Ids |-> IF a_2_3 = a "
                 "THEN v ELSE IF a_2_3 = w THEN b ELSE Appointment_partner[a_2_3]]"},
-               {made_either, fmt::format(fmt::runtime(full), "Appointment", "two"),
+               {made_either,
+                "usecase WalkIn makes a row of Appointment and a row of Bill in one run; the model does not tie the "
+                "two rows, so the new row of Appointment may belong to another row of Bill than the one the run makes",
+                fmt::format(fmt::runtime(full), "Appointment", "two"),
                 fmt::format(fmt::runtime(full), "Bill", "two")}},
               two);
   // Where every appointment is made, WalkIn still makes a bill, which may

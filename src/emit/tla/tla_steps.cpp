@@ -386,6 +386,112 @@ Touched partners_first(const std::vector<TlaEntity>& entities, const Touched& to
   return ordered;
 }
 
+// What a run does to the rows of one entity it stays on, as a warning says
+// it: "moves", "sets" or "makes"; none where it only deletes them.
+std::optional<std::string_view> kept_rows_verb(const std::vector<const TlaAction*>& pieces) {
+  auto any = [&](auto&& test) { return std::any_of(pieces.begin(), pieces.end(), test); };
+  if (any([](const TlaAction* piece) { return !piece->moves.empty() && !piece->deletes; })) return "moves";
+  if (any([](const TlaAction* piece) { return !piece->creates && !piece->deletes; })) return "sets";
+  if (any([](const TlaAction* piece) { return piece->creates && !piece->deletes; })) return "makes";
+  return std::nullopt;
+}
+
+// A run that makes a row of one entity and moves, sets or makes a row of an
+// entity related to it: the model does not say that the two rows are
+// related, so the new row relates as any row made does. Said once per use
+// case and relation, so that a counterexample through rows the run did not
+// tie is explained.
+void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                      const std::vector<TlaLink>& links, UseCaseKey usecase, const Touched& touched) {
+  auto part_of = [&](EntityKey key) -> const std::vector<const TlaAction*>* {
+    for (const auto& [e, pieces] : touched)
+      if (entities[e].entity == key) return &pieces;
+    return nullptr;
+  };
+  auto makes = [](const std::vector<const TlaAction*>& pieces) {
+    return std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return piece->creates; });
+  };
+  const std::string& id = context.model.usecases.get(usecase).id;
+  for (const TlaLink& link : links) {
+    const std::vector<const TlaAction*>* member = part_of(link.member_key);
+    const std::vector<const TlaAction*>* owner = part_of(link.owner_key);
+    if (!member || !owner || link.member_key == link.owner_key) continue;
+    const bool related = link.kind == TlaLinkKind::Related;
+    if (makes(*member) && link.chosen_at_creation) {
+      const std::optional<std::string_view> verb = kept_rows_verb(*owner);
+      if (!verb) continue;
+      context.warnings.push_back(fmt::format(
+          "usecase {0} makes a row of {1} and {2} a row of {3} in one run; the model does not tie the two rows, so "
+          "the new row of {1} may {4} another row of {3} than the one the run {2}",
+          id, link.member, *verb, link.owner, related ? "be related to" : "belong to"));
+    } else if (makes(*owner)) {
+      const std::optional<std::string_view> verb = kept_rows_verb(*member);
+      if (!verb || *verb == "makes") continue;
+      context.warnings.push_back(fmt::format(
+          "usecase {0} makes a row of {1} and {2} a row of {3} in one run; the model does not tie the two rows, so "
+          "the row of {3} the run {2} stays related as it was, not to the new row of {1}",
+          id, link.owner, *verb, link.member));
+    }
+  }
+}
+
+// One entity's part of a run.
+struct Writer {
+  const TlaEntity* entity = nullptr;
+  const std::vector<const TlaAction*>* pieces = nullptr;
+};
+
+// How a part of a run writes a variable: through the rows it deletes beside
+// its own (a cascade, relations cleared), through a row it makes, through
+// the row it deletes, or through a row it moves or sets.
+enum class WriteKind : uint8_t { RowsDeletedWith, Makes, Deletes, Moves };
+
+WriteKind write_kind(const TlaEntity& entity, const std::vector<const TlaAction*>& pieces,
+                     const std::string& variable) {
+  for (const TlaAction* piece : pieces)
+    if (piece->deletes && !piece->creates && tla_writes_outside(*piece, variable)) return WriteKind::RowsDeletedWith;
+  for (const TlaAction* piece : pieces)
+    if (piece->creates && alternative_of(*piece, entity).written.count(variable)) return WriteKind::Makes;
+  for (const TlaAction* piece : pieces)
+    if (piece->deletes) return WriteKind::Deletes;
+  return WriteKind::Moves;
+}
+
+// What to change where two parts of one run write one variable, by what
+// each does: the model may split the run in two, or the rows one part
+// deletes with its own may leave the other's alone.
+std::string both_writers_hint(const Writer& first, const Writer& second, const std::string& variable) {
+  WriteKind a = write_kind(*first.entity, *first.pieces, variable);
+  WriteKind b = write_kind(*second.entity, *second.pieces, variable);
+  std::string_view deleting = first.entity->entity_id, other = second.entity->entity_id;
+  if (a != WriteKind::RowsDeletedWith) {
+    std::swap(a, b);
+    std::swap(deleting, other);
+  }
+  if (a != WriteKind::RowsDeletedWith)
+    return fmt::format("let one use case change the rows of {} and another those of {}", deleting, other);
+  switch (b) {
+    case WriteKind::Makes:
+      return fmt::format("let one use case delete rows of {} and another make the rows related to them, or the "
+                         "other way round",
+                         deleting);
+    case WriteKind::Moves:
+      return fmt::format("let one use case delete rows of {0} (the rows of {1} that belong to them through "
+                         "`on_delete(cascade)` go with them) and another move or set rows of {1}, or drop the "
+                         "cascade that deletes rows of {1} with those of {0}",
+                         deleting, other);
+    case WriteKind::Deletes:
+      return fmt::format("let one use case delete rows of {0} and another rows of {1}: deleting a row of {0} already "
+                         "deletes, or leaves relating to none, the rows related to it",
+                         deleting, other);
+    case WriteKind::RowsDeletedWith:
+      break;
+  }
+  return fmt::format("let one use case delete rows of {} and another rows of {}: each deletes, or leaves relating to "
+                     "none, the rows related to it",
+                     deleting, other);
+}
+
 // The step of one run of the use case over `touched`, and its partial run
 // where the model leaves open whether it runs.
 void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& entities, const Touched& parts,
@@ -396,7 +502,7 @@ void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& enti
   step.name = context.names.claim(name);
   step.comment = std::move(comment);
   std::set<std::string> written;
-  std::map<std::string, std::string> writer;  // each variable written, and the entity whose part writes it
+  std::map<std::string, Writer> writer;  // each variable written, and the part that writes it
   for (const auto& [e, pieces] : touched) {
     const TlaEntity& entity = entities[e];
     Alternative part = entity_part(entity, pieces, order);
@@ -406,14 +512,13 @@ void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& enti
     // relations cleared, beside rows made that take one) would contradict
     // each other: the run would never happen.
     for (const std::string& variable : part.written)
-      if (auto [it, fresh] = writer.try_emplace(variable, entity.entity_id); !fresh && variant.empty())
+      if (auto [it, fresh] = writer.try_emplace(variable, Writer{&entity, &pieces}); !fresh && variant.empty())
         push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
                        fmt::format("usecase {} changes {} through both {} and {} in one run, which the module cannot "
                                    "write as one step",
-                                   context.model.usecases.get(usecase).id, variable, it->second, entity.entity_id),
-                       fmt::format("let one use case delete rows of {} and another make the rows related to them, or "
-                                   "the other way round",
-                                   it->second));
+                                   context.model.usecases.get(usecase).id, variable, it->second.entity->entity_id,
+                                   entity.entity_id),
+                       both_writers_hint(it->second, Writer{&entity, &pieces}, variable));
     const bool beyond = pieces.size() == 1 && !pieces.front()->beyond.empty();
     if (context.multi_instance && !beyond) step.binders.push_back(TlaBinder{entity.binder, entity.id_set});
     for (const TlaAction* piece : pieces) {
@@ -456,6 +561,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         touched.back().second.push_back(&action);
         if (!action.moves.empty()) columns.emplace(e, action.moves);
       }
+    warn_untied_rows(context, entities, links, usecase, touched);
     bool merged = false;
     for (auto& [e, pieces] : touched) merged |= merge_deletion(context, entities[e], usecase, pieces, made_pieces);
     if (touched.size() > 1)
