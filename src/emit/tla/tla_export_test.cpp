@@ -888,6 +888,76 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
+// A run that makes a row and changes a row of an entity related to it does
+// not tie the two: the new row relates as any new row does, and a warning
+// says so, where the module holds more than one row of each.
+TEST(TlaExport, RowsOneRunDoesNotTie) {
+  const std::string shop =
+      "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
+      "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Order.status, Placed, open -> placed)\n";
+  const std::string partly =
+      "usecase Add moves Order in one run; where no row of Order can take its transitions, the model leaves open "
+      "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces such "
+      "a run";
+  auto full = [](std::string_view entity) {
+    return fmt::format("usecase Add makes a row of {0} in a run that changes more; where every row of {0} the "
+                       "module holds is made, it runs all the same (Add_{0}_full) and makes a row the module does "
+                       "not hold: no row of {0} beyond the two it holds is checked",
+                       entity);
+  };
+  const ExportCase cases[] = {
+      {"a new line may belong to another order than the one the run moves",
+       shop + "creates(Add, Line)\nrelate(Line, Order, N:1)\nwhen(Order, status == placed).has(Line)\n",
+       {},
+       {"usecase Add makes a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
+        "the new row of Line may belong to another row of Order than the one the run moves",
+        partly, full("Line")}},
+      {"or be related to other orders, in an N:M relation",
+       shop + "creates(Add, Line)\nrelate(Order, Line, N:M)\nwhen(Order, status == placed).has(Line)\n",
+       {},
+       {"usecase Add makes a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
+        "the new row of Line may be related to another row of Order than the one the run moves",
+        partly, full("Line")}},
+      {"a new line may belong to another order than the one the same run makes",
+       shop + "usecase Place \"P\"\ncreates(Place, Order)\ncreates(Place, Line)\nrelate(Line, Order, N:1)\n"
+              "when(Order, status == placed).has(Line)\n",
+       {},
+       {"usecase Place makes a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
+        "new row of Line may belong to another row of Order than the one the run makes",
+        "usecase Place makes a row of Line in a run that changes more; where every row of Line the module holds is "
+        "made, it runs all the same (Place_Line_full) and makes a row the module does not hold: no row of Line "
+        "beyond the two it holds is checked",
+        "usecase Place makes a row of Order in a run that changes more; where every row of Order the module holds is "
+        "made, it runs all the same (Place_Order_full) and makes a row the module does not hold: no row of Order "
+        "beyond the two it holds is checked"}},
+      {"the relation written from the order side reads the same",
+       shop + "creates(Add, Line)\nrelate(Order, Line, 1:N)\nwhen(Line, ok == false).has(Order, status == open)\n",
+       {},
+       {"usecase Add makes a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
+        "the new row of Line may belong to another row of Order than the one the run moves",
+        partly, full("Line")}},
+      {"a new order keeps out of the lines the run moves",
+       "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\n"
+       "entity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
+       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
+       "creates(Add, Order)\nrelate(Line, Order, N:1)\nwhen(Order, status == open).has(Line, status == placed)\n",
+       {},
+       {"usecase Add makes a row of Order and moves a row of Line in one run; the model does not tie the two rows, so "
+        "the row of Line the run moves stays related as it was, not to the new row of Order",
+        "usecase Add moves Line in one run; where no row of Line can take its transitions, the model leaves open "
+        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
+        "such a run",
+        full("Order")}},
+      {"with one row of each, the new line belongs to the one order the run moves",
+       shop + "creates(Add, Line)\nrelate(Line, Order, N:1)\nforbidden(Line, ok == true)\n",
+       {},
+       {partly, "usecase Add makes a row of Line in a run that changes more; where every row of Line the module holds "
+                "is made, it runs all the same (Add_Line_full) and makes a row the module does not hold: no row of "
+                "Line beyond the one it holds is checked"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
 // Where the model leaves a step's outcome open, or two readers of it
 // differ, the module allows every outcome and a warning names the place:
 // a counterexample may be spurious, an OK is never false.

@@ -421,9 +421,10 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
       const std::optional<std::string_view> verb = kept_rows_verb(*owner);
       if (!verb) continue;
       context.warnings.push_back(fmt::format(
-          "usecase {0} makes a row of {1} and {2} a row of {3} in one run; the model does not tie the two rows, so "
-          "the new row of {1} may {4} another row of {3} than the one the run {2}",
-          id, link.member, *verb, link.owner, related ? "be related to" : "belong to"));
+          "usecase {0} makes a row of {1} and {2}a row of {3} in one run; the model does not tie the two rows, so "
+          "the new row of {1} may {4} another row of {3} than the one the run {5}",
+          id, link.member, *verb == "makes" ? "" : fmt::format("{} ", *verb), link.owner,
+          related ? "be related to" : "belong to", *verb));
     } else if (makes(*owner)) {
       const std::optional<std::string_view> verb = kept_rows_verb(*member);
       if (!verb || *verb == "makes") continue;
