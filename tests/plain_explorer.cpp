@@ -1541,7 +1541,7 @@ class Explorer {
     // one column of the row) while the rest of the run went on.
     bool partly = false;
     bool made = false;     // the run made the row; `instance` -1: one beyond those held
-    bool deleted = false;  // the run deleted the row
+    bool deleted = false;  // the run deleted the row; with `made`, the row it made is a new one in its slot
   };
 
   // The ways the use case may run on one entity: each an instance and what
@@ -1603,8 +1603,20 @@ class Explorer {
     // allows more runs it runs and leaves the entity alone.
     const bool transitions_alone = moving && !creates && !u.updates.count(e) && !u.deletes.count(e);
     if (transitions_alone && result.empty()) result.push_back({e, -1, {}, false, false, true});
+    // The ways a new instance may look, made on `day`: the transitions that
+    // can fire where it starts taken, and the effects applied.
+    auto new_rows = [&](int day) {
+      std::vector<Way> rows;
+      for (const std::vector<int>& block : fresh_[e])
+        for (Way& way : fire_transitions(u, e, made_on(block, day)))
+          for (Way& done : effects({std::move(way)})) rows.push_back(std::move(done));
+      return rows;
+    };
     // A use case that deletes the entity may end an instance's life (and,
-    // where it also has effects on it, may be read as applying them).
+    // where it also has effects on it, may be read as applying them). One
+    // that also creates it does both in one run: the row it makes takes the
+    // slot of the one it deletes, which stands for any free slot (instances
+    // are alike), and is another row.
     if (deletes)
       for (int i = 0; i < entity.instances; ++i) {
         if (!made(s, e, i)) continue;
@@ -1614,9 +1626,14 @@ class Explorer {
           const std::vector<Way> ways = fire_transitions(u, e, block);
           if (std::none_of(ways.begin(), ways.end(), [](const Way& way) { return way.fired; })) continue;
         }
-        result.push_back({e, i, std::vector<int>(entity.width, 0), false, true, false, false, true});
+        if (!creates) {
+          result.push_back({e, i, std::vector<int>(entity.width, 0), false, true, false, false, true});
+          continue;
+        }
+        for (Way& way : new_rows(s[0]))
+          result.push_back({e, i, std::move(way.block), way.fired, true, false, true, true});
       }
-    if (creates) {
+    if (creates && !deletes) {
       int free = -1;
       for (int i = 0; i < entity.instances && free < 0; ++i)
         if (!made(s, e, i)) free = i;
@@ -1625,20 +1642,10 @@ class Explorer {
       // none is free the use case runs all the same, and the row it makes
       // is one beyond those held: it is not held, and no rule sees it (its
       // owner, where it needs one, is settled with the rest of the run).
-      bool beyond = false;
-      for (const std::vector<int>& block : fresh_[e]) {
-        if (beyond) break;
-        for (Way& way : fire_transitions(u, e, made_on(block, s[0]))) {
-          const bool fired = way.fired;
-          for (Way& done : effects({std::move(way)})) {
-            if (free < 0)
-              beyond = true;
-            else
-              result.push_back({e, free, std::move(done.block), fired, true, false, true, false});
-          }
-        }
-      }
-      if (beyond) result.push_back({e, -1, {}, false, true, false, true, false});
+      std::vector<Way> rows = new_rows(s[0]);
+      if (free < 0 && !rows.empty()) result.push_back({e, -1, {}, false, true, false, true, false});
+      if (free >= 0)
+        for (Way& way : rows) result.push_back({e, free, std::move(way.block), way.fired, true, false, true, false});
     }
     return result;
   }
@@ -1648,6 +1655,15 @@ class Explorer {
   struct Edge {
     uint32_t to;
     bool partly = false;  // a run the model leaves open, which no run is held to take
+  };
+
+  // A run that deletes the row of an entity in a slot and makes a new one
+  // there: from `from` to `to`, which may be the same state.
+  struct Renewal {
+    uint32_t from;
+    uint32_t to;
+    size_t entity;
+    int instance;
   };
 
   uint32_t intern(State state, uint32_t parent, std::string step) {
@@ -1887,9 +1903,10 @@ class Explorer {
     const State s = *states_[id];
     auto add = [&](State next, std::string step, bool partly = false) {
       const uint32_t to = intern(std::move(next), id, std::move(step));
-      if (!keep_edges_ || to == UINT32_MAX) return;
+      if (!keep_edges_ || to == UINT32_MAX) return to;
       // A step that changes nothing is no step: see below.
       if (to != id) edges_[id].push_back({to, partly});
+      return to;
     };
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
@@ -1934,7 +1951,12 @@ class Explorer {
           for (State& taken : partners_taken(std::move(next), chosen)) {
             if (!partners_distinct(taken)) continue;
             check_after(id, u, s, taken, chosen);
-            add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
+            const uint32_t to = add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
+            // A row deleted and made anew in its slot is another row, also
+            // where the new one looks as the old one did.
+            if (keep_edges_ && to != UINT32_MAX)
+              for (const Part& part : chosen)
+                if (part.made && part.deleted) renewals_.push_back({id, to, part.entity, part.instance});
           }
           return;
         }
@@ -2089,18 +2111,30 @@ class Explorer {
           exists[v] = 1;
           for (size_t e : rule.entities) exists[v] = exists[v] && made(*states_[v], e, b[e]);
         }
+        // Where a run can delete one of the instances and make another in
+        // its slot, the instance can be lost there; the new one is asked
+        // from the state that run leads to.
+        std::vector<char> renewable(n, 0), renewed(n, 0);
+        for (const Renewal& r : renewals_)
+          if (std::find(rule.entities.begin(), rule.entities.end(), r.entity) != rule.entities.end() &&
+              b[r.entity] == r.instance) {
+            renewable[r.from] = 1;
+            renewed[r.to] = 1;
+          }
         const Formula& goal = kind == PlainRuleKind::Eventually ? rule.first : rule.second;
         auto holds_there = [&](uint32_t v, const Formula& f) { return exists[v] && formula_holds(*states_[v], b, f); };
-        const std::vector<char> stays =
-            avoiding([&](uint32_t v) { return holds_there(v, goal); }, [&](uint32_t v) { return !exists[v]; });
+        const std::vector<char> stays = avoiding([&](uint32_t v) { return holds_there(v, goal); },
+                                                 [&](uint32_t v) { return !exists[v] || renewable[v]; });
         // Where the property starts to be asked of the instances: eventually
         // from the moment they all exist, leads_to wherever the first holds.
         std::vector<char> asked(n, 0);
         if (kind == PlainRuleKind::Eventually) {
           for (uint32_t v : initial_) asked[v] = exists[v];
-          for (uint32_t v = 0; v < n; ++v)
+          for (uint32_t v = 0; v < n; ++v) {
+            asked[v] = asked[v] || (renewed[v] && exists[v]);
             if (!exists[v])
               for (const Edge& e : edges_[v]) asked[e.to] = asked[e.to] || exists[e.to];
+          }
         } else {
           for (uint32_t v = 0; v < n; ++v) asked[v] = holds_there(v, rule.first);
         }
@@ -2123,6 +2157,7 @@ class Explorer {
   std::vector<const State*> states_;                            // by id, into ids_
   std::vector<std::pair<uint32_t, std::string>> parents_;       // by id: where it was reached from, and how
   std::vector<std::vector<Edge>> edges_;                        // by id, only for liveness
+  std::vector<Renewal> renewals_;                               // only for liveness
   std::vector<uint32_t> initial_;
   std::deque<uint32_t> queue_;
   std::vector<std::vector<char>> touched_;                // by use case and entity

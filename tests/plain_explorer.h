@@ -37,6 +37,10 @@
 //   rule counts it, and a creator may make it again; one that also moves
 //   the entity by transitions deletes a row they can move, in the same
 //   step, and keeps one only where it also updates or writes the entity;
+//   one that also creates the entity does both in one run: the row it
+//   makes takes the slot of the one it deletes and is another row (an
+//   eventually or leads_to still waiting of the old row is broken, also
+//   where the new row looks as the old one did);
 //   a row on the many side of a relation belongs to one row of the other
 //   side, or, where the relation is optional, to none; a row of an N:M
 //   relation is related to any set of rows of the other side; a row made

@@ -515,9 +515,11 @@ class TlaDifferential : public TempDirTest {
       if (rule.liveness) {
         run.liveness = run.liveness_property = rule.definition;
         // A property over rows deleted and made again is K /\ M, K an action
-        // property ([][F]_vars: no row deleted while it waits) that would stop
-        // TLC before every rule is reported: K is reported as a step, and TLC
-        // checks M alone.
+        // property ([][F]_vars: no row deleted while it waits, and, where a
+        // run deletes a row and makes one in its slot, []R: no such run on
+        // a row that waits) that would stop TLC before every rule is
+        // reported: K is reported as a step and a state, and TLC checks M
+        // alone.
         const std::string head = "\n" + rule.definition + " == ";
         const size_t at = exported.module.find(head);
         if (at != std::string::npos) {
@@ -530,8 +532,12 @@ class TlaDifferential : public TempDirTest {
           const size_t kept_at = exported.module.find(kept_head);
           if (!met.empty() && kept_at != std::string::npos) {
             const size_t from = kept_at + kept_head.size();
-            const std::string formula = exported.module.substr(from, exported.module.find("]_vars\n", from) - from);
+            const size_t end = exported.module.find("]_vars", from);
+            const std::string formula = exported.module.substr(from, end - from);
             report_broken(steps, fmt::format("~(({}) \\/ UNCHANGED vars)", formula), rule.definition);
+            const std::string rest =
+                exported.module.substr(end + 6, exported.module.find('\n', end) - end - 6);
+            if (rest.starts_with(" /\\ []")) report_broken(report, "~" + rest.substr(6), rule.definition);
             run.liveness_property = met;
           }
         }

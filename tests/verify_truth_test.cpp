@@ -275,8 +275,8 @@ TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
 // Rows made, deleted and related within one run: a creator runs on when
 // every row it makes is held, a new row relates to made rows only, a
 // deletion takes its cascade with it, a deleter that moves the entity
-// deletes the row it moves, and an after(...) asks only of the rows the
-// run is on and keeps.
+// deletes the row it moves, one that also makes a row does both at once,
+// and an after(...) asks only of the rows the run is on and keeps.
 TEST(PlainExplorer, ReadsRowsMadeDeletedAndRelated) {
   using V = testing::PlainVerdict;
   const std::string desk =
@@ -305,7 +305,27 @@ TEST(PlainExplorer, ReadsRowsMadeDeletedAndRelated) {
       "usecase Close \"C\"\nevent Closed \"C\"\nraises(Close, Closed)\ndeletes(Close, Note)\n"
       "transitions(Job.status, Closed, open -> done)\n"
       "after(Close).assert(Note.kept == true)\nafter(Close).assert(Job.status == open)\n";
+  const std::string clerks =
+      "entity Desk \"D\" {\n  id: Int @pk\n  status: Enum(empty, staffed)\n}\n"
+      "entity Clerk \"C\" {\n  id: Int @pk\n  trained: Bool\n}\n"
+      "usecase Hire \"H\"\nusecase Staff \"S\"\nusecase Replace \"R\"\nevent Staffed \"S\"\ncreates(Hire, Clerk)\n"
+      "updates(Staff, Clerk)\nsets(Staff, Clerk, trained == true)\nraises(Staff, Staffed)\n"
+      "transitions(Desk.status, Staffed, empty -> staffed)\ndeletes(Replace, Clerk)\n"
+      "when(Desk, status == staffed).has(Clerk)\n";
+  const std::string doors =
+      "entity Door \"D\" {\n  id: Int @pk\n  status: Enum(closed, open)\n}\nusecase Install \"I\"\n"
+      "usecase Open \"O\"\nusecase Shut \"S\"\nusecase Replace \"R\"\nevent Opened \"O\"\nevent Closed \"C\"\n"
+      "creates(Install, Door)\nraises(Open, Opened)\nraises(Shut, Closed)\n"
+      "transitions(Door.status, Opened, closed -> open)\ntransitions(Door.status, Closed, open -> closed)\n"
+      "deletes(Replace, Door)\ncreates(Replace, Door)\n";
   const VerdictCase cases[] = {
+      {"a use case that lets a clerk go and hires one does both in one run: once a clerk is hired, one always is",
+       clerks + "creates(Replace, Clerk)\n", {V::Holds}},
+      {"one that only lets a clerk go may leave a staffed desk with none", clerks, {V::Violated}},
+      {"a door replaced while open was waiting to close: the new door in its slot does not answer for it",
+       doors + "property Closes leads_to(Door.status == open, Door.status == closed)\n", {V::Violated}},
+      {"nor does a new door that looks as the one replaced did",
+       doors + "property Opens eventually(Door.status == open)\n", {V::Violated}},
       {"a 1:1 stops no card from being made: with the one account taken, Issue runs again",
        desk + "relate(Account, Card, 1:1)\n", {V::Violated, V::Violated}},
       {"where the card may have no account, Issue runs again with a card beyond the one held",

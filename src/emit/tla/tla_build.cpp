@@ -531,6 +531,8 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   TemporalLimits limits;
   for (const TlaEntity& entity : tla.entities) limits.deletable.push_back(index.deleted.count(entity.entity) != 0);
   limits.unseen = tla_unseen_change(model, changes, tla.entities);
+  for (const TlaAction& step : tla.steps)
+    if (!step.renews.empty()) limits.renewing.push_back(&step);
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
                                            tla.multi_instance, names, warnings, tla.watches);
   tla.needs_fairness = tla_checks_runs(model);

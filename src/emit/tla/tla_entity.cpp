@@ -566,6 +566,17 @@ TlaAction row_action(const TlaBuildContext& context, const TlaEntity& entity, Us
   return action;
 }
 
+}  // namespace
+
+std::vector<std::string> tla_free_slot_guards(const TlaEntity& entity, bool multi_instance) {
+  std::vector<std::string> guards{"~" + *tla_made_term(entity, multi_instance)};
+  if (multi_instance)
+    guards.push_back(fmt::format("IF {0} = 1 THEN TRUE ELSE {1}[{0} - 1]", entity.binder, *entity.made));
+  return guards;
+}
+
+namespace {
+
 // The step of a creator: an instance not made yet becomes the state the
 // creator makes, at the clock as it stands. Instances are alike, so each is
 // made after the one before it.
@@ -573,8 +584,7 @@ TlaAction creation_action(const TlaBuildContext& context, const TlaEntity& entit
                           const StartingState& state) {
   const bool multi = context.multi_instance;
   TlaAction action = row_action(context, entity, creator, "create", "created");
-  action.guards.push_back("~" + *tla_made_term(entity, multi));
-  if (multi) action.guards.push_back(fmt::format("IF {0} = 1 THEN TRUE ELSE {1}[{0} - 1]", entity.binder, *entity.made));
+  action.guards = tla_free_slot_guards(entity, multi);
   const TlaConstrainedStep constrained(entity, state.constraints, state.given);
   const std::vector<const TlaVariable*>& compared = constrained.variables();
   for (size_t i = 0; i < entity.variables.size(); ++i) {

@@ -5,12 +5,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/state/entity_lifecycle.h"
 #include "emit/tla/tla_build_context.h"
 #include "emit/tla/tla_model.h"
 
 namespace trovlet {
+
+// What a creator's step asks of the slot it makes a row in: that it holds
+// no row, and (with several rows) that the slot before it holds one, since
+// rows are alike and made in turn.
+std::vector<std::string> tla_free_slot_guards(const TlaEntity& entity, bool multi_instance);
 
 // None when the entity ends up with no variable; it then adds no warning.
 std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,

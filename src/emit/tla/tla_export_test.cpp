@@ -958,6 +958,44 @@ TEST(TlaExport, RowsOneRunDoesNotTie) {
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
+// A use case that deletes a row of an entity and makes one is one step: the
+// new row takes the slot of the one deleted, made as its creator makes it,
+// and the relations to the deleted row are cleared in the same step. A
+// property over runs tells the new row from the one deleted there.
+TEST(TlaExport, ARunThatDeletesAndMakesRowsOfOneEntity) {
+  const std::string shop =
+      "entity Customer \"C\" { id: Int @pk status: Enum(new, vip) }\nentity Order \"O\" { id: Int @pk status: "
+      "Enum(open, paid) }\nusecase Join \"J\"\nusecase Replace \"R\"\ncreates(Join, Customer)\n"
+      "deletes(Replace, Customer)\ncreates(Replace, Customer)\n";
+  const TlaExport multi = export_text(shop + "relate(Order, Customer, N:1)\n"
+                                             "when(Order, status == open).has(Customer, status == new)\n");
+  expect_case({"in the slot of the row it deletes, with the relations to that row cleared",
+               "",
+               {"\\* usecase Replace: one run, every change it makes at once", "Replace ==",
+                "  \\E c \\in Customer_Ids:", "    /\\ Customer_made[c]",
+                "    /\\ Customer_status' = [Customer_status EXCEPT ![c] = \"new\"]",
+                "    /\\ Customer_made' = [Customer_made EXCEPT ![c] = TRUE]",
+                "    /\\ Order_owner' = [o_2 \\in Order_Ids |-> IF Order_owner[o_2] = c THEN 0 ELSE Order_owner[o_2]]"},
+               {}},
+              multi);
+  EXPECT_EQ(multi.module.find("Customer_create_Replace"), std::string::npos) << multi.module;
+  EXPECT_EQ(multi.module.find("Customer_delete_Replace"), std::string::npos) << multi.module;
+
+  const TlaExport watched = export_text(
+      "entity Door \"D\" { id: Int @pk status: Enum(closed, open) }\nusecase Install \"I\"\nusecase Open \"O\"\n"
+      "usecase Replace \"R\"\nevent Opened \"O\"\ncreates(Install, Door)\nraises(Open, Opened)\n"
+      "transitions(Door.status, Opened, closed -> open)\ndeletes(Replace, Door)\ncreates(Replace, Door)\n"
+      "property Opens leads_to(Door.status == closed, Door.status == open)\n");
+  expect_case({"a property over runs: the new row waits afresh, and no row is renewed while it waits",
+               "",
+               {"Opens_waiting_next_Replace == Opens_waiting' = ((Door_made /\\ ~(Door_status = \"open\"))' /\\ "
+                "((Opens_waiting /\\ ~(TRUE)) \\/ (Door_status = \"closed\")'))",
+                "  /\\ Opens_waiting_next_Replace", "Opens_kept_renewed == Opens_waiting => ~ENABLED(Replace)",
+                "Opens_kept == [][Opens_waiting => (Door_made)']_vars /\\ []Opens_kept_renewed"},
+               {}},
+              watched);
+}
+
 // Where the model leaves a step's outcome open, or two readers of it
 // differ, the module allows every outcome and a warning names the place:
 // a counterexample may be spurious, an OK is never false.

@@ -96,6 +96,10 @@ struct TlaAction {
   // The entities the run makes a row of beyond those the module holds: it
   // is on no held row of them.
   std::vector<EntityKey> beyond = {};
+  // The entities of which the run deletes the row at the entity's binder
+  // and makes a new row in that slot, in one step: the slot holds another
+  // row from then on.
+  std::vector<EntityKey> renews = {};
   // The entities whose rows the row it makes must relate to, read through
   // their made flags: where one run makes a row of those too, the flags as
   // the run leaves them.
@@ -197,6 +201,16 @@ struct TlaWatch {
   // The definition "{update} == {next}", which every action takes after it
   // has given every other variable its value.
   std::string update;
+  // A step that deletes a row the watch is of and makes a new one in its
+  // slot takes, in place of `update`, an update of its own: the new row's
+  // wait starts afresh. `definition` defines it over the slots the step
+  // renews, and the step writes `call`.
+  struct Renewal {
+    std::string action;
+    std::string definition;
+    std::string call;
+  };
+  std::vector<Renewal> renewals = {};
 };
 
 struct TlaModel {

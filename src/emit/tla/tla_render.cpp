@@ -145,14 +145,23 @@ std::vector<std::string> frame_list(const TlaModel& model, const TlaEntity& own,
 void write_watch_updates(std::string& out, const TlaModel& model) {
   if (model.watches.empty()) return;
   line(out, "\\* every step sets each watch: whether a property still waits of the rows it watches");
-  for (const TlaWatch& watch : model.watches) line(out, fmt::format("{} == {}", watch.update, watch.next));
+  for (const TlaWatch& watch : model.watches) {
+    line(out, fmt::format("{} == {}", watch.update, watch.next));
+    for (const TlaWatch::Renewal& renewal : watch.renewals) line(out, renewal.definition);
+  }
   out += '\n';
 }
 
 // After the frame, where every other variable has its value for the step
-// that a watch's update reads.
-void write_watch_conjuncts(std::string& out, const TlaModel& model, std::string_view indent) {
-  for (const TlaWatch& watch : model.watches) line(out, fmt::format("{}/\\ {}", indent, watch.update));
+// that a watch's update reads: the watch's own update, or the one of a step
+// that renews a row it watches.
+void write_watch_conjuncts(std::string& out, const TlaModel& model, std::string_view indent,
+                           std::string_view action = {}) {
+  for (const TlaWatch& watch : model.watches) {
+    auto renewal = std::find_if(watch.renewals.begin(), watch.renewals.end(),
+                                [&](const TlaWatch::Renewal& r) { return !action.empty() && r.action == action; });
+    line(out, fmt::format("{}/\\ {}", indent, renewal == watch.renewals.end() ? watch.update : renewal->call));
+  }
 }
 
 // `frame`: the variables the action leaves alone.
@@ -171,7 +180,7 @@ void write_action(std::string& out, const TlaModel& model, const TlaAction& acti
   for (const std::string& guard : action.guards) line(out, fmt::format("{}/\\ {}", indent, guard));
   for (const std::string& update : action.updates) line(out, fmt::format("{}/\\ {}", indent, update));
   tla_unchanged_clause(out, frame, indent);
-  write_watch_conjuncts(out, model, indent);
+  write_watch_conjuncts(out, model, indent, action.name);
   out += '\n';
 }
 

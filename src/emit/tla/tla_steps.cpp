@@ -5,12 +5,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
+#include "emit/tla/tla_entity.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_relations.h"
 #include "emit/tla/tla_temporal.h"
@@ -213,8 +215,14 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
                      "let each use case's events move fewer columns of one entity, or move some of them in an entity "
                      "of their own");
     const Alternative part = entity_part(entity, pieces, order, apart);
+    // A use case that also updates or deletes rows of the entity runs only
+    // on a row its transitions can move.
+    const std::vector<EntityAccess> accesses = entity_accesses(context.model, entity.entity);
     const bool transitions_only =
-        std::all_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->moves.empty(); });
+        std::all_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->moves.empty(); }) &&
+        std::none_of(accesses.begin(), accesses.end(), [&](const EntityAccess& access) {
+          return access.usecase == *step.usecase && access.kind != StepKind::Create;
+        });
     if (!transitions_only || touched.size() < 2) {
       partly.updates.insert(partly.updates.end(), part.conjuncts.begin(), part.conjuncts.end());
       continue;
@@ -263,6 +271,12 @@ using Touched = std::vector<std::pair<size_t, std::vector<const TlaAction*>>>;
 // are written out: one step per set of them.
 constexpr size_t kMostEntitiesMade = 4;
 
+// Whether `update` gives `variable` a value at the row of `binder` only, in
+// the multi-instance form.
+bool writes_own_row(const std::string& update, const std::string& variable, const std::string& binder) {
+  return update.find(fmt::format("{0}' = [{0} EXCEPT ![{1}] = ", variable, binder)) != std::string::npos;
+}
+
 // A use case that moves rows of the entity by transitions and deletes it
 // takes one step on one row: the row is in a state one of its transitions
 // starts from, and it ends deleted. One that also updates or writes the
@@ -287,12 +301,95 @@ bool merge_deletion(const TlaBuildContext& context, const TlaEntity& entity, Use
   return true;
 }
 
+// A use case that deletes rows of the entity and makes rows of it takes one
+// step: it deletes a row and makes the new one in that row's slot. Rows are
+// alike, so the slot it frees stands for any free one (with one row of each
+// it is the only one), and the slot holds another row from then on
+// (`renews`). The new row is as its creator makes it, related to rows made;
+// the rows deleted with the old one, and the relations to it cleared, are
+// changed in the same step, and the new row is made on what they leave.
+// Whether the pieces changed.
+bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey usecase,
+                       std::vector<const TlaAction*>& pieces, std::deque<TlaAction>& store) {
+  auto creation =
+      std::find_if(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return piece->creates && !piece->deletes; });
+  auto deletion =
+      std::find_if(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return piece->deletes && !piece->creates; });
+  if (creation == pieces.end() || deletion == pieces.end()) return false;
+  const TlaAction& made = **creation;
+  const TlaAction& gone = **deletion;
+  TlaAction renewed = gone;
+  const std::vector<std::string> free_slot = tla_free_slot_guards(entity, context.multi_instance);
+  for (const std::string& guard : made.guards)
+    if (std::find(free_slot.begin(), free_slot.end(), guard) == free_slot.end() &&
+        std::find(renewed.guards.begin(), renewed.guards.end(), guard) == renewed.guards.end())
+      renewed.guards.push_back(guard);
+  const Alternative making = alternative_of(made, entity);
+  const tla_text::Names new_row(making.written.begin(), making.written.end());
+  std::vector<std::string> updates = made.updates;
+  std::vector<std::string> beside;  // what the deletion changes that the new row does not
+  for (const std::string& update : gone.updates) {
+    const tla_text::Names written = tla_text::mentions(update, new_row).primed;
+    if (written.empty()) {
+      beside.push_back(update);
+      continue;
+    }
+    // The new row's value stands in its slot.
+    if (!context.multi_instance) continue;
+    const std::string& variable = *written.begin();
+    if (update.starts_with(variable + "' = ") && writes_own_row(update, variable, entity.binder)) continue;
+    // Other rows the deletion changes: the new row is made on them.
+    const std::string prefix = variable + "' = ";
+    bool rebased = false;
+    if (written.size() == 1 && update.starts_with(prefix)) {
+      const std::string from = fmt::format("{0}' = [{0} EXCEPT ", variable);
+      const std::string to = fmt::format("{0}' = [({1}) EXCEPT ", variable, update.substr(prefix.size()));
+      for (std::string& text : updates) {
+        std::string on = tla_text::replaced(text, from, to);
+        rebased |= on != text;
+        text = std::move(on);
+      }
+    }
+    if (!rebased) {
+      const std::string& id = context.model.usecases.get(usecase).id;
+      push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                     fmt::format("usecase {} deletes a row of {} and makes one in one run, which the module cannot "
+                                 "write as one step: both change {}",
+                                 id, entity.entity_id, variable),
+                     fmt::format("let one use case delete rows of {0} and another make rows of {0}", entity.entity_id));
+      return false;
+    }
+  }
+  // The rows the new one may relate to among its own entity's are those
+  // made after the step: the deleted row and those deleted with it are not.
+  const tla_text::Names made_flag = {*entity.made};
+  for (std::string& text : updates) {
+    const tla_text::Mentions reads = tla_text::mentions(text, made_flag);
+    if (!reads.read.empty() && reads.primed.empty()) text = tla_text::primed(text, *entity.made);
+  }
+  updates.insert(updates.end(), beside.begin(), beside.end());
+  renewed.updates = std::move(updates);
+  for (const std::string& variable : made.writes_outside)
+    if (!tla_writes_outside(renewed, variable)) renewed.writes_outside.push_back(variable);
+  std::erase_if(renewed.unchanged, [&](const std::string& variable) {
+    return std::find(made.unchanged.begin(), made.unchanged.end(), variable) == made.unchanged.end();
+  });
+  renewed.creates = true;
+  renewed.partners = made.partners;
+  renewed.renews = {entity.entity};
+  store.push_back(std::move(renewed));
+  *deletion = &store.back();
+  pieces.erase(creation);
+  return true;
+}
+
 // A use case that deletes the entity and also updates or writes it, with
 // nothing else to do to it (no effect, no transition), may delete a row or
 // keep the one it is on as it is, while the rest of its run goes on.
 void keep_beside_deletion(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey usecase,
                           std::vector<const TlaAction*>& pieces, std::deque<TlaAction>& store) {
-  if (pieces.size() != 1 || !pieces.front()->deletes || pieces.front()->creates) return;
+  if (pieces.size() != 1 || !pieces.front()->deletes || (pieces.front()->creates && pieces.front()->renews.empty()))
+    return;
   bool updates = false;
   for (const EntityAccess& access : entity_accesses(context.model, entity.entity))
     updates |= access.usecase == usecase && access.kind == StepKind::Update;
@@ -304,6 +401,9 @@ void keep_beside_deletion(const TlaBuildContext& context, const TlaEntity& entit
   keep.unchanged.clear();
   for (const TlaVariable& variable : entity.variables) keep.unchanged.push_back(variable.name);
   keep.deletes = false;
+  keep.creates = false;
+  keep.renews.clear();
+  keep.partners.clear();
   store.push_back(std::move(keep));
   pieces.push_back(&store.back());
 }
@@ -450,7 +550,10 @@ enum class WriteKind : uint8_t { RowsDeletedWith, Makes, Deletes, Moves };
 WriteKind write_kind(const TlaEntity& entity, const std::vector<const TlaAction*>& pieces,
                      const std::string& variable) {
   for (const TlaAction* piece : pieces)
-    if (piece->deletes && !piece->creates && tla_writes_outside(*piece, variable)) return WriteKind::RowsDeletedWith;
+    if (piece->deletes && tla_writes_outside(*piece, variable) &&
+        std::none_of(piece->updates.begin(), piece->updates.end(),
+                     [&](const std::string& update) { return writes_own_row(update, variable, entity.binder); }))
+      return WriteKind::RowsDeletedWith;
   for (const TlaAction* piece : pieces)
     if (piece->creates && alternative_of(*piece, entity).written.count(variable)) return WriteKind::Makes;
   for (const TlaAction* piece : pieces)
@@ -504,6 +607,8 @@ void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& enti
   step.comment = std::move(comment);
   std::set<std::string> written;
   std::map<std::string, Writer> writer;  // each variable written, and the part that writes it
+  // The variables two parts both write, by the pair of parts, as met.
+  std::vector<std::tuple<Writer, Writer, std::vector<std::string>>> both;
   for (const auto& [e, pieces] : touched) {
     const TlaEntity& entity = entities[e];
     Alternative part = entity_part(entity, pieces, order);
@@ -512,20 +617,35 @@ void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& enti
     // Two parts that both write a variable (rows deleted with their
     // relations cleared, beside rows made that take one) would contradict
     // each other: the run would never happen.
-    for (const std::string& variable : part.written)
-      if (auto [it, fresh] = writer.try_emplace(variable, Writer{&entity, &pieces}); !fresh && variant.empty())
-        push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
-                       fmt::format("usecase {} changes {} through both {} and {} in one run, which the module cannot "
-                                   "write as one step",
-                                   context.model.usecases.get(usecase).id, variable, it->second.entity->entity_id,
-                                   entity.entity_id),
-                       both_writers_hint(it->second, Writer{&entity, &pieces}, variable));
+    for (const std::string& variable : part.written) {
+      auto [it, fresh] = writer.try_emplace(variable, Writer{&entity, &pieces});
+      if (fresh || !variant.empty()) continue;
+      const Writer first = it->second;
+      auto pair = std::find_if(both.begin(), both.end(), [&](const auto& had) {
+        return std::get<0>(had).entity == first.entity && std::get<1>(had).entity == &entity;
+      });
+      if (pair == both.end()) pair = both.insert(both.end(), {first, Writer{&entity, &pieces}, {}});
+      std::get<2>(*pair).push_back(variable);
+    }
     const bool beyond = pieces.size() == 1 && !pieces.front()->beyond.empty();
     if (context.multi_instance && !beyond) step.binders.push_back(TlaBinder{entity.binder, entity.id_set});
     for (const TlaAction* piece : pieces) {
       step.creates |= piece->creates;
       step.deletes |= piece->deletes;
+      step.renews.insert(step.renews.end(), piece->renews.begin(), piece->renews.end());
     }
+  }
+  for (const auto& [first, second, variables] : both) {
+    std::vector<std::string> listed = variables;
+    const std::string last = listed.back();
+    listed.pop_back();
+    push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                   fmt::format("usecase {} changes {} through both {} and {} in one run, which the module cannot write "
+                               "as one step",
+                               context.model.usecases.get(usecase).id,
+                               listed.empty() ? last : fmt::format("{} and {}", fmt::join(listed, ", "), last),
+                               first.entity->entity_id, second.entity->entity_id),
+                   both_writers_hint(first, second, variables.front()));
   }
   for (const std::string& variable : order)
     if (!written.count(variable)) step.unchanged.push_back(variable);
@@ -564,7 +684,10 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
       }
     warn_untied_rows(context, entities, links, usecase, touched);
     bool merged = false;
-    for (auto& [e, pieces] : touched) merged |= merge_deletion(context, entities[e], usecase, pieces, made_pieces);
+    for (auto& [e, pieces] : touched) {
+      merged |= merge_deletion(context, entities[e], usecase, pieces, made_pieces);
+      merged |= merge_replacement(context, entities[e], usecase, pieces, made_pieces);
+    }
     if (touched.size() > 1)
       for (auto& [e, pieces] : touched) keep_beside_deletion(context, entities[e], usecase, pieces, made_pieces);
     // One change (of one column, or alternatives on one entity): its
@@ -582,7 +705,9 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
     for (size_t i = 0; i < touched.size(); ++i) {
       const TlaEntity& entity = entities[touched[i].first];
       const auto& pieces = touched[i].second;
-      if (entity.made && std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return piece->creates; }))
+      // A run that deletes a row as it makes one always has a slot for it.
+      if (entity.made && std::any_of(pieces.begin(), pieces.end(),
+                                     [](const TlaAction* piece) { return piece->creates && piece->renews.empty(); }))
         created.push_back(i);
     }
     if (created.size() > kMostEntitiesMade) {
@@ -590,7 +715,9 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
                      fmt::format("usecase {} makes rows of {} entities in one run, more than the {} whose runs "
                                  "beyond the rows held the module writes out",
                                  record.id, created.size(), kMostEntitiesMade),
-                     "let each use case make rows of fewer entities");
+                     fmt::format("let each use case make rows of {} entities or fewer, and make the others in use cases of "
+                                 "their own",
+                                 kMostEntitiesMade));
       created.clear();
     }
     for (size_t mask = 1; mask < (size_t{1} << created.size()); ++mask) {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_warnings.h"
 
@@ -112,11 +113,16 @@ void collect_literals(const PropertyFormula& formula, std::vector<int64_t>& out)
 // moment P holds until Q does. The property: whatever waits stops waiting
 // (`_met`), and no row is deleted while it waits (`_kept`), so that a new
 // row in its slot never answers for it.
+// A step that deletes a watched row and makes a new one in its slot, in one
+// step, has the row deleted as the property reads it: no such step is
+// taken while the row waits (`_kept`), and the new row's wait starts afresh
+// (its own update of the watch).
 TlaProperty watched_property(const TemporalProperty& property, const std::string& name,
-                                            const std::vector<std::string>& texts, const std::string& exist,
-                                            const std::vector<size_t>& mentioned,
-                                            const std::vector<TlaEntity>& entities, TlaNameTable& names,
-                                            std::vector<std::string>& warnings, std::vector<TlaWatch>& watches) {
+                             const std::vector<std::string>& texts, const std::string& exist,
+                             const std::vector<size_t>& used, const std::vector<size_t>& mentioned,
+                             const std::vector<TlaEntity>& entities, const TemporalLimits& limits,
+                             TlaNameTable& names, std::vector<std::string>& warnings,
+                             std::vector<TlaWatch>& watches) {
   const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
   std::vector<std::string> binders, sets;
   for (size_t i : mentioned) {
@@ -140,14 +146,80 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
     domain = fmt::format("[{} -> BOOLEAN]", fmt::join(sets, " \\X "));
   }
   watch.domain = domain;
-  if (eventually) {
+  // What the watch holds after a step; of a row the step renews
+  // (`renewed`), as of a row made in a slot that held none.
+  auto next_of = [&](const std::string& renewed) {
+    if (eventually)
+      return of_rows(fmt::format("({} /\\ ~({}))' /\\ ({} \\/ ~({}){})", exist, texts[0], at, exist,
+                                 renewed.empty() ? "" : " \\/ " + renewed));
+    return of_rows(fmt::format("({} /\\ ~({}))' /\\ ({} \\/ ({})')", exist, texts[1],
+                               renewed.empty() ? at : fmt::format("({} /\\ ~({}))", at, renewed), texts[0]));
+  };
+  if (eventually)
     watch.init = of_rows(fmt::format("{} /\\ ~({})", exist, texts[0]));
-    watch.next = fmt::format("{}' = {}", watch.name,
-                             of_rows(fmt::format("({} /\\ ~({}))' /\\ ({} \\/ ~({}))", exist, texts[0], at, exist)));
-  } else {
+  else
     watch.init = of_rows(fmt::format("{} /\\ ({}) /\\ ~({})", exist, texts[0], texts[1]));
-    watch.next = fmt::format("{}' = {}", watch.name,
-                             of_rows(fmt::format("({} /\\ ~({}))' /\\ ({} \\/ ({})')", exist, texts[1], at, texts[0])));
+  watch.next = fmt::format("{}' = {}", watch.name, next_of(""));
+  // The steps that renew a row of an entity the property reads: each its own
+  // update, and what `_kept` asks of it.
+  std::vector<std::string> renewals_kept;
+  for (const TlaAction* step : limits.renewing) {
+    std::vector<size_t> renewed;
+    for (size_t i : used)
+      if (std::find(step->renews.begin(), step->renews.end(), entities[i].entity) != step->renews.end())
+        renewed.push_back(i);
+    if (renewed.empty()) continue;
+    TlaWatch::Renewal renewal;
+    renewal.action = step->name;
+    const std::string operator_name = names.claim(fmt::format("{}_{}", watch.update, step->name));
+    std::vector<std::string> args, params, renewed_at;
+    for (size_t i : renewed) {
+      const TlaEntity& entity = entities[i];
+      if (binders.empty()) break;
+      const std::string param = names.claim(entity.binder + "_renewed");
+      params.push_back(param);
+      args.push_back(entity.binder);
+      renewed_at.push_back(fmt::format("{} = {}", entity.binder, param));
+    }
+    const std::string condition = binders.empty() ? "TRUE" : fmt::format("{}", fmt::join(renewed_at, " \\/ "));
+    const std::string head = params.empty() ? operator_name : fmt::format("{}({})", operator_name, fmt::join(params, ", "));
+    renewal.definition = fmt::format("{} == {}' = {}", head, watch.name, next_of(condition));
+    renewal.call = params.empty() ? operator_name : fmt::format("{}({})", operator_name, fmt::join(args, ", "));
+    watch.renewals.push_back(std::move(renewal));
+    // No row that waits may be deleted so: where it waits, the step cannot
+    // take it. A state predicate, since a new row may look as the old one did.
+    if (binders.empty()) {
+      renewals_kept.push_back(fmt::format("{} => ~ENABLED({})", at, step->name));
+      continue;
+    }
+    // Of the slot the step renews, in every tuple it is in.
+    std::vector<std::string> waits, slots, inside;
+    for (size_t i : renewed) {
+      const TlaEntity& entity = entities[i];
+      slots.push_back(fmt::format("{} \\in {}", entity.binder, entity.id_set));
+      std::vector<std::string> tuple, others;
+      for (size_t k : mentioned) {
+        if (k == i) {
+          tuple.push_back(entity.binder);
+          continue;
+        }
+        const std::string other = names.claim(entities[k].binder + "_2");
+        tuple.push_back(other);
+        others.push_back(fmt::format("{} \\in {}", other, entities[k].id_set));
+      }
+      std::string row = fmt::format("{}[{}]", watch.name, fmt::join(tuple, ", "));
+      waits.push_back(others.empty() ? row : fmt::format("(\\E {}: {})", fmt::join(others, ", "), row));
+    }
+    for (const TlaBinder& binder : step->binders)
+      if (std::none_of(renewed.begin(), renewed.end(), [&](size_t i) { return entities[i].binder == binder.variable; }))
+        inside.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
+    std::vector<std::string> conjuncts = step->guards;
+    conjuncts.insert(conjuncts.end(), step->updates.begin(), step->updates.end());
+    std::string enabled = tla_conjunction(conjuncts);
+    if (!inside.empty()) enabled = fmt::format("\\E {}: {}", fmt::join(inside, ", "), enabled);
+    renewals_kept.push_back(fmt::format("\\A {}: {} => ~ENABLED({})", fmt::join(slots, ", "),
+                                        waits.size() == 1 ? waits.front() : "(" + fmt::format("{}", fmt::join(waits, " \\/ ")) + ")",
+                                        enabled));
   }
   std::string quantifier;
   if (!binders.empty()) {
@@ -158,7 +230,16 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
   const std::string met = names.claim(name + "_met");
   const std::string kept = names.claim(name + "_kept");
   TlaProperty out{names.claim(name), fmt::format("{} /\\ {}", kept, met), {}};
-  out.parts.push_back(TlaDefinition{kept, fmt::format("[][{}{} => ({})']_vars", quantifier, at, exist)});
+  std::string kept_body = fmt::format("[][{}{} => ({})']_vars", quantifier, at, exist);
+  if (!renewals_kept.empty()) {
+    // A definition of its own, so that TLC names it where it fails.
+    const std::string renewed = names.claim(name + "_kept_renewed");
+    out.parts.push_back(TlaDefinition{
+        renewed, renewals_kept.size() == 1 ? renewals_kept.front()
+                                           : fmt::format("({})", fmt::join(renewals_kept, ") /\\ ("))});
+    kept_body += fmt::format(" /\\ []{}", renewed);
+  }
+  out.parts.push_back(TlaDefinition{kept, kept_body});
   out.parts.push_back(TlaDefinition{met, fmt::format("{}({} ~> ~{})", quantifier, at, at)});
   std::vector<int64_t> literals;
   collect_literals(property.formula, literals);
@@ -367,7 +448,8 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       return !mentioned.empty() && !std::binary_search(mentioned.begin(), mentioned.end(), entity);
     });
     if (!always && reused && unbound == used.end()) {
-      out.push_back(watched_property(property, name, texts, exist, mentioned, entities, names, warnings, watches));
+      out.push_back(
+          watched_property(property, name, texts, exist, used, mentioned, entities, limits, names, warnings, watches));
       continue;
     }
     if (!mentioned.empty()) {

@@ -67,9 +67,13 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 // (a property then asks of a row only while it exists);
 // `unseen` says, if there is one, what the model can change for ever that
 // the module holds no value of (tla_unseen_change).
+// `renewing` are the steps that delete a row and make a new one in its slot
+// at once (`TlaAction::renews`): a property over runs tells the new row from
+// the one deleted there too.
 struct TemporalLimits {
   std::vector<bool> deletable;
   std::optional<TlaUnseenChange> unseen;
+  std::vector<const TlaAction*> renewing = {};
 };
 // An eventually or leads_to over an entity whose rows are deleted and made
 // again is asked of each row from the moment it is made until it is

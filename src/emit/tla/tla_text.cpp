@@ -75,6 +75,25 @@ std::string primed(std::string_view text, std::string_view variable) {
   return out;
 }
 
+std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '"') {
+      const size_t end = std::min(string_end(text, i) + 1, text.size());
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (text.substr(i).starts_with(from) && (i == 0 || (!is_ident_char(text[i - 1]) && text[i - 1] != '\\'))) {
+      out.append(to);
+      i += from.size();
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
 std::vector<size_t> top_level(std::string_view text, std::string_view separator) {
   std::vector<size_t> at;
   int depth = 0;
