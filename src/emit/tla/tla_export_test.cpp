@@ -980,6 +980,13 @@ TEST(TlaExport, ARunThatDeletesAndMakesRowsOfOneEntity) {
               multi);
   EXPECT_EQ(multi.module.find("Customer_create_Replace"), std::string::npos) << multi.module;
   EXPECT_EQ(multi.module.find("Customer_delete_Replace"), std::string::npos) << multi.module;
+  // Its slot is free for the new row: no run of it makes a row beyond those
+  // held, also where it changes more.
+  const TlaExport more = export_text(shop + "event Paid \"P\"\nraises(Replace, Paid)\n"
+                                            "transitions(Order.status, Paid, open -> paid)\nrelate(Order, Customer, N:1)\n"
+                                            "when(Order, status == open).has(Customer, status == new)\n");
+  EXPECT_NE(more.module.find("\nReplace ==\n"), std::string::npos) << more.module;
+  EXPECT_EQ(more.module.find("_full"), std::string::npos) << more.module;
 
   const TlaExport watched = export_text(
       "entity Door \"D\" { id: Int @pk status: Enum(closed, open) }\nusecase Install \"I\"\nusecase Open \"O\"\n"
