@@ -4,11 +4,14 @@
 //   // truth: violated | holds     what a reader of the model finds
 //   // verify: violated | ok | refused
 //   // why: ...
+//   // never runs: Cancel, Refund   (optional) the use cases an OK names
+//                                  as never run, and why in the why line
 // The explorer must find the truth; `verify` (the built binary, with the
 // real TLC) must answer as the model says, and an OK where the truth is
 // violated fails whatever the model says: an OK must be true, and no model
-// is let off. A refusal (the export's fatal warning) is an answer that
-// promises nothing.
+// is let off. An OK must not be vacuous either: every use case it names as
+// never run is one the model's header names, and no other. A refusal (the
+// export's fatal warning) is an answer that promises nothing.
 //
 // TLC comes from ../shared/tools/tla beside the source tree; without it the
 // `verify` half is skipped, except under CI=true, where it fails.
@@ -46,6 +49,7 @@ struct TruthModel {
   std::string truth;     // violated | holds
   std::string expected;  // violated | ok | refused
   std::string why;
+  std::vector<std::string> never_runs;  // as the header names them, in order
   std::string answer;  // what verify said: violated | ok | refused | tool error
   std::string output;  // verify's stdout and stderr
 };
@@ -63,6 +67,20 @@ std::string header(const std::string& text, std::string_view key) {
   return "";
 }
 
+// "A, B" as its words.
+std::vector<std::string> listed(std::string_view text) {
+  std::vector<std::string> words;
+  while (!text.empty()) {
+    const size_t comma = std::min(text.find(','), text.size());
+    std::string_view word = text.substr(0, comma);
+    while (word.starts_with(' ')) word.remove_prefix(1);
+    while (word.ends_with(' ')) word.remove_suffix(1);
+    if (!word.empty()) words.emplace_back(word);
+    text.remove_prefix(std::min(comma + 1, text.size()));
+  }
+  return words;
+}
+
 std::vector<TruthModel> truth_models() {
   std::vector<TruthModel> models;
   std::vector<fs::path> files;
@@ -75,11 +93,14 @@ std::vector<TruthModel> truth_models() {
     Result<std::string> text = read_file(file);
     EXPECT_TRUE(text.ok()) << file;
     if (!text.ok()) continue;
-    TruthModel model{file, *text, header(*text, "truth"), header(*text, "verify"), header(*text, "why"), "", ""};
+    TruthModel model{file, *text, header(*text, "truth"), header(*text, "verify"), header(*text, "why"),
+                     listed(header(*text, "never runs")), "", ""};
     EXPECT_TRUE(model.truth == "violated" || model.truth == "holds") << file << ": no `// truth:` line";
     EXPECT_TRUE(model.expected == "violated" || model.expected == "ok" || model.expected == "refused")
         << file << ": no `// verify:` line";
     EXPECT_FALSE(model.why.empty()) << file << ": no `// why:` line";
+    EXPECT_TRUE(model.never_runs.empty() || model.expected == "ok")
+        << file << ": only an OK names use cases that never ran";
     models.push_back(std::move(model));
   }
   return models;
@@ -95,6 +116,22 @@ std::string answer_of(const ProcessOutput& run) {
       run.err.find("tlc_result:") == std::string::npos)
     return "refused";
   return "tool error";
+}
+
+// The use cases an OK names as never run, in the order named, and "?" for
+// an OK that could not tell.
+std::vector<std::string> never_ran(const std::string& output) {
+  constexpr std::string_view kStart = "\nwarning: usecase ";
+  constexpr std::string_view kEnd = " never ran: ";
+  std::vector<std::string> names;
+  const std::string text = "\n" + output;
+  for (size_t at = text.find(kStart); at != std::string::npos; at = text.find(kStart, at + 1)) {
+    const size_t name = at + kStart.size();
+    const size_t end = text.find(kEnd, name);
+    if (end != std::string::npos && text.find('\n', name) > end) names.push_back(text.substr(name, end - name));
+  }
+  if (output.find("warning: TLC printed no coverage statistics") != std::string::npos) names.push_back("?");
+  return names;
 }
 
 // Each model through `verify`, a few at once: each is a Java process that
@@ -375,6 +412,10 @@ TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
         << where << ": verify says OK where the model breaks its rule\n"
         << model->output;
     EXPECT_EQ(model->answer, model->expected) << where << "\n" << model->output;
+    if (model->answer == "ok")
+      EXPECT_EQ(never_ran(model->output), model->never_runs)
+          << where << ": the use cases the OK names as never run are not the ones `// never runs:` names\n"
+          << model->output;
   }
   std::cout << "verify truth: " << chosen.size() << " models\n";
 }

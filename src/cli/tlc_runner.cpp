@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/tlc_coverage.h"
 #include "support/ascii_case.h"
 #include "support/file_io.h"
 #include "support/private_directory.h"
@@ -162,6 +163,9 @@ std::optional<std::string> find_tlc() {
 
 namespace {
 
+// A week and a minute.
+constexpr std::string_view kTlcCoverageMinutes = "10081";
+
 // TLC unpacks its standard modules into a folder of its own under Java's
 // temporary directory and leaves that folder behind after every run. Java
 // reads no TMPDIR, so the run's private folder, which goes when the run
@@ -201,7 +205,10 @@ ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& 
                            const std::string& module, std::optional<std::chrono::seconds> time_limit) {
   ProcessRequest request;
   request.program = tlc;
-  request.args = {"-config", config, module};
+  // The statistics tell which actions took a step (tlc_coverage.h); every
+  // so many minutes TLC prints them again while it runs, which a run
+  // within trovlet's longest time limit never reaches.
+  request.args = {"-config", config, module, "-coverage", std::string(kTlcCoverageMinutes)};
   request.cwd = directory;
   if (std::optional<std::string> folder = java_temporary_folder(directory)) request.env.push_back(std::move(*folder));
   if (time_limit) request.time_limit = *time_limit;
@@ -244,7 +251,7 @@ bool tlc_success_fingerprint(std::string_view output) {
 }
 
 bool tlc_reports_violation(std::string_view output) {
-  const std::string lower = ascii_lowered(output);
+  const std::string lower = ascii_lowered(without_tlc_coverage(output));
   const bool violated = contains(lower, "violated");
   return (violated && (contains(lower, "invariant") || contains(lower, "property"))) ||
          contains(lower, "temporal properties were violated");
@@ -256,7 +263,8 @@ bool is_counterexample_line(std::string_view line) {
   return contains(line, " = ") && (contains(line, "status") || contains(line, "Order_"));
 }
 
-std::string summarize_tlc_output(std::string_view output, std::string_view whole_output_file) {
+std::string summarize_tlc_output(std::string_view whole, std::string_view whole_output_file) {
+  const std::string output = without_tlc_coverage(whole);
   const std::vector<std::string_view> lines = split_lines(output);
   std::vector<std::string_view> trimmed;
   trimmed.reserve(lines.size());

@@ -27,9 +27,9 @@ struct TlcRun {
   std::string raw_output{};
 };
 
-// Runs `tlc -config {config} {module}` in `directory` with empty input and
-// waits for it, at most `time_limit` when one is given; fails only when TLC
-// cannot be started.
+// Runs `tlc -config {config} {module} -coverage {minutes}` in `directory`
+// with empty input and waits for it, at most `time_limit` when one is
+// given; fails only when TLC cannot be started.
 Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
                        const std::string& module,
                        std::optional<std::chrono::seconds> time_limit = std::nullopt);
@@ -56,13 +56,14 @@ TlcResult classify_tlc_run(const TlcRun& run);
 // "Model checking completed", "No error has been found" or "No errors found".
 bool tlc_success_fingerprint(std::string_view output);
 // Invariant or property with "violated", or "temporal properties were
-// violated", in any letter case.
+// violated", in any letter case, outside the coverage statistics.
 bool tlc_reports_violation(std::string_view output);
 // A line of a counterexample trace: "State ...", a conjunct, or an
 // assignment to a status or Order_ variable.
 bool is_counterexample_line(std::string_view line);
 // The headline, the first 12 trace lines and the trace's last state (unless
-// the first lines show it whole), or else the last 20 lines. Where the
+// the first lines show it whole), or else the last 20 lines, none of them
+// from the coverage statistics. Where the
 // trace lines leave states out, a line of its own says how many, and that
 // the whole trace is in `whole_output_file` when one is named.
 std::string summarize_tlc_output(std::string_view output, std::string_view whole_output_file = {});

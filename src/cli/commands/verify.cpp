@@ -3,6 +3,7 @@
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/tla_files.h"
+#include "cli/tlc_coverage.h"
 #include "cli/tlc_runner.h"
 #include "cli/tool_limits.h"
 #include "cli/workspace.h"
@@ -87,6 +88,27 @@ Status keep_tlc_output(const TlaFilePair& files, std::string_view output) {
   return {};
 }
 
+// After an OK, each use case of the module TLC took no step of: the OK
+// holds of the runs TLC saw, and no rule was checked against that one's.
+void report_usecases_never_run(const std::vector<TlaUseCaseActions>& usecases, std::string_view output) {
+  if (usecases.empty()) return;
+  const std::optional<TlcCoverage> coverage = last_tlc_coverage(output);
+  if (!coverage) {
+    print_warnings({"TLC printed no coverage statistics, so whether each use case ran is not known\n"
+                    "  hint: verify reads the statistics TLC prints with `-coverage` (the TLA+ tools 2.20 print "
+                    "them); make `tlc` run a release that does"});
+    return;
+  }
+  std::vector<std::string> warnings;
+  for (const std::string& usecase : usecases_never_run(usecases, *coverage))
+    warnings.push_back(fmt::format(
+        "usecase {} never ran: TLC took no step of it, so no rule was checked against its runs\n"
+        "  hint: a guard no run meets usually causes it: a state its transitions start from that no run reaches, "
+        "a row it works on that no run makes, or a partner that a row it makes must have and no run makes",
+        usecase));
+  print_warnings(warnings);
+}
+
 CommandResult run_verify(const Model& model, const std::optional<fs::path>& out) {
   // TLC gets only what the rules and properties read: the same verdict on a
   // smaller module.
@@ -133,6 +155,7 @@ CommandResult run_verify(const Model& model, const std::optional<fs::path>& out)
         fs::remove_all(place->directory, ignored);
       }
       print_stdout("tlc_result: ok\nTLC: OK\n");
+      report_usecases_never_run(exported.usecase_actions, run->output);
       // The verdict holds, but a file asked for is missing: no success.
       if (!kept) return std::move(kept).error().context("TLC's output not kept");
       return ExitStatus::Success;

@@ -132,5 +132,24 @@ property P always(Order.status == draft or Order.status == placed)
   }
 }
 
+// A use case whose runs change only what the module leaves out is none of
+// its use cases: no rule could see its runs, so whether TLC would have
+// taken them is no part of the verdict.
+TEST(TlaCone, UseCasesOfTheSmallerModule) {
+  testing::BuiltModel built =
+      testing::build_texts({{"m.trov", shop("relate(Order, Shipment, 1:1)",
+                                            "when(Shipment, status == sent).has(Order, status == placed)")}});
+  ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << built.diagnostics;
+  const auto usecases = [&](bool only_cone) {
+    const TlaExport out =
+        emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = only_cone}, built.build.model, EmitOptions{}, "M");
+    std::vector<std::string> ids;
+    for (const TlaUseCaseActions& usecase : out.usecase_actions) ids.push_back(usecase.usecase);
+    return ids;
+  };
+  EXPECT_EQ(usecases(false), (std::vector<std::string>{"Place", "Ship", "Note"}));
+  EXPECT_EQ(usecases(true), (std::vector<std::string>{"Place", "Ship"}));
+}
+
 }  // namespace
 }  // namespace trovlet

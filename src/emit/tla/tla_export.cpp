@@ -1,5 +1,7 @@
 #include "emit/tla/tla_export.h"
 
+#include <unordered_map>
+
 #include "core/state/entity_lifecycle.h"
 #include "emit/tla/tla_build.h"
 #include "emit/tla/tla_cone.h"
@@ -16,6 +18,24 @@ namespace {
 // shadow it.
 constexpr std::string_view kStandardModules[] = {"Naturals", "Integers", "Sequences", "FiniteSets",
                                                  "TLC",      "TLCExt",   "Reals",     "Bags"};
+
+// Of each use case, the actions of the module that are runs of it, for the
+// one who reads which actions TLC took.
+std::vector<TlaUseCaseActions> usecase_actions(const Model& model, const TlaModel& tla) {
+  std::unordered_map<UseCaseKey, std::vector<std::string>> actions;
+  const auto add = [&](const TlaAction& action) {
+    for (UseCaseKey usecase : action.runs) actions[usecase].push_back(action.name);
+  };
+  for (const TlaEntity& entity : tla.entities)
+    for (const TlaAction& action : entity.actions) add(action);
+  for (const TlaAction& step : tla.steps) add(step);
+  std::vector<TlaUseCaseActions> result;
+  for (auto [key, usecase] : model.usecases) {
+    auto found = actions.find(key);
+    if (found != actions.end()) result.push_back({usecase.id, std::move(found->second)});
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -44,6 +64,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   result.module = render_tla_module(result.module_name, tla, result.warnings);
   result.cfg = tla_config_text(tla);
   result.assumes_fairness = tla.needs_fairness;
+  result.usecase_actions = usecase_actions(model, tla);
   return result;
 }
 

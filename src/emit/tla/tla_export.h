@@ -24,6 +24,15 @@ struct TlaEmitter {
   bool only_cone = false;
 };
 
+// A use case the module holds steps of, and the actions of Next that are
+// runs of it (its entity actions, its joined steps and their `_partly` and
+// `_full` forms, its creations and deletions, a transition it shares with
+// other raisers).
+struct TlaUseCaseActions {
+  std::string usecase;               // the id, as written
+  std::vector<std::string> actions;  // in module order
+};
+
 struct TlaExport {
   std::string module_name;  // the name used; the files must be named after it
   std::string module;
@@ -32,6 +41,10 @@ struct TlaExport {
   // Some property is an eventually or leads_to, which TLC checks under weak
   // fairness of Next only.
   bool assumes_fairness = false;
+  // In use case order, of the module as written: a use case no action is a
+  // run of (it touches nothing the module holds, or only what it left out)
+  // is not among them.
+  std::vector<TlaUseCaseActions> usecase_actions = {};
 };
 
 // The options are not read. `name` is adjusted: blanks trimmed, one ".tla"

@@ -1270,6 +1270,35 @@ TEST(TlaExport, EqualEntityIds) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
+// Of each use case the module holds steps of, the actions that are runs of
+// it, in every form a run takes: `verify` names a use case none of whose
+// actions TLC took.
+TEST(TlaExport, UseCaseActions) {
+  const TlaExport out = export_text(
+      "entity Ticket \"T\" { id: Int @pk status: Enum(open, answered, closed) @default(open) }\n"
+      "entity Reply \"R\" { id: Int @pk flagged: Bool @default(false) }\n"
+      "usecase Open \"O\"\nusecase Answer \"A\"\nusecase Close \"C\"\nusecase Expire \"E\"\n"
+      "usecase Flag \"F\"\nusecase Purge \"P\"\nusecase Browse \"B\"\n"
+      "event Answered \"A\"\nevent Closed \"C\"\ncreates(Open, Ticket)\nraises(Answer, Answered)\n"
+      "creates(Answer, Reply)\nraises(Close, Closed)\nraises(Expire, Closed)\nupdates(Flag, Reply)\n"
+      "sets(Flag, Reply, flagged == true)\ndeletes(Purge, Reply)\nreads(Browse, Ticket)\n"
+      "transitions(Ticket.status, Answered, open -> answered)\n"
+      "transitions(Ticket.status, Closed, answered -> closed)\n"
+      "forbidden(Ticket, status == closed, status == open)\nforbidden(Reply, flagged == true, flagged == false)\n");
+  std::vector<std::pair<std::string, std::vector<std::string>>> found;
+  for (const TlaUseCaseActions& usecase : out.usecase_actions) found.emplace_back(usecase.usecase, usecase.actions);
+  // Browse touches nothing the module holds: it is none of the module's.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {"Open", {"Ticket_create_Open"}},
+      {"Answer", {"Answer", "Answer_partly", "Answer_Reply_full", "Answer_Reply_full_partly"}},
+      {"Close", {"Ticket_Closed_answered_to_closed"}},
+      {"Expire", {"Ticket_Closed_answered_to_closed"}},
+      {"Flag", {"Reply_uc_Flag"}},
+      {"Purge", {"Reply_delete_Purge"}},
+  };
+  EXPECT_EQ(found, expected) << out.module;
+}
+
 TEST(TlaExport, ConfigurationNamesEveryProperty) {
   TlaExport out =
       export_text(kOrder +
