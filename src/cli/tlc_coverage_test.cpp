@@ -44,8 +44,9 @@ TEST(TlcCoverage, ActionsTaken) {
        kDone + coverage_block({{"Open", "3:4"}, {"Close", "0:0"}, {"Touch", "0:4"}}) + kCounts,
        Taken{{"Init", true}, {"Open", true}, {"Close", false}, {"Touch", true}}},
       {"an action split at its disjuncts is taken where any of them is",
-       kDone + coverage_block({{"Close", "0:0"}, {"Close", "2:2"}, {"Open", "0:0"}, {"Open", "0:0"}}),
-       Taken{{"Init", true}, {"Close", true}, {"Open", false}}},
+       kDone + coverage_block({{"Close", "0:0"}, {"Close", "2:2"}, {"Ship", "1:3"}, {"Ship", "0:0"},
+                               {"Open", "0:0"}, {"Open", "0:0"}}),
+       Taken{{"Init", true}, {"Close", true}, {"Ship", true}, {"Open", false}}},
       {"the last of several blocks: the ones before count the states explored by then",
        "Progress(3) at 2026-12-15 10:01:00: 40 states generated\n" +
            coverage_block({{"Open", "0:0"}, {"Close", "0:0"}}) + "Progress(9) at 2026-12-15 10:02:00\n" +
