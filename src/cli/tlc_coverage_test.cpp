@@ -50,7 +50,8 @@ TEST(TlcCoverage, ActionsTaken) {
       {"the last of several blocks: the ones before count the states explored by then",
        "Progress(3) at 2026-12-15 10:01:00: 40 states generated\n" +
            coverage_block({{"Open", "0:0"}, {"Close", "0:0"}}) + "Progress(9) at 2026-12-15 10:02:00\n" +
-           coverage_block({{"Open", "1:7"}, {"Close", "0:0"}}) + kDone + coverage_block({{"Open", "2:9"}, {"Close", "0:3"}}),
+           coverage_block({{"Open", "1:7"}, {"Close", "0:0"}}) + kDone +
+           coverage_block({{"Open", "2:9"}, {"Close", "0:3"}}),
        Taken{{"Init", true}, {"Open", true}, {"Close", true}}},
       {"a block cut short is no answer: the finished one before it is",
        coverage_block({{"Open", "0:0"}}) + "The coverage statistics at 2026-12-15 10:03:00\n"
