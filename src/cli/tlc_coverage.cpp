@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/text_lines.h"
 #include "support/white_space.h"
 
 namespace trovlet {
@@ -10,20 +11,6 @@ namespace {
 
 constexpr std::string_view kBlockStart = "The coverage statistics at";
 constexpr std::string_view kBlockEnd = "End of statistics.";
-
-// The lines of the text, split at line feeds, each without the carriage
-// return before its feed.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (size_t start = 0; start <= text.size();) {
-    size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line = text.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
 
 bool starts_block(std::string_view line) { return trim_white_space(line).starts_with(kBlockStart); }
 bool ends_block(std::string_view line) { return trim_white_space(line) == kBlockEnd; }
@@ -42,6 +29,7 @@ bool all_digits(std::string_view text) {
 // action generated any state; other lines give nothing. The counts are read
 // as digits, so no number is too large.
 void read_entry(std::string_view line, TlcCoverage& coverage) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
   if (!line.starts_with('<')) return;
   const size_t name_end = line.find_first_of(" >", 1);
   const size_t counts = line.rfind(">: ");
@@ -59,7 +47,7 @@ void read_entry(std::string_view line, TlcCoverage& coverage) {
 }  // namespace
 
 std::optional<TlcCoverage> last_tlc_coverage(std::string_view output) {
-  const std::vector<std::string_view> lines = lines_of(output);
+  const std::vector<std::string_view> lines = split_lines(output);
   std::optional<TlcCoverage> last;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!starts_block(lines[i])) continue;
@@ -73,7 +61,7 @@ std::optional<TlcCoverage> last_tlc_coverage(std::string_view output) {
 }
 
 std::string without_tlc_coverage(std::string_view output) {
-  const std::vector<std::string_view> lines = lines_of(output);
+  const std::vector<std::string_view> lines = split_lines(output);
   std::string kept;
   kept.reserve(output.size());
   bool first = true;

@@ -13,6 +13,7 @@
 #include "support/file_io.h"
 #include "support/private_directory.h"
 #include "support/process.h"
+#include "support/text_lines.h"
 #include "support/utf8.h"
 #include "support/white_space.h"
 
@@ -21,19 +22,6 @@ namespace trovlet {
 namespace {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-// The lines of the text, split at line feeds.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 // The most lines of the last state a summary shows, and the most bytes of
 // each: a state of many variables, or one long value, stays readable.
