@@ -1080,10 +1080,14 @@ class Explorer {
       moving_.push_back(moving);
     }
     for (size_t e = 0; e < model_.entities.size(); ++e) fresh_.push_back(new_instances(e));
+    ran_.assign(model_.usecases.size(), 0);
     explore();
     judge_liveness();
     result.states = states_.size();
     result.complete = complete_;
+    for (size_t k = 0; k < model_.usecases.size(); ++k)
+      if (!ran_[k] && std::find(touched_[k].begin(), touched_[k].end(), 1) != touched_[k].end())
+        result.never_ran.push_back(model_.usecases[k].name);
     for (Rule& rule : model_.rules) {
       if (!rule.readable) {
         rule.report.verdict = PlainVerdict::Unknown;
@@ -1930,6 +1934,7 @@ class Explorer {
       // after(...) assertions ask nothing.
       if (choices.empty()) continue;
       const bool moving = moving_[k];
+      char& ran = ran_[k];
       std::vector<Part> chosen;
       std::function<void(size_t)> combine = [&](size_t k) {
         if (k == choices.size()) {
@@ -1951,6 +1956,7 @@ class Explorer {
           for (State& taken : partners_taken(std::move(next), chosen)) {
             if (!partners_distinct(taken)) continue;
             check_after(id, u, s, taken, chosen);
+            ran = 1;
             const uint32_t to = add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
             // A row deleted and made anew in its slot is another row, also
             // where the new one looks as the old one did.
@@ -2162,6 +2168,7 @@ class Explorer {
   std::deque<uint32_t> queue_;
   std::vector<std::vector<char>> touched_;                // by use case and entity
   std::vector<char> moving_;                              // by use case: its events have transitions
+  std::vector<char> ran_;                                 // by use case: it took a step in some state
   std::vector<std::vector<std::vector<int>>> fresh_;      // by entity: every way a new instance may look
   bool keep_edges_ = false;
   bool complete_ = true;

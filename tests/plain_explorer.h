@@ -114,6 +114,9 @@ struct PlainExploration {
   std::string unsupported;  // non-empty: what the explorer cannot read, and no verdict is given
   size_t states = 0;
   bool complete = true;  // every reachable state was visited
+  // The use cases that touch some entity and took no step, a step that
+  // changes nothing included, in any state visited, in model order.
+  std::vector<std::string> never_ran = {};
 
   // Some rule is broken; Holds when every rule holds, Unknown otherwise.
   PlainVerdict overall() const;

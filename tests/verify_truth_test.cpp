@@ -5,7 +5,8 @@
 //   // verify: violated | ok | refused
 //   // why: ...
 //   // never runs: Cancel, Refund   (optional) the use cases an OK names
-//                                  as never run, and why in the why line
+//                                  as never run, which the explorer finds
+//                                  never run, and why in the why line
 // The explorer must find the truth; `verify` (the built binary, with the
 // real TLC) must answer as the model says, and an OK where the truth is
 // violated fails whatever the model says: an OK must be true, and no model
@@ -179,6 +180,11 @@ TEST_F(VerifyTruth, ExplorerFindsTheTruth) {
     EXPECT_EQ(testing::plain_verdict_text(verdict), model.truth)
         << name_of(model) << " (" << model.why << "), " << found.states << " states"
         << (found.unsupported.empty() ? "" : ", cannot read " + found.unsupported) << rules;
+    // What the OK names as never run is true: no run of it in the model.
+    for (const std::string& usecase : model.never_runs)
+      EXPECT_TRUE(found.complete && std::find(found.never_ran.begin(), found.never_ran.end(), usecase) !=
+                                        found.never_ran.end())
+          << name_of(model) << ": " << usecase << " runs in the model, or the explorer did not visit every state";
   }
 }
 
@@ -207,6 +213,31 @@ TEST(PlainExplorer, SaysUnknownBeyondItsReach) {
   testing::PlainExploration imported = testing::explore_plain_meaning("import shop.orders\n" + tickets);
   EXPECT_EQ(imported.unsupported, "imports");
   EXPECT_EQ(imported.overall(), testing::PlainVerdict::Unknown);
+}
+
+// The use cases that take no step in any state: those whose runs start
+// from a state no run reaches, or need a row no run makes (a card needs a
+// wallet, and a wallet a card). A use case that makes a row runs where the
+// rest of its run cannot; one that touches nothing runs all the same, and
+// changes nothing.
+TEST(PlainExplorer, FindsTheUseCasesThatNeverRun) {
+  const std::string model =
+      "entity Payment \"P\" {\n  id: Int @pk\n  status: Enum(pending, captured, failed) @default(pending)\n}\n"
+      "entity Card \"C\" {\n  id: Int @pk\n  blocked: Bool\n}\nentity Wallet \"W\" {\n  id: Int @pk\n}\n"
+      "usecase Pay \"P\"\nusecase Fail \"F\"\nusecase Retry \"R\"\nusecase Browse \"B\"\n"
+      "usecase Issue \"I\"\nusecase Open \"O\"\nusecase Block \"B\"\n"
+      "event Captured \"C\"\nevent Failed \"F\"\nevent Retried \"R\"\n"
+      "creates(Pay, Payment)\nraises(Pay, Captured)\nraises(Fail, Failed)\nraises(Retry, Retried)\n"
+      "reads(Browse, Payment)\ncreates(Retry, Card)\n"
+      "creates(Issue, Card)\ncreates(Open, Wallet)\nupdates(Block, Card)\nsets(Block, Card, blocked == true)\n"
+      "relate(Card, Wallet, N:1)\nrelate(Wallet, Card, N:1)\n"
+      "transitions(Payment.status, Captured, pending -> captured)\n"
+      "transitions(Payment.status, Failed, pending -> failed)\n"
+      "transitions(Payment.status, Retried, failed -> pending)\nforbidden(Payment, status == failed)\n"
+      "forbidden(Card, blocked == true)\n";
+  const testing::PlainExploration found = testing::explore_plain_meaning(model);
+  EXPECT_TRUE(found.complete);
+  EXPECT_EQ(found.never_ran, (std::vector<std::string>{"Fail", "Retry", "Issue", "Open", "Block"}));
 }
 
 // A small model and each of its rules' verdicts, in order.
