@@ -151,7 +151,8 @@ std::optional<std::string> find_tlc() {
 
 namespace {
 
-// A week and a minute.
+// How often TLC prints its coverage statistics while it runs: a week and a
+// minute, past the longest time limit TLC may be given.
 constexpr std::string_view kTlcCoverageMinutes = "10081";
 
 // TLC unpacks its standard modules into a folder of its own under Java's
@@ -193,9 +194,8 @@ ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& 
                            const std::string& module, std::optional<std::chrono::seconds> time_limit) {
   ProcessRequest request;
   request.program = tlc;
-  // The statistics tell which actions took a step (tlc_coverage.h); every
-  // so many minutes TLC prints them again while it runs, which a run
-  // within trovlet's longest time limit never reaches.
+  // The statistics tell which actions took a step (tlc_coverage.h); TLC
+  // prints them once more at the end.
   request.args = {"-config", config, module, "-coverage", std::string(kTlcCoverageMinutes)};
   request.cwd = directory;
   if (std::optional<std::string> folder = java_temporary_folder(directory)) request.env.push_back(std::move(*folder));
