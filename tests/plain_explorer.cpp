@@ -740,7 +740,8 @@ class Reader {
         if (call.name == "on_delete" && !call.args.empty())
           if (std::optional<std::string_view> action = name_of(call.args[0])) on_delete = *action;
       }
-      // An N:M row has no one owner to follow: it keeps no cascade.
+      // An N:M row belongs to no row of the other side: its cascade deletes
+      // no row, and a deleted row is only taken out of the sets it is in.
       const bool cascade = on_delete == "cascade";
       if (text == "1:N") model_.links.push_back({b, a, optional, false, false, cascade});
       if (text == "N:1") model_.links.push_back({a, b, optional, false, false, cascade});

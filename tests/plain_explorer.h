@@ -54,7 +54,10 @@
 //   made later; deleting a row
 //   deletes in the same step the rows that belong to it through
 //   on_delete(cascade), and so on, and leaves every other row that related
-//   to it related to none (a row made later in its place is another);
+//   to it related to none (a row made later in its place is another); a
+//   row of an optional relation belongs to the owner row it took, if any,
+//   and a row of an N:M relation belongs to none, so its cascade deletes
+//   no row;
 // - a column starts at its default; without one a Bool is false, a nullable
 //   column null, an Enum at its lifecycle's first state (else its first
 //   variant), and any other column at any value of a small domain: integers

@@ -504,6 +504,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
   if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names, warnings);
   tla_relate_new_rows(context, tla.entities, tla.links);
+  tla_belonging_flags(context, tla.entities, tla.links);
   tla_delete_related_rows(context, tla.entities, tla.links);
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);

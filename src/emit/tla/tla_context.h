@@ -120,6 +120,7 @@ struct TlaCascade {
   EntityKey owner;
   EntityKey member;
   bool optional = false;  // a member may belong to no row
+  bool one_to_one = false;
 };
 
 // What the export looks up, indexed once per run.
@@ -132,6 +133,9 @@ struct TlaIndex {
   std::unordered_map<UseCaseKey, std::vector<EventKey>> raised;
   // The cascades, in predicate order.
   std::vector<TlaCascade> cascades;
+  // The N:M relations with `on_delete(cascade)`, first and second entity,
+  // in predicate order: no row of either goes with a row of the other.
+  std::vector<std::pair<EntityKey, EntityKey>> many_to_many_cascades;
   // The entities whose rows may be deleted: by a use case, or with a row
   // they belong to.
   std::unordered_set<EntityKey> deleted;

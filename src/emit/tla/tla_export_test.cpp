@@ -835,6 +835,66 @@ TEST(TlaExport, OneToOneStopsNoRow) {
       << one.module;
 }
 
+// Deleting a row deletes the rows that belong to it through
+// on_delete(cascade), and theirs in turn. With one row of each, a member
+// that may belong to no owner row carries a flag saying whether it does,
+// chosen as it is made (never true while no owner row is made); an N:M
+// relation's cascade deletes no row, and says so.
+TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
+  const std::string chain =
+      "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk status: Enum(open, done) }\n"
+      "entity Line \"L\" { id: Int @pk status: Enum(open, done) }\n"
+      "usecase Remove \"R\"\nusecase Place \"P\"\nusecase Add \"A\"\n"
+      "deletes(Remove, Customer)\ncreates(Place, Order)\ncreates(Add, Line)\n"
+      "forbidden(Order, status == done)\nforbidden(Line, status == done)\n";
+  const std::string cards =
+      "entity Account \"A\" { id: Int @pk open: Bool }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
+      "usecase Close \"X\"\ndeletes(Close, Account)\nrelate(Account, Card, 1:1).on_delete(cascade)\n";
+  const ExportCase cases[] = {
+      {"one row each: an optional member goes where its flag says it belongs to the owner row",
+       chain + "relate(Order, Customer, N:1).optional().on_delete(cascade)\n",
+       {"  /\\ Order_of_Customer \\in BOOLEAN", "  /\\ Order_of_Customer = FALSE",
+        "  /\\ Order_of_Customer' \\in {FALSE, Customer_made}",
+        "  /\\ Order_status' = IF Order_of_Customer THEN \"open\" ELSE Order_status",
+        "  /\\ Order_made' = IF Order_of_Customer THEN FALSE ELSE Order_made", "  /\\ Order_of_Customer' = FALSE"},
+       {}},
+      {"one there from the start may belong to it or not",
+       "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk status: Enum(open, done) }\n"
+       "usecase Remove \"R\"\ndeletes(Remove, Customer)\nforbidden(Order, status == done)\n"
+       "relate(Order, Customer, N:1).optional().on_delete(cascade)\n",
+       {"  /\\ Order_of_Customer \\in BOOLEAN", "  /\\ Order_made' = IF Order_of_Customer THEN FALSE ELSE Order_made"},
+       {}},
+      {"a member that must belong goes always, and one level down goes where its owner goes",
+       chain + "relate(Order, Customer, N:1).on_delete(cascade)\nrelate(Line, Order, N:1).optional().on_delete(cascade)\n",
+       {"  /\\ Order_made' = FALSE", "  /\\ Line_made' = IF Line_of_Order THEN FALSE ELSE Line_made",
+        "  /\\ Line_of_Order' = FALSE", "  /\\ Line_of_Order' \\in {FALSE, Order_made}"},
+       {}},
+      {"under an optional member, one that must belong to it goes where the optional one goes",
+       chain + "relate(Line, Order, N:1).on_delete(cascade)\nrelate(Order, Customer, N:1).optional().on_delete(cascade)\n",
+       {"  /\\ Line_made' = IF Order_of_Customer THEN FALSE ELSE Line_made",
+        "  /\\ Order_made' = IF Order_of_Customer THEN FALSE ELSE Order_made"},
+       {}},
+      {"a 1:1 member that is made takes the owner row where it is made",
+       "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
+       "usecase Close \"X\"\nusecase Issue \"I\"\ndeletes(Close, Account)\ncreates(Issue, Card)\n"
+       "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n",
+       {"  /\\ Card_of_Account' = Account_made", "  /\\ Card_made' = IF Card_of_Account THEN FALSE ELSE Card_made"},
+       {}},
+      {"two rows each: a 1:1 member goes with its partner, and one there from the start has one",
+       cards + "when(Card, status == active).has(Account, open == true)\n",
+       {"  /\\ Card_partner \\in [Card_Ids -> Account_Ids \\cup {0}]", "  /\\ Card_partner \\in [Card_Ids -> Account_Ids]",
+        "    /\\ Card_made' = [c_2_3 \\in Card_Ids |-> IF Card_partner[c_2_3] = a THEN FALSE ELSE Card_made[c_2_3]]"},
+       {}},
+      {"an N:M relation's cascade deletes no row",
+       cards + "entity Tag \"T\" { id: Int @pk on: Bool }\nusecase Drop \"D\"\ndeletes(Drop, Tag)\n"
+               "relate(Tag, Card, N:M).on_delete(cascade)\nwhen(Card, status == active).has(Tag, on == true)\n",
+       {"    /\\ Card_related' = [c_2_6 \\in Card_Ids |-> Card_related[c_2_6] \\ {t}]"},
+       {"the on_delete(cascade) of the N:M relation between Tag and Card deletes no row: neither side belongs to a row "
+        "of the other; a deleted row of Tag or Card is only taken out of the rows related to it"}},
+  };
+  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
 // What the module lets happen holds what the state analysis's reading of
 // the same statements allows, and what a plain reading allows besides,
 // where the two differ: a warning names each such place.

@@ -57,13 +57,17 @@ TlaIndex build_tla_index(const Model& model) {
   }
   for (const Predicate& predicate : model.predicates) {
     if (predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne &&
-        predicate.kind != EdgeKind::RelateOneToOne)
+        predicate.kind != EdgeKind::RelateOneToOne && predicate.kind != EdgeKind::RelateManyToMany)
       continue;
     const RelateActions* actions = relate_actions_of(model, predicate);
     if (!actions || !actions->on_delete || !equal_ignoring_ascii_case(*actions->on_delete, "cascade")) continue;
     std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
     std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
     if (!subject || !object) continue;
+    if (predicate.kind == EdgeKind::RelateManyToMany) {
+      index.many_to_many_cascades.emplace_back(*subject, *object);
+      continue;
+    }
     const bool many_to_one = predicate.kind == EdgeKind::RelateManyToOne;
     // A row of a 1:1 that a use case makes may take no partner, and a row
     // there from the start has none made later.
@@ -74,7 +78,8 @@ TlaIndex build_tla_index(const Model& model) {
     };
     const bool partner_may_lack = predicate.kind == EdgeKind::RelateOneToOne && (created(*subject) || created(*object));
     index.cascades.push_back({many_to_one ? *object : *subject, many_to_one ? *subject : *object,
-                              predicate.optional || partner_may_lack});
+                              predicate.optional || partner_may_lack,
+                              predicate.kind == EdgeKind::RelateOneToOne});
   }
   for (auto [entity, record] : model.entities)
     for (const EntityAccess& access : entity_accesses(model, entity))

@@ -150,11 +150,15 @@ enum class TlaLinkKind : uint8_t {
   Owner,    // 1:N or N:1: each member names its owner
   Partner,  // 1:1: each member names its partner, which no other member has, or 0
   Related,  // N:M: each member holds the set of owners it is related to
+  // One row of each: whether the member row belongs to the owner row, for a
+  // cascade where it may belong to none (BOOLEAN).
+  Belongs,
 };
 
 // Which rows of two related entities are related, as a function of the
 // member side: the many side of 1:N, the second entity of 1:1 and N:M. It
-// is any such function, fixed from the start.
+// is any such function, fixed from the start. With one row of each, only a
+// cascade that may find its member row belonging to none holds one: a flag.
 struct TlaLink {
   std::string member;  // id of the member side
   std::string owner;   // id of the other side
@@ -215,7 +219,9 @@ struct TlaWatch {
 
 struct TlaModel {
   std::vector<TlaEntity> entities;  // in lifecycle (entity id) order
-  std::vector<TlaLink> links;       // empty unless multi_instance
+  // The relations of the multi-instance form; with one row each, the
+  // flags of the cascades that need them.
+  std::vector<TlaLink> links;
   // CrossForbidden_, then CrossInvariant_, then Quantifier_ definitions.
   std::vector<TlaDefinition> definitions;
   // The temporal properties in declaration order, then the after-assertions.

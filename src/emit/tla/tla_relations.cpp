@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "emit/tla/tla_actions.h"
+#include "emit/tla/tla_names.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
@@ -70,11 +71,22 @@ std::string partners_taken(const TlaBuildContext& context, const TlaLink& link, 
       row, link.member_ids, binder);
 }
 
-// The link through which the member rows belong to their owner, or none.
+// The link through which the member rows belong to their owner, or none:
+// an owner or partner function, or with one row each a flag.
 const TlaLink* owner_function(const std::vector<TlaLink>& links, EntityKey owner, EntityKey member) {
   for (const TlaLink& link : links)
     if (link.owner_key == owner && link.member_key == member && link.kind != TlaLinkKind::Related) return &link;
   return nullptr;
+}
+
+// With one row each: "a /\ b", where either may be TRUE.
+std::string both(const std::string& a, const std::string& b) {
+  if (a == "TRUE") return b;
+  if (b == "TRUE") return a;
+  const auto term = [](const std::string& text) {
+    return text.find(' ') == std::string::npos ? text : fmt::format("({})", text);
+  };
+  return fmt::format("{} /\\ {}", term(a), term(b));
 }
 
 // A condition on one row, given the name that stands for it.
@@ -88,7 +100,11 @@ struct Doomed {
   std::string of(const std::string& row) const {
     if (ways.size() == 1) return ways.front()(row);
     std::vector<std::string> texts;
-    for (const RowCondition& way : ways) texts.push_back(fmt::format("({})", way(row)));
+    for (const RowCondition& way : ways) {
+      const std::string text = way(row);
+      if (text == "TRUE") return text;
+      texts.push_back(fmt::format("({})", text));
+    }
     return fmt::format("{}", fmt::join(texts, " \\/ "));
   }
 };
@@ -130,7 +146,11 @@ class RowDeletions {
     std::map<EntityKey, Doomed> doomed;
     deleting_ = owner.entity;
     const std::string b = owner.binder;
-    doomed[owner.entity].ways.push_back([b](const std::string& row) { return fmt::format("{} = {}", row, b); });
+    // With one row each, every condition is of the one row.
+    if (context_.multi_instance)
+      doomed[owner.entity].ways.push_back([b](const std::string& row) { return fmt::format("{} = {}", row, b); });
+    else
+      doomed[owner.entity].ways.push_back([](const std::string&) { return std::string("TRUE"); });
     for (EntityKey key : order_) {
       if (!doomed.count(key)) continue;
       // A row's own entity first, so that what it cascades to sees all of it.
@@ -150,13 +170,18 @@ class RowDeletions {
   void follow(size_t c, EntityKey key, std::map<EntityKey, Doomed>& doomed) {
     const TlaCascade& cascade = context_.index.cascades[c];
     if (!context_.multi_instance) {
-      // One row each: the member row belongs to the one owner row, where it
-      // must have one.
-      if (cascade.optional) {
+      // One row each: the member row goes where the owner row goes and it
+      // belongs to that row: always, where it must have one and is never
+      // made without it; otherwise where its flag says so.
+      if (cascade.member == key) return;
+      std::string way = doomed[key].of("");
+      if (const TlaLink* flag = owner_function(links_, cascade.owner, cascade.member)) {
+        way = both(way, flag->variable);
+      } else if (cascade.optional) {
         not_modelled(c, "with one row of each, an optional member may belong to the owner row or to none");
         return;
       }
-      if (cascade.member != key) doomed[cascade.member].ways.push_back([](const std::string&) { return "TRUE"; });
+      doomed[cascade.member].ways.push_back([way](const std::string&) { return way; });
       return;
     }
     const TlaLink* link = owner_function(links_, cascade.owner, cascade.member);
@@ -213,7 +238,10 @@ class RowDeletions {
       for (size_t i = 0; i < entity.variables.size(); ++i) {
         const std::string& name = entity.variables[i].name;
         if (!context_.multi_instance) {
-          rewrite(action, name, fmt::format("{}' = {}", name, entity.unmade[i]));
+          const std::string gone = found->second.of("");
+          rewrite(action, name,
+                  gone == "TRUE" ? fmt::format("{}' = {}", name, entity.unmade[i])
+                                 : fmt::format("{0}' = IF {1} THEN {2} ELSE {0}", name, gone, entity.unmade[i]));
         } else {
           const std::string r = context_.names.claim(entity.binder + "_2");
           rewrite(action, name,
@@ -228,6 +256,20 @@ class RowDeletions {
       auto gone_owner = doomed.find(link.owner_key);
       const bool member_gone = member != doomed.end() && !only_itself(link.member_key);
       if (!member_gone && gone_owner == doomed.end()) continue;
+      if (link.kind == TlaLinkKind::Belongs) {
+        // A member row that goes, or whose owner row goes, belongs to none.
+        std::vector<std::string> gone;
+        if (member_gone) gone.push_back(member->second.of(""));
+        if (gone_owner != doomed.end()) gone.push_back(gone_owner->second.of(""));
+        const bool always = std::find(gone.begin(), gone.end(), "TRUE") != gone.end();
+        std::vector<std::string> each;
+        for (const std::string& text : gone) each.push_back(gone.size() == 1 ? text : fmt::format("({})", text));
+        rewrite(action, link.variable,
+                always ? fmt::format("{}' = FALSE", link.variable)
+                       : fmt::format("{0}' = IF {1} THEN FALSE ELSE {0}", link.variable, fmt::join(each, " \\/ ")));
+        writes(action, link.variable);
+        continue;
+      }
       const TlaEntity* member_entity = held_entity(entities_, link.member_key);
       const TlaEntity* owner_entity = held_entity(entities_, link.owner_key);
       if (!member_entity || !owner_entity) continue;
@@ -340,6 +382,7 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
         choice = fmt::format("\\E v \\in {} \\cup {{0}}: (v = 0 \\/ {}) /\\ {}' = [{} EXCEPT ![{}] = v]", owners,
                              free_owner(context, link, *member, binder), link.variable, link.variable, binder);
         break;
+      case TlaLinkKind::Belongs: continue;  // chosen by tla_belonging_flags
     }
     // A deleted row holds no relation, as one not made yet.
     const std::string none = tla_update(true, link.variable, binder, link.kind == TlaLinkKind::Related ? "{}" : "0");
@@ -403,8 +446,52 @@ void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<
   }
 }
 
+void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                         std::vector<TlaLink>& links) {
+  if (context.multi_instance) return;
+  for (const TlaCascade& cascade : context.index.cascades) {
+    TlaEntity* member = held_entity(entities, cascade.member);
+    const TlaEntity* owner = held_entity(entities, cascade.owner);
+    // A mandatory member of 1:N or N:1 is made only beside a made owner row,
+    // and one there from the start belongs to the one owner row: it always
+    // belongs. A member that is its own owner goes with itself.
+    if (!member || !owner || member == owner || !member->made || !owner->made ||
+        !context.index.deleted.count(cascade.owner) || !(cascade.optional || (cascade.one_to_one && member->created)) ||
+        owner_function(links, cascade.owner, cascade.member))
+      continue;
+    TlaLink flag{member->entity_id, owner->entity_id,
+                 context.names.claim(fmt::format("{}_of_{}", sanitize_tla_ident(member->entity_id),
+                                                 sanitize_tla_ident(owner->entity_id))),
+                 "", "", cascade.member, cascade.owner, cascade.optional, TlaLinkKind::Belongs};
+    flag.chosen_at_creation = member->created;
+    flag.loses_owner = true;
+    // Where its relation is optional it may belong to the owner row or not;
+    // otherwise it takes that row where there is one.
+    const std::string choice = cascade.optional
+                                   ? fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *owner->made)
+                                   : fmt::format("{}' = {}", flag.variable, *owner->made);
+    for (TlaAction& action : member->actions) {
+      if (!action.creates && !action.deletes) continue;
+      // A deleted row belongs to none, as one not made yet.
+      action.updates.push_back(action.creates ? choice : fmt::format("{}' = FALSE", flag.variable));
+      action.writes_outside.push_back(flag.variable);
+      if (action.creates) action.partners.push_back(owner->entity);
+    }
+    links.push_back(std::move(flag));
+  }
+}
+
 void tla_delete_related_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                              const std::vector<TlaLink>& links) {
+  // The rows of an N:M relation are related through no foreign key of
+  // either side: its cascade can only take the pairs away, as deleting a row
+  // already does.
+  for (const auto& [first, second] : context.index.many_to_many_cascades)
+    if (context.index.deleted.count(first) || context.index.deleted.count(second))
+      context.warnings.push_back(fmt::format(
+          "the on_delete(cascade) of the N:M relation between {0} and {1} deletes no row: neither side belongs to a "
+          "row of the other; a deleted row of {0} or {1} is only taken out of the rows related to it",
+          context.model.entities.get(first).id, context.model.entities.get(second).id));
   if (context.index.cascades.empty() && links.empty()) return;
   std::optional<std::vector<EntityKey>> order = cascade_order(context.index.cascades, entities);
   if (!order) {

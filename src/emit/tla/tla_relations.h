@@ -38,12 +38,23 @@ std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuil
                                                                    const std::vector<TlaLink>& links,
                                                                    const TlaEntity& member);
 
+// With one row of each entity, a cascade whose member row may belong to no
+// row of the owner (an optional relation, or a 1:1 whose member is made)
+// gets a flag (`TlaLinkKind::Belongs`), appended to `links`: chosen as the
+// member row is made (it may belong to the owner row only where that row is
+// made as the run leaves it), any at the start for a row there from the
+// start, and false once the member row is deleted.
+void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                         std::vector<TlaLink>& links);
+
 // Deleting a row deletes, in the same step, the rows that belong to it
-// through `on_delete(cascade)` (found through the owner functions; with one
-// row of each entity, the member row of a relation that must have a
-// partner), and the rows still related to a deleted row relate to none, so
-// that a row made later in its slot is not taken for it. Where no such
-// reading exists a warning says the cascade is not modelled.
+// through `on_delete(cascade)`, and theirs in turn (found through the owner
+// functions; with one row of each entity, the member row of a relation that
+// must have a partner, or the one whose flag says it belongs), and the rows
+// still related to a deleted row relate to none, so that a row made later
+// in its slot is not taken for it. Where no such reading exists a warning
+// says the cascade is not modelled; an N:M relation's cascade deletes no
+// row, and a warning says so.
 void tla_delete_related_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                              const std::vector<TlaLink>& links);
 

@@ -34,10 +34,13 @@ std::string type_domain(const TlaModel& model, const TlaEntity& entity, const Tl
   return fmt::format("[{} -> {}]", entity.id_set, variable.domain);
 }
 
-std::string link_type(const TlaLink& link) {
+// `at_start`: the relations rows there from the start may have, which no
+// deletion has cleared yet: no owner only where the relation is optional.
+std::string link_type(const TlaLink& link, bool at_start = false) {
+  if (link.kind == TlaLinkKind::Belongs) return fmt::format("  /\\ {} \\in BOOLEAN", link.variable);
   if (link.kind == TlaLinkKind::Related)
     return fmt::format("  /\\ {} \\in [{} -> SUBSET {}]", link.variable, link.member_ids, link.owner_ids);
-  if (link.optional || link.chosen_at_creation || link.loses_owner)
+  if (link.optional || (!at_start && (link.chosen_at_creation || link.loses_owner)))
     return fmt::format("  /\\ {} \\in [{} -> {} \\cup {{0}}]", link.variable, link.member_ids, link.owner_ids);
   return fmt::format("  /\\ {} \\in [{} -> {}]", link.variable, link.member_ids, link.owner_ids);
 }
@@ -100,12 +103,20 @@ void write_init(std::string& out, const TlaModel& model) {
   // The relations of rows that exist from the start are any functions; a
   // row made later takes its relation when made.
   for (const TlaLink& link : model.links) {
+    if (link.kind == TlaLinkKind::Belongs) {
+      // A row there from the start may belong to the owner row where it may
+      // belong to none.
+      conjuncts.push_back(link.chosen_at_creation ? fmt::format("  /\\ {} = FALSE", link.variable)
+                          : link.optional         ? link_type(link)
+                                                  : fmt::format("  /\\ {} = TRUE", link.variable));
+      continue;
+    }
     if (link.chosen_at_creation) {
       conjuncts.push_back(fmt::format("  /\\ {} \\in [{} -> {{{}}}]", link.variable, link.member_ids,
                                       link.kind == TlaLinkKind::Related ? "{}" : "0"));
       continue;
     }
-    conjuncts.push_back(link_type(link));
+    conjuncts.push_back(link_type(link, true));
     if (link.distinct) conjuncts.push_back("  /\\ " + *link.distinct);
   }
   for (const TlaWatch& watch : model.watches) conjuncts.push_back(fmt::format("  /\\ {} = {}", watch.name, watch.init));
