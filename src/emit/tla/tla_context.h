@@ -119,7 +119,10 @@ const std::vector<const Effect*>& effects_of(const std::unordered_map<NodeId, st
 struct TlaCascade {
   EntityKey owner;
   EntityKey member;
-  bool optional = false;  // a member may belong to no row
+  // A member row may belong to no row: the relation is optional, or a 1:1
+  // one side of which use cases make (a row made takes a partner or none).
+  bool optional = false;
+  // A 1:1: the member row may also take an owner row made after it.
   bool one_to_one = false;
 };
 

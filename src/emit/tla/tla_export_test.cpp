@@ -838,8 +838,9 @@ TEST(TlaExport, OneToOneStopsNoRow) {
 // Deleting a row deletes the rows that belong to it through
 // on_delete(cascade), and theirs in turn. With one row of each, a member
 // that may belong to no owner row carries a flag saying whether it does,
-// chosen as it is made (never true while no owner row is made); an N:M
-// relation's cascade deletes no row, and says so.
+// chosen as it is made (never true while no owner row is made) and, over a
+// 1:1, as the owner row is made; an N:M relation's cascade deletes no row,
+// and says so.
 TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
   const std::string chain =
       "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk status: Enum(open, done) }\n"
@@ -874,11 +875,19 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
        {"  /\\ Line_made' = IF Order_of_Customer THEN FALSE ELSE Line_made",
         "  /\\ Order_made' = IF Order_of_Customer THEN FALSE ELSE Order_made"},
        {}},
-      {"a 1:1 member that is made takes the owner row where it is made",
+      {"a 1:1 member that is made may take the owner row where it is made, or none",
        "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
        "usecase Close \"X\"\nusecase Issue \"I\"\ndeletes(Close, Account)\ncreates(Issue, Card)\n"
        "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n",
-       {"  /\\ Card_of_Account' = Account_made", "  /\\ Card_made' = IF Card_of_Account THEN FALSE ELSE Card_made"},
+       {"  /\\ Card_of_Account = FALSE", "  /\\ Card_of_Account' \\in {FALSE, Account_made}",
+        "  /\\ Card_made' = IF Card_of_Account THEN FALSE ELSE Card_made"},
+       {}},
+      {"a 1:1 member there from the start has no partner where owner rows are made later; a new one may take it",
+       "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
+       "usecase Close \"X\"\nusecase Open \"O\"\ndeletes(Close, Account)\ncreates(Open, Account)\n"
+       "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n",
+       {"  /\\ Card_of_Account = FALSE", "  /\\ Card_of_Account' \\in {FALSE, Card_made}",
+        "  /\\ Card_made' = IF Card_of_Account THEN FALSE ELSE Card_made"},
        {}},
       {"two rows each: a 1:1 member goes with its partner, and one there from the start has one",
        cards + "when(Card, status == active).has(Account, open == true)\n",
@@ -893,6 +902,33 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
         "of the other; a deleted row of Tag or Card is only taken out of the rows related to it"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+  // One run that makes an account and a card, or makes an account and
+  // deletes the card: the card's own choice, or its deletion, stands for
+  // the account's.
+  const TlaExport one = export_text(
+      "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
+      "usecase Close \"X\"\nusecase Both \"B\"\nusecase Swap \"S\"\ndeletes(Close, Account)\n"
+      "creates(Both, Account)\ncreates(Both, Card)\ndeletes(Swap, Card)\ncreates(Swap, Account)\n"
+      "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n");
+  EXPECT_EQ(action_text(one.module, "Both"),
+            "Both ==\n"
+            "  /\\ ~Account_made\n"
+            "  /\\ Account_made' = TRUE\n"
+            "  /\\ ~Card_made\n"
+            "  /\\ Card_status' = \"active\"\n"
+            "  /\\ Card_made' = TRUE\n"
+            "  /\\ Card_of_Account' \\in {FALSE, Account_made'}")
+      << one.module;
+  EXPECT_EQ(action_text(one.module, "Swap"),
+            "Swap ==\n"
+            "  /\\ ~Account_made\n"
+            "  /\\ Account_made' = TRUE\n"
+            "  /\\ Card_made\n"
+            "  /\\ Card_status' = \"active\"\n"
+            "  /\\ Card_made' = FALSE\n"
+            "  /\\ Card_of_Account' = FALSE")
+      << one.module;
+  for (const std::string& warning : one.warnings) EXPECT_FALSE(is_fatal_tla_warning(warning)) << warning;
 }
 
 // What the module lets happen holds what the state analysis's reading of

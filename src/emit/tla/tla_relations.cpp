@@ -410,19 +410,23 @@ void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<
                               const std::vector<TlaLink>& links,
                               std::vector<std::pair<size_t, std::vector<const TlaAction*>>>& touched,
                               std::deque<TlaAction>& store) {
-  // The piece of the run that makes a row of `key`, held: its entity's
-  // place in `touched` and its own.
-  auto making = [&](EntityKey key) -> std::optional<std::pair<size_t, size_t>> {
+  // The piece of the run that makes a row of `key` (or, `or_deletes`,
+  // deletes one), held: its entity's place in `touched` and its own.
+  auto making = [&](EntityKey key, bool or_deletes = false) -> std::optional<std::pair<size_t, size_t>> {
     for (size_t t = 0; t < touched.size(); ++t) {
       if (entities[touched[t].first].entity != key) continue;
-      for (size_t p = 0; p < touched[t].second.size(); ++p)
-        if (touched[t].second[p]->creates && touched[t].second[p]->beyond.empty()) return std::make_pair(t, p);
+      for (size_t p = 0; p < touched[t].second.size(); ++p) {
+        const TlaAction& piece = *touched[t].second[p];
+        if ((piece.creates || (or_deletes && piece.deletes)) && piece.beyond.empty()) return std::make_pair(t, p);
+      }
     }
     return std::nullopt;
   };
   for (const TlaLink& link : links) {
-    if (link.kind != TlaLinkKind::Partner || link.member_key == link.owner_key) continue;
-    const std::optional<std::pair<size_t, size_t>> member_piece = making(link.member_key);
+    if ((link.kind != TlaLinkKind::Partner && link.kind != TlaLinkKind::Belongs) || link.member_key == link.owner_key)
+      continue;
+    const bool flag = link.kind == TlaLinkKind::Belongs;
+    const std::optional<std::pair<size_t, size_t>> member_piece = making(link.member_key, flag);
     const std::optional<std::pair<size_t, size_t>> owner_piece = making(link.owner_key);
     if (!member_piece || !owner_piece) continue;
     const TlaEntity& member = entities[touched[member_piece->first].first];
@@ -430,15 +434,21 @@ void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<
     auto writes_link = [&](const std::string& text) {
       return !tla_text::mentions(text, {link.variable}).primed.empty();
     };
-    // The member's piece takes the choices of both rows; the owner's, none.
-    TlaAction joined = *touched[member_piece->first].second[member_piece->second];
-    for (std::string& update : joined.updates)
-      if (writes_link(update))
-        update = partners_taken(context, link, member, made_rows(context, &owner, member, link.owner_ids),
-                                member.binder, owner.binder);
-    store.push_back(std::move(joined));
-    touched[member_piece->first].second[member_piece->second] = &store.back();
-    TlaAction made = *touched[owner_piece->first].second[owner_piece->second];
+    const TlaAction& owner_made = *touched[owner_piece->first].second[owner_piece->second];
+    if (std::none_of(owner_made.updates.begin(), owner_made.updates.end(), writes_link)) continue;
+    // With one row each, the member row's own choice (from the owner row as
+    // the run leaves it), or its deletion, stands for both.
+    if (!flag) {
+      // The member's piece takes the choices of both rows; the owner's, none.
+      TlaAction joined = *touched[member_piece->first].second[member_piece->second];
+      for (std::string& update : joined.updates)
+        if (writes_link(update))
+          update = partners_taken(context, link, member, made_rows(context, &owner, member, link.owner_ids),
+                                  member.binder, owner.binder);
+      store.push_back(std::move(joined));
+      touched[member_piece->first].second[member_piece->second] = &store.back();
+    }
+    TlaAction made = owner_made;
     std::erase_if(made.updates, writes_link);
     std::erase(made.writes_outside, link.variable);
     store.push_back(std::move(made));
@@ -451,25 +461,26 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
   if (context.multi_instance) return;
   for (const TlaCascade& cascade : context.index.cascades) {
     TlaEntity* member = held_entity(entities, cascade.member);
-    const TlaEntity* owner = held_entity(entities, cascade.owner);
+    TlaEntity* owner = held_entity(entities, cascade.owner);
     // A mandatory member of 1:N or N:1 is made only beside a made owner row,
-    // and one there from the start belongs to the one owner row: it always
+    // and one there from the start belongs to the one owner row; so does the
+    // partner of a 1:1 whose rows are all there from the start: it always
     // belongs. A member that is its own owner goes with itself.
     if (!member || !owner || member == owner || !member->made || !owner->made ||
-        !context.index.deleted.count(cascade.owner) || !(cascade.optional || (cascade.one_to_one && member->created)) ||
+        !context.index.deleted.count(cascade.owner) || !cascade.optional ||
         owner_function(links, cascade.owner, cascade.member))
       continue;
     TlaLink flag{member->entity_id, owner->entity_id,
                  context.names.claim(fmt::format("{}_of_{}", sanitize_tla_ident(member->entity_id),
                                                  sanitize_tla_ident(owner->entity_id))),
-                 "", "", cascade.member, cascade.owner, cascade.optional, TlaLinkKind::Belongs};
-    flag.chosen_at_creation = member->created;
+                 "", "", cascade.member, cascade.owner, true, TlaLinkKind::Belongs};
+    // A 1:1 partner is taken as a row of either side is made: a row there
+    // from the start has none where the other side's rows come later.
+    flag.chosen_at_creation = member->created || (cascade.one_to_one && owner->created);
     flag.loses_owner = true;
-    // Where its relation is optional it may belong to the owner row or not;
-    // otherwise it takes that row where there is one.
-    const std::string choice = cascade.optional
-                                   ? fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *owner->made)
-                                   : fmt::format("{}' = {}", flag.variable, *owner->made);
+    // A new member row may belong to the owner row or not, never while that
+    // row is not made as the run leaves it.
+    const std::string choice = fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *owner->made);
     for (TlaAction& action : member->actions) {
       if (!action.creates && !action.deletes) continue;
       // A deleted row belongs to none, as one not made yet.
@@ -477,6 +488,17 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
       action.writes_outside.push_back(flag.variable);
       if (action.creates) action.partners.push_back(owner->entity);
     }
+    // A new owner row of a 1:1 may be taken by the member row where that
+    // row is made with no partner: with one row each, where it belongs to
+    // none, as it does while no owner row is made. Where the same run makes
+    // or deletes the member row, that row's choice stands for both
+    // (tla_join_partner_choices).
+    if (cascade.one_to_one)
+      for (TlaAction& action : owner->actions)
+        if (action.creates) {
+          action.updates.push_back(fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *member->made));
+          action.writes_outside.push_back(flag.variable);
+        }
     links.push_back(std::move(flag));
   }
 }

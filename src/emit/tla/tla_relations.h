@@ -21,9 +21,11 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
                          const std::vector<TlaLink>& links);
 
 // Where one run makes a row of each side of a 1:1, the two choices of a
-// partner are one (each piece alone would write the whole relation): the
-// pieces in `touched` (per entity, its place in `entities` and its pieces)
-// are replaced by copies kept in `store`.
+// partner are one (each piece alone would write the whole relation); with
+// one row each, the member row's choice of its flag, or its deletion,
+// stands for the owner row's: the pieces in `touched` (per entity, its
+// place in `entities` and its pieces) are replaced by copies kept in
+// `store`.
 void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                               const std::vector<TlaLink>& links,
                               std::vector<std::pair<size_t, std::vector<const TlaAction*>>>& touched,
@@ -39,11 +41,13 @@ std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuil
                                                                    const TlaEntity& member);
 
 // With one row of each entity, a cascade whose member row may belong to no
-// row of the owner (an optional relation, or a 1:1 whose member is made)
-// gets a flag (`TlaLinkKind::Belongs`), appended to `links`: chosen as the
-// member row is made (it may belong to the owner row only where that row is
-// made as the run leaves it), any at the start for a row there from the
-// start, and false once the member row is deleted.
+// row of the owner (an optional relation, or a 1:1 one side of which use
+// cases make) gets a flag (`TlaLinkKind::Belongs`), appended to `links`:
+// chosen as the member row is made (it may belong to the owner row only
+// where that row is made as the run leaves it) and, for a 1:1, as the owner
+// row is made (the member row, made with no partner, may take it); any at
+// the start for a row there from the start (false for a 1:1 where the other
+// side's rows come later), and false once either row is deleted.
 void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                          std::vector<TlaLink>& links);
 

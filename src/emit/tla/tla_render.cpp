@@ -104,11 +104,9 @@ void write_init(std::string& out, const TlaModel& model) {
   // row made later takes its relation when made.
   for (const TlaLink& link : model.links) {
     if (link.kind == TlaLinkKind::Belongs) {
-      // A row there from the start may belong to the owner row where it may
-      // belong to none.
-      conjuncts.push_back(link.chosen_at_creation ? fmt::format("  /\\ {} = FALSE", link.variable)
-                          : link.optional         ? link_type(link)
-                                                  : fmt::format("  /\\ {} = TRUE", link.variable));
+      // A row there from the start may belong to the owner row or not; one
+      // made later belongs to none until then.
+      conjuncts.push_back(link.chosen_at_creation ? fmt::format("  /\\ {} = FALSE", link.variable) : link_type(link));
       continue;
     }
     if (link.chosen_at_creation) {
