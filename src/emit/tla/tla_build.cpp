@@ -152,11 +152,9 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
                               (kind == TlaLinkKind::Partner && owner_entity->second->created);
     link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
-      warnings.push_back(fmt::format(
-          "relate({}, {}, 1:1) is not optional, but a 1:1 adds no column: a row of {} or {} that a use case makes "
-          "takes a partner no other row has, or none, so `has`, `none` and `.along(...)` over the relation may "
-          "find such a row with no partner",
-          model.entities.get(owner).id, member_id, model.entities.get(owner).id, member_id));
+      warnings.push_back(tla_partner_may_lack(
+          model.entities.get(owner).id, member_id,
+          "`has`, `none` and `.along(...)` over the relation may find such a row with no partner"));
     if (kind == TlaLinkKind::Partner && !link.chosen_at_creation) {
       // Two rows never share a partner; 0, no partner, they may.
       const std::string& x = member_entity->second->binder;

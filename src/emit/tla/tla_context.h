@@ -124,6 +124,8 @@ struct TlaCascade {
   bool optional = false;
   // A 1:1: the member row may also take an owner row made after it.
   bool one_to_one = false;
+  // Written `.optional()`.
+  bool marked_optional = false;
 };
 
 // What the export looks up, indexed once per run.

@@ -851,6 +851,11 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
   const std::string cards =
       "entity Account \"A\" { id: Int @pk open: Bool }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
       "usecase Close \"X\"\ndeletes(Close, Account)\nrelate(Account, Card, 1:1).on_delete(cascade)\n";
+  // A card may lack an account though the 1:1 is not optional.
+  const std::string may_lack =
+      "relate(Account, Card, 1:1) is not optional, but a 1:1 adds no column: a row of Account or Card that a use case "
+      "makes takes a partner no other row has, or none, so its on_delete(cascade) deletes the row of Card only where "
+      "it is the partner of the row of Account deleted";
   const ExportCase cases[] = {
       {"one row each: an optional member goes where its flag says it belongs to the owner row",
        chain + "relate(Order, Customer, N:1).optional().on_delete(cascade)\n",
@@ -881,14 +886,14 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
        "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n",
        {"  /\\ Card_of_Account = FALSE", "  /\\ Card_of_Account' \\in {FALSE, Account_made}",
         "  /\\ Card_made' = IF Card_of_Account THEN FALSE ELSE Card_made"},
-       {}},
+       {may_lack}},
       {"a 1:1 member there from the start has no partner where owner rows are made later; a new one may take it",
        "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
        "usecase Close \"X\"\nusecase Open \"O\"\ndeletes(Close, Account)\ncreates(Open, Account)\n"
        "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n",
        {"  /\\ Card_of_Account = FALSE", "  /\\ Card_of_Account' \\in {FALSE, Card_made}",
         "  /\\ Card_made' = IF Card_of_Account THEN FALSE ELSE Card_made"},
-       {}},
+       {may_lack}},
       {"two rows each: a 1:1 member goes with its partner, and one there from the start has one",
        cards + "when(Card, status == active).has(Account, open == true)\n",
        {"  /\\ Card_partner \\in [Card_Ids -> Account_Ids \\cup {0}]", "  /\\ Card_partner \\in [Card_Ids -> Account_Ids]",
@@ -928,6 +933,7 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ Card_made' = FALSE\n"
             "  /\\ Card_of_Account' = FALSE")
       << one.module;
+  EXPECT_EQ(one.warnings.empty() ? "" : one.warnings.front(), may_lack);
   for (const std::string& warning : one.warnings) EXPECT_FALSE(is_fatal_tla_warning(warning)) << warning;
 }
 

@@ -78,8 +78,8 @@ TlaIndex build_tla_index(const Model& model) {
     };
     const bool partner_may_lack = predicate.kind == EdgeKind::RelateOneToOne && (created(*subject) || created(*object));
     index.cascades.push_back({many_to_one ? *object : *subject, many_to_one ? *subject : *object,
-                              predicate.optional || partner_may_lack,
-                              predicate.kind == EdgeKind::RelateOneToOne});
+                              predicate.optional || partner_may_lack, predicate.kind == EdgeKind::RelateOneToOne,
+                              predicate.optional});
   }
   for (auto [entity, record] : model.entities)
     for (const EntityAccess& access : entity_accesses(model, entity))

@@ -456,6 +456,12 @@ void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<
   }
 }
 
+std::string tla_partner_may_lack(std::string_view owner, std::string_view member, std::string_view so) {
+  return fmt::format("relate({0}, {1}, 1:1) is not optional, but a 1:1 adds no column: a row of {0} or {1} that a use "
+                     "case makes takes a partner no other row has, or none, so {2}",
+                     owner, member, so);
+}
+
 void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                          std::vector<TlaLink>& links) {
   if (context.multi_instance) return;
@@ -478,6 +484,12 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
     // from the start has none where the other side's rows come later.
     flag.chosen_at_creation = member->created || (cascade.one_to_one && owner->created);
     flag.loses_owner = true;
+    if (cascade.one_to_one && !cascade.marked_optional)
+      context.warnings.push_back(tla_partner_may_lack(
+          owner->entity_id, member->entity_id,
+          fmt::format("its on_delete(cascade) deletes the row of {} only where it is the partner of the row of {} "
+                      "deleted",
+                      member->entity_id, owner->entity_id)));
     // A new member row may belong to the owner row or not, never while that
     // row is not made as the run leaves it.
     const std::string choice = fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *owner->made);

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,10 @@ std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuil
                                                                    const std::vector<TlaEntity>& entities,
                                                                    const std::vector<TlaLink>& links,
                                                                    const TlaEntity& member);
+
+// The warning that a 1:1 not written optional may find a row of either
+// side with no partner, and what follows of it (`so`).
+std::string tla_partner_may_lack(std::string_view owner, std::string_view member, std::string_view so);
 
 // With one row of each entity, a cascade whose member row may belong to no
 // row of the owner (an optional relation, or a 1:1 one side of which use
