@@ -545,8 +545,9 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
 // quantifier, an after-assertion or a property reads. Its columns keep the values the
 // model gives them (as made by its creators), and the rule is checked over
 // them instead of refused. An entity a rule reads holds its first Enum
-// column, a status-like one first, as its status.
-std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const TlaIndex& index,
+// column, a status-like one first, as its status. An entity whose made
+// rows a held one's new rows need is held as well (`held_as_owners`).
+std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& index,
                                                 const std::vector<EntityLifecycle>& lifecycles) {
   std::unordered_set<EntityKey> read, changed;
   auto add = [&](EntityKey entity) { read.insert(entity); };
@@ -588,6 +589,26 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const TlaIn
       }
       if (created && deleted) changed.insert(key);
     }
+  // A new row of a held entity waits for a made row of each entity it must
+  // belong to: those rows are held too, where use cases make or delete them
+  // (else they are all there from the start), and so on for their own.
+  std::vector<EntityKey> waiting;
+  for (const EntityLifecycle& lifecycle : lifecycles) waiting.push_back(lifecycle.entity);
+  waiting.insert(waiting.end(), read.begin(), read.end());
+  waiting.insert(waiting.end(), changed.begin(), changed.end());
+  std::unordered_set<EntityKey> held(waiting.begin(), waiting.end());
+  while (!waiting.empty()) {
+    const EntityKey member = waiting.back();
+    waiting.pop_back();
+    auto owners = index.owners_needed.find(member);
+    if (!index.created.count(member) || owners == index.owners_needed.end()) continue;
+    for (EntityKey owner : owners->second)
+      if ((index.created.count(owner) || index.deleted.count(owner)) && held.insert(owner).second) {
+        index.held_as_owners.insert(owner);
+        changed.insert(owner);
+        waiting.push_back(owner);
+      }
+  }
   for (const EntityLifecycle& lifecycle : lifecycles) {
     read.erase(lifecycle.entity);
     changed.erase(lifecycle.entity);
@@ -619,7 +640,7 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, const TlaIn
 
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& given, bool include_data_axes,
                          std::vector<std::string>& warnings) {
-  const TlaIndex index = build_tla_index(model);
+  TlaIndex index = build_tla_index(model);
   const std::vector<EntityLifecycle> lifecycles = exported_lifecycles(model, index, given);
   std::vector<std::string> first_warnings;
   TlaNameTable first_names;

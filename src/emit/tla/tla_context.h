@@ -144,6 +144,16 @@ struct TlaIndex {
   // The entities whose rows may be deleted: by a use case, or with a row
   // they belong to.
   std::unordered_set<EntityKey> deleted;
+  // The entities some use case makes rows of.
+  std::unordered_set<EntityKey> created;
+  // Per entity, the other side of each relation its rows must belong to a
+  // row of (a 1:N or N:1 that is not optional, to another entity), once
+  // each, in predicate order: a new row waits for a made row there.
+  std::unordered_map<EntityKey, std::vector<EntityKey>> owners_needed;
+  // The entities held only because a held entity's new rows need their made
+  // rows (`owners_needed`): their made flags, creations and deletions, even
+  // where they hold no column.
+  std::unordered_set<EntityKey> held_as_owners;
 
   const EntityStatements& statements(EntityKey entity) const;
 };

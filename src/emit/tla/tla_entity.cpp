@@ -744,8 +744,10 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
                                    context.model.quantified_constraints.end(), [&](const QuantifiedConstraint& q) {
                                      return q.where.empty() && q.to_entity == lifecycle.entity;
                                    });
+  // Rows a held entity's new rows wait for need only their made flags.
+  const bool owner = context.index.held_as_owners.count(lifecycle.entity) != 0;
   if (variables.empty() && !(created && deletable && tla_checks_runs(context.model)) && !(deletable && cascades) &&
-      !counted)
+      !counted && !owner)
     return std::nullopt;
 
   TlaEntity entity;

@@ -1,6 +1,8 @@
 #include "emit/tla/tla_context.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -81,9 +83,23 @@ TlaIndex build_tla_index(const Model& model) {
                               predicate.optional || partner_may_lack, predicate.kind == EdgeKind::RelateOneToOne,
                               predicate.optional});
   }
+  std::set<std::pair<EntityKey, EntityKey>> owned;
+  for (const Predicate& predicate : model.predicates) {
+    if ((predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne) ||
+        predicate.optional)
+      continue;
+    std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
+    std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
+    if (!subject || !object || *subject == *object) continue;
+    const bool many_to_one = predicate.kind == EdgeKind::RelateManyToOne;
+    const EntityKey member = many_to_one ? *subject : *object, owner = many_to_one ? *object : *subject;
+    if (owned.emplace(member, owner).second) index.owners_needed[member].push_back(owner);
+  }
   for (auto [entity, record] : model.entities)
-    for (const EntityAccess& access : entity_accesses(model, entity))
+    for (const EntityAccess& access : entity_accesses(model, entity)) {
       if (access.kind == StepKind::Delete) index.deleted.insert(entity);
+      if (access.kind == StepKind::Create) index.created.insert(entity);
+    }
   for (bool grew = !index.cascades.empty(); grew;) {
     grew = false;
     for (const TlaCascade& cascade : index.cascades)

@@ -22,7 +22,8 @@ static_assert(kTlaInstanceCount == 2,
 
 namespace {
 
-TlaEntity* held_entity(std::vector<TlaEntity>& entities, EntityKey key) {
+template <class Entities>
+auto held_entity(Entities& entities, EntityKey key) -> decltype(&entities.front()) {
   auto found = std::find_if(entities.begin(), entities.end(), [&](const TlaEntity& entity) { return entity.entity == key; });
   return found == entities.end() ? nullptr : &*found;
 }
@@ -310,46 +311,35 @@ class RowDeletions {
 
 std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuildContext& context,
                                                                    const std::vector<TlaEntity>& entities,
-                                                                   const std::vector<TlaLink>& links,
                                                                    const TlaEntity& member) {
-  auto held = [&](EntityKey key) -> const TlaEntity* {
-    auto found = std::find_if(entities.begin(), entities.end(), [&](const TlaEntity& e) { return e.entity == key; });
-    return found == entities.end() ? nullptr : &*found;
-  };
   std::vector<std::pair<EntityKey, std::string>> needed;
-  if (context.multi_instance) {
-    for (const TlaLink& link : links) {
-      if (link.member_key != member.entity || link.optional || link.kind != TlaLinkKind::Owner) continue;
-      const TlaEntity* owner = held(link.owner_key);
-      if (!owner || !owner->made || owner == &member) continue;
-      const std::string row = context.names.claim(owner->binder + "_2");
-      needed.emplace_back(owner->entity, fmt::format("\\E {0} \\in {1}: {2}[{0}]", row, owner->id_set, *owner->made));
-    }
-    return needed;
-  }
-  // One row each: the member row belongs to the one row of the other side.
-  for (const Predicate& predicate : context.model.predicates) {
-    if ((predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne) ||
-        predicate.optional)
+  auto owners = context.index.owners_needed.find(member.entity);
+  if (owners == context.index.owners_needed.end()) return needed;
+  for (EntityKey key : owners->second) {
+    const TlaEntity* owner = held_entity(entities, key);
+    if (!owner || !owner->made) continue;
+    if (!context.multi_instance) {
+      // One row each: the member row belongs to the one row of the other side.
+      needed.emplace_back(key, *owner->made);
       continue;
-    std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
-    std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
-    if (!subject || !object || *subject == *object) continue;
-    const bool many_to_one = predicate.kind == EdgeKind::RelateManyToOne;
-    if ((many_to_one ? *subject : *object) != member.entity) continue;
-    const TlaEntity* owner = held(many_to_one ? *object : *subject);
-    if (owner && owner->made &&
-        std::none_of(needed.begin(), needed.end(), [&](const auto& had) { return had.first == owner->entity; }))
-      needed.emplace_back(owner->entity, *owner->made);
+    }
+    const std::string row = context.names.claim(owner->binder + "_2");
+    needed.emplace_back(key, fmt::format("\\E {0} \\in {1}: {2}[{0}]", row, owner->id_set, *owner->made));
   }
   return needed;
 }
 
 void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                          const std::vector<TlaLink>& links) {
-  if (!context.multi_instance)
-    for (TlaEntity& member : entities)
-      for (const auto& [owner, guard] : tla_partners_needed(context, entities, links, member))
+  // With two rows each, the owner a new row takes is a made row already,
+  // where the relation has an owner function; the other relations of the
+  // pair (the first one has it) ask in a guard.
+  std::set<std::pair<EntityKey, EntityKey>> chosen;
+  for (const TlaLink& link : links)
+    if (link.kind == TlaLinkKind::Owner && !link.optional) chosen.emplace(link.member_key, link.owner_key);
+  for (TlaEntity& member : entities)
+    for (const auto& [owner, guard] : tla_partners_needed(context, entities, member))
+      if (!chosen.count({member.entity, owner}))
         for (TlaAction& action : member.actions)
           if (action.creates) {
             action.guards.push_back(guard);

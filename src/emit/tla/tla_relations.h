@@ -33,12 +33,11 @@ void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<
                               std::deque<TlaAction>& store);
 
 // What a new row of `member` needs of the rows it must relate to: a made row
-// of each entity it must belong to (a 1:1 partner it may lack). The
-// relation a row takes in the multi-instance form asks it too.
-// Each with the entity whose made flag it reads.
+// of each entity it must belong to (`TlaIndex::owners_needed`; a 1:1 partner
+// it may lack). The relation a row takes in the multi-instance form asks it
+// too. Each with the entity whose made flag it reads.
 std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuildContext& context,
                                                                    const std::vector<TlaEntity>& entities,
-                                                                   const std::vector<TlaLink>& links,
                                                                    const TlaEntity& member);
 
 // The warning that a 1:1 not written optional may find a row of either

@@ -412,7 +412,7 @@ void keep_beside_deletion(const TlaBuildContext& context, const TlaEntity& entit
 // module holds is made: the row is not held, and the entity stays as it is.
 // A row of a relation that must have a partner needs one made.
 TlaAction full_piece(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                     const std::vector<TlaLink>& links, const TlaEntity& entity) {
+                     const TlaEntity& entity) {
   TlaAction piece;
   if (context.multi_instance) {
     const std::string row = context.names.claim(entity.binder + "_2");
@@ -420,7 +420,7 @@ TlaAction full_piece(const TlaBuildContext& context, const std::vector<TlaEntity
   } else {
     piece.guards.push_back(*entity.made);
   }
-  for (auto& [owner, needed] : tla_partners_needed(context, entities, links, entity)) {
+  for (auto& [owner, needed] : tla_partners_needed(context, entities, entity)) {
     piece.guards.push_back(std::move(needed));
     piece.partners.push_back(owner);
   }
@@ -727,7 +727,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
       for (size_t c = 0; c < created.size(); ++c) {
         if (!(mask & (size_t{1} << c))) continue;
         auto& [e, pieces] = beyond[created[c]];
-        made_pieces.push_back(full_piece(context, entities, links, entities[e]));
+        made_pieces.push_back(full_piece(context, entities, entities[e]));
         pieces = {&made_pieces.back()};
         ids.push_back(entities[e].entity_id);
         keys.push_back(entities[e].entity);
