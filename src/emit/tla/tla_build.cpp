@@ -22,7 +22,6 @@
 #include "emit/tla/tla_relations.h"
 #include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_temporal.h"
-#include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/ascii_case.h"
 
@@ -424,19 +423,22 @@ void warn_trigger_guards(const Model& model, const std::vector<TlaEntity>& entit
 }
 
 // A use case that updates or deletes rows of an entity the model may leave
-// without rows (one a use case makes or deletes) runs only where such a row
-// is. Where an action of it does not ask for one (the module holds no rows
-// of that entity, or the action works on other entities only), weak
-// fairness must not force it: that would force runs the model does not
-// have, and an eventually the model breaks would hold. A warning names each.
-void unforce_runs_that_need_rows(const Model& model, std::vector<TlaEntity>& entities,
+// without rows (one a use case makes or deletes, or deletes with a row it
+// belongs to) runs only where such a row is. Where an action of it does not
+// ask for one on every way through it (the module holds no rows of that
+// entity, or the action works on other entities only, or on a way that
+// needs none), weak fairness must not force it: that would force runs the
+// model does not have, and an eventually the model breaks would hold. A
+// warning names each.
+void unforce_runs_that_need_rows(const Model& model, const TlaIndex& index, std::vector<TlaEntity>& entities,
                                  std::vector<TlaAction>& steps, std::vector<std::string>& warnings) {
   std::map<UseCaseKey, std::vector<EntityKey>> needs;
   for (auto [entity, record] : model.entities) {
     const std::vector<EntityAccess> accesses = entity_accesses(model, entity);
-    const bool may_lack_rows = std::any_of(accesses.begin(), accesses.end(), [](const EntityAccess& access) {
-      return access.kind == StepKind::Create || access.kind == StepKind::Delete;
-    });
+    const bool may_lack_rows = index.deleted.count(entity) != 0 ||
+                               std::any_of(accesses.begin(), accesses.end(), [](const EntityAccess& access) {
+                                 return access.kind == StepKind::Create;
+                               });
     if (!may_lack_rows) continue;
     std::set<UseCaseKey> creators;
     for (const EntityAccess& access : accesses)
@@ -454,18 +456,7 @@ void unforce_runs_that_need_rows(const Model& model, std::vector<TlaEntity>& ent
       auto found = needs.find(usecase);
       if (found == needs.end()) continue;
       for (EntityKey key : found->second) {
-        auto held = std::find_if(entities.begin(), entities.end(),
-                                 [&](const TlaEntity& entity) { return entity.entity == key; });
-        // A conjunct that reads the made flag, not one that sets it: a guard,
-        // or an entity's part of a use case's step.
-        const auto reads_made = [&](const std::string& conjunct) {
-          const tla_text::Mentions found = tla_text::mentions(conjunct, {*held->made});
-          return !found.any_prime && !found.read.empty();
-        };
-        const bool asks = held != entities.end() && held->made &&
-                          (std::any_of(action.guards.begin(), action.guards.end(), reads_made) ||
-                           std::any_of(action.updates.begin(), action.updates.end(), reads_made));
-        if (asks) continue;
+        if (std::find(action.asks.begin(), action.asks.end(), key) != action.asks.end()) continue;
         action.partial = true;
         if (told.emplace(usecase, key).second)
           warnings.push_back(fmt::format("usecase {} updates or deletes {}, of which a use case may leave no row; "
@@ -506,7 +497,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   tla_delete_related_rows(context, tla.entities, tla.links);
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
-  unforce_runs_that_need_rows(model, tla.entities, tla.steps, warnings);
+  unforce_runs_that_need_rows(model, index, tla.entities, tla.steps, warnings);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);
   if (tla.multi_instance) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
   warn_skipped_rules(model, tla.entities, warnings);

@@ -615,6 +615,7 @@ TlaAction deletion_action(const TlaBuildContext& context, const TlaEntity& entit
   const bool multi = context.multi_instance;
   TlaAction action = row_action(context, entity, deleter, "delete", "deleted");
   action.guards.push_back(*tla_made_term(entity, multi));
+  action.asks.push_back(entity.entity);
   for (size_t i = 0; i < entity.variables.size(); ++i)
     action.updates.push_back(tla_update(multi, entity.variables[i].name, entity.binder, entity.unmade[i]));
   action.deletes = true;
@@ -784,8 +785,10 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
 
   entity.actions = tla_transition_actions(context, lifecycle, entity);
   if (entity.made)
-    for (TlaAction& action : entity.actions)
+    for (TlaAction& action : entity.actions) {
       action.guards.insert(action.guards.begin(), *tla_made_term(entity, context.multi_instance));
+      action.asks.push_back(entity.entity);
+    }
   for (const auto& [creator, state] : starts.created)
     entity.actions.push_back(creation_action(context, entity, creator, state));
   std::vector<UseCaseKey> deleters;

@@ -990,6 +990,66 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
+// A use case that updates or deletes rows the model may leave without any
+// runs only on such a row: weak fairness forces its step where every way
+// through it needs one (joined ways, a row deleted or kept), never where
+// the step may run without one (no row of the entity held, only a cascade
+// deleting them), and a warning names each such use case.
+TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
+  const std::string job =
+      "entity Job \"J\" { id: Int @pk status: Enum(todo, finished) }\nusecase Finish \"F\"\nevent Finished \"F\"\n"
+      "raises(Finish, Finished)\ntransitions(Job.status, Finished, todo -> finished)\n"
+      "property JobDone eventually(Job.status == finished)\n";
+  const std::string moved = "usecase Finish moves Job in one run; where no row of Job can take its transitions, the "
+                            "model leaves open whether it runs: the module lets it run and change the rest "
+                            "(Finish_partly), and weak fairness never forces such a run";
+  const std::string cascade = "entity Customer \"C\" { id: Int @pk }\nusecase Remove \"R\"\n"
+                              "relate(Order, Customer, N:1).on_delete(cascade)\ndeletes(Remove, Customer)\n"
+                              "updates(Finish, Order)\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    bool forced;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"a row deleted or kept: both ways need it",
+       job + "entity Item \"I\" { id: Int @pk status: Enum(open, shut) }\nusecase Make \"M\"\n"
+             "creates(Make, Item)\ndeletes(Finish, Item)\nupdates(Finish, Item)\n",
+       true,
+       {moved}},
+      {"a row moved from either of two states: both ways need it",
+       job + "entity Item \"I\" { id: Int @pk status: Enum(open, paused, shut) }\nusecase Make \"M\"\n"
+             "event Shut \"S\"\ncreates(Make, Item)\nupdates(Finish, Item)\nraises(Finish, Shut)\n"
+             "transitions(Item.status, Shut, open -> shut)\ntransitions(Item.status, Shut, paused -> shut)\n"
+             "usecase Pause \"P\"\nevent Paused \"P\"\nraises(Pause, Paused)\n"
+             "transitions(Item.status, Paused, open -> paused)\n",
+       true,
+       {moved}},
+      {"rows only a cascade deletes, none held",
+       job + cascade + "entity Order \"O\" { id: Int @pk note: String }\n",
+       false,
+       {"usecase Finish updates or deletes Order, of which a use case may leave no row; the module lets it run "
+        "without one, and weak fairness never forces it"}},
+      {"rows only a cascade deletes, held, the step on other rows",
+       job + cascade + "entity Order \"O\" { id: Int @pk status: Enum(open, shipped) }\nusecase Ship \"S\"\n"
+                       "event Shipped \"S\"\nraises(Ship, Shipped)\n"
+                       "transitions(Order.status, Shipped, open -> shipped)\n",
+       false,
+       {"usecase Finish updates or deletes Order, of which a use case may leave no row; the module lets it run "
+        "without one, and weak fairness never forces it"}},
+  };
+  for (const Case& c : cases) {
+    const TlaExport out = export_text(c.model);
+    const size_t fair = out.module.find("\nNextFair ==\n");
+    ASSERT_NE(fair, std::string::npos) << c.name << "\n" << out.module;
+    const std::string forced = out.module.substr(fair, out.module.find("\n\n", fair + 1) - fair);
+    EXPECT_EQ(forced.find("\n  \\/ Finish\n") != std::string::npos || forced.ends_with("\n  \\/ Finish"), c.forced)
+        << c.name << "\n" << out.module;
+    EXPECT_EQ(out.warnings, c.warnings) << c.name;
+  }
+}
+
 // A run that makes a row and changes a row of an entity related to it does
 // not tie the two: the new row relates as any new row does, and a warning
 // says so, where the module holds more than one row of each.

@@ -89,6 +89,11 @@ struct TlaAction {
   // A run of a use case on a reading the model leaves open, or one that may
   // find no row of an entity it needs, which weak fairness never forces.
   bool partial = false;
+  // The entities a made row of which every way through the action needs,
+  // as the state is before it (a guard on its own row, a partner it must
+  // have): a run that needs a row of one of them takes this action only
+  // where there is one.
+  std::vector<EntityKey> asks = {};
   // Where the run may leave an entity it touches alone: the condition, over
   // the state before it and the entity's binder, under which it is on a row
   // of that entity.

@@ -344,6 +344,7 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
           if (action.creates) {
             action.guards.push_back(guard);
             action.partners.push_back(owner);
+            action.asks.push_back(owner);
           }
   for (const TlaLink& link : links) {
     TlaEntity* member = held_entity(entities, link.member_key);
@@ -380,7 +381,11 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
       if (action.creates || action.deletes) {
         action.updates.push_back(action.creates ? choice : none);
         action.writes_outside.push_back(link.variable);
-        if (action.creates && owner && owner->made && owner != member) action.partners.push_back(owner->entity);
+        if (action.creates && owner && owner->made && owner != member) {
+          action.partners.push_back(owner->entity);
+          // An owner it must have is chosen among the made rows: there is one.
+          if (link.kind == TlaLinkKind::Owner && !link.optional) action.asks.push_back(owner->entity);
+        }
       }
     // A new row of the other side of a 1:1 may be taken as partner by a
     // made row that has none.

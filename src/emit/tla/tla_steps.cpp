@@ -23,11 +23,12 @@ namespace trovlet {
 
 namespace {
 
-// One way a use case may change one entity: the conjuncts and the variables
-// they write.
+// One way a use case may change one entity: the conjuncts, the variables
+// they write and the entities whose made rows they need (TlaAction::asks).
 struct Alternative {
   std::vector<std::string> conjuncts;
   std::set<std::string> written;
+  std::set<EntityKey> asks = {};
 };
 
 void add_conjuncts(Alternative& into, const TlaAction& action, const TlaEntity& entity) {
@@ -39,6 +40,7 @@ void add_conjuncts(Alternative& into, const TlaAction& action, const TlaEntity& 
     if (std::find(action.unchanged.begin(), action.unchanged.end(), variable.name) == action.unchanged.end())
       into.written.insert(variable.name);
   into.written.insert(action.writes_outside.begin(), action.writes_outside.end());
+  into.asks.insert(action.asks.begin(), action.asks.end());
 }
 
 Alternative alternative_of(const TlaAction& action, const TlaEntity& entity) {
@@ -69,6 +71,10 @@ Alternative either(const std::vector<Alternative>& alternatives, const std::vect
   Alternative joined;
   for (const Alternative& alternative : alternatives)
     joined.written.insert(alternative.written.begin(), alternative.written.end());
+  // What every way needs.
+  joined.asks = alternatives.front().asks;
+  for (const Alternative& alternative : alternatives)
+    std::erase_if(joined.asks, [&](EntityKey key) { return !alternative.asks.count(key); });
   std::vector<std::string> texts;
   for (const Alternative& alternative : alternatives) {
     std::vector<std::string> conjuncts = alternative.conjuncts;
@@ -129,6 +135,7 @@ Alternative entity_part(const TlaEntity& entity, const std::vector<const TlaActi
         if (std::find(together.conjuncts.begin(), together.conjuncts.end(), conjunct) == together.conjuncts.end())
           together.conjuncts.push_back(conjunct);
       together.written.insert(one.written.begin(), one.written.end());
+      together.asks.insert(one.asks.begin(), one.asks.end());
     }
     return together;
   };
@@ -199,6 +206,7 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
                                       std::string_view variant) {
   TlaAction partly = step;
   partly.updates.clear();
+  partly.asks.clear();
   std::vector<std::string> stays;
   std::vector<std::string> columns_apart;
   for (const auto& [e, pieces] : touched) {
@@ -225,6 +233,7 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
         });
     if (!transitions_only || touched.size() < 2) {
       partly.updates.insert(partly.updates.end(), part.conjuncts.begin(), part.conjuncts.end());
+      partly.asks.insert(partly.asks.end(), part.asks.begin(), part.asks.end());
       continue;
     }
     stays.push_back(entity.entity_id);
@@ -376,6 +385,8 @@ bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, 
   });
   renewed.creates = true;
   renewed.partners = made.partners;
+  for (EntityKey key : made.asks)
+    if (std::find(renewed.asks.begin(), renewed.asks.end(), key) == renewed.asks.end()) renewed.asks.push_back(key);
   renewed.renews = {entity.entity};
   store.push_back(std::move(renewed));
   *deletion = &store.back();
@@ -396,6 +407,7 @@ void keep_beside_deletion(const TlaBuildContext& context, const TlaEntity& entit
   if (!updates) return;
   TlaAction keep = *pieces.front();
   keep.guards = {*tla_made_term(entity, context.multi_instance)};
+  keep.asks = {entity.entity};
   keep.updates.clear();
   keep.writes_outside.clear();
   keep.unchanged.clear();
@@ -420,9 +432,11 @@ TlaAction full_piece(const TlaBuildContext& context, const std::vector<TlaEntity
   } else {
     piece.guards.push_back(*entity.made);
   }
+  piece.asks.push_back(entity.entity);
   for (auto& [owner, needed] : tla_partners_needed(context, entities, entity)) {
     piece.guards.push_back(std::move(needed));
     piece.partners.push_back(owner);
+    piece.asks.push_back(owner);
   }
   for (const TlaVariable& variable : entity.variables) piece.unchanged.push_back(variable.name);
   piece.beyond.push_back(entity.entity);
@@ -446,6 +460,7 @@ Touched partners_first(const std::vector<TlaEntity>& entities, const Touched& to
   for (size_t i = 0; i < primed.size(); ++i)
     for (const TlaAction*& piece : primed[i].second) {
       std::vector<std::string> flags;
+      std::vector<EntityKey> after_run;
       for (EntityKey partner : piece->partners) {
         auto found = std::find_if(entities.begin(), entities.end(),
                                   [&](const TlaEntity& entity) { return entity.entity == partner; });
@@ -454,9 +469,14 @@ Touched partners_first(const std::vector<TlaEntity>& entities, const Touched& to
           continue;
         after[i].insert(partner);
         flags.push_back(*found->made);
+        after_run.push_back(partner);
       }
       if (flags.empty()) continue;
       TlaAction copy = *piece;
+      // Those rows it reads as the run leaves them, not as they were.
+      std::erase_if(copy.asks, [&](EntityKey key) {
+        return std::find(after_run.begin(), after_run.end(), key) != after_run.end();
+      });
       for (std::vector<std::string>* texts : {&copy.guards, &copy.updates})
         for (std::string& text : *texts)
           for (const std::string& flag : flags) text = tla_text::primed(text, flag);
@@ -613,6 +633,7 @@ void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& enti
     const TlaEntity& entity = entities[e];
     Alternative part = entity_part(entity, pieces, order);
     step.updates.insert(step.updates.end(), part.conjuncts.begin(), part.conjuncts.end());
+    step.asks.insert(step.asks.end(), part.asks.begin(), part.asks.end());
     written.insert(part.written.begin(), part.written.end());
     // Two parts that both write a variable (rows deleted with their
     // relations cleared, beside rows made that take one) would contradict
