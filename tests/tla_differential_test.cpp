@@ -614,7 +614,9 @@ class TlaDifferential : public TempDirTest {
         // property does not stop TLC before the report of each rule.
         if (!runs[i].liveness.empty()) request.args.insert(request.args.begin(), {"-lncheck", "final"});
         request.cwd = runs[i].directory;
-        request.env = {"JAVA_TOOL_OPTIONS=-Xmx512m"};
+        // The JVM's quick compiler alone: a third less processor time on
+        // these modules, and no slower on the largest of them.
+        request.env = {"JAVA_TOOL_OPTIONS=-Xmx512m -XX:TieredStopAtLevel=1"};
         // Far beyond what any model of the tests takes; a random model can
         // be too large to finish.
         request.time_limit = kTlcTimeLimit;

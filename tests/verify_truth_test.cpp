@@ -148,8 +148,10 @@ void run_verify(std::vector<TruthModel*>& models, const fs::path& scratch) {
       request.program = TROVLET_BIN;
       request.args = {"verify", model.file.string()};
       request.cwd = tmp;
+      // Each model is small: the JVM's quick compiler alone takes about a
+      // third less processor time than its two compilers together.
       request.env = {"TMPDIR=" + tmp.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
-                     "JAVA_TOOL_OPTIONS=-Xmx256m"};
+                     "JAVA_TOOL_OPTIONS=-Xmx256m -XX:TieredStopAtLevel=1"};
       Result<ProcessOutput> run = run_process(request);
       if (!run.ok()) {
         model.answer = "tool error";
