@@ -434,12 +434,8 @@ void unforce_runs_that_need_rows(const Model& model, const TlaIndex& index, std:
                                  std::vector<TlaAction>& steps, std::vector<std::string>& warnings) {
   std::map<UseCaseKey, std::vector<EntityKey>> needs;
   for (auto [entity, record] : model.entities) {
+    if (!index.deleted.count(entity) && !index.created.count(entity)) continue;
     const std::vector<EntityAccess> accesses = entity_accesses(model, entity);
-    const bool may_lack_rows = index.deleted.count(entity) != 0 ||
-                               std::any_of(accesses.begin(), accesses.end(), [](const EntityAccess& access) {
-                                 return access.kind == StepKind::Create;
-                               });
-    if (!may_lack_rows) continue;
     std::set<UseCaseKey> creators;
     for (const EntityAccess& access : accesses)
       if (access.kind == StepKind::Create) creators.insert(access.usecase);

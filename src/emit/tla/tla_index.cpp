@@ -57,6 +57,11 @@ TlaIndex build_tla_index(const Model& model) {
     index.raisers[*event].push_back(*usecase);
     index.raised[*usecase].push_back(*event);
   }
+  for (auto [entity, record] : model.entities)
+    for (const EntityAccess& access : entity_accesses(model, entity)) {
+      if (access.kind == StepKind::Delete) index.deleted.insert(entity);
+      if (access.kind == StepKind::Create) index.created.insert(entity);
+    }
   for (const Predicate& predicate : model.predicates) {
     if (predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne &&
         predicate.kind != EdgeKind::RelateOneToOne && predicate.kind != EdgeKind::RelateManyToMany)
@@ -73,12 +78,8 @@ TlaIndex build_tla_index(const Model& model) {
     const bool many_to_one = predicate.kind == EdgeKind::RelateManyToOne;
     // A row of a 1:1 that a use case makes may take no partner, and a row
     // there from the start has none made later.
-    auto created = [&](EntityKey entity) {
-      const std::vector<EntityAccess> accesses = entity_accesses(model, entity);
-      return std::any_of(accesses.begin(), accesses.end(),
-                         [](const EntityAccess& access) { return access.kind == StepKind::Create; });
-    };
-    const bool partner_may_lack = predicate.kind == EdgeKind::RelateOneToOne && (created(*subject) || created(*object));
+    const bool partner_may_lack = predicate.kind == EdgeKind::RelateOneToOne &&
+                                  (index.created.count(*subject) || index.created.count(*object));
     index.cascades.push_back({many_to_one ? *object : *subject, many_to_one ? *subject : *object,
                               predicate.optional || partner_may_lack, predicate.kind == EdgeKind::RelateOneToOne,
                               predicate.optional});
@@ -95,11 +96,6 @@ TlaIndex build_tla_index(const Model& model) {
     const EntityKey member = many_to_one ? *subject : *object, owner = many_to_one ? *object : *subject;
     if (owned.emplace(member, owner).second) index.owners_needed[member].push_back(owner);
   }
-  for (auto [entity, record] : model.entities)
-    for (const EntityAccess& access : entity_accesses(model, entity)) {
-      if (access.kind == StepKind::Delete) index.deleted.insert(entity);
-      if (access.kind == StepKind::Create) index.created.insert(entity);
-    }
   for (bool grew = !index.cascades.empty(); grew;) {
     grew = false;
     for (const TlaCascade& cascade : index.cascades)
