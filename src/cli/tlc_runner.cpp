@@ -28,10 +28,30 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 constexpr size_t kLastStateLines = 100;
 constexpr size_t kLastStateLineBytes = 400;
 
-// "State 3: <...>", "State 4: Stuttering" or "Back to state 2: <...>".
-bool is_trace_header(std::string_view trimmed) {
-  if (trimmed.starts_with("Back to state ")) return true;
-  return trimmed.starts_with("State ") && trimmed.size() > 6 && trimmed[6] >= '0' && trimmed[6] <= '9';
+// What a line of TLC's trace heads: a state and its values ("State 3:
+// <Close ...>"), or the end of a lasso, which has none: the run stays in
+// the state before ("State 4: Stuttering") or goes back to an earlier one
+// ("Back to state 2: <Open ...>").
+enum class TraceHeader : uint8_t { None, State, Stuttering, BackTo };
+
+TraceHeader trace_header(std::string_view trimmed) {
+  if (trimmed.starts_with("Back to state ")) return TraceHeader::BackTo;
+  if (!trimmed.starts_with("State ") || trimmed.size() <= 6 || trimmed[6] < '0' || trimmed[6] > '9')
+    return TraceHeader::None;
+  const size_t colon = trimmed.find(':');
+  return colon != std::string_view::npos && trim_white_space(trimmed.substr(colon + 1)) == "Stuttering"
+             ? TraceHeader::Stuttering
+             : TraceHeader::State;
+}
+
+bool is_trace_header(std::string_view trimmed) { return trace_header(trimmed) != TraceHeader::None; }
+
+// "3" of "State 3: ..." or of "Back to state 3: ...".
+std::string_view state_number(std::string_view trimmed) {
+  const size_t start = trimmed.find_first_of("0123456789");
+  if (start == std::string_view::npos) return {};
+  const size_t end = trimmed.find_first_not_of("0123456789", start);
+  return trimmed.substr(start, (end == std::string_view::npos ? trimmed.size() : end) - start);
 }
 
 // The line as TLC indented it, without trailing white space, cut after
@@ -45,75 +65,119 @@ std::string state_line(std::string_view line) {
   return "  " + std::string(line.substr(0, cut)) + " ...";
 }
 
-// What the summary shows of TLC's trace after its first steps: the trace's
-// last state, and what it leaves out between the two.
+// A state of the trace: the lines from its header up to the blank line or
+// the header that ends it.
+struct StateLines {
+  size_t header = 0;
+  size_t end = 0;
+};
+
+// What the summary shows of TLC's trace after its first steps.
 struct TraceEnd {
-  // The last "State N:" block that holds values, up to the blank line that
-  // ends it, and the lines that close the trace after it (a lasso's "Back
-  // to state N:", "State N: Stuttering"). Empty when the first steps
-  // already show every one of those lines.
+  // The last state that holds values, whole: the state that breaks the rule,
+  // or where a lasso stays or from which it goes back. Empty when the first
+  // steps show it whole.
   std::vector<std::string> last_state;
-  // The states shown in neither part.
+  // A lasso's end: what the run does for ever, TLC's line that says so and,
+  // where the run goes back to a state not shown whole elsewhere, that
+  // state's lines.
+  std::vector<std::string> loop;
+  // The states shown nowhere in the summary.
   size_t states_left_out = 0;
   // The state the first steps end inside of ("State 1"), and its lines
-  // after them, when it is not the last state.
+  // after them, when no other part shows it.
   std::string_view cut_state;
   size_t cut_lines = 0;
 };
 
 TraceEnd trace_end(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& trimmed,
                    const std::vector<bool>& in_first_steps) {
-  size_t last_header = lines.size();
-  for (size_t i = lines.size(); i-- > 0;)
-    if (is_trace_header(trimmed[i])) {
-      last_header = i;
-      break;
+  // TLC prints a blank line after each state; a lasso's end line has no
+  // values, and what follows it is TLC's closing statistics.
+  std::vector<StateLines> states;
+  std::optional<size_t> lasso_end;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TraceHeader kind = trace_header(trimmed[i]);
+    if (kind == TraceHeader::None) continue;
+    if (kind != TraceHeader::State) {
+      lasso_end = i;
+      continue;
     }
-  if (last_header == lines.size()) return {};
-  const auto block_end = [&](size_t header) {
-    size_t end = header + 1;
+    size_t end = i + 1;
     while (end < lines.size() && !trimmed[end].empty() && !is_trace_header(trimmed[end])) ++end;
-    return end;
-  };
-  size_t first = last_header;
-  for (size_t i = last_header + 1; i-- > 0;)
-    if (is_trace_header(trimmed[i]) && block_end(i) > i + 1) {
-      first = i;
-      break;
-    }
-  const size_t end = block_end(first);
-  std::vector<size_t> closing;
-  for (size_t i = end; i <= last_header; ++i)
-    if (is_trace_header(trimmed[i])) closing.push_back(i);
-  bool all_shown = std::all_of(closing.begin(), closing.end(), [&](size_t i) { return in_first_steps[i]; });
-  for (size_t i = first; i < end; ++i) all_shown = all_shown && in_first_steps[i];
-  if (all_shown) return {};
-
-  TraceEnd trace;
-  for (size_t i = first; i < std::min(end, first + kLastStateLines); ++i)
-    trace.last_state.push_back(state_line(lines[i]));
-  if (end - first > kLastStateLines)
-    trace.last_state.push_back(fmt::format("  ... {} more lines of this state", end - first - kLastStateLines));
-  // TLC closes a trace with one such line; more are not TLC's.
-  for (size_t i = closing.size() > 2 ? closing.size() - 2 : 0; i < closing.size(); ++i)
-    trace.last_state.push_back(state_line(lines[closing[i]]));
-
-  // Left out: every state before the last one whose header the first steps
-  // do not show, and the rest of the state they end in.
-  size_t last_shown = first;
-  for (size_t i = 0; i < first; ++i) {
-    if (in_first_steps[i]) last_shown = i;
-    else if (trimmed[i].starts_with("State ") && is_trace_header(trimmed[i])) ++trace.states_left_out;
+    states.push_back({i, end});
+    lasso_end.reset();
+    i = end - 1;
   }
-  if (last_shown < first)
-    for (size_t h = last_shown + 1; h-- > 0;)
-      if (is_trace_header(trimmed[h])) {
-        if (block_end(h) > last_shown + 1) {
-          trace.cut_state = trimmed[h].substr(0, trimmed[h].find(':'));
-          trace.cut_lines = block_end(h) - last_shown - 1;
-        }
+  if (states.empty()) return {};
+  const auto shown_whole = [&](const StateLines& state) {
+    for (size_t i = state.header; i < state.end; ++i)
+      if (!in_first_steps[i]) return false;
+    return true;
+  };
+  const StateLines& last = states.back();
+  // The state a lasso goes back to, by its number: the last one of that
+  // number before the end.
+  const StateLines* back_to = nullptr;
+  if (lasso_end && trace_header(trimmed[*lasso_end]) == TraceHeader::BackTo)
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
+      if (state_number(trimmed[it->header]) == state_number(trimmed[*lasso_end])) {
+        back_to = &*it;
         break;
       }
+  const bool show_last = !shown_whole(last);
+  const bool show_back_to = back_to && back_to != &last && !shown_whole(*back_to);
+
+  // The two states shown share the lines one is given; a short one leaves
+  // the rest to the other.
+  const size_t last_size = last.end - last.header;
+  const size_t back_size = show_back_to ? back_to->end - back_to->header : 0;
+  size_t last_lines = std::min(last_size, kLastStateLines);
+  if (show_back_to && show_last && last_size + back_size > kLastStateLines)
+    last_lines = std::min(last_size, std::max(kLastStateLines / 2, kLastStateLines - back_size));
+  const size_t back_lines = show_last ? std::min(back_size, kLastStateLines - last_lines)
+                                      : std::min(back_size, kLastStateLines);
+  const auto show = [&](const StateLines& state, size_t count, std::vector<std::string>& into) {
+    for (size_t i = state.header; i < state.header + count; ++i) into.push_back(state_line(lines[i]));
+    const size_t more = state.end - state.header - count;
+    if (more) into.push_back(fmt::format("  ... {} more line{} of this state", more, more == 1 ? "" : "s"));
+  };
+
+  TraceEnd trace;
+  if (show_last) show(last, last_lines, trace.last_state);
+  if (lasso_end) {
+    const std::string_view last_number = state_number(trimmed[last.header]);
+    if (trace_header(trimmed[*lasso_end]) == TraceHeader::Stuttering)
+      trace.loop.push_back(fmt::format("counterexample (loop): the run stays in State {} for ever", last_number));
+    else
+      trace.loop.push_back(fmt::format("counterexample (loop): the run goes back to State {} and repeats from there "
+                                       "for ever",
+                                       state_number(trimmed[*lasso_end])));
+    trace.loop.push_back(state_line(lines[*lasso_end]));
+    if (show_back_to) show(*back_to, back_lines, trace.loop);
+  }
+
+  // Left out: every state no part shows, and the rest of the state the
+  // first steps end in unless a later part shows it.
+  const auto shown_later = [&](const StateLines& state) {
+    return (&state == &last && show_last) || (&state == back_to && show_back_to);
+  };
+  size_t last_shown = 0;
+  bool any_shown = false;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (in_first_steps[i]) {
+      last_shown = i;
+      any_shown = true;
+    }
+  for (const StateLines& state : states) {
+    if (shown_later(state) || shown_whole(state)) continue;
+    if (!any_shown || state.header > last_shown) {
+      ++trace.states_left_out;
+    } else if (state.end > last_shown + 1) {
+      trace.cut_state = trimmed[state.header].substr(0, trimmed[state.header].find(':'));
+      trace.cut_lines = state.end - last_shown - 1;
+    }
+  }
   return trace;
 }
 
@@ -131,7 +195,6 @@ std::optional<std::string> left_out_line(const TraceEnd& trace, std::string_view
   if (!whole_output_file.empty()) line += fmt::format("; the whole trace is in {}", whole_output_file);
   return line;
 }
-
 }  // namespace
 
 std::optional<std::string> find_tlc() {
@@ -290,6 +353,7 @@ std::string summarize_tlc_output(std::string_view whole, std::string_view whole_
       summary.push_back("counterexample (last state):");
       for (std::string& line : end.last_state) summary.push_back(std::move(line));
     }
+    for (std::string& line : end.loop) summary.push_back(std::move(line));
   } else {
     std::vector<std::string_view> tail;
     for (auto it = trimmed.rbegin(); it != trimmed.rend() && tail.size() < 20; ++it)

@@ -63,9 +63,11 @@ bool tlc_reports_violation(std::string_view output);
 bool is_counterexample_line(std::string_view line);
 // The headline, the first 12 trace lines and the trace's last state (unless
 // the first lines show it whole), or else the last 20 lines, none of them
-// from the coverage statistics. Where the
-// trace lines leave states out, a line of its own says how many, and that
-// the whole trace is in `whole_output_file` when one is named.
+// from the coverage statistics. A lasso's end says whether the run stays in
+// its last state or goes back to state N, whose values follow unless shown
+// whole already. Where the trace lines leave states out, a line of its own
+// says how many, and that the whole trace is in `whole_output_file` when
+// one is named.
 std::string summarize_tlc_output(std::string_view output, std::string_view whole_output_file = {});
 
 }  // namespace trovlet

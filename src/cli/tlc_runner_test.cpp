@@ -96,16 +96,18 @@ TEST(TlcRunner, LastState) {
        "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
        "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
        "  State 2: <Close>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 1"},
-      {"a lasso: the last state and the step back",
+      {"a lasso: the last state, the step back and the state it goes back to, which the first steps cut",
        "Error: Temporal properties were violated.\n\n" + state(1, "Initial predicate", 6, 0) + state(2, "Open", 6, 1) +
            state(3, "Reject", 6, 2) + "Back to state 2: <Open>\n\n" + tail,
        "error: Error: Temporal properties were violated.\ncounterexample (first steps):\n"
        "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
        "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  State 2: <Open>\n  /\\ Doc_flag1 = 0\n"
        "  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n"
-       "  \u2026 2 more lines of State 2 left out" + whole +
-           "counterexample (last state):\n  State 3: <Reject>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
-       "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 2\n  Back to state 2: <Open>"},
+       "counterexample (last state):\n  State 3: <Reject>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
+       "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 2\n"
+       "counterexample (loop): the run goes back to State 2 and repeats from there for ever\n"
+       "  Back to state 2: <Open>\n  State 2: <Open>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
+       "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 1"},
       {"stuttering, and a single variable without a conjunction, a value over several lines",
        "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 12, 0) +
            "State 2: <Open>\nDoc_status = ( d1 :> \"open\" @@\n  d2 :> \"draft\" )\n\nState 3: Stuttering\n",
@@ -116,7 +118,7 @@ TEST(TlcRunner, LastState) {
        "  \u2026 1 more line of State 1 left out" + whole +
            "counterexample (last state):\n  State 2: <Open>\n  Doc_status = ( d1 :> \"open\" @@\n"
            "    d2 :> \"draft\" )\n"
-       "  State 3: Stuttering"},
+       "counterexample (loop): the run stays in State 2 for ever\n  State 3: Stuttering"},
       {"a state of more lines than are shown", head + long_state + "\nState 2: <Close>\n" + long_state.substr(29),
        "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
        "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
@@ -129,6 +131,209 @@ TEST(TlcRunner, LastState) {
            std::string(384, 'a') + " ..."},
   };
   for (const Case& c : cases) EXPECT_EQ(summarize_tlc_output(c.output, "spec/M.tlc.out"), c.expected) << c.name;
+
+  // Two wide states of a lasso share the lines one state is given; a short
+  // one leaves the rest to the other.
+  const auto lasso = [&](int last_count, int back_count) {
+    return "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 12, 0) +
+           state(2, "Open", back_count, 1) + state(3, "Reject", last_count, 2) + "Back to state 2: <Open>\n\n" + tail;
+  };
+  const auto shown = [](std::string_view header, int from, int to, int value, int count, int more) {
+    std::string text = fmt::format("\n  State {}", header);
+    for (int i = from; i <= to; ++i) text += fmt::format("\n  /\\ Doc_flag{} = {}", i, i == count ? value : 0);
+    return more ? text + fmt::format("\n  ... {} more lines of this state", more) : text;
+  };
+  const std::string loop = "\ncounterexample (loop): the run goes back to State 2 and repeats from there for ever"
+                           "\n  Back to state 2: <Open>";
+  const std::string cut = "  \u2026 1 more line of State 1 left out" + whole + "counterexample (last state):";
+  const auto summary_end = [](const std::string& summary) { return summary.substr(summary.find("  \u2026")); };
+  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(80, 80), "spec/M.tlc.out")),
+            cut + shown("3: <Reject>", 1, 49, 2, 80, 31) + loop + shown("2: <Open>", 1, 49, 1, 80, 31));
+  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(150, 4), "spec/M.tlc.out")),
+            cut + shown("3: <Reject>", 1, 94, 2, 150, 56) + loop + shown("2: <Open>", 1, 4, 1, 4, 0));
+  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(3, 150), "spec/M.tlc.out")),
+            cut + shown("3: <Reject>", 1, 3, 2, 3, 0) + loop + shown("2: <Open>", 1, 95, 1, 150, 55));
+}
+
+// Lassos as TLC 2.20 printed them for broken eventually and leads_to
+// properties (run without -coverage): the last state and the end of the
+// loop, never TLC's closing lines.
+TEST(TlcRunner, LassosOfRealTlc) {
+  const std::string stutters = R"(Starting... (2026-12-15 19:54:58)
+Implied-temporal checking--satisfiability problem has 1 branches.
+Computing initial states...
+Finished computing initial states: 1 distinct state generated at 2026-12-15 19:55:03.
+Progress(6) at 2026-12-15 19:55:04: 23 states generated, 15 distinct states found, 0 states left on queue.
+Checking temporal properties for the complete state space with 15 total distinct states at (2026-12-15 19:55:04)
+Error: Temporal properties were violated.
+
+Error: The following behavior constitutes a counter-example:
+
+State 1: <Initial predicate>
+/\ Order_status = "pending"
+/\ Order_made = FALSE
+/\ Customer_made = FALSE
+/\ Customer_status = "guest"
+
+State 2: <Customer_create_Register line 29, col 3 to line 32, col 43 of module Stutter>
+/\ Order_status = "pending"
+/\ Order_made = FALSE
+/\ Customer_made = TRUE
+/\ Customer_status = "guest"
+
+State 3: <Customer_Activated_guest_to_active line 22, col 3 to line 25, col 58 of module Stutter>
+/\ Order_status = "pending"
+/\ Order_made = FALSE
+/\ Customer_made = TRUE
+/\ Customer_status = "active"
+
+State 4: <Order_create_Place line 57, col 3 to line 60, col 49 of module Stutter>
+/\ Order_status = "pending"
+/\ Order_made = TRUE
+/\ Customer_made = TRUE
+/\ Customer_status = "active"
+
+State 5: <Order_Cancelled_pending_to_cancelled line 50, col 3 to line 53, col 61 of module Stutter>
+/\ Order_status = "cancelled"
+/\ Order_made = TRUE
+/\ Customer_made = TRUE
+/\ Customer_status = "active"
+
+State 6: Stuttering
+Finished checking temporal properties in 00s at 2026-12-15 19:55:04
+23 states generated, 15 distinct states found, 0 states left on queue.
+The depth of the complete state graph search is 6.
+Finished in 12s at (2026-12-15 19:55:04)
+Trace exploration spec path: ./Stutter_TTrace_1797364492.tla
+)";
+  const std::string goes_back = R"(Checking temporal properties for the complete state space with 10 total distinct states at (2026-12-15 19:54:35)
+Error: Temporal properties were violated.
+
+Error: The following behavior constitutes a counter-example:
+
+State 1: <Initial predicate>
+/\ Agent_status = "idle"
+/\ Ticket_status = "fresh"
+/\ Agent_made = FALSE
+/\ Ticket_made = FALSE
+
+State 2: <Agent_create_Hire line 27, col 3 to line 30, col 45 of module Back2>
+/\ Agent_status = "idle"
+/\ Ticket_status = "fresh"
+/\ Agent_made = TRUE
+/\ Ticket_made = FALSE
+
+State 3: <Ticket_create_Report line 41, col 3 to line 45, col 43 of module Back2>
+/\ Agent_status = "idle"
+/\ Ticket_status = "fresh"
+/\ Agent_made = TRUE
+/\ Ticket_made = TRUE
+
+State 4: <Ticket_Triaged_fresh_to_open line 34, col 3 to line 37, col 56 of module Back2>
+/\ Agent_status = "idle"
+/\ Ticket_status = "open"
+/\ Agent_made = TRUE
+/\ Ticket_made = TRUE
+
+State 5: <Start line 49, col 3 to line 55, col 42 of module Back2>
+/\ Agent_status = "busy"
+/\ Ticket_status = "working"
+/\ Agent_made = TRUE
+/\ Ticket_made = TRUE
+
+Back to state 4: <Pause line 65, col 3 to line 71, col 42 of module Back2>
+
+Finished checking temporal properties in 00s at 2026-12-15 19:54:36
+39 states generated, 10 distinct states found, 0 states left on queue.
+The depth of the complete state graph search is 7.
+Finished in 11s at (2026-12-15 19:54:36)
+Trace exploration spec path: ./Back2_TTrace_1797364464.tla
+)";
+  const std::string goes_back_to_the_start = R"(Error: Temporal properties were violated.
+
+Error: The following behavior constitutes a counter-example:
+
+State 1: <Initial predicate>
+Ticket_status = "open"
+
+State 2: <Ticket_Started_open_to_working line 16, col 3 to line 17, col 31 of module Back>
+Ticket_status = "working"
+
+Back to state 1: <Ticket_Paused_working_to_open line 21, col 3 to line 22, col 28 of module Back>
+
+Finished checking temporal properties in 00s at 2026-12-15 19:53:39
+4 states generated, 3 distinct states found, 0 states left on queue.
+The depth of the complete state graph search is 3.
+Finished in 10s at (2026-12-15 19:53:39)
+Trace exploration spec path: ./Back_TTrace_1797364409.tla
+)";
+  const std::string first_steps = R"(error: Error: Temporal properties were violated.
+counterexample (first steps):
+  State 1: <Initial predicate>
+)";
+  struct Case {
+    const char* name;
+    std::string output;
+    std::string expected;
+  } cases[] = {
+      {"it stutters: the state it stays in", stutters,
+       first_steps + R"(  /\ Order_status = "pending"
+  /\ Order_made = FALSE
+  /\ Customer_made = FALSE
+  /\ Customer_status = "guest"
+  State 2: <Customer_create_Register line 29, col 3 to line 32, col 43 of module Stutter>
+  /\ Order_status = "pending"
+  /\ Order_made = FALSE
+  /\ Customer_made = TRUE
+  /\ Customer_status = "guest"
+  State 3: <Customer_Activated_guest_to_active line 22, col 3 to line 25, col 58 of module Stutter>
+  /\ Order_status = "pending"
+  … 3 more lines of State 3 and 1 state left out; the whole trace is in Stutter.tlc.out
+counterexample (last state):
+  State 5: <Order_Cancelled_pending_to_cancelled line 50, col 3 to line 53, col 61 of module Stutter>
+  /\ Order_status = "cancelled"
+  /\ Order_made = TRUE
+  /\ Customer_made = TRUE
+  /\ Customer_status = "active"
+counterexample (loop): the run stays in State 5 for ever
+  State 6: Stuttering)"},
+      {"it goes back: the state it goes back to, shown nowhere else", goes_back,
+       first_steps + R"(  /\ Agent_status = "idle"
+  /\ Ticket_status = "fresh"
+  /\ Agent_made = FALSE
+  /\ Ticket_made = FALSE
+  State 2: <Agent_create_Hire line 27, col 3 to line 30, col 45 of module Back2>
+  /\ Agent_status = "idle"
+  /\ Ticket_status = "fresh"
+  /\ Agent_made = TRUE
+  /\ Ticket_made = FALSE
+  State 3: <Ticket_create_Report line 41, col 3 to line 45, col 43 of module Back2>
+  /\ Agent_status = "idle"
+  … 3 more lines of State 3 left out; the whole trace is in Back2.tlc.out
+counterexample (last state):
+  State 5: <Start line 49, col 3 to line 55, col 42 of module Back2>
+  /\ Agent_status = "busy"
+  /\ Ticket_status = "working"
+  /\ Agent_made = TRUE
+  /\ Ticket_made = TRUE
+counterexample (loop): the run goes back to State 4 and repeats from there for ever
+  Back to state 4: <Pause line 65, col 3 to line 71, col 42 of module Back2>
+  State 4: <Ticket_Triaged_fresh_to_open line 34, col 3 to line 37, col 56 of module Back2>
+  /\ Agent_status = "idle"
+  /\ Ticket_status = "open"
+  /\ Agent_made = TRUE
+  /\ Ticket_made = TRUE)"},
+      {"it goes back to the first state: the first steps show every state", goes_back_to_the_start,
+       first_steps + R"(  Ticket_status = "open"
+  State 2: <Ticket_Started_open_to_working line 16, col 3 to line 17, col 31 of module Back>
+  Ticket_status = "working"
+counterexample (loop): the run goes back to State 1 and repeats from there for ever
+  Back to state 1: <Ticket_Paused_working_to_open line 21, col 3 to line 22, col 28 of module Back>)"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = c.output.find("Stutter") != std::string::npos ? "Stutter.tlc.out" : "Back2.tlc.out";
+    EXPECT_EQ(summarize_tlc_output(c.output, file), c.expected) << c.name;
+  }
 }
 
 // The headline prefers an invariant, then a property in either of TLC's
