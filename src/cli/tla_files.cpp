@@ -93,7 +93,11 @@ Status create_output_directory(const fs::path& directory) {
 }
 
 Status write_tla_files(const TlaFilePair& files, const TlaExport& exported) {
-  const FileWrite pair[] = {{files.module, exported.module}, {files.config, exported.cfg}};
+  return write_tla_texts(files, exported.module, exported.cfg);
+}
+
+Status write_tla_texts(const TlaFilePair& files, std::string_view module, std::string_view cfg) {
+  const FileWrite pair[] = {{files.module, module}, {files.config, cfg}};
   if (Status written = write_files_atomic(pair); !written) return written;
   print_stdout(fmt::format("wrote {}\nwrote {}\n", shown(files.module), shown(files.config)));
   return {};

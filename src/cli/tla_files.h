@@ -62,6 +62,8 @@ Status create_output_directory(const std::filesystem::path& directory);
 // "failed to write {}" naming the file it concerns, and leaves both old
 // files as they were), then prints "wrote {}" for each.
 Status write_tla_files(const TlaFilePair& files, const TlaExport& exported);
+// The same for a module and configuration given as texts.
+Status write_tla_texts(const TlaFilePair& files, std::string_view module, std::string_view cfg);
 
 // The TLA+ branch of `export`.
 Status run_export_tla(const Model& model, const EmitOptions& options, const std::filesystem::path& out);

@@ -254,12 +254,17 @@ Result<TlcRun> run_tlc_request(ProcessRequest request) {
 }
 
 ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
-                           const std::string& module, std::optional<std::chrono::seconds> time_limit) {
+                           const std::string& module, std::optional<std::chrono::seconds> time_limit,
+                           unsigned workers = 1) {
   ProcessRequest request;
   request.program = tlc;
   // The statistics tell which actions took a step (tlc_coverage.h); TLC
   // prints them once more at the end.
   request.args = {"-config", config, module, "-coverage", std::string(kTlcCoverageMinutes)};
+  if (workers > 1) {
+    request.args.push_back("-workers");
+    request.args.push_back(std::to_string(workers));
+  }
   request.cwd = directory;
   if (std::optional<std::string> folder = java_temporary_folder(directory)) request.env.push_back(std::move(*folder));
   if (time_limit) request.time_limit = *time_limit;
@@ -283,7 +288,7 @@ Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, 
     if (Status written = write_file_atomic(path, text); !written)
       return std::move(written).error().context(fmt::format("failed to write {}", utf8_lossy(path.native())));
   }
-  ProcessRequest request = tlc_request(tlc, directory->path(), config, module, time_limit);
+  ProcessRequest request = tlc_request(tlc, directory->path(), config, module, time_limit, input.workers);
   // Should trovlet die first, what TLC wrote goes too.
   request.remove_if_orphaned = directory->path();
   Result<TlcRun> run = run_tlc_request(std::move(request));
@@ -306,6 +311,22 @@ bool tlc_reports_violation(std::string_view output) {
   const bool violated = contains(lower, "violated");
   return (violated && (contains(lower, "invariant") || contains(lower, "property"))) ||
          contains(lower, "temporal properties were violated");
+}
+
+std::optional<std::string> tlc_violated_name(std::string_view whole) {
+  const std::string output = without_tlc_coverage(whole);
+  for (std::string_view line : split_lines(output)) {
+    line = trim_white_space(line);
+    const size_t verb = line.find(" is violated");
+    if (verb == std::string_view::npos) continue;
+    const std::string_view head = line.substr(0, verb);
+    const size_t space = head.rfind(' ');
+    if (space == std::string_view::npos) continue;
+    const std::string_view kind = head.substr(0, space);
+    if (!kind.ends_with("Invariant") && !kind.ends_with("Property") && !kind.ends_with("property")) continue;
+    return std::string(head.substr(space + 1));
+  }
+  return std::nullopt;
 }
 
 bool is_counterexample_line(std::string_view line) {

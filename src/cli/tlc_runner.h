@@ -39,6 +39,9 @@ struct TlcInput {
   std::string_view module_name;
   std::string_view module;
   std::string_view config;
+  // TLC's own worker threads (`-workers`): more than one only where this
+  // run has the machine to itself.
+  unsigned workers = 1;
 };
 
 // run_tlc in a fresh private directory that holds only "{name}.tla" and
@@ -58,6 +61,11 @@ bool tlc_success_fingerprint(std::string_view output);
 // Invariant or property with "violated", or "temporal properties were
 // violated", in any letter case, outside the coverage statistics.
 bool tlc_reports_violation(std::string_view output);
+// The definition TLC names as violated ("Invariant X is violated", "Action
+// property X is violated", "Property X is violated ..."), outside the
+// coverage statistics; none where it names none ("Temporal properties were
+// violated").
+std::optional<std::string> tlc_violated_name(std::string_view output);
 // A line of a counterexample trace: "State ...", a conjunct, or an
 // assignment to a status or Order_ variable.
 bool is_counterexample_line(std::string_view line);

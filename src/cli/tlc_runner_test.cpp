@@ -361,5 +361,20 @@ TEST(TlcRunner, Headlines) {
   for (auto [output, expected] : cases) EXPECT_EQ(summarize_tlc_output(output), expected) << output;
 }
 
+// The definition TLC names, which verify maps back to the rule.
+TEST(TlcRunner, ViolatedName) {
+  const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+      {"Error: Invariant Forbidden_Ticket_0 is violated.\n", "Forbidden_Ticket_0"},
+      {"Error: Invariant AfterAssert_Edit_0_idle is violated by the initial state:\n", "AfterAssert_Edit_0_idle"},
+      {"Error: Action property LoanReturned_kept is violated.\n", "LoanReturned_kept"},
+      {"Error: Temporal properties were violated.\n", std::nullopt},
+      // A name in the coverage statistics is no verdict.
+      {"The coverage statistics at 2026-12-15 10:00:23\n<Invariant X is violated line 1, col 1 to line 1, col 2 of "
+       "module M>: 1:1\nEnd of statistics.\n",
+       std::nullopt},
+  };
+  for (const auto& [output, expected] : cases) EXPECT_EQ(tlc_violated_name(output), expected) << output;
+}
+
 }  // namespace
 }  // namespace trovlet

@@ -17,6 +17,10 @@ size_t parallel_thread_limit() {
 }
 
 void run_parallel(size_t count, const std::function<void(size_t)>& job) {
+  run_parallel(count, job, parallel_thread_limit());
+}
+
+void run_parallel(size_t count, const std::function<void(size_t)>& job, size_t threads) {
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   std::exception_ptr first_failure;
@@ -34,7 +38,7 @@ void run_parallel(size_t count, const std::function<void(size_t)>& job) {
     }
   };
   std::vector<std::thread> helpers;
-  const size_t wanted = std::min(parallel_thread_limit(), count);
+  const size_t wanted = std::min(std::max<size_t>(threads, 1), count);
   if (wanted > 1) helpers.reserve(wanted - 1);
   for (size_t i = 1; i < wanted; ++i) {
     try {

@@ -19,6 +19,9 @@ size_t parallel_thread_limit();
 // running job has finished (the first one caught; jobs not yet started then
 // are skipped).
 void run_parallel(size_t count, const std::function<void(size_t)>& job);
+// The same on at most `threads` threads (at least one), whatever the
+// hardware: for jobs that wait on child processes rather than compute.
+void run_parallel(size_t count, const std::function<void(size_t)>& job, size_t threads);
 
 // Calls work(i) once for every i below `count`, through run_parallel, one
 // job per block of `block` indexes: the calls of one block run in order on

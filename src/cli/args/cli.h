@@ -82,6 +82,7 @@ struct Verify {
   Paths inputs = {};
   Backend backend{};
   std::optional<std::filesystem::path> out = {};
+  std::optional<uint64_t> jobs = {};
   bool operator==(const Verify&) const = default;
 };
 

@@ -188,6 +188,13 @@ constexpr ArgSpec kVerifyArgs[] = {
      .value_type = ArgValueType::Path,
      .value_name = "OUT",
      .help = "Directory to write generated TLA+/CFG (defaults to a temp dir); both files are named after the TLA+ module"},
+    {.id = "jobs",
+     .long_name = "jobs",
+     .short_name = 'j',
+     .value_type = ArgValueType::Count,
+     .value_name = "JOBS",
+     .help = "TLC runs at once, each rule checked on the smallest module that decides it (defaults to the "
+             "machine's cores)"},
 };
 
 struct CommandRow {

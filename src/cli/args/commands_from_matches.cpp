@@ -56,6 +56,11 @@ class FieldReader {
     const MatchedValue* value = first(id);
     return value ? converted<E>(id, *value) : std::nullopt;
   }
+  std::optional<uint64_t> optional_count(std::string_view id) {
+    const MatchedValue* value = first(id);
+    if (!value) return std::nullopt;
+    return value->number;
+  }
   std::optional<std::filesystem::path> optional_path(std::string_view id) {
     const MatchedValue* value = first(id);
     if (!value) return std::nullopt;
@@ -133,7 +138,8 @@ Commands build_command(CommandKind kind, FieldReader& r) {
     case CommandKind::Verify:
       return cmd::Verify{.inputs = r.paths("inputs"),
                          .backend = r.value<Backend>("backend"),
-                         .out = r.optional_path("out")};
+                         .out = r.optional_path("out"),
+                         .jobs = r.optional_count("jobs")};
   }
   std::abort();
 }

@@ -151,7 +151,7 @@ std::optional<RuleForm> rule_form(StatementRoute route, bool multi_entity) {
 // Records a statement that passed its signature and arity checks. `when`
 // and the multi-entity forms go to their handlers without resolution or
 // kind check.
-void record_statement(Model& model, const Statement& statement, const PredicateSignature& signature,
+void record_statement_into(Model& model, const Statement& statement, const PredicateSignature& signature,
                       bool multi_entity, uint32_t file, Diagnostics& diagnostics, StatementPass& pass) {
   const StatementRoute route = signature.route;
   if (route == StatementRoute::When) return process_when(model, statement, file, diagnostics);
@@ -185,6 +185,27 @@ void record_statement(Model& model, const Statement& statement, const PredicateS
     case StatementRoute::Exclusive: return process_exclusive(model, args, resolved, file, diagnostics);
     case StatementRoute::When: return;  // handled above
   }
+}
+
+// The sizes of the rule tables, in RuleTable order.
+std::array<size_t, kRuleTableCount> rule_table_sizes(const Model& model) {
+  return {model.forbidden_rules.size(),        model.required_rules.size(),
+          model.invariant_rules.size(),        model.exclusive_rules.size(),
+          model.multi_entity_forbidden.size(), model.multi_entity_invariants.size(),
+          model.quantified_constraints.size(), model.after_assertions.size(),
+          model.temporal_properties.size()};
+}
+
+// record_statement_into, and where the rules it added were written.
+void record_statement(Model& model, const Statement& statement, const PredicateSignature& signature,
+                      bool multi_entity, uint32_t file, Diagnostics& diagnostics, StatementPass& pass) {
+  const std::array<size_t, kRuleTableCount> before = rule_table_sizes(model);
+  record_statement_into(model, statement, signature, multi_entity, file, diagnostics, pass);
+  const std::array<size_t, kRuleTableCount> after = rule_table_sizes(model);
+  for (size_t table = 0; table < kRuleTableCount; ++table)
+    for (size_t index = before[table]; index < after[table]; ++index)
+      model.rule_spans.set({static_cast<RuleTable>(table), static_cast<uint32_t>(index)},
+                           SourceSpan{statement.span.start, statement.span.end, file});
 }
 
 }  // namespace

@@ -179,6 +179,8 @@ void lower_temporal_property(Model& model, const PropertyDecl& property, uint32_
     return;
   }
   pass.ids.emplace(property.id);
+  model.rule_spans.set({RuleTable::Property, static_cast<uint32_t>(model.temporal_properties.size())},
+                       SourceSpan{property.span.start, property.span.end, file});
   model.temporal_properties.push_back(
       TemporalProperty{std::string(property.id), std::string(property.label.value_or(property.id)), std::move(formula)});
 }

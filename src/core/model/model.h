@@ -15,6 +15,7 @@
 #include "core/model/name_index.h"
 #include "core/model/predicate.h"
 #include "core/model/relation_index.h"
+#include "core/model/rule_ref.h"
 #include "core/model/span_table.h"
 #include "core/model/statement_records.h"
 #include "core/model/temporal_records.h"
@@ -62,6 +63,8 @@ struct Model {
   ModuleScope module_scope;
   // Keyed by the name index's interned ids.
   SpanTable span_table{name_index.entries.names()};
+  // Where each rule, assertion and property was written.
+  RuleSpans rule_spans;
   // Derived from predicates once they are final (index_relations).
   RelationIndex relations;
 };

@@ -402,7 +402,7 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
                                              usecase, entity->entity_id, usecase, entity->entity_id));
     if (!formula->steps && formula->idle.empty()) continue;
     const std::string name = context.names.claim(fmt::format("AfterAssert_{}_{}", sanitize_tla_ident(usecase), i));
-    TlaProperty property{name, "", {}};
+    TlaProperty property{name, "", {}, RuleRef{RuleTable::After, static_cast<uint32_t>(i)}};
     if (formula->steps) {
       const std::string steps = context.names.claim(name + "_steps");
       const std::string idle = context.names.claim(name + "_idle");

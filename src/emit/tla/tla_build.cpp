@@ -197,7 +197,8 @@ class CrossDefinitions {
                              : fmt::format("{}: ~({})", prefix, *condition);
     std::vector<int64_t> literals;
     collect_int_literals(constraint.condition, literals);
-    add(fmt::format("CrossForbidden_{}", n), std::move(body), literals, out);
+    add(fmt::format("CrossForbidden_{}", n), RuleRef{RuleTable::CrossForbidden, static_cast<uint32_t>(n)}, std::move(body), literals,
+        out);
   }
 
   void invariant(const MultiEntityInvariant& constraint, size_t n, std::vector<TlaDefinition>& out) {
@@ -217,7 +218,8 @@ class CrossDefinitions {
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.then, literals);
-    add(fmt::format("CrossInvariant_{}", n), std::move(body), literals, out);
+    add(fmt::format("CrossInvariant_{}", n), RuleRef{RuleTable::CrossInvariant, static_cast<uint32_t>(n)}, std::move(body), literals,
+        out);
   }
 
   void quantifier(const QuantifiedConstraint& constraint, size_t n, std::vector<TlaDefinition>& out) {
@@ -283,7 +285,8 @@ class CrossDefinitions {
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.where, literals);
-    add(fmt::format("Quantifier_{}", n), std::move(body), literals, out);
+    add(fmt::format("Quantifier_{}", n), RuleRef{RuleTable::Quantifier, static_cast<uint32_t>(n)}, std::move(body), literals,
+        out);
   }
 
   // What binds the instances of a cross-entity formula: the instances made,
@@ -304,9 +307,9 @@ class CrossDefinitions {
                    fmt::format("{} not exported: {}", what, error.message()), kTlaConditionHint);
   }
 
-  void add(const std::string& base, std::string body, const std::vector<int64_t>& literals,
+  void add(const std::string& base, RuleRef rule, std::string body, const std::vector<int64_t>& literals,
            std::vector<TlaDefinition>& out) {
-    TlaDefinition definition{context_.names.claim(base), std::move(body)};
+    TlaDefinition definition{context_.names.claim(base), std::move(body), rule};
     warn_out_of_range(context_.warnings, definition.name, literals);
     out.push_back(std::move(definition));
   }

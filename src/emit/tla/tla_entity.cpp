@@ -624,25 +624,35 @@ TlaAction deletion_action(const TlaBuildContext& context, const TlaEntity& entit
 
 class RuleDefinitions {
  public:
+  // The statements are kept as pointers into the model's tables.
+  template <class Rule>
+  static RuleRef ref(RuleTable table, const std::vector<Rule>& rules, const Rule* rule) {
+    return {table, static_cast<uint32_t>(rule - rules.data())};
+  }
+
   RuleDefinitions(const TlaBuildContext& context, TlaEntity& entity, const EntityTerms& terms)
       : context_(context), entity_(entity), terms_(terms) {}
 
   void add_all() {
     const EntityStatements& statements = context_.index.statements(entity_.entity);
+    const Model& model = context_.model;
     size_t n = 0;
     for (const InvariantRule* rule : statements.invariants) invariant(*rule, n++);
     n = 0;
     for (const EntityRule* rule : statements.forbidden) {
       Result<std::string> body = conjunction(rule->condition);
       if (body) *body = fmt::format("~({})", *body);
-      add("Forbidden", "forbidden", n++, std::move(body), rule->condition);
+      add(ref(RuleTable::Forbidden, model.forbidden_rules, rule), "Forbidden", "forbidden", n++, std::move(body),
+          rule->condition);
     }
     n = 0;
     for (const EntityRule* rule : statements.required)
-      add("Required", "required", n++, conjunction(rule->condition), rule->condition);
+      add(ref(RuleTable::Required, model.required_rules, rule), "Required", "required", n++,
+          conjunction(rule->condition), rule->condition);
     n = 0;
     for (const EntityRule* rule : statements.exclusive)
-      add("Exclusive", "exclusive", n++, exclusive(*rule), rule->condition);
+      add(ref(RuleTable::Exclusive, model.exclusive_rules, rule), "Exclusive", "exclusive", n++, exclusive(*rule),
+          rule->condition);
   }
 
  private:
@@ -665,7 +675,8 @@ class RuleDefinitions {
     std::vector<int64_t> literals;
     collect_int_literals(rule.when_atoms, rule.when_comparisons, literals);
     collect_int_literals(rule.then_atoms, rule.then_comparisons, literals);
-    finish("Inv", "invariant", n, std::move(body), literals);
+    finish(ref(RuleTable::Invariant, context_.model.invariant_rules, &rule), "Inv", "invariant", n, std::move(body),
+           literals);
   }
 
   Result<std::string> exclusive(const EntityRule& rule) const {
@@ -688,14 +699,14 @@ class RuleDefinitions {
     return fmt::format("{}", fmt::join(pairs, " /\\ "));
   }
 
-  void add(std::string_view prefix, std::string_view word, size_t n, Result<std::string> body,
+  void add(RuleRef rule, std::string_view prefix, std::string_view word, size_t n, Result<std::string> body,
            const EntityCondition& condition) {
     std::vector<int64_t> literals;
     collect_int_literals(condition.atoms, condition.comparisons, literals);
-    finish(prefix, word, n, std::move(body), literals);
+    finish(rule, prefix, word, n, std::move(body), literals);
   }
 
-  void finish(std::string_view prefix, std::string_view word, size_t n, Result<std::string> body,
+  void finish(RuleRef rule, std::string_view prefix, std::string_view word, size_t n, Result<std::string> body,
               const std::vector<int64_t>& literals) {
     if (!body) {
       push_tla_fatal(context_.warnings, TlaFatal::ConstraintUnexported,
@@ -708,6 +719,7 @@ class RuleDefinitions {
     TlaDefinition definition;
     definition.name = context_.names.claim(sanitize_tla_ident(fmt::format("{}_{}_{}", prefix, entity_.entity_id, n)));
     definition.body = tla_forall_instances(context_.multi_instance, entity_, *body);
+    definition.rule = rule;
     warn_out_of_range(context_.warnings, definition.name, literals);
     entity_.definitions.push_back(std::move(definition));
   }

@@ -1,5 +1,6 @@
 #include "emit/tla/tla_export.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "core/state/entity_lifecycle.h"
@@ -49,8 +50,17 @@ std::string tla_module_name(std::string_view requested) {
   return module;
 }
 
-std::string tla_config_text(const TlaModel& model) {
-  std::string cfg = "SPECIFICATION Spec\nINVARIANT Safety\nCHECK_DEADLOCK FALSE\n";
+std::string tla_config_text(const TlaModel& model, bool each_rule) {
+  std::string cfg = "SPECIFICATION Spec\n";
+  if (!each_rule) {
+    cfg += "INVARIANT Safety\n";
+  } else {
+    cfg += "INVARIANT TypeOK\n";
+    for (const TlaEntity& entity : model.entities)
+      for (const TlaDefinition& definition : entity.definitions) cfg += "INVARIANT " + definition.name + "\n";
+    for (const TlaDefinition& definition : model.definitions) cfg += "INVARIANT " + definition.name + "\n";
+  }
+  cfg += "CHECK_DEADLOCK FALSE\n";
   for (const TlaProperty& property : model.properties) cfg += "PROPERTY " + property.name + "\n";
   return cfg;
 }
@@ -60,11 +70,34 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   TlaExport result;
   result.module_name = tla_module_name(name);
   TlaModel tla = build_tla_model(model, entity_lifecycles(model), emitter.include_data_axes, result.warnings);
-  if (emitter.only_cone) tla.left_out = reduce_tla_to_cone(tla);
+  std::optional<TlaModel> whole;
+  if (emitter.only_cone) {
+    whole = tla;
+    tla.left_out = reduce_tla_to_cone(tla);
+  }
   result.module = render_tla_module(result.module_name, tla, result.warnings);
-  result.cfg = tla_config_text(tla);
+  result.cfg = tla_config_text(tla, emitter.only_cone);
   result.assumes_fairness = tla.needs_fairness;
   result.usecase_actions = usecase_actions(model, tla);
+  if (!emitter.only_cone) return result;
+  std::vector<TlaModel> parts;
+  result.large = tla_state_bound(tla) > emitter.split_above;
+  if (result.large) parts = tla_split_by_cone(*whole);
+  if (parts.size() <= 1) {
+    result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
+                           result.usecase_actions, tla.needs_fairness});
+    return result;
+  }
+  for (const TlaModel& part : parts) {
+    TlaRunExport run;
+    run.checks = tla_check_names(part);
+    run.module_name = result.module_name + "_" + run.checks.front().name;
+    run.module = render_tla_module(run.module_name, part, result.warnings);
+    run.cfg = tla_config_text(part, true);
+    run.usecase_actions = usecase_actions(model, part);
+    run.assumes_fairness = part.needs_fairness;
+    result.runs.push_back(std::move(run));
+  }
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include "core/model/model.h"
 #include "emit/emit_options.h"
 #include "emit/tla/tla_model.h"
+#include "emit/tla/tla_runs.h"
 
 namespace trovlet {
 
@@ -21,7 +22,12 @@ struct TlaEmitter {
   bool include_data_axes = true;
   // Only the variables what TLC checks reads, directly or through the steps
   // (`verify`); the exported module keeps every variable for its readers.
+  // The configuration then names each rule's definition, so that TLC says
+  // which one breaks, and the export holds TLC's runs.
   bool only_cone = false;
+  // With only_cone: where the module may hold more states than this, each
+  // set of checks whose cones coincide is a run of its own.
+  double split_above = 100000;
 };
 
 // A use case the module holds steps of, and the actions of Next that are
@@ -31,6 +37,17 @@ struct TlaEmitter {
 struct TlaUseCaseActions {
   std::string usecase;               // the id, as written
   std::vector<std::string> actions;  // in module order
+};
+
+// One run of TLC: a module and its configuration, what it checks, and the
+// use cases it holds steps of.
+struct TlaRunExport {
+  std::string module_name;  // the files must be named after it
+  std::string module;
+  std::string cfg;
+  std::vector<TlaCheckName> checks;  // in module order
+  std::vector<TlaUseCaseActions> usecase_actions = {};
+  bool assumes_fairness = false;
 };
 
 struct TlaExport {
@@ -45,6 +62,11 @@ struct TlaExport {
   // run of (it touches nothing the module holds, or only what it left out)
   // is not among them.
   std::vector<TlaUseCaseActions> usecase_actions = {};
+  // With only_cone: the runs that decide every check. One run is the
+  // module itself; several are each named `{module_name}_{first check}`.
+  std::vector<TlaRunExport> runs = {};
+  // With only_cone: the module may hold more states than split_above.
+  bool large = false;
 };
 
 // The options are not read. `name` is adjusted: blanks trimmed, one ".tla"
@@ -57,7 +79,8 @@ TlaExport emit_tla_default(const TlaEmitter& emitter, const Model& model, const 
 std::string tla_module_name(std::string_view requested);
 
 // "SPECIFICATION Spec", "INVARIANT Safety", "CHECK_DEADLOCK FALSE", then one
-// "PROPERTY {}" per property.
-std::string tla_config_text(const TlaModel& model);
+// "PROPERTY {}" per property. With `each_rule`, "INVARIANT TypeOK" and one
+// INVARIANT per definition of Safety in place of "INVARIANT Safety".
+std::string tla_config_text(const TlaModel& model, bool each_rule = false);
 
 }  // namespace trovlet

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/model/keys.h"
+#include "core/model/rule_ref.h"
 
 namespace trovlet {
 
@@ -120,6 +121,8 @@ inline bool tla_writes_outside(const TlaAction& action, std::string_view variabl
 struct TlaDefinition {
   std::string name;
   std::string body;
+  // The rule it checks; none for a part of a property.
+  std::optional<RuleRef> rule = std::nullopt;
 };
 
 struct TlaEntity {
@@ -197,6 +200,10 @@ struct TlaProperty {
   // The parts the formula is made of, each defined on a line before it so
   // that TLC names the one that fails.
   std::vector<TlaDefinition> parts = {};
+  // The assertion or property it checks.
+  std::optional<RuleRef> rule = std::nullopt;
+  // An eventually or leads_to: it holds only under weak fairness.
+  bool under_fairness = false;
 };
 
 // A variable that tells, of a row (or tuple of rows) whose slot may hold a

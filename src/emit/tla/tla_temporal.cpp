@@ -447,9 +447,12 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     auto unbound = std::find_if(used.begin(), used.end(), [&](size_t entity) {
       return !mentioned.empty() && !std::binary_search(mentioned.begin(), mentioned.end(), entity);
     });
+    const RuleRef rule{RuleTable::Property, static_cast<uint32_t>(&property - properties.data())};
     if (!always && reused && unbound == used.end()) {
       out.push_back(
           watched_property(property, name, texts, exist, used, mentioned, entities, limits, names, warnings, watches));
+      out.back().rule = rule;
+      out.back().under_fairness = true;
       continue;
     }
     if (!mentioned.empty()) {
@@ -475,7 +478,7 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     } else {
       formula = always ? fmt::format("[]({})", body) : eventually && made.empty() ? fmt::format("<>({})", body) : body;
     }
-    TlaProperty exported{names.claim(name), std::move(formula)};
+    TlaProperty exported{names.claim(name), std::move(formula), {}, rule, !always};
     std::vector<int64_t> literals;
     collect_literals(property.formula, literals);
     warn_out_of_range(warnings, exported.name, literals);

@@ -1,0 +1,143 @@
+// verify's runs: each rule on the module of its own cone, those with one
+// cone together, and what each run names. TLC judges the modules in
+// tests/verify_cone_test.cpp.
+#include "emit/tla/tla_export.h"
+
+#include <gtest/gtest.h>
+
+#include "core/testing/statement_tables.h"
+
+namespace trovlet {
+namespace {
+
+// A desk where a Ticket closes only while its Agent is ready, an Agent
+// gets ready only while the Room is taken (the closure has two levels),
+// and a Lamp nothing else reads. Ready comes first, so that one pass over
+// the steps in order does not reach the Room. `rules` at the end.
+std::string desk(std::string_view rules) {
+  return std::string(R"(entity Ticket "Ticket" {
+  id: Int @pk
+  status: Enum(open, closed)
+}
+entity Agent "Agent" {
+  id: Int @pk
+  status: Enum(new, ready)
+}
+entity Room "Room" {
+  id: Int @pk
+  status: Enum(free, taken)
+}
+entity Lamp "Lamp" {
+  id: Int @pk
+  status: Enum(off, on)
+}
+usecase Ready "Ready"
+usecase Close "Close"
+usecase Book "Book"
+usecase Switch "Switch"
+event Closed "Closed"
+event Readied "Readied"
+event Booked "Booked"
+event Switched "Switched"
+raises(Close, Closed)
+transitions(Ticket.status, Closed, open -> closed)
+transitions(Agent.status, Closed, ready -> ready)
+raises(Ready, Readied)
+transitions(Agent.status, Readied, new -> ready)
+transitions(Room.status, Readied, taken -> taken)
+raises(Book, Booked)
+transitions(Room.status, Booked, free -> taken)
+raises(Switch, Switched)
+transitions(Lamp.status, Switched, off -> on)
+)") + std::string(rules) + "\n";
+}
+
+struct Runs {
+  std::vector<std::vector<std::string>> checks;  // each run's checks
+  std::vector<std::string> modules;
+  std::vector<std::vector<std::string>> usecases;
+};
+
+Runs runs_of(const std::string& model, double split_above = 0) {
+  testing::BuiltModel built = testing::build_texts({{"m.trov", model}});
+  EXPECT_EQ(built.diagnostics.find("error"), std::string::npos) << built.diagnostics;
+  const TlaExport out = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = split_above},
+                                 built.build.model, EmitOptions{}, "M");
+  Runs runs;
+  for (const TlaRunExport& run : out.runs) {
+    runs.checks.emplace_back();
+    for (const TlaCheckName& check : run.checks) runs.checks.back().push_back(check.name);
+    runs.modules.push_back(run.module);
+    runs.usecases.emplace_back();
+    for (const TlaUseCaseActions& usecase : run.usecase_actions) runs.usecases.back().push_back(usecase.usecase);
+  }
+  return runs;
+}
+
+// The variables a module declares.
+std::string variables_of(const std::string& module) {
+  const size_t at = module.find("VARIABLES ");
+  return at == std::string::npos ? "" : module.substr(at + 10, module.find('\n', at) - at - 10);
+}
+
+TEST(TlaRuns, EachRuleOnTheModuleOfItsOwnCone) {
+  const Runs runs = runs_of(desk("forbidden(Ticket, status == closed)\nforbidden(Lamp, status == on)\n"
+                                 "invariant(Ticket).when(status == closed).then(status == closed)\n"
+                                 "property LampOn eventually(Lamp.status == on)"));
+  // The two Ticket rules share one cone; the property under fairness runs
+  // on the whole module, alone. Entities come in id order.
+  ASSERT_EQ(runs.checks.size(), 3u);
+  EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Lamp_0"}));
+  EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"Inv_Ticket_0", "Forbidden_Ticket_0"}));
+  EXPECT_EQ(runs.checks[2], (std::vector<std::string>{"LampOn"}));
+  // Two levels of closure: the Ticket's step reads the Agent, the Agent's
+  // the Room; the Lamp is no part of it.
+  EXPECT_EQ(variables_of(runs.modules[0]), "Lamp_status");
+  EXPECT_EQ(variables_of(runs.modules[1]), "Agent_status, Room_status, Ticket_status");
+  EXPECT_EQ(variables_of(runs.modules[2]), "Agent_status, Lamp_status, Room_status, Ticket_status");
+  EXPECT_EQ(runs.usecases[0], (std::vector<std::string>{"Switch"}));
+  EXPECT_EQ(runs.usecases[1], (std::vector<std::string>{"Ready", "Close", "Book"}));
+  // Only the property's run is under fairness, and each run's configuration
+  // names each rule, so that TLC says which breaks.
+  EXPECT_EQ(runs.modules[1].find("[][Next]_vars /\\ "), std::string::npos);
+  EXPECT_NE(runs.modules[2].find("[][Next]_vars /\\ "), std::string::npos);
+  EXPECT_NE(runs.modules[1].find("---- MODULE M_Inv_Ticket_0 ----"), std::string::npos);
+}
+
+TEST(TlaRuns, OneRunWhereTheModuleIsSmallOrTheConesCoincide) {
+  const std::string two_cones = desk("forbidden(Ticket, status == closed)\nforbidden(Lamp, status == on)");
+  EXPECT_EQ(runs_of(two_cones, 1e9).checks,
+            (std::vector<std::vector<std::string>>{{"Forbidden_Lamp_0", "Forbidden_Ticket_0"}}));
+  EXPECT_EQ(runs_of(two_cones).checks.size(), 2u);
+  EXPECT_EQ(runs_of(desk("forbidden(Room, status == taken)\nrequired(Room, status == free)")).checks,
+            (std::vector<std::vector<std::string>>{{"Forbidden_Room_0", "Required_Room_0"}}));
+  // No rule: one run, of nothing.
+  EXPECT_EQ(runs_of(desk("")).checks.size(), 1u);
+}
+
+// Each check names the rule it comes from, so that a counterexample can
+// quote it and say where it was written.
+TEST(TlaRuns, ChecksNameTheirRules) {
+  testing::BuiltModel built = testing::build_texts(
+      {{"m.trov", desk("forbidden(Lamp, status == on)\nforbidden(Ticket, status == closed)\n"
+                       "after(Switch).assert(Lamp.status == on)")}});
+  ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << built.diagnostics;
+  const TlaExport out =
+      emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0}, built.build.model,
+               EmitOptions{}, "M");
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const TlaRunExport& run : out.runs)
+    for (const TlaCheckName& check : run.checks) {
+      ASSERT_TRUE(check.rule) << check.name;
+      const std::optional<SourceSpan> span = built.build.model.rule_spans.find(*check.rule);
+      ASSERT_TRUE(span) << check.name;
+      const std::string_view text = built.sources.files[span->file].text();
+      named.emplace_back(check.name, std::string(text.substr(span->start, span->end - span->start)));
+    }
+  EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{
+                       {"Forbidden_Lamp_0", "forbidden(Lamp, status == on)"},
+                       {"AfterAssert_Switch_0", "after(Switch).assert(Lamp.status == on)"},
+                       {"Forbidden_Ticket_0", "forbidden(Ticket, status == closed)"}}));
+}
+}  // namespace
+}  // namespace trovlet

@@ -1,0 +1,195 @@
+// verify's runs judged by TLC: each rule on the module of its own cone must
+// get the verdict the plain meaning of the model gives it (plain_explorer.h),
+// which is its verdict on the whole module. A run TLC finds OK holds only
+// rules the explorer finds holding; a run with a counterexample names a rule
+// the explorer finds broken; every rule the explorer finds broken is in a run
+// with a counterexample.
+//
+// Each run is a Java process: the test takes the truth models whose rules
+// fall into two runs or more when every model is split, a few of them,
+// and the desk below, whose rule is broken only through two levels of the
+// cone. The tools come from ../shared/tools/tla; without them the test is
+// skipped, except under CI=true, where it fails.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cli/tla_files.h"
+#include "cli/tlc_runner.h"
+#include "core/testing/statement_tables.h"
+#include "emit/tla/tla_export.h"
+#include "emit/tla/tla_names.h"
+#include "plain_explorer.h"
+#include "support/file_io.h"
+#include "test_text.h"
+
+namespace trovlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How many truth models the test takes: each costs a Java start per run.
+constexpr size_t kTruthModels = 8;
+
+// A Ticket closes only while its Agent is ready, which it gets only while
+// the Room is taken, which Book does: the rule breaks through two levels.
+constexpr std::string_view kDesk = R"(entity Ticket "Ticket" {
+  id: Int @pk
+  status: Enum(open, closed)
+}
+entity Agent "Agent" {
+  id: Int @pk
+  status: Enum(new, ready)
+}
+entity Room "Room" {
+  id: Int @pk
+  status: Enum(free, taken)
+}
+entity Lamp "Lamp" {
+  id: Int @pk
+  status: Enum(off, on)
+}
+usecase Ready "Ready"
+usecase Close "Close"
+usecase Book "Book"
+usecase Switch "Switch"
+event Closed "Closed"
+event Readied "Readied"
+event Booked "Booked"
+event Switched "Switched"
+raises(Close, Closed)
+transitions(Ticket.status, Closed, open -> closed)
+transitions(Agent.status, Closed, ready -> ready)
+raises(Ready, Readied)
+transitions(Agent.status, Readied, new -> ready)
+transitions(Room.status, Readied, taken -> taken)
+raises(Book, Booked)
+transitions(Room.status, Booked, free -> taken)
+raises(Switch, Switched)
+transitions(Lamp.status, Switched, off -> on)
+forbidden(Ticket, status == closed)
+forbidden(Lamp, status == on)
+)";
+
+// The name of the check a rule of the explorer is, as the export asks for it.
+std::string check_name(const testing::PlainRule& rule) {
+  using Kind = testing::PlainRuleKind;
+  switch (rule.kind) {
+    case Kind::Forbidden: return sanitize_tla_ident(fmt::format("Forbidden_{}_{}", rule.entity, rule.index));
+    case Kind::Required: return sanitize_tla_ident(fmt::format("Required_{}_{}", rule.entity, rule.index));
+    case Kind::Invariant: return sanitize_tla_ident(fmt::format("Inv_{}_{}", rule.entity, rule.index));
+    case Kind::Exclusive: return sanitize_tla_ident(fmt::format("Exclusive_{}_{}", rule.entity, rule.index));
+    case Kind::CrossForbidden: return fmt::format("CrossForbidden_{}", rule.index);
+    case Kind::CrossInvariant: return fmt::format("CrossInvariant_{}", rule.index);
+    case Kind::Quantifier: return fmt::format("Quantifier_{}", rule.index);
+    case Kind::After: return sanitize_tla_ident(fmt::format("AfterAssert_{}_{}", rule.entity, rule.index));
+    case Kind::Always:
+    case Kind::Eventually:
+    case Kind::LeadsTo: return sanitize_tla_ident(rule.entity);
+  }
+  return "";
+}
+
+struct SplitModel {
+  std::string name;
+  testing::PlainExploration plain;
+  TlaExport exported;
+  std::vector<TlcRun> runs;
+};
+
+std::optional<SplitModel> split_model(const std::string& name, std::string_view text) {
+  testing::BuiltModel built = testing::build_texts({{"m.trov", std::string(text)}});
+  if (built.diagnostics.find("error") != std::string::npos) return std::nullopt;
+  SplitModel model{name, testing::explore_plain_meaning(text), {}, {}};
+  if (!model.plain.unsupported.empty() || !model.plain.complete) return std::nullopt;
+  model.exported = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0},
+                            built.build.model, EmitOptions{}, "M");
+  if (model.exported.runs.size() < 2 || check_proof_obligations(model.exported.warnings)) return std::nullopt;
+  return model;
+}
+
+// Every run of every model through TLC, a few at once.
+void run_all(std::vector<SplitModel>& models) {
+  std::vector<std::pair<SplitModel*, size_t>> jobs;
+  for (SplitModel& model : models) {
+    model.runs.resize(model.exported.runs.size());
+    for (size_t i = 0; i < model.exported.runs.size(); ++i) jobs.emplace_back(&model, i);
+  }
+  std::atomic<size_t> next{0};
+  const std::string tlc = (kTlaTools / "tlc").string();
+  auto work = [&] {
+    for (size_t j = next++; j < jobs.size(); j = next++) {
+      const auto [model, i] = jobs[j];
+      const TlaRunExport& run = model->exported.runs[i];
+      Result<TlcRun> done = run_tlc_privately(tlc, {run.module_name, run.module, run.cfg}, std::chrono::seconds(300));
+      if (done) model->runs[i] = std::move(*done);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+  std::cout << "verify cone: " << models.size() << " models, " << jobs.size() << " TLC runs\n";
+}
+
+TEST(VerifyCone, EachRuleOnItsOwnModuleAsOnTheWhole) {
+  std::error_code ec;
+  if (!fs::exists(kTlaTools / "tlc", ec)) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
+  }
+  std::vector<SplitModel> models;
+  std::optional<SplitModel> desk = split_model("desk", kDesk);
+  ASSERT_TRUE(desk);
+  models.push_back(std::move(*desk));
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kSourceDir / "tests" / "verify_truth"))
+    if (entry.path().extension() == ".trov") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    if (models.size() > kTruthModels) break;
+    Result<std::string> text = read_file(file);
+    ASSERT_TRUE(text) << file;
+    if (std::optional<SplitModel> model = split_model(file.filename().string(), *text)) models.push_back(std::move(*model));
+  }
+  run_all(models);
+
+  for (const SplitModel& model : models) {
+    // Each check's run, and what TLC said of it.
+    for (const testing::PlainRule& rule : model.plain.rules) {
+      const std::string name = check_name(rule);
+      size_t at = model.exported.runs.size();
+      for (size_t i = 0; i < model.exported.runs.size(); ++i)
+        for (const TlaCheckName& check : model.exported.runs[i].checks)
+          if (check.name == name) at = i;
+      if (at == model.exported.runs.size()) continue;  // not exported, or renamed
+      const TlcRun& run = model.runs[at];
+      const TlcResult verdict = classify_tlc_run(run);
+      ASSERT_FALSE(run.timed_out) << model.name << ": " << name;
+      ASSERT_NE(verdict, TlcResult::ToolError) << model.name << ": " << name << "\n" << run.output;
+      const std::string where = fmt::format("{}: {} ({})", model.name, name, rule.text);
+      if (rule.verdict == testing::PlainVerdict::Violated)
+        EXPECT_EQ(verdict, TlcResult::Counterexample) << where << ": broken, and its own module holds it";
+      if (verdict == TlcResult::Ok)
+        EXPECT_NE(rule.verdict, testing::PlainVerdict::Violated) << where;
+      if (verdict == TlcResult::Counterexample && tlc_violated_name(run.output) == name)
+        EXPECT_NE(rule.verdict, testing::PlainVerdict::Holds) << where << ": holds, and its own module breaks it";
+    }
+  }
+  // The desk's Ticket rule breaks only through the Room, two levels away.
+  ASSERT_FALSE(models.empty());
+  EXPECT_EQ(models.front().exported.runs.size(), 2u);
+}
+
+}  // namespace
+}  // namespace trovlet
