@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Whole module against rule by rule: runs `trovlet verify` on realistic
+# models (bench/verify_clinic.trov and its two-rows form, or the models
+# given), which checks each rule on the module of its own cone, several at
+# once, and then TLC once on the module of every rule that verify writes
+# beside those, as verify did before it cut modules by rule. Prints each
+# verdict and wall time; a figure for the record, not a test.
+# CORES=0,1 runs both under `taskset -c 0,1` (two cores, as CI has), and
+# verify then with --jobs 2; TROVLET_TLC_TIMEOUT bounds each TLC run
+# (default 300 s), the whole-module run included.
+#   bench/run_verify_rules.sh [model.trov ...]
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+if [[ $# -eq 0 ]]; then
+  # One row each, and two rows each: a rule across entities makes every
+  # entity two rows.
+  cp "$root/bench/verify_clinic.trov" "$work/clinic.trov"
+  { cat "$root/bench/verify_clinic.trov"; echo 'forbidden(Room, Doctor, Room.status == occupied, Room.sterile == false)'; } \
+    >"$work/clinic_two_rows.trov"
+  set -- "$work/clinic.trov" "$work/clinic_two_rows.trov"
+fi
+export PATH="$root/../shared/tools/tla:$PATH"
+command -v tlc >/dev/null || { echo "needs TLC on PATH (the TLA+ tools, ../shared/tools/tla)" >&2; exit 1; }
+pin=()
+jobs=()
+if [[ -n "${CORES:-}" ]]; then
+  pin=(taskset -c "$CORES")
+  jobs=(--jobs "$(awk -F, '{ print NF }' <<<"$CORES")")
+fi
+limit="${TROVLET_TLC_TIMEOUT:-300}"
+
+printf '%-22s %-14s %-15s %6s %10s\n' model how verdict runs "wall s"
+for model in "$@"; do
+  name="$(basename "$model" .trov)"
+  dir="$work/$name"
+  mkdir -p "$dir"
+  start=$(date +%s%N)
+  "${pin[@]}" "$bin/trovlet" verify "${jobs[@]}" --out "$dir/Spec.tla" "$model" >"$dir/stdout" 2>"$dir/stderr" || true
+  end=$(date +%s%N)
+  verdict=$(grep -ho '^tlc_result: [a-z_]*' "$dir/stdout" "$dir/stderr" | head -1 | cut -d' ' -f2)
+  runs=$(find "$dir" -name 'Spec*.tlc.out' | wc -l)
+  printf '%-22s %-14s %-15s %6s %10.1f\n' "$name" "rule by rule" "${verdict:-refused}" "$runs" \
+    "$(awk -v a="$start" -v b="$end" 'BEGIN { print (b - a) / 1e9 }')"
+  # The module of every rule, once, as verify ran it before.
+  [[ -f "$dir/Spec.tla" ]] || continue
+  mkdir -p "$dir/whole"
+  cp "$dir/Spec.tla" "$dir/Spec.cfg" "$dir/whole/"
+  start=$(date +%s%N)
+  status=0
+  (cd "$dir/whole" && "${pin[@]}" timeout "$limit" tlc -config Spec.cfg Spec.tla >out 2>&1) || status=$?
+  end=$(date +%s%N)
+  verdict=ok
+  [[ $status -eq 124 ]] && verdict="timed out"
+  [[ $status -ne 0 && $status -ne 124 ]] && verdict=counterexample
+  grep -q "is violated" "$dir/whole/out" || { [[ $status -ne 0 && $status -ne 124 ]] && verdict=tool_error; }
+  distinct=$(grep -o '[0-9,]* distinct states found' "$dir/whole/out" | tail -1 | cut -d' ' -f1)
+  printf '%-22s %-14s %-15s %6s %10.1f  %s distinct states\n' "$name" "whole module" "$verdict" 1 \
+    "$(awk -v a="$start" -v b="$end" 'BEGIN { print (b - a) / 1e9 }')" "${distinct:--}"
+done
