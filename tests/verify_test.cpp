@@ -323,7 +323,9 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
                                 std::regex("^note: TLC's whole output is in spec/Wide.tlc.out\n"
                                            "tlc_result: counterexample\n"
                                            "Error: TLC verification failed \\(spec: spec/Wide.tla\\)\n"
-                                           "invariant/property: Error: Invariant Safety is violated.\n"
+                                           "rule broken: forbidden\\(Doc, status == published, flag12 == true\\) "
+                                           "\\([^)]*/wide\\.trov:\\d+:1\\)\n"
+                                           "invariant/property: Error: Invariant Forbidden_Doc_0 is violated.\n"
                                            "counterexample \\(first steps\\):\n"
                                            "  State 1: <Initial predicate>\n"
                                            "(  /\\\\ Doc_\\w+ = \\S+\n){11}"
@@ -339,7 +341,7 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
 
   const std::string output = kept("spec/Wide.tlc.out");
   EXPECT_TRUE(output.starts_with("TLC's output on Wide.tla, kept by trovlet verify\nTLC2 Version ")) << output;
-  for (const char* part : {"Error: Invariant Safety is violated.", "State 1: <Initial predicate>", "State 2: <",
+  for (const char* part : {"Error: Invariant Forbidden_Doc_0 is violated.", "State 1: <Initial predicate>", "State 2: <",
                            "State 3: <", "State 4: <Doc_Published_approved_to_published", "states generated",
                            "Finished in"})
     EXPECT_NE(output.find(part), std::string::npos) << part << " missing from\n" << output;
