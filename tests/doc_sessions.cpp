@@ -123,6 +123,7 @@ class Terminal {
       request.cwd = document_.folder;
       const char* path = std::getenv("PATH");
       request.env = {"PATH=" + (kTlaTools).string() + ":" + (path ? path : "")};
+      if (words.size() > 1 && words[1] == "verify") request.env.push_back(tlc_java_options("-XX:TieredStopAtLevel=1"));
       Result<ProcessOutput> ran = run_process(request);
       if (!ran) return "failed to run: " + ran.error().message();
       last_status_ = ran->status;

@@ -233,6 +233,9 @@ TEST_P(GoldenCase, MatchesExpectations) {
   }
   request.cwd = work;
   request.env = {"TROVLET_TEST=1"};
+  // A case that runs TLC: its JVM starts as the other tests' do.
+  for (const std::string& need : lines_of(read_or_empty(case_dir / "needs")))
+    if (fs::path(need).filename() == "tlc") request.env.push_back(tlc_java_options("-XX:TieredStopAtLevel=1"));
   const char* test_path = std::getenv("PATH");
   for (const std::string& entry : lines_of(read_or_empty(case_dir / "env"))) {
     std::string value = replace_all(entry, "$SOURCE", TROVLET_SOURCE_DIR);

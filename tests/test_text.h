@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "support/file_io.h"
 
@@ -40,5 +41,20 @@ inline uintmax_t make_sparse_file(const std::filesystem::path& path, const std::
 inline const std::filesystem::path kSourceDir = TROVLET_SOURCE_DIR;
 inline const std::filesystem::path kTlaTools = kSourceDir / ".." / "shared" / "tools" / "tla";
 inline const std::filesystem::path kPlantumlJar = "/usr/share/plantuml/plantuml.jar";
+
+// The JVM options of a TLC run the tests start, as an environment entry:
+// `own` (heap, compiler), then the archive of TLC's classes the build made
+// (scripts/tlc-class-archive.sh), from which a JVM starts in about a third
+// less processor time. An archive that does not fit the JVM or the jar is
+// passed over in silence: TLC starts as without it, and prints the same.
+inline std::string tlc_java_options(std::string_view own) {
+  std::string options = "JAVA_TOOL_OPTIONS=" + std::string(own);
+  const std::string archive = TROVLET_TLC_ARCHIVE;
+  std::error_code ec;
+  // The JVM splits the variable at white space.
+  if (archive.find_first_of(" \t\n\v\f\r\"'") == std::string::npos && std::filesystem::exists(archive, ec))
+    options += " -XX:SharedArchiveFile=" + archive + " -Xlog:cds*=off";
+  return options;
+}
 
 }  // namespace trovlet

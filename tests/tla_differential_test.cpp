@@ -616,7 +616,7 @@ class TlaDifferential : public TempDirTest {
         request.cwd = runs[i].directory;
         // The JVM's quick compiler alone: a third less processor time on
         // these modules, and no slower on the largest of them.
-        request.env = {"JAVA_TOOL_OPTIONS=-Xmx512m -XX:TieredStopAtLevel=1"};
+        request.env = {tlc_java_options("-Xmx512m -XX:TieredStopAtLevel=1")};
         // Far beyond what any model of the tests takes; a random model can
         // be too large to finish.
         request.time_limit = kTlcTimeLimit;

@@ -151,7 +151,7 @@ void run_verify(std::vector<TruthModel*>& models, const fs::path& scratch) {
       // Each model is small: the JVM's quick compiler alone takes about a
       // third less processor time than its two compilers together.
       request.env = {"TMPDIR=" + tmp.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
-                     "JAVA_TOOL_OPTIONS=-Xmx256m -XX:TieredStopAtLevel=1"};
+                     tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
       Result<ProcessOutput> run = run_process(request);
       if (!run.ok()) {
         model.answer = "tool error";
