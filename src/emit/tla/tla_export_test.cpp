@@ -856,6 +856,9 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
       "relate(Account, Card, 1:1) is not optional, but a 1:1 adds no column: a row of Account or Card that a use case "
       "makes takes a partner no other row has, or none, so its on_delete(cascade) deletes the row of Card only where "
       "it is the partner of the row of Account deleted";
+  const std::string deletes_no_row =
+      "the on_delete(cascade) of the N:M relation between Tag and Card deletes no row: neither side belongs to a row "
+      "of the other; a deleted row of Tag or Card is only taken out of the rows related to it";
   const ExportCase cases[] = {
       {"one row each: an optional member goes where its flag says it belongs to the owner row",
        chain + "relate(Order, Customer, N:1).optional().on_delete(cascade)\n",
@@ -874,6 +877,11 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
        chain + "relate(Order, Customer, N:1).on_delete(cascade)\nrelate(Line, Order, N:1).optional().on_delete(cascade)\n",
        {"  /\\ Order_made' = FALSE", "  /\\ Line_made' = IF Line_of_Order THEN FALSE ELSE Line_made",
         "  /\\ Line_of_Order' = FALSE", "  /\\ Line_of_Order' \\in {FALSE, Order_made}"},
+       {}},
+      {"two optional levels: a line goes where it belongs to its order and that order goes",
+       chain + "relate(Order, Customer, N:1).optional().on_delete(cascade)\n"
+               "relate(Line, Order, N:1).optional().on_delete(cascade)\n",
+       {"  /\\ Line_made' = IF Order_of_Customer /\\ Line_of_Order THEN FALSE ELSE Line_made"},
        {}},
       {"under an optional member, one that must belong to it goes where the optional one goes",
        chain + "relate(Line, Order, N:1).on_delete(cascade)\nrelate(Order, Customer, N:1).optional().on_delete(cascade)\n",
@@ -903,10 +911,19 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
        cards + "entity Tag \"T\" { id: Int @pk on: Bool }\nusecase Drop \"D\"\ndeletes(Drop, Tag)\n"
                "relate(Tag, Card, N:M).on_delete(cascade)\nwhen(Card, status == active).has(Tag, on == true)\n",
        {"    /\\ Card_related' = [c_2_6 \\in Card_Ids |-> Card_related[c_2_6] \\ {t}]"},
-       {"the on_delete(cascade) of the N:M relation between Tag and Card deletes no row: neither side belongs to a row "
-        "of the other; a deleted row of Tag or Card is only taken out of the rows related to it"}},
+       {deletes_no_row}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+  // An N:M cascade says that it deletes no row where the rows of either
+  // side alone may be deleted.
+  const std::string tags = "entity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
+                           "entity Tag \"T\" { id: Int @pk on: Bool }\nusecase Drop \"D\"\n"
+                           "relate(Tag, Card, N:M).on_delete(cascade)\n"
+                           "when(Card, status == active).has(Tag, on == true)\n";
+  for (const char* deleted : {"Tag", "Card"})
+    EXPECT_EQ(export_text(tags + fmt::format("deletes(Drop, {})\n", deleted)).warnings,
+              std::vector<std::string>{deletes_no_row})
+        << deleted;
   // One run that makes an account and a card, or makes an account and
   // deletes the card: the card's own choice, or its deletion, stands for
   // the account's.
