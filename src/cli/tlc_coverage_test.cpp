@@ -90,6 +90,8 @@ TEST(TlcCoverage, UsecasesNeverRun) {
                               {"Ship", false},
                               {"Ship_partly", true},
                               {"Cancel", false},
+                              // A name that begins with another's says nothing of it.
+                              {"CancelLater", true},
                               {"Order_status_Paid_open_to_paid", true}}};
   const std::vector<TlaUseCaseActions> usecases = {
       {"Place", {"Order_create_Place"}},
