@@ -137,7 +137,7 @@ std::vector<std::string> never_ran(const std::string& output) {
 
 // Each model through `verify`, a few at once: each is a Java process that
 // takes seconds to start.
-void run_verify(std::vector<TruthModel*>& models, const fs::path& scratch) {
+void run_verify(const std::vector<TruthModel*>& models, const fs::path& scratch) {
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < models.size(); i = next++) {
@@ -168,12 +168,32 @@ void run_verify(std::vector<TruthModel*>& models, const fs::path& scratch) {
   for (std::thread& thread : pool) thread.join();
 }
 
+// TROVLET_VERIFY_TRUTH="a,b" keeps to the models whose file names hold one
+// of the words: a quicker run by hand.
+std::vector<TruthModel*> chosen_models(std::vector<TruthModel>& models) {
+  const char* only = std::getenv("TROVLET_VERIFY_TRUTH");
+  std::vector<TruthModel*> chosen;
+  for (TruthModel& model : models) {
+    const std::string name = model.file.filename().string();
+    bool wanted = !only;
+    for (std::string_view words = only ? only : ""; only && !words.empty() && !wanted;) {
+      const size_t comma = std::min(words.find(','), words.size());
+      const std::string_view word = words.substr(0, comma);
+      wanted = !word.empty() && name.find(word) != std::string::npos;
+      words.remove_prefix(std::min(comma + 1, words.size()));
+    }
+    if (wanted) chosen.push_back(&model);
+  }
+  return chosen;
+}
+
 class VerifyTruth : public TempDirTest {};
 
 TEST_F(VerifyTruth, ExplorerFindsTheTruth) {
   std::vector<TruthModel> models = truth_models();
   ASSERT_FALSE(models.empty());
-  for (const TruthModel& model : models) {
+  for (const TruthModel* chosen : chosen_models(models)) {
+    const TruthModel& model = *chosen;
     const testing::PlainExploration found = testing::explore_plain_meaning(model.text);
     const testing::PlainVerdict verdict = found.overall();
     std::string rules;
@@ -423,21 +443,7 @@ TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
     GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
   }
   std::vector<TruthModel> models = truth_models();
-  // TROVLET_VERIFY_TRUTH="a,b" keeps to the models whose file names hold
-  // one of the words: a quicker run by hand.
-  const char* only = std::getenv("TROVLET_VERIFY_TRUTH");
-  std::vector<TruthModel*> chosen;
-  for (TruthModel& model : models) {
-    const std::string name = model.file.filename().string();
-    bool wanted = !only;
-    for (std::string_view words = only ? only : ""; only && !words.empty() && !wanted;) {
-      const size_t comma = std::min(words.find(','), words.size());
-      const std::string_view word = words.substr(0, comma);
-      wanted = !word.empty() && name.find(word) != std::string::npos;
-      words.remove_prefix(std::min(comma + 1, words.size()));
-    }
-    if (wanted) chosen.push_back(&model);
-  }
+  const std::vector<TruthModel*> chosen = chosen_models(models);
   run_verify(chosen, dir_);
   for (const TruthModel* model : chosen) {
     const std::string where = fmt::format("{} ({})", name_of(*model), model->why);
