@@ -1622,6 +1622,7 @@ class Explorer {
     // that also creates it does both in one run: the row it makes takes the
     // slot of the one it deletes, which stands for any free slot (instances
     // are alike), and is another row.
+    bool deletable = false;  // some row is there that the run can delete
     if (deletes)
       for (int i = 0; i < entity.instances; ++i) {
         if (!made(s, e, i)) continue;
@@ -1631,6 +1632,7 @@ class Explorer {
           const std::vector<Way> ways = fire_transitions(u, e, block);
           if (std::none_of(ways.begin(), ways.end(), [](const Way& way) { return way.fired; })) continue;
         }
+        deletable = true;
         if (!creates) {
           result.push_back({e, i, std::vector<int>(entity.width, 0), false, true, false, false, true});
           continue;
@@ -1638,7 +1640,12 @@ class Explorer {
         for (Way& way : new_rows(s[0]))
           result.push_back({e, i, std::move(way.block), way.fired, true, false, true, true});
       }
-    if (creates && !deletes) {
+    // One that makes a row without deleting one; where it also deletes, it
+    // does so only where it can delete no row, which the model leaves open
+    // (`partly`): it makes its row all the same in the reading that allows
+    // more runs.
+    if (creates && (!deletes || !deletable)) {
+      const bool partly = deletes;
       int free = -1;
       for (int i = 0; i < entity.instances && free < 0; ++i)
         if (!made(s, e, i)) free = i;
@@ -1648,9 +1655,9 @@ class Explorer {
       // is one beyond those held: it is not held, and no rule sees it (its
       // owner, where it needs one, is settled with the rest of the run).
       std::vector<Way> rows = new_rows(s[0]);
-      if (free < 0 && !rows.empty()) result.push_back({e, -1, {}, false, true, false, true, false});
+      if (free < 0 && !rows.empty()) result.push_back({e, -1, {}, false, true, partly, true, false});
       if (free >= 0)
-        for (Way& way : rows) result.push_back({e, free, std::move(way.block), way.fired, true, false, true, false});
+        for (Way& way : rows) result.push_back({e, free, std::move(way.block), way.fired, true, partly, true, false});
     }
     return result;
   }
@@ -1906,11 +1913,14 @@ class Explorer {
 
   void successors(uint32_t id) {
     const State s = *states_[id];
-    auto add = [&](State next, std::string step, bool partly = false) {
+    // `renews`: the run deletes a row and makes another in its slot.
+    auto add = [&](State next, std::string step, bool partly = false, bool renews = false) {
       const uint32_t to = intern(std::move(next), id, std::move(step));
       if (!keep_edges_ || to == UINT32_MAX) return to;
-      // A step that changes nothing is no step: see below.
-      if (to != id) edges_[id].push_back({to, partly});
+      // A step that changes nothing is no step: see below. A new row in
+      // the slot of the one deleted is a change, also where the new row
+      // looks as the old one did.
+      if (to != id || renews) edges_[id].push_back({to, partly});
       return to;
     };
     if (model_.uses_now && s[0] < kLastDay) {
@@ -1958,7 +1968,10 @@ class Explorer {
             if (!partners_distinct(taken)) continue;
             check_after(id, u, s, taken, chosen);
             ran = 1;
-            const uint32_t to = add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly);
+            const bool renews = std::any_of(chosen.begin(), chosen.end(),
+                                            [](const Part& part) { return part.made && part.deleted; });
+            const uint32_t to =
+                add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly, renews);
             // A row deleted and made anew in its slot is another row, also
             // where the new one looks as the old one did.
             if (keep_edges_ && to != UINT32_MAX)
@@ -2058,7 +2071,11 @@ class Explorer {
           on_stack[w] = 0;
           component.push_back(w);
         } while (w != done);
-        if (component.size() > 1)
+        // A cycle, or a step that renews a row and leaves every column as
+        // it was, which a run may take for ever.
+        const bool loops = component.size() > 1 || std::any_of(edges_[done].begin(), edges_[done].end(),
+                                                                [&](const Edge& e) { return e.to == done; });
+        if (loops)
           for (uint32_t c : component) stays[c] = 1;
       }
     }

@@ -40,7 +40,10 @@
 //   one that also creates the entity does both in one run: the row it
 //   makes takes the slot of the one it deletes and is another row (an
 //   eventually or leads_to still waiting of the old row is broken, also
-//   where the new row looks as the old one did);
+//   where the new row looks as the old one did), and such a run is a step
+//   even there, so that one that replaces rows for ever is a run that goes
+//   on; where it can delete no row, it makes its row all the same: the
+//   model leaves that open, and no run is held to take such a step;
 //   a row on the many side of a relation belongs to one row of the other
 //   side, or, where the relation is optional, to none; a row of an N:M
 //   relation is related to any set of rows of the other side; a row made

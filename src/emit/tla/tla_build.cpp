@@ -494,6 +494,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   tla_relate_new_rows(context, tla.entities, tla.links);
   tla_belonging_flags(context, tla.entities, tla.links);
   tla_delete_related_rows(context, tla.entities, tla.links);
+  tla_renewal_flags(context, tla.entities);
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
   unforce_runs_that_need_rows(model, index, tla.entities, tla.steps, warnings);

@@ -1139,13 +1139,21 @@ TEST(TlaExport, RowsOneRunDoesNotTie) {
 
 // A use case that deletes a row of an entity and makes one is one step: the
 // new row takes the slot of the one deleted, made as its creator makes it,
-// and the relations to the deleted row are cleared in the same step. A
-// property over runs tells the new row from the one deleted there.
+// and the relations to the deleted row are cleared in the same step; where
+// it can delete no row, it makes its row in a step weak fairness never
+// forces. A property over runs tells the new row from the one deleted there
+// by a flag the step flips.
 TEST(TlaExport, ARunThatDeletesAndMakesRowsOfOneEntity) {
   const std::string shop =
       "entity Customer \"C\" { id: Int @pk status: Enum(new, vip) }\nentity Order \"O\" { id: Int @pk status: "
       "Enum(open, paid) }\nusecase Join \"J\"\nusecase Replace \"R\"\ncreates(Join, Customer)\n"
       "deletes(Replace, Customer)\ncreates(Replace, Customer)\n";
+  auto replace_alone = [](std::string_view entity) {
+    return fmt::format("usecase Replace deletes a row of {0} and makes one in one run; where it can delete no row of "
+                       "{0}, the model leaves open whether it runs: the module lets it make its row and change the "
+                       "rest (Replace_{0}_none_deleted), and weak fairness never forces such a run",
+                       entity);
+  };
   const TlaExport multi = export_text(shop + "relate(Order, Customer, N:1)\n"
                                              "when(Order, status == open).has(Customer, status == new)\n");
   expect_case({"in the slot of the row it deletes, with the relations to that row cleared",
@@ -1154,9 +1162,12 @@ TEST(TlaExport, ARunThatDeletesAndMakesRowsOfOneEntity) {
                 "  \\E c \\in Customer_Ids:", "    /\\ Customer_made[c]",
                 "    /\\ Customer_status' = [Customer_status EXCEPT ![c] = \"new\"]",
                 "    /\\ Customer_made' = [Customer_made EXCEPT ![c] = TRUE]",
-                "    /\\ Order_owner' = [o_2 \\in Order_Ids |-> IF Order_owner[o_2] = c THEN 0 ELSE Order_owner[o_2]]"},
-               {}},
+                "    /\\ Order_owner' = [o_2 \\in Order_Ids |-> IF Order_owner[o_2] = c THEN 0 ELSE Order_owner[o_2]]",
+                "Replace_Customer_none_deleted ==", "    /\\ ~Customer_made[c]",
+                "    /\\ \\A c_2_2 \\in Customer_Ids: ~(Customer_made[c_2_2])"},
+               {replace_alone("Customer")}},
               multi);
+  EXPECT_EQ(multi.module.find("Customer_renewed"), std::string::npos) << "no property over runs\n" << multi.module;
   EXPECT_EQ(multi.module.find("Customer_create_Replace"), std::string::npos) << multi.module;
   EXPECT_EQ(multi.module.find("Customer_delete_Replace"), std::string::npos) << multi.module;
   // Its slot is free for the new row: no run of it makes a row beyond those
@@ -1172,14 +1183,34 @@ TEST(TlaExport, ARunThatDeletesAndMakesRowsOfOneEntity) {
       "usecase Replace \"R\"\nevent Opened \"O\"\ncreates(Install, Door)\nraises(Open, Opened)\n"
       "transitions(Door.status, Opened, closed -> open)\ndeletes(Replace, Door)\ncreates(Replace, Door)\n"
       "property Opens leads_to(Door.status == closed, Door.status == open)\n");
-  expect_case({"a property over runs: the new row waits afresh, and no row is renewed while it waits",
+  expect_case({"a property over runs: a step that renews a row flips the flag, the new row waits afresh, and no "
+               "row is renewed while it waits",
                "",
-               {"Opens_waiting_next_Replace == Opens_waiting' = ((Door_made /\\ ~(Door_status = \"open\"))' /\\ "
-                "((Opens_waiting /\\ ~(TRUE)) \\/ (Door_status = \"closed\")'))",
-                "  /\\ Opens_waiting_next_Replace", "Opens_kept_renewed == Opens_waiting => ~ENABLED(Replace)",
+               {"VARIABLES Door_status, Door_made, Opens_waiting, Door_renewed", "  /\\ Door_renewed = FALSE",
+                "  /\\ Door_renewed' = ~Door_renewed", "  /\\ UNCHANGED <<Door_made, Door_renewed>>",
+                "Opens_waiting_next_Replace == Opens_waiting' = ((Door_made /\\ ~(Door_status = \"open\"))' /\\ "
+                "((Opens_waiting /\\ ~(Door_renewed' # Door_renewed)) \\/ (Door_status = \"closed\")'))",
+                "  /\\ Opens_waiting_next_Replace",
+                "Opens_kept_renewed == Opens_waiting => ~ENABLED(Replace /\\ Door_renewed' # Door_renewed)",
                 "Opens_kept == [][Opens_waiting => (Door_made)']_vars /\\ []Opens_kept_renewed"},
-               {}},
+               {replace_alone("Door")}},
               watched);
+  const TlaExport watched_rows = export_text(
+      "entity Door \"D\" { id: Int @pk status: Enum(closed, open) }\nentity Frame \"F\" { id: Int @pk status: "
+      "Enum(fitted, loose) }\nusecase Install \"I\"\nusecase Open \"O\"\nusecase Replace \"R\"\nevent Opened \"O\"\n"
+      "creates(Install, Door)\nraises(Open, Opened)\ntransitions(Door.status, Opened, closed -> open)\n"
+      "deletes(Replace, Door)\ncreates(Replace, Door)\nwhen(Door, status == open).has(Frame)\n"
+      "property Opens leads_to(Door.status == closed, Door.status == open)\n");
+  expect_case({"with two rows each, of the row in the slot the step renews",
+               "",
+               {"Opens_waiting_next_Replace(d_renewed) == Opens_waiting' = [d \\in Door_Ids |-> (Door_made[d] /\\ "
+                "~(Door_status[d] = \"open\"))' /\\ ((Opens_waiting[d] /\\ ~((d = d_renewed /\\ Door_renewed' # "
+                "Door_renewed))) \\/ (Door_status[d] = \"closed\")')]",
+                "Opens_kept_renewed == \\A d \\in Door_Ids: Opens_waiting[d] => ~ENABLED((Door_made[d]) /\\ "
+                "(Door_status' = [Door_status EXCEPT ![d] = \"closed\"]) /\\ (Door_made' = [Door_made EXCEPT ![d] = "
+                "TRUE]) /\\ (Door_renewed' = ~Door_renewed) /\\ (Door_renewed' # Door_renewed))"},
+               {replace_alone("Door"), "quantifier on Door/Frame: no relate N:1/1:N link; quantifying independently"}},
+              watched_rows);
 }
 
 // Where the model leaves a step's outcome open, or two readers of it

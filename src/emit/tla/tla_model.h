@@ -149,6 +149,13 @@ struct TlaEntity {
   // Where rows may be deleted: the value of each variable (in variable
   // order) in a slot that holds no row.
   std::vector<std::string> unmade = {};
+  // Where a use case deletes a row and makes a new one in its slot in one
+  // step, and the module checks runs: a flag every such step flips. The new
+  // row may look as the old one did, and a step that changes no variable is
+  // none to TLC, whose weak fairness would then force other steps; and a
+  // property's watch tells by it the ways of a step that renew the row from
+  // those that keep it.
+  std::optional<std::string> renewal_flag = std::nullopt;
 };
 
 // The column of the `made` variable, which no column of the model has.

@@ -25,6 +25,8 @@ std::vector<std::string> module_variables(const TlaModel& model) {
     for (const TlaVariable& variable : entity.variables) names.push_back(variable.name);
   for (const TlaLink& link : model.links) names.push_back(link.variable);
   for (const TlaWatch& watch : model.watches) names.push_back(watch.name);
+  for (const TlaEntity& entity : model.entities)
+    if (entity.renewal_flag) names.push_back(*entity.renewal_flag);
   if (model.uses_clock) names.push_back("now");
   return names;
 }
@@ -83,6 +85,8 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
   for (const TlaWatch& watch : model.watches)
     conjuncts.push_back(fmt::format("  /\\ {} \\in {}", watch.name, watch.domain));
+  for (const TlaEntity& entity : model.entities)
+    if (entity.renewal_flag) conjuncts.push_back(fmt::format("  /\\ {} \\in BOOLEAN", *entity.renewal_flag));
   if (model.uses_clock) conjuncts.push_back("  /\\ now \\in IntRange");
   if (conjuncts.empty()) {
     line(out, "TypeOK == TRUE");
@@ -118,6 +122,8 @@ void write_init(std::string& out, const TlaModel& model) {
     if (link.distinct) conjuncts.push_back("  /\\ " + *link.distinct);
   }
   for (const TlaWatch& watch : model.watches) conjuncts.push_back(fmt::format("  /\\ {} = {}", watch.name, watch.init));
+  for (const TlaEntity& entity : model.entities)
+    if (entity.renewal_flag) conjuncts.push_back(fmt::format("  /\\ {} = FALSE", *entity.renewal_flag));
   if (model.uses_clock) conjuncts.push_back("  /\\ now = 0");
   if (conjuncts.empty()) {
     line(out, "Init == TRUE");
@@ -144,6 +150,8 @@ std::vector<std::string> frame_list(const TlaModel& model, const TlaEntity& own,
   }
   for (const TlaLink& link : model.links)
     if (!tla_writes_outside(action, link.variable)) add(link.variable);
+  for (const TlaEntity& entity : model.entities)
+    if (entity.renewal_flag && !tla_writes_outside(action, *entity.renewal_flag)) add(*entity.renewal_flag);
   if (model.uses_clock) frame.push_back("now");
   return frame;
 }
@@ -207,6 +215,8 @@ void write_clock(std::string& out, const TlaModel& model) {
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) frame.push_back(variable.name);
   for (const TlaLink& link : model.links) frame.push_back(link.variable);
+  for (const TlaEntity& entity : model.entities)
+    if (entity.renewal_flag) frame.push_back(*entity.renewal_flag);
   std::sort(frame.begin(), frame.end());
   frame.erase(std::unique(frame.begin(), frame.end()), frame.end());
   line(out, "\\* advance global clock (Safety checks col vs now; do not constrain TickNow)");

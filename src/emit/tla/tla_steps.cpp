@@ -167,17 +167,22 @@ std::string row_can_move(const std::vector<const TlaAction*>& pieces) {
   return each.size() == 1 ? each.front() : fmt::format("({})", fmt::join(each, " \\/ "));
 }
 
+// `text`, of the row of the entity's binder, of the row `row` instead.
+std::string of_row(std::string text, const TlaEntity& entity, const std::string& row) {
+  const std::string bound = "[" + entity.binder + "]";
+  for (size_t at = 0; (at = text.find(bound, at)) != std::string::npos; at += row.size() + 2)
+    text.replace(at, bound.size(), "[" + row + "]");
+  return text;
+}
+
 // Whether some row of the entity can take the transitions of `pieces`. In
 // the multi-instance form over every row, through `row` in place of the
 // entity's binder.
 std::string can_move(const TlaEntity& entity, const std::vector<const TlaAction*>& pieces, bool multi_instance,
                      const std::string& row) {
-  std::string moved = row_can_move(pieces);
+  const std::string moved = row_can_move(pieces);
   if (!multi_instance) return moved;
-  const std::string bound = "[" + entity.binder + "]";
-  for (size_t at = 0; (at = moved.find(bound, at)) != std::string::npos; at += row.size() + 2)
-    moved.replace(at, bound.size(), "[" + row + "]");
-  return fmt::format("\\E {} \\in {}: {}", row, entity.id_set, moved);
+  return fmt::format("\\E {} \\in {}: {}", row, entity.id_set, of_row(moved, entity, row));
 }
 
 // The columns of the entity that `pieces` move by transitions.
@@ -310,16 +315,40 @@ bool merge_deletion(const TlaBuildContext& context, const TlaEntity& entity, Use
   return true;
 }
 
+// The creation of a use case that replaces rows, where there is no row it
+// can delete: `piece` makes the row, asking that none can be deleted.
+// `rows_may_stay`: rows may be there all the same (the deletion asks more of
+// a row than that it is made), so that every slot may be taken.
+struct Making {
+  size_t at = 0;  // the entity's place in the run's parts
+  const TlaAction* piece = nullptr;
+  std::string none_deleted;
+  bool rows_may_stay = false;
+};
+
+// That no row of the entity can take the deletion `gone`: its guards, of
+// the entity's binder, asked of no row.
+std::string none_deleted(const TlaBuildContext& context, const TlaEntity& entity, const TlaAction& gone) {
+  const std::string can = tla_conjunction(gone.guards);
+  if (!context.multi_instance) return fmt::format("~({})", can);
+  const std::string row = context.names.claim(entity.binder + "_2");
+  return fmt::format("\\A {} \\in {}: ~({})", row, entity.id_set, of_row(can, entity, row));
+}
+
 // A use case that deletes rows of the entity and makes rows of it takes one
 // step: it deletes a row and makes the new one in that row's slot. Rows are
 // alike, so the slot it frees stands for any free one (with one row of each
 // it is the only one), and the slot holds another row from then on
-// (`renews`). The new row is as its creator makes it, related to rows made;
+// (`renews`), which the entity's renewal flag, where it has one, tells by
+// flipping. The new row is as its creator makes it, related to rows made;
 // the rows deleted with the old one, and the relations to it cleared, are
 // changed in the same step, and the new row is made on what they leave.
-// Whether the pieces changed.
+// Where no row can be deleted the model leaves open whether it runs:
+// `alone_made` receives its creation, asked only there. Whether the pieces
+// changed.
 bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey usecase,
-                       std::vector<const TlaAction*>& pieces, std::deque<TlaAction>& store) {
+                       std::vector<const TlaAction*>& pieces, std::deque<TlaAction>& store,
+                       std::optional<Making>& alone_made) {
   auto creation =
       std::find_if(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return piece->creates && !piece->deletes; });
   auto deletion =
@@ -388,6 +417,18 @@ bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, 
   for (EntityKey key : made.asks)
     if (std::find(renewed.asks.begin(), renewed.asks.end(), key) == renewed.asks.end()) renewed.asks.push_back(key);
   renewed.renews = {entity.entity};
+  if (entity.renewal_flag) {
+    renewed.updates.push_back(fmt::format("{0}' = ~{0}", *entity.renewal_flag));
+    renewed.writes_outside.push_back(*entity.renewal_flag);
+  }
+  TlaAction alone = made;
+  const bool rows_may_stay = gone.guards.size() > 1;
+  // Of one row that the deletion asks only to be made, the free slot says it.
+  const std::string none = context.multi_instance || rows_may_stay ? none_deleted(context, entity, gone) : "";
+  if (!none.empty()) alone.guards.push_back(none);
+  alone_made = Making{0, nullptr, none, rows_may_stay};
+  store.push_back(std::move(alone));
+  alone_made->piece = &store.back();
   store.push_back(std::move(renewed));
   *deletion = &store.back();
   pieces.erase(creation);
@@ -679,13 +720,30 @@ void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& enti
 
 }  // namespace
 
+void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities) {
+  if (!tla_checks_runs(context.model)) return;
+  for (TlaEntity& entity : entities) {
+    if (!entity.made) continue;
+    std::set<UseCaseKey> creators, deleters;
+    for (const EntityAccess& access : entity_accesses(context.model, entity.entity)) {
+      if (access.kind == StepKind::Create) creators.insert(access.usecase);
+      if (access.kind == StepKind::Delete) deleters.insert(access.usecase);
+    }
+    if (std::any_of(creators.begin(), creators.end(), [&](UseCaseKey usecase) { return deleters.count(usecase); }))
+      entity.renewal_flag = context.names.claim(sanitize_tla_ident(entity.entity_id) + "_renewed");
+  }
+}
+
 std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                                          const std::vector<TlaLink>& links) {
-  // Every variable in module order: the entities', then the relations.
+  // Every variable in module order: the entities', then the relations, then
+  // the renewal flags.
   std::vector<std::string> order;
   for (const TlaEntity& entity : entities)
     for (const TlaVariable& variable : entity.variables) order.push_back(variable.name);
   for (const TlaLink& link : links) order.push_back(link.variable);
+  for (const TlaEntity& entity : entities)
+    if (entity.renewal_flag) order.push_back(*entity.renewal_flag);
 
   std::vector<TlaAction> steps;
   // The pieces made here: deletions that take their transitions' guard, and
@@ -705,9 +763,16 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
       }
     warn_untied_rows(context, entities, links, usecase, touched);
     bool merged = false;
-    for (auto& [e, pieces] : touched) {
+    std::vector<Making> makings;
+    for (size_t t = 0; t < touched.size(); ++t) {
+      auto& [e, pieces] = touched[t];
       merged |= merge_deletion(context, entities[e], usecase, pieces, made_pieces);
-      merged |= merge_replacement(context, entities[e], usecase, pieces, made_pieces);
+      std::optional<Making> making;
+      if (merge_replacement(context, entities[e], usecase, pieces, made_pieces, making)) {
+        merged = true;
+        making->at = t;
+        makings.push_back(std::move(*making));
+      }
     }
     if (touched.size() > 1)
       for (auto& [e, pieces] : touched) keep_beside_deletion(context, entities[e], usecase, pieces, made_pieces);
@@ -715,66 +780,121 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
     // actions are the use case's runs as they are.
     if (touched.size() < 2 && columns.size() < 2 && !merged) continue;
     const std::string name = sanitize_tla_ident(record.id);
-    Touched run = touched;
-    tla_join_partner_choices(context, entities, links, run, made_pieces);
-    add_runs(context, entities, run, name, fmt::format("usecase {}: one run, every change it makes at once", record.id),
-             usecase, order, steps, made_pieces);
-    // Where every row of an entity it makes is made, it runs all the same
-    // and makes one beyond those the module holds: one step per set of such
-    // entities.
-    std::vector<size_t> created;
-    for (size_t i = 0; i < touched.size(); ++i) {
-      const TlaEntity& entity = entities[touched[i].first];
-      const auto& pieces = touched[i].second;
-      // A run that deletes a row as it makes one always has a slot for it.
-      if (entity.made && std::any_of(pieces.begin(), pieces.end(),
-                                     [](const TlaAction* piece) { return piece->creates && piece->renews.empty(); }))
-        created.push_back(i);
-    }
-    if (created.size() > kMostEntitiesMade) {
-      push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
-                     fmt::format("usecase {} makes rows of {} entities in one run, more than the {} whose runs "
-                                 "beyond the rows held the module writes out",
-                                 record.id, created.size(), kMostEntitiesMade),
-                     fmt::format("let each use case make rows of {} entities or fewer, and make the others in use cases of "
-                                 "their own",
-                                 kMostEntitiesMade));
-      created.clear();
-    }
-    for (size_t mask = 1; mask < (size_t{1} << created.size()); ++mask) {
-      Touched beyond = touched;
-      std::vector<std::string> ids;
-      std::vector<EntityKey> keys;
-      for (size_t c = 0; c < created.size(); ++c) {
-        if (!(mask & (size_t{1} << c))) continue;
-        auto& [e, pieces] = beyond[created[c]];
-        made_pieces.push_back(full_piece(context, entities, entities[e]));
-        pieces = {&made_pieces.back()};
-        ids.push_back(entities[e].entity_id);
-        keys.push_back(entities[e].entity);
+    // The step of a run over `parts`, and, where every row of an entity it
+    // makes is made, one beyond those the module holds: one step per set of
+    // such entities. `none_deleted` asks, of an entity it makes a row of
+    // where it can delete none, that it still can delete none there.
+    const UseCaseKey run_usecase = usecase;
+    const std::string& usecase_id = record.id;
+    auto add_all_runs = [&](const Touched& parts, const std::string& step_name, std::string comment,
+                            std::string_view variant, const std::map<size_t, std::string>& none_deleted) {
+      Touched run = parts;
+      tla_join_partner_choices(context, entities, links, run, made_pieces);
+      add_runs(context, entities, run, step_name, std::move(comment), run_usecase, order, steps, made_pieces, variant);
+      std::vector<size_t> created;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        const TlaEntity& entity = entities[parts[i].first];
+        const auto& pieces = parts[i].second;
+        // A run that deletes a row as it makes one always has a slot for
+        // it, and so has one that makes a row where no row is made.
+        auto none = none_deleted.find(i);
+        if (none != none_deleted.end() && none->second.empty()) continue;
+        if (entity.made && std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) {
+              return piece->creates && piece->renews.empty();
+            }))
+          created.push_back(i);
       }
-      // A run that would only make rows not held changes nothing.
-      if (std::all_of(beyond.begin(), beyond.end(),
-                      [](const auto& part) { return part.second.size() == 1 && !part.second.front()->beyond.empty(); }))
-        continue;
+      if (created.size() > kMostEntitiesMade) {
+        push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                       fmt::format("usecase {} makes rows of {} entities in one run, more than the {} whose runs "
+                                   "beyond the rows held the module writes out",
+                                   usecase_id, created.size(), kMostEntitiesMade),
+                       fmt::format("let each use case make rows of {} entities or fewer, and make the others in use "
+                                   "cases of their own",
+                                   kMostEntitiesMade));
+        created.clear();
+      }
+      for (size_t mask = 1; mask < (size_t{1} << created.size()); ++mask) {
+        Touched beyond = parts;
+        std::vector<std::string> ids;
+        std::vector<EntityKey> keys;
+        for (size_t c = 0; c < created.size(); ++c) {
+          if (!(mask & (size_t{1} << c))) continue;
+          auto& [e, pieces] = beyond[created[c]];
+          made_pieces.push_back(full_piece(context, entities, entities[e]));
+          if (auto none = none_deleted.find(created[c]); none != none_deleted.end())
+            made_pieces.back().guards.push_back(none->second);
+          pieces = {&made_pieces.back()};
+          ids.push_back(entities[e].entity_id);
+          keys.push_back(entities[e].entity);
+        }
+        // A run that would only make rows not held changes nothing.
+        if (std::all_of(beyond.begin(), beyond.end(), [](const auto& part) {
+              return part.second.size() == 1 && !part.second.front()->beyond.empty();
+            }))
+          continue;
+        std::string suffix;
+        for (const std::string& id : ids) suffix += "_" + sanitize_tla_ident(id);
+        tla_join_partner_choices(context, entities, links, beyond, made_pieces);
+        const size_t first = steps.size();
+        add_runs(context, entities, beyond, step_name + suffix + "_full",
+                 fmt::format("usecase {}{} where every row of {} is made: it makes one the module does not hold, and "
+                             "changes the rest",
+                             usecase_id, variant, fmt::join(ids, " and ")),
+                 run_usecase, order, steps, made_pieces,
+                 fmt::format("{} (every row of {} made)", variant, fmt::join(ids, " and ")));
+        for (size_t s = first; s < steps.size(); ++s) steps[s].beyond = keys;
+        for (const std::string& id : ids)
+          if (told_full.emplace(run_usecase, id).second)
+            context.warnings.push_back(fmt::format(
+                "usecase {} makes a row of {} in a run that changes more; where every row of {} the module holds is "
+                "made, it runs all the same ({}) and makes a row the module does not hold: no row of {} beyond the "
+                "{} it holds is checked",
+                usecase_id, id, id, steps[first].name, id, context.multi_instance ? "two" : "one"));
+      }
+    };
+    add_all_runs(touched, name, fmt::format("usecase {}: one run, every change it makes at once", record.id), {}, {});
+    // Where it can delete no row of an entity it replaces rows of, the model
+    // leaves open whether it runs: the reading that allows more runs lets it
+    // make its row there and change the rest, in steps that weak fairness
+    // never forces (tla_render). One set of steps per set of such entities.
+    if (makings.size() > kMostEntitiesMade) {
+      push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                     fmt::format("usecase {} deletes and makes rows of {} entities in one run, more than the {} whose "
+                                 "runs where it can delete none the module writes out",
+                                 record.id, makings.size(), kMostEntitiesMade),
+                     fmt::format("let each use case replace rows of {} entities or fewer", kMostEntitiesMade));
+      makings.clear();
+    }
+    for (size_t mask = 1; mask < (size_t{1} << makings.size()); ++mask) {
+      Touched alone = touched;
+      std::map<size_t, std::string> none_deleted;
+      std::vector<std::string> ids;
+      for (size_t m = 0; m < makings.size(); ++m) {
+        if (!(mask & (size_t{1} << m))) continue;
+        const Making& making = makings[m];
+        std::vector<const TlaAction*>& pieces = alone[making.at].second;
+        std::replace_if(
+            pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->renews.empty(); },
+            making.piece);
+        none_deleted[making.at] = making.rows_may_stay ? making.none_deleted : "";
+        ids.push_back(entities[alone[making.at].first].entity_id);
+      }
       std::string suffix;
       for (const std::string& id : ids) suffix += "_" + sanitize_tla_ident(id);
-      tla_join_partner_choices(context, entities, links, beyond, made_pieces);
       const size_t first = steps.size();
-      const std::string variant = fmt::format(" (every row of {} made)", fmt::join(ids, " and "));
-      add_runs(context, entities, beyond, name + suffix + "_full",
-               fmt::format("usecase {} where every row of {} is made: it makes one the module does not hold, and "
-                           "changes the rest",
-                           record.id, fmt::join(ids, " and ")),
-               usecase, order, steps, made_pieces, variant);
-      for (size_t s = first; s < steps.size(); ++s) steps[s].beyond = keys;
-      for (const std::string& id : ids)
-        if (told_full.emplace(usecase, id).second)
-          context.warnings.push_back(fmt::format(
-              "usecase {} makes a row of {} in a run that changes more; where every row of {} the module holds is "
-              "made, it runs all the same ({}) and makes a row the module does not hold: no row of {} beyond the "
-              "{} it holds is checked",
-              record.id, id, id, steps[first].name, id, context.multi_instance ? "two" : "one"));
+      const std::string variant = fmt::format(" (no row of {} to delete)", fmt::join(ids, " or "));
+      add_all_runs(alone, name + suffix + "_none_deleted",
+                   fmt::format("usecase {} where it can delete no row of {}: it makes its row, and changes the rest",
+                               record.id, fmt::join(ids, " or ")),
+                   variant, none_deleted);
+      for (size_t s = first; s < steps.size(); ++s) steps[s].partial = true;
+      if (mask == (size_t{1} << makings.size()) - 1)
+        context.warnings.push_back(fmt::format(
+            "usecase {} deletes a row of {} and makes one in one run; where it can delete no row of {}, the model "
+            "leaves open whether it runs: the module lets it make its row and change the rest ({}), and weak "
+            "fairness never forces such a run",
+            record.id, fmt::join(ids, " and "), fmt::join(ids, " or "), steps[first].name));
     }
     // Its pieces are no runs of it on their own any more.
     for (const auto& [e, pieces] : touched)

@@ -14,6 +14,11 @@
 
 namespace trovlet {
 
+// Gives each entity a use case both deletes and makes rows of its renewal
+// flag (TlaEntity::renewal_flag), where the model has an eventually or
+// leads_to; before the steps, which flip it.
+void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities);
+
 // The steps of the use cases that change several entities or columns; their
 // pieces leave the entities' actions. Names are claimed in the context's
 // table.

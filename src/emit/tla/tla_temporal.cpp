@@ -172,16 +172,27 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
     TlaWatch::Renewal renewal;
     renewal.action = step->name;
     const std::string operator_name = names.claim(fmt::format("{}_{}", watch.update, step->name));
+    // The step renews a row only on the ways that flip its entity's flag:
+    // the others keep the row, which goes on waiting as it did.
+    auto flipped = [&](size_t i) -> std::optional<std::string> {
+      if (!entities[i].renewal_flag) return std::nullopt;
+      return fmt::format("{0}' # {0}", *entities[i].renewal_flag);
+    };
     std::vector<std::string> args, params, renewed_at;
     for (size_t i : renewed) {
       const TlaEntity& entity = entities[i];
-      if (binders.empty()) break;
+      if (binders.empty()) {
+        renewed_at.push_back(flipped(i).value_or("TRUE"));
+        continue;
+      }
       const std::string param = names.claim(entity.binder + "_renewed");
       params.push_back(param);
       args.push_back(entity.binder);
-      renewed_at.push_back(fmt::format("{} = {}", entity.binder, param));
+      const std::string at_slot = fmt::format("{} = {}", entity.binder, param);
+      renewed_at.push_back(flipped(i) ? fmt::format("({} /\\ {})", at_slot, *flipped(i)) : at_slot);
     }
-    const std::string condition = binders.empty() ? "TRUE" : fmt::format("{}", fmt::join(renewed_at, " \\/ "));
+    const std::string condition =
+        renewed_at.size() == 1 ? renewed_at.front() : fmt::format("({})", fmt::join(renewed_at, " \\/ "));
     const std::string head = params.empty() ? operator_name : fmt::format("{}({})", operator_name, fmt::join(params, ", "));
     renewal.definition = fmt::format("{} == {}' = {}", head, watch.name, next_of(condition));
     renewal.call = params.empty() ? operator_name : fmt::format("{}({})", operator_name, fmt::join(args, ", "));
@@ -189,7 +200,10 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
     // No row that waits may be deleted so: where it waits, the step cannot
     // take it. A state predicate, since a new row may look as the old one did.
     if (binders.empty()) {
-      renewals_kept.push_back(fmt::format("{} => ~ENABLED({})", at, step->name));
+      // Only the ways that renew the row: that it may be kept is no matter.
+      const bool ways = std::all_of(renewed.begin(), renewed.end(), [&](size_t i) { return flipped(i).has_value(); });
+      renewals_kept.push_back(fmt::format("{} => ~ENABLED({})", at,
+                                          ways ? fmt::format("{} /\\ {}", step->name, condition) : step->name));
       continue;
     }
     // Of the slot the step renews, in every tuple it is in.
@@ -215,6 +229,12 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
         inside.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
     std::vector<std::string> conjuncts = step->guards;
     conjuncts.insert(conjuncts.end(), step->updates.begin(), step->updates.end());
+    std::vector<std::string> renewing;
+    for (size_t i : renewed)
+      if (flipped(i)) renewing.push_back(*flipped(i));
+    if (renewing.size() == renewed.size())
+      conjuncts.push_back(renewing.size() == 1 ? renewing.front()
+                                               : fmt::format("({})", fmt::join(renewing, " \\/ ")));
     std::string enabled = tla_conjunction(conjuncts);
     if (!inside.empty()) enabled = fmt::format("\\E {}: {}", fmt::join(inside, ", "), enabled);
     renewals_kept.push_back(fmt::format("\\A {}: {} => ~ENABLED({})", fmt::join(slots, ", "),
