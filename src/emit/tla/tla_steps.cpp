@@ -873,10 +873,9 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
       for (size_t m = 0; m < makings.size(); ++m) {
         if (!(mask & (size_t{1} << m))) continue;
         const Making& making = makings[m];
-        std::vector<const TlaAction*>& pieces = alone[making.at].second;
-        std::replace_if(
-            pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->renews.empty(); },
-            making.piece);
+        // Only the row it makes: the ways it keeps or moves a row are the
+        // run's other steps.
+        alone[making.at].second = {making.piece};
         none_deleted[making.at] = making.rows_may_stay ? making.none_deleted : "";
         ids.push_back(entities[alone[making.at].first].entity_id);
       }
