@@ -1122,6 +1122,7 @@ class Explorer {
       related.insert(rule.entities.begin(), rule.entities.end());
       if (kind == PlainRuleKind::Quantifier) related.insert(rule.target);
     }
+    for (const UseCase& u : model_.usecases) second_rows(u, related);
     for (size_t e = 0; e < model_.entities.size(); ++e) {
       Entity& entity = model_.entities[e];
       entity.instances = related.count(e) ? limits_.cross_entity_instances : 1;
@@ -1130,6 +1131,33 @@ class Explorer {
       offset += entity.width * static_cast<size_t>(entity.instances);
     }
     state_size_ = offset;
+  }
+
+  // A run that deletes a row and makes a row that must belong to another
+  // row of that entity runs only where there are two: one to go, one to
+  // stay. The rows its deletion takes through cascades count as deleted,
+  // and a row that must outlive a cascade needs a second row of each
+  // entity up the cascade, so that it may belong to one that stays.
+  void second_rows(const UseCase& u, std::set<size_t>& two) const {
+    // The entities the run deletes rows of, and by which cascade each.
+    std::map<size_t, std::optional<size_t>> deleted;
+    for (size_t e : u.deletes) deleted.emplace(e, std::nullopt);
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (size_t l = 0; l < model_.links.size(); ++l)
+        if (model_.links[l].cascade && deleted.count(model_.links[l].owner))
+          grew |= deleted.emplace(model_.links[l].member, l).second;
+    }
+    for (const Link& link : model_.links) {
+      if (link.optional || link.many || link.one_to_one || link.member == link.owner ||
+          !u.creates.count(link.member) || !deleted.count(link.owner))
+        continue;
+      for (std::optional<size_t> e = link.owner; e;) {
+        two.insert(*e);
+        const std::optional<size_t> through = deleted.at(*e);
+        e = through ? std::optional<size_t>(model_.links[*through].owner) : std::nullopt;
+      }
+    }
   }
 
   size_t base(size_t e, int instance) const {

@@ -71,7 +71,10 @@
 //   (apart from now, whose day the model does not give); each string
 //   default is a string of its own.
 // The domains, the instances (two of each entity a rule relates across
-// entities, one of any other) and the number of states are bounded, so a
+// entities, and of each one a run deletes a row of, itself or through a
+// cascade, while it makes a row that must belong to another row of it,
+// with each entity up that cascade; one of any other) and the number of
+// states are bounded, so a
 // rule the explorer finds broken is broken in the model (but for a `has`
 // that only a row made beyond those held would meet), and a rule it finds
 // holding holds within those bounds (see PlainVerdict::Unknown otherwise).

@@ -472,10 +472,11 @@ void unforce_runs_that_need_rows(const Model& model, const TlaIndex& index, std:
 TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector<EntityLifecycle>& lifecycles,
                     bool include_data_axes, TlaNameTable& names, std::vector<std::string>& warnings) {
   TlaModel tla;
-  tla.multi_instance = !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||
-                       !model.quantified_constraints.empty();
+  const bool spans = !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||
+                     !model.quantified_constraints.empty();
+  tla.multi_instance = spans || !index.second_row.empty();
   const IntegerAxes axes = tla_integer_axes(model, lifecycles);
-  TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, names, warnings};
+  TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, spans, names, warnings};
   // Null of a nullable integer column: a name the module defines.
   for (const auto& [entity, columns] : axes.columns)
     for (const std::string& column : columns)
@@ -530,6 +531,77 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   return tla;
 }
 
+// Which use cases change each entity (make, update, write or delete its
+// rows, move them by transitions, or state effects on them), and which
+// entities each use case makes rows of.
+struct RunsOfEntities {
+  std::unordered_map<EntityKey, std::set<UseCaseKey>> touching;
+  std::unordered_map<UseCaseKey, std::set<EntityKey>> making;
+  std::unordered_map<UseCaseKey, std::set<EntityKey>> deleting;  // rows of it itself
+};
+
+RunsOfEntities runs_of_entities(const Model& model, const TlaIndex& index) {
+  RunsOfEntities runs;
+  for (auto [usecase, record] : model.usecases) {
+    runs.making[usecase];
+    runs.deleting[usecase];
+  }
+  for (auto [entity, record] : model.entities) {
+    std::set<UseCaseKey>& touching = runs.touching[entity];
+    for (const EntityAccess& access : entity_accesses(model, entity)) {
+      touching.insert(access.usecase);
+      if (access.kind == StepKind::Create) runs.making[access.usecase].insert(entity);
+      if (access.kind == StepKind::Delete) runs.deleting[access.usecase].insert(entity);
+    }
+    const EntityStatements& statements = index.statements(entity);
+    auto by = [&](NodeId source) {
+      if (std::optional<UseCaseKey> usecase = source.as<NodeKind::UseCase>()) touching.insert(*usecase);
+      if (std::optional<EventKey> event = source.as<NodeKind::Event>())
+        if (auto raisers = index.raisers.find(*event); raisers != index.raisers.end())
+          touching.insert(raisers->second.begin(), raisers->second.end());
+    };
+    for (const StateTransition* transition : statements.transitions) by(NodeId(transition->event));
+    for (const SetEffect* effect : statements.set_effects) by(effect->actor);
+    for (const ComparisonEffect* effect : statements.comparison_effects) by(effect->actor);
+  }
+  return runs;
+}
+
+// A run that deletes a row of an entity and makes a row that must belong
+// to a made row of it runs only where another row of it stays: one row
+// each would never let it run. The entities of `held` that need a second
+// row for it, and, where the row is deleted through cascades, each entity
+// up the cascade, so that the row that stays may belong to one that stays.
+std::unordered_set<EntityKey> second_rows(const TlaIndex& index, const RunsOfEntities& runs,
+                                          const std::unordered_set<EntityKey>& held) {
+  std::unordered_set<EntityKey> two;
+  for (const auto& [usecase, made] : runs.making) {
+    const std::set<EntityKey>& direct = runs.deleting.at(usecase);
+    if (made.empty() || direct.empty()) continue;
+    // Each entity the run deletes rows of, and the cascade it goes by.
+    std::map<EntityKey, std::optional<size_t>> deleted;
+    for (EntityKey entity : direct) deleted.emplace(entity, std::nullopt);
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (size_t c = 0; c < index.cascades.size(); ++c)
+        if (deleted.count(index.cascades[c].owner)) grew |= deleted.emplace(index.cascades[c].member, c).second;
+    }
+    for (EntityKey member : made) {
+      auto owners = index.owners_needed.find(member);
+      if (!held.count(member) || owners == index.owners_needed.end()) continue;
+      for (EntityKey owner : owners->second) {
+        if (!held.count(owner) || !deleted.count(owner)) continue;
+        for (std::optional<EntityKey> at = owner; at && held.count(*at);) {
+          two.insert(*at);
+          const std::optional<size_t> through = deleted.at(*at);
+          at = through ? std::optional<EntityKey>(index.cascades[*through].owner) : std::nullopt;
+        }
+      }
+    }
+  }
+  return two;
+}
+
 // The lifecycles, and one for each entity without a lifecycle whose
 // columns are state the module must hold: one that comparison effects
 // change, and one that a rule (of its own or over several entities), a
@@ -537,7 +609,9 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
 // model gives them (as made by its creators), and the rule is checked over
 // them instead of refused. An entity a rule reads holds its first Enum
 // column, a status-like one first, as its status. An entity whose made
-// rows a held one's new rows need is held as well (`held_as_owners`).
+// rows a held one's new rows need is held as well, and so is one whose new
+// rows wait so, made by a run that changes a held entity
+// (`held_for_guards`).
 std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& index,
                                                 const std::vector<EntityLifecycle>& lifecycles) {
   std::unordered_set<EntityKey> read, changed;
@@ -582,24 +656,40 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
     }
   // A new row of a held entity waits for a made row of each entity it must
   // belong to: those rows are held too, where use cases make or delete them
-  // (else they are all there from the start), and so on for their own.
+  // (else they are all there from the start), and so on for their own. A
+  // run that changes a held entity and makes a row that waits so happens
+  // only where that row can be made: its entity is held as well.
+  auto may_lack = [&](EntityKey entity) { return index.created.count(entity) || index.deleted.count(entity); };
+  auto waits = [&](EntityKey member) {
+    auto owners = index.owners_needed.find(member);
+    return index.created.count(member) && owners != index.owners_needed.end() &&
+           std::any_of(owners->second.begin(), owners->second.end(), may_lack);
+  };
+  const RunsOfEntities runs = runs_of_entities(model, index);
   std::vector<EntityKey> waiting;
   for (const EntityLifecycle& lifecycle : lifecycles) waiting.push_back(lifecycle.entity);
   waiting.insert(waiting.end(), read.begin(), read.end());
   waiting.insert(waiting.end(), changed.begin(), changed.end());
   std::unordered_set<EntityKey> held(waiting.begin(), waiting.end());
+  auto hold = [&](EntityKey entity) {
+    if (!held.insert(entity).second) return;
+    index.held_for_guards.insert(entity);
+    changed.insert(entity);
+    waiting.push_back(entity);
+  };
   while (!waiting.empty()) {
-    const EntityKey member = waiting.back();
+    const EntityKey entity = waiting.back();
     waiting.pop_back();
-    auto owners = index.owners_needed.find(member);
-    if (!index.created.count(member) || owners == index.owners_needed.end()) continue;
-    for (EntityKey owner : owners->second)
-      if ((index.created.count(owner) || index.deleted.count(owner)) && held.insert(owner).second) {
-        index.held_as_owners.insert(owner);
-        changed.insert(owner);
-        waiting.push_back(owner);
-      }
+    if (waits(entity))
+      for (EntityKey owner : index.owners_needed.at(entity))
+        if (may_lack(owner)) hold(owner);
+    auto touching = runs.touching.find(entity);
+    if (touching == runs.touching.end()) continue;
+    for (UseCaseKey usecase : touching->second)
+      for (EntityKey made : runs.making.at(usecase))
+        if (waits(made)) hold(made);
   }
+  index.second_row = second_rows(index, runs, held);
   for (const EntityLifecycle& lifecycle : lifecycles) {
     read.erase(lifecycle.entity);
     changed.erase(lifecycle.entity);

@@ -20,6 +20,9 @@ struct TlaBuildContext {
   const IntegerAxes& axes;
   bool include_data_axes = true;
   bool multi_instance = false;
+  // A rule spans entities: in the multi-instance form every entity has
+  // InstanceCount rows, not only those of TlaIndex::second_row.
+  bool rule_spans_entities = false;
   TlaNameTable& names;
   std::vector<std::string>& warnings;
   // The name of null in integer variables, where a nullable column is one.

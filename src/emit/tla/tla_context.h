@@ -150,10 +150,17 @@ struct TlaIndex {
   // row of (a 1:N or N:1 that is not optional, to another entity), once
   // each, in predicate order: a new row waits for a made row there.
   std::unordered_map<EntityKey, std::vector<EntityKey>> owners_needed;
-  // The entities held only because a held entity's new rows need their made
-  // rows (`owners_needed`): their made flags, creations and deletions, even
-  // where they hold no column.
-  std::unordered_set<EntityKey> held_as_owners;
+  // The entities held only for the guards of runs the module holds: those
+  // whose made rows a held entity's new rows need (`owners_needed`), and
+  // those whose new rows need such rows, made by a run that changes a held
+  // entity. Their made flags, creations and deletions, even where they hold
+  // no column.
+  std::unordered_set<EntityKey> held_for_guards;
+  // The held entities of which a run deletes a row (itself, or through
+  // cascades) while it makes a row that must belong to another row of it,
+  // and those up the cascade that deletes it: the module holds two rows of
+  // each, one to go and one to stay.
+  std::unordered_set<EntityKey> second_row;
 
   const EntityStatements& statements(EntityKey entity) const;
 };

@@ -757,8 +757,8 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
                                    context.model.quantified_constraints.end(), [&](const QuantifiedConstraint& q) {
                                      return q.where.empty() && q.to_entity == lifecycle.entity;
                                    });
-  // Rows a held entity's new rows wait for need only their made flags.
-  const bool owner = context.index.held_as_owners.count(lifecycle.entity) != 0;
+  // Rows held for the guards of runs need only their made flags.
+  const bool owner = context.index.held_for_guards.count(lifecycle.entity) != 0;
   if (variables.empty() && !(created && deletable && tla_checks_runs(context.model)) && !(deletable && cascades) &&
       !counted && !owner)
     return std::nullopt;
@@ -770,6 +770,8 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   entity.deletable = deletable;
   entity.created = created;
   if (context.multi_instance) entity.id_set = context.names.claim(stem + "_Ids");
+  entity.one_row = context.multi_instance && !context.rule_spans_entities &&
+                   !context.index.second_row.count(lifecycle.entity);
   if (created || entity.deletable)
     variables.push_back({stem + "_made", std::string(kMadeColumn), "BOOLEAN", TlaVarKind::Bool});
   for (TlaVariable& variable : variables) variable.name = context.names.claim(variable.name);

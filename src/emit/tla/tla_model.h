@@ -156,6 +156,9 @@ struct TlaEntity {
   // property's watch tells by it the ways of a step that renew the row from
   // those that keep it.
   std::optional<std::string> renewal_flag = std::nullopt;
+  // In the multi-instance form, the module holds one row of it, not
+  // InstanceCount (TlaModel::multi_instance).
+  bool one_row = false;
 };
 
 // The column of the `made` variable, which no column of the model has.
@@ -247,7 +250,10 @@ struct TlaModel {
   // The temporal properties in declaration order, then the after-assertions.
   std::vector<TlaProperty> properties;
   // Some constraint spans entities: every entity then has InstanceCount
-  // instances and its variables are functions over its instance set.
+  // instances and its variables are functions over its instance set. Or a
+  // run deletes a row of an entity and makes a row that must belong to
+  // another of its rows: that entity (TlaIndex::second_row) has
+  // InstanceCount rows, and every other one row, in the same form.
   bool multi_instance = false;
   bool needs_int_range = false;
   // Integers outside 0..kTlaIntMax that IntRange holds too, in ascending

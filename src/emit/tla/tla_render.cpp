@@ -73,7 +73,9 @@ void write_constants(std::string& out, const TlaModel& model) {
     line(out, fmt::format("{} == {}  \\* null of a nullable integer or date: no number of IntRange",
                           model.int_null->first, model.int_null->second));
   if (model.multi_instance)
-    for (const TlaEntity& entity : model.entities) line(out, fmt::format("{} == 1..InstanceCount", entity.id_set));
+    for (const TlaEntity& entity : model.entities)
+      line(out, entity.one_row ? fmt::format("{} == {{1}}", entity.id_set)
+                               : fmt::format("{} == 1..InstanceCount", entity.id_set));
   out += '\n';
 }
 

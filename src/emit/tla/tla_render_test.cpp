@@ -202,6 +202,10 @@ TEST(TlaRender, MultiInstance) {
             "\n"
             "THEOREM Spec => []Safety\n"
             "====\n");
+  // An entity the module holds one row of, beside one of two rows.
+  model.entities[1].one_row = true;
+  const std::string one_row = render_tla_module("M", model, {});
+  EXPECT_NE(one_row.find("Order_Ids == 1..InstanceCount\nCustomer_Ids == {1}\n"), std::string::npos) << one_row;
 }
 
 // A watch is set by every action, the clock's too, after the frame that

@@ -657,12 +657,66 @@ std::string both_writers_hint(const Writer& first, const Writer& second, const s
                      deleting, other);
 }
 
+// A run that deletes a row of one entity and makes a row of another: the
+// deletion clears what related to the deleted row and deletes the rows that
+// go with it, and the new row takes its values in its own slot, which was
+// free before the run and is touched by nothing the deletion does. The new
+// row is made on what the deletion leaves: each variable both write is
+// written once, by the new row's part. Where a part does more than that
+// (several ways through it, or a write beyond its own slot), it stays as it
+// is, and the run is refused.
+void make_on_what_deletion_leaves(const std::vector<TlaEntity>& entities, Touched& touched,
+                                  std::deque<TlaAction>& store) {
+  for (auto& [d, deleting] : touched) {
+    if (deleting.size() != 1 || !deleting.front()->deletes || deleting.front()->creates) continue;
+    for (auto& [m, making] : touched) {
+      if (m == d || making.size() != 1 || !making.front()->creates || !making.front()->beyond.empty()) continue;
+      const TlaEntity& maker = entities[m];
+      const Alternative made = alternative_of(*making.front(), maker);
+      TlaAction gone = *deleting.front();
+      TlaAction rebased = *making.front();
+      bool changed = false;
+      for (const std::string& variable : deleting.front()->writes_outside) {
+        if (!made.written.count(variable)) continue;
+        const tla_text::Names names = {variable};
+        const std::string prefix = variable + "' = ";
+        auto cleared = std::find_if(gone.updates.begin(), gone.updates.end(), [&](const std::string& update) {
+          return tla_text::mentions(update, names).primed.size() == 1;
+        });
+        if (cleared == gone.updates.end() || !cleared->starts_with(prefix) ||
+            writes_own_row(*cleared, variable, entities[d].binder))
+          continue;
+        auto own_slot_only = [&](const std::string& update) {
+          return tla_text::mentions(update, names).primed.empty() || writes_own_row(update, variable, maker.binder);
+        };
+        if (!std::all_of(rebased.updates.begin(), rebased.updates.end(), own_slot_only)) continue;
+        const std::string from = fmt::format("{0}' = [{0} EXCEPT ", variable);
+        const std::string to = fmt::format("{0}' = [({1}) EXCEPT ", variable, cleared->substr(prefix.size()));
+        for (std::string& update : rebased.updates) update = tla_text::replaced(update, from, to);
+        gone.updates.erase(cleared);
+        std::erase(gone.writes_outside, variable);
+        if (!tla_writes_outside(rebased, variable) &&
+            std::none_of(maker.variables.begin(), maker.variables.end(),
+                         [&](const TlaVariable& own) { return own.name == variable; }))
+          rebased.writes_outside.push_back(variable);
+        changed = true;
+      }
+      if (!changed) continue;
+      store.push_back(std::move(gone));
+      deleting.front() = &store.back();
+      store.push_back(std::move(rebased));
+      making.front() = &store.back();
+    }
+  }
+}
+
 // The step of one run of the use case over `touched`, and its partial run
 // where the model leaves open whether it runs.
 void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& entities, const Touched& parts,
               const std::string& name, std::string comment, UseCaseKey usecase, const std::vector<std::string>& order,
               std::vector<TlaAction>& steps, std::deque<TlaAction>& store, std::string_view variant = {}) {
-  const Touched touched = partners_first(entities, parts, store);
+  Touched touched = partners_first(entities, parts, store);
+  make_on_what_deletion_leaves(entities, touched, store);
   TlaAction step;
   step.name = context.names.claim(name);
   step.comment = std::move(comment);
@@ -844,13 +898,16 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
                  run_usecase, order, steps, made_pieces,
                  fmt::format("{} (every row of {} made)", variant, fmt::join(ids, " and ")));
         for (size_t s = first; s < steps.size(); ++s) steps[s].beyond = keys;
-        for (const std::string& id : ids)
-          if (told_full.emplace(run_usecase, id).second)
+        for (size_t c = 0; c < created.size(); ++c) {
+          const TlaEntity& entity = entities[parts[created[c]].first];
+          if ((mask & (size_t{1} << c)) && told_full.emplace(run_usecase, entity.entity_id).second)
             context.warnings.push_back(fmt::format(
                 "usecase {} makes a row of {} in a run that changes more; where every row of {} the module holds is "
                 "made, it runs all the same ({}) and makes a row the module does not hold: no row of {} beyond the "
                 "{} it holds is checked",
-                usecase_id, id, id, steps[first].name, id, context.multi_instance ? "two" : "one"));
+                usecase_id, entity.entity_id, entity.entity_id, steps[first].name, entity.entity_id,
+                context.multi_instance && !entity.one_row ? "two" : "one"));
+        }
       }
     };
     add_all_runs(touched, name, fmt::format("usecase {}: one run, every change it makes at once", record.id), {}, {});
