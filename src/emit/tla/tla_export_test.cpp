@@ -277,10 +277,11 @@ TEST(TlaExport, RuleDefinitions) {
        {"  /\\ Order_n = Null", "Forbidden_Order_0 == ~((Order_n # Null /\\ Order_n > 2))",
         "Required_Order_0 == Order_n = Null"},
        {}},
-      {"a nullable Bool nothing empties is never null: null is false of it, present true",
+      {"a nullable Bool nothing empties is never null: null is false of it, present true; a rule that reads "
+       "no variable stands behind TypeOK, as TLC checks only invariants of a state",
        "entity Order \"O\" { status: Enum(a, b) n: Bool @null @default(true) }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nrequired(Order, n == null)\nforbidden(Order, n == present)\n",
-       {"Required_Order_0 == FALSE", "Forbidden_Order_0 == ~(TRUE)"},
+       {"Required_Order_0 == TypeOK /\\ (FALSE)", "Forbidden_Order_0 == TypeOK /\\ (~(TRUE))"},
        {}},
       {"a rule of an entity without a lifecycle reads its columns, which start anywhere and keep their values",
        "entity Memo \"M\" { n: Int }\nforbidden(Memo, n > 1)\nrequired(Memo, n > 0)\n",

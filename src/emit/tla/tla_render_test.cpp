@@ -191,7 +191,7 @@ TEST(TlaRender, MultiInstance) {
             "Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)\n"
             "\n"
             "Forbidden_Order_0 == \\A o \\in Order_Ids: (~(Order_status[o] = \"b\"))\n"
-            "CrossForbidden_0 == TRUE\n"
+            "CrossForbidden_0 == TypeOK /\\ (TRUE)\n"
             "\n"
             "Safety ==\n"
             "  /\\ TypeOK\n"
