@@ -35,6 +35,24 @@ std::string atom_text(const Model& model, const ConditionAtom& atom) {
   return fmt::format("{}=true", comparison_atom_text(model, std::get<ConditionAtom::Compare>(atom.atom)));
 }
 
+std::string written_atom_text(const Model& model, const ConditionAtom& atom) {
+  const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom);
+  if (!value) return comparison_atom_text(model, std::get<ConditionAtom::Compare>(atom.atom));
+  std::string text;
+  if (const auto* number = std::get_if<EffectValue::Int>(&value->value.value))
+    text = fmt::format("{}", number->value);
+  else
+    text = abstract_value_plain_text(abstract_value_of(value->value));
+  return fmt::format("{} == {}", column_text(model, value->entity, value->column), text);
+}
+
+std::string after_assertion_text(const Model& model, const AfterAssertion& assertion) {
+  std::vector<std::string> atoms;
+  atoms.reserve(assertion.condition.size());
+  for (const ConditionAtom& atom : assertion.condition) atoms.push_back(written_atom_text(model, atom));
+  return fmt::format("after({}).assert({})", model.usecases.get(assertion.usecase).id, fmt::join(atoms, ", "));
+}
+
 std::string condition_text(const Model& model, const std::vector<ConditionAtom>& atoms) {
   std::vector<std::string> texts;
   texts.reserve(atoms.size());

@@ -16,6 +16,11 @@ std::string entity_names_text(const Model& model, const std::vector<EntityKey>& 
 std::string comparison_atom_text(const Model& model, const ConditionAtom::Compare& atom);
 // "{entity}.{column}={value}" for a value atom, "{comparison}=true" for a comparison.
 std::string atom_text(const Model& model, const ConditionAtom& atom);
+// The atom as a condition writes it: "{entity}.{column} == {value}", or the
+// comparison.
+std::string written_atom_text(const Model& model, const ConditionAtom& atom);
+// "after({use case}).assert({atoms})", the atoms as written, joined with ", ".
+std::string after_assertion_text(const Model& model, const AfterAssertion& assertion);
 // The atom texts joined with " AND ".
 std::string condition_text(const Model& model, const std::vector<ConditionAtom>& atoms);
 // "{entity}({pattern text})".

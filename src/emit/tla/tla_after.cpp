@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/state/multi_entity_texts.h"
 #include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
@@ -76,6 +77,8 @@ class AfterAssertMapper {
   // The last assertion `formula` was asked for did not map because its use
   // case's own step leaves another value than it asserts.
   bool contradicted() const { return contradicted_; }
+  // The last assertion `formula` was asked for, as written in the model.
+  const std::string& assertion_text() const { return assertion_text_; }
 
   // The entities of the assertion that no run of its use case is on a row
   // of: it asks nothing of them.
@@ -98,6 +101,7 @@ class AfterAssertMapper {
   // The property of one after-assertion, or none when it does not map.
   std::optional<Formula> formula(const AfterAssertion& assertion) {
     contradicted_ = false;
+    assertion_text_ = after_assertion_text(context_.model, assertion);
     static const std::vector<Run> kNone;
     auto found_runs = runs_.find(assertion.usecase);
     const std::vector<Run>& runs = found_runs == runs_.end() ? kNone : found_runs->second;
@@ -296,35 +300,49 @@ class AfterAssertMapper {
     if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
       FoundVariable found = find(value->entity, value->column);
       if (!found.variable) return std::nullopt;
-      // The value's own text, as the step's update writes it.
-      std::optional<std::string> held = tla_value_atom(tla_term(*found.variable, ""), value->value);
-      if (!held) return std::nullopt;
-      const std::optional<std::string> given = tla_effect_value(*found.variable, value->value);
-      if (!given || held->substr(1, 1) != "=") return std::nullopt;
-      const std::string& literal = *given;
-      // An action that sets the variable to another value contradicts the
-      // assertion; its update must be exactly this assignment. What a
-      // creator makes TLC checks: its counterexample shows the instance.
-      const std::string assigned = tla_update(context_.multi_instance, found.variable->name, found.entity->binder,
-                                              literal);
-      const std::string prefix = assigned.substr(0, assigned.size() - literal.size() - (context_.multi_instance ? 1 : 0));
+      const TlaVariable& variable = *found.variable;
+      // What holds after the step and before it: `present` of a column held
+      // with its values beside null is any value but null.
+      std::optional<std::string> after = tla_value_atom(tla_term(variable, term(*found.entity, variable, true)),
+                                                        value->value);
+      std::optional<std::string> now = tla_value_atom(tla_term(variable, term(*found.entity, variable, false)),
+                                                      value->value);
+      if (!after || !now) return std::nullopt;
+      // An action that sets the variable outright to a value the assertion
+      // excludes contradicts it: to another value, or, for `present` of a
+      // column held with its values, to null. A value the step chooses
+      // among several TLC checks; so does what a creator makes, whose
+      // counterexample shows the instance.
+      const bool any_but_null = std::holds_alternative<EffectValue::Present>(value->value.value) && variable.valued &&
+                                !variable.null_value.empty();
+      const std::optional<std::string> given = tla_effect_value(variable, value->value);
+      if (!given && !any_but_null) return std::nullopt;
+      const std::string wanted = given.value_or(tla_string_literal(value->value));
+      const bool multi = context_.multi_instance;
+      const std::string& binder = found.entity->binder;
+      const std::string null_update = tla_update(multi, variable.name, binder, variable.null_value);
+      const std::string assigned = tla_update(multi, variable.name, binder, wanted);
+      const std::string prefix = assigned.substr(0, assigned.size() - wanted.size() - (multi ? 1 : 0));
+      auto contradicts = [&](const std::string& update) {
+        return any_but_null ? update == null_update : update.starts_with(prefix) && update != assigned;
+      };
       bool agrees = true;
       for (const TlaAction* action : taking(runs, *found.entity)) {
         if (action->creates || action->deletes) continue;
         for (const std::string& update : action->updates)
-          if (update.starts_with(prefix) && update != assigned) {
+          if (contradicts(update)) {
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
                            fmt::format("contradictory after.assert on `{}` for action `{}` (wanted {})",
-                                       found.variable->name, action->name, literal),
-                           "assert the value the use case's step leaves, or change the transition or effect that "
-                           "leaves another");
+                                       variable.name, action->name, wanted),
+                           fmt::format("in `{}`, assert the value the use case's step leaves, or change the "
+                                       "transition or effect that leaves another",
+                                       assertion_text_));
             agrees = false;
             contradicted_ = true;
           }
       }
       if (!agrees) return std::nullopt;
-      return MappedAtom{found.entity, fmt::format("{} = {}", term(*found.entity, *found.variable, true), literal),
-                        fmt::format("{} = {}", term(*found.entity, *found.variable, false), literal)};
+      return MappedAtom{found.entity, std::move(*after), std::move(*now)};
     }
     const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
     FoundVariable left = find(compare.entity, compare.column);
@@ -373,6 +391,8 @@ class AfterAssertMapper {
   // The last assertion asked for did not map because a step of its use case
   // leaves another value.
   bool contradicted_ = false;
+  // The last assertion asked for, as written, for the warnings that name it.
+  std::string assertion_text_;
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
   std::unordered_map<UseCaseKey, std::vector<Run>> runs_;
   // The use cases that update or write each entity.
@@ -385,14 +405,16 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
                                            const std::vector<TlaAction>& steps) {
   std::vector<TlaProperty> properties;
   AfterAssertMapper mapper(context, entities, steps);
-  size_t unmapped = 0, contradicted = 0;
+  // The assertions refused, as written: those their use case's own step
+  // contradicts, and the others.
+  std::vector<std::string> contradicted, unmappable;
   for (size_t i = 0; i < context.model.after_assertions.size(); ++i) {
     const AfterAssertion& assertion = context.model.after_assertions[i];
     const std::string& usecase = context.model.usecases.get(assertion.usecase).id;
     std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion);
     if (!formula) {
-      ++unmapped;
-      contradicted += mapper.contradicted() ? 1 : 0;
+      (mapper.contradicted() ? contradicted : unmappable)
+          .push_back(fmt::format("`{}`", mapper.assertion_text()));
       continue;
     }
     // It speaks only of the rows its use case's runs are on.
@@ -416,27 +438,28 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
     }
     std::vector<int64_t> literals;
     collect_int_literals(assertion.condition, literals);
-    warn_out_of_range(context.warnings, property.name, literals);
+    warn_out_of_range(context.warnings, fmt::format("{} (`{}`)", property.name, mapper.assertion_text()), literals);
     properties.push_back(std::move(property));
   }
+  const size_t unmapped = contradicted.size() + unmappable.size();
   if (unmapped == 0) return properties;
-  // An assertion its use case's own transition or effect contradicts is told
-  // so; the others name what an assertion may speak of.
-  constexpr std::string_view kContradicts =
-      "the transition or effect its use case's own step takes (contradictory_assert above): assert the value that "
-      "step leaves, or change that transition or effect";
-  constexpr std::string_view kColumns = "assert columns of an entity the use case creates, updates, writes or moves "
-                                        "by a transition, each an Enum, Bool, number, date or nullable column";
-  std::string hint;
-  if (contradicted == 0)
-    hint = kColumns;
-  else if (contradicted == unmapped)
-    hint = fmt::format("{} contradicts {}", unmapped == 1 ? "the assertion" : "each assertion", kContradicts);
-  else
-    hint = fmt::format("{} of them contradict{} {}; for the others, {}", contradicted, contradicted == 1 ? "s" : "",
-                       kContradicts, kColumns);
+  // Each refused assertion is named: one its use case's own transition or
+  // effect contradicts is told so; for the others, what an assertion may
+  // speak of.
+  std::vector<std::string> parts;
+  if (!contradicted.empty())
+    parts.push_back(fmt::format("{} {} the transition or effect its use case's own step takes "
+                                "(contradictory_assert above): assert the value that step leaves, or change that "
+                                "transition or effect",
+                                fmt::join(contradicted, ", "),
+                                contradicted.size() == 1 ? "contradicts" : "each contradict"));
+  if (!unmappable.empty())
+    parts.push_back(fmt::format("not mapped: {}; assert columns of an entity the use case creates, updates, writes "
+                                "or moves by a transition, each an Enum, Bool, number, date or nullable column",
+                                fmt::join(unmappable, ", ")));
   push_tla_fatal(context.warnings, TlaFatal::AssertUnmapped,
-                 fmt::format("{} after(...).assert constraint(s) not yet mapped to TLA properties", unmapped), hint);
+                 fmt::format("{} after(...).assert constraint(s) not yet mapped to TLA properties", unmapped),
+                 fmt::format("{}", fmt::join(parts, "; ")));
   return properties;
 }
 

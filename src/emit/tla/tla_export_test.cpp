@@ -43,11 +43,19 @@ const std::string kConditionHint = "\n  hint: " + std::string(kTlaConditionHint)
 const std::string kNoStateHint =
     "\n  hint: give the entity a state the module holds: an Enum lifecycle, or the Bool, Enum, number, date or "
     "nullable columns the rule reads";
-const std::string kContradictionHint =
-    "\n  hint: assert the value the use case's step leaves, or change the transition or effect that leaves another";
-const std::string kContradictedHint =
-    "\n  hint: the assertion contradicts the transition or effect its use case's own step takes "
-    "(contradictory_assert above): assert the value that step leaves, or change that transition or effect";
+// The hints of an assertion its use case's own step contradicts, which name
+// it as written.
+std::string contradiction_hint(std::string_view assertion) {
+  return fmt::format("\n  hint: in `{}`, assert the value the use case's step leaves, or change the transition or "
+                     "effect that leaves another",
+                     assertion);
+}
+std::string contradicted_hint(std::string_view assertion) {
+  return fmt::format("\n  hint: `{}` contradicts the transition or effect its use case's own step takes "
+                     "(contradictory_assert above): assert the value that step leaves, or change that transition or "
+                     "effect",
+                     assertion);
+}
 const std::string kPropertyHint =
     "\n  hint: name columns as Entity.column, each an Enum, Bool, number or date column of an entity compared with a "
     "value or a column its type allows, or a nullable one compared with null or present";
@@ -332,6 +340,12 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        {"IntRange == (0..5) \\cup {9}"}, {}},
       {"an after-assertion's literal counts too", order + "after(U).assert(Order.n >= 5)\n",
        {"IntRange == (0..5) \\cup {6}"}, {}},
+      {"an after-assertion refused so is named as written",
+       order + "after(U).assert(Order.n > 2147483647)\n", {},
+       {"[TLA_FATAL:int_out_of_range] AfterAssert_U_0 (`after(U).assert(Order.n > 2147483647)`): integer 2147483647 "
+        "at or beyond the bounds of TLC's integers (-2147483648..2147483647); TLC cannot hold the values beyond it, "
+        "so the check could hold only for want of them\n  hint: keep the integers the model compares strictly "
+        "between -2147483648 and 2147483647"}},
       {"where TLC's integers end, the range cannot go on: the check is refused",
        order + "forbidden(Order, n > 2147483647)\n", {"IntRange == (0..5) \\cup {2147483647}"},
        {"[TLA_FATAL:int_out_of_range] Forbidden_Order_0: integer 2147483647 at or beyond the bounds of TLC's integers "
@@ -419,9 +433,30 @@ TEST(TlaExport, AfterAssertions) {
        {},
        {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_n` for action `Order_Go_a_to_b` "
         "(wanted 5)" +
-            kContradictionHint,
+            contradiction_hint("after(U).assert(Order.n == 5)"),
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
-            kContradictedHint}},
+            contradicted_hint("after(U).assert(Order.n == 5)")}},
+      {"present of a date held with its values beside null is any value but null, also beside a comparison the "
+       "step drives on it",
+       "entity Rental \"R\" { status: Enum(open, returned) returned_on: Date @null }\nusecase U \"U\"\n"
+       "updates(U, Rental)\nevent Go \"G\"\nraises(U, Go)\ntransitions(Rental.status, Go, open -> returned)\n"
+       "sets(U, Rental, returned_on == present)\nsets(U, Rental, returned_on <= now, true)\n"
+       "after(U).assert(Rental.returned_on == present)\n",
+       {"AfterAssert_U_0_steps == [][(Rental_Go_open_to_returned) => (Rental_returned_on' # Null)]_vars",
+        "AfterAssert_U_0_idle == ENABLED((Rental_Go_open_to_returned) /\\ UNCHANGED vars) => (Rental_returned_on "
+        "# Null)"},
+       {}},
+      {"and a step that empties it contradicts it",
+       "entity Rental \"R\" { status: Enum(open, returned) returned_on: Date @null }\nusecase U \"U\"\n"
+       "updates(U, Rental)\nevent Go \"G\"\nraises(U, Go)\ntransitions(Rental.status, Go, open -> returned)\n"
+       "sets(U, Rental, returned_on == null)\nforbidden(Rental, returned_on > now)\n"
+       "after(U).assert(Rental.returned_on == present)\n",
+       {},
+       {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Rental_returned_on` for action "
+        "`Rental_Go_open_to_returned` (wanted \"present\")" +
+            contradiction_hint("after(U).assert(Rental.returned_on == present)"),
+        "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
+            contradicted_hint("after(U).assert(Rental.returned_on == present)")}},
       {"the index counts the after-assertion that does not map",
        two_ways + "after(Checkout).assert(Order.status == new)\n"
                   "after(Checkout).assert(Order.status == paid)\n",
@@ -432,12 +467,12 @@ TEST(TlaExport, AfterAssertions) {
         "AfterAssert_Checkout_1 == AfterAssert_Checkout_1_steps /\\ []AfterAssert_Checkout_1_idle"},
        {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_Pay_new_to_paid` (wanted \"new\")" +
-            kContradictionHint,
+            contradiction_hint("after(Checkout).assert(Order.status == new)"),
         "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_Pay_paid_to_paid` (wanted \"new\")" +
-            kContradictionHint,
+            contradiction_hint("after(Checkout).assert(Order.status == new)"),
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
-            kContradictedHint}},
+            contradicted_hint("after(Checkout).assert(Order.status == new)")}},
       {"beside one that its use case's own transition contradicts, an assertion that maps to nothing is told what "
        "it may speak of",
        "entity Customer \"C\" { id: Int @pk credit: Int }\nentity Order \"O\" { id: Int @pk status: Enum(a, b) "
@@ -447,12 +482,12 @@ TEST(TlaExport, AfterAssertions) {
        {},
        {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_Go_a_to_b` (wanted \"a\")" +
-            kContradictionHint,
-        "[TLA_FATAL:assert_unmapped] 2 after(...).assert constraint(s) not yet mapped to TLA properties\n  hint: 1 "
-        "of them contradicts the transition or effect its use case's own step takes (contradictory_assert above): "
-        "assert the value that step leaves, or change that transition or effect; for the others, assert columns of "
-        "an entity the use case creates, updates, writes or moves by a transition, each an Enum, Bool, number, date "
-        "or nullable column"}},
+            contradiction_hint("after(U).assert(Order.status == a)"),
+        "[TLA_FATAL:assert_unmapped] 2 after(...).assert constraint(s) not yet mapped to TLA properties\n  hint: "
+        "`after(U).assert(Order.status == a)` contradicts the transition or effect its use case's own step takes "
+        "(contradictory_assert above): assert the value that step leaves, or change that transition or effect; not "
+        "mapped: `after(U).assert(Order.total > Customer.credit)`; assert columns of an entity the use case "
+        "creates, updates, writes or moves by a transition, each an Enum, Bool, number, date or nullable column"}},
       {"an assertion speaks only of the rows its use case's runs are on: of a use case on none it asks nothing, "
        "and a warning says so",
        two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n",
@@ -492,9 +527,9 @@ TEST(TlaExport, AfterAssertions) {
         "transitions start from",
         "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_uc_Checkout` (wanted \"paid\")" +
-            kContradictionHint,
+            contradiction_hint("after(Checkout).assert(Order.status == paid)"),
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
-            kContradictedHint}},
+            contradicted_hint("after(Checkout).assert(Order.status == paid)")}},
       {"a comparison on an integer axis reads both sides after the step, which may move either",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",
