@@ -446,6 +446,12 @@ TEST(TlaExport, AfterAssertions) {
         "AfterAssert_U_0_idle == ENABLED((Rental_Go_open_to_returned) /\\ UNCHANGED vars) => (Rental_returned_on "
         "# Null)"},
        {}},
+      {"so is present of a nullable Enum held with its variants",
+       "entity Order \"O\" { status: Enum(a, b) stage: Enum(x, y) @null }\nusecase U \"U\"\nupdates(U, Order)\n"
+       "event Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, stage == present)\n"
+       "forbidden(Order, stage == x)\nafter(U).assert(Order.stage == present)\n",
+       {"AfterAssert_U_0_steps == [][(Order_Go_a_to_b) => (Order_stage' # \"null\")]_vars"},
+       {}},
       {"and a step that empties it contradicts it",
        "entity Rental \"R\" { status: Enum(open, returned) returned_on: Date @null }\nusecase U \"U\"\n"
        "updates(U, Rental)\nevent Go \"G\"\nraises(U, Go)\ntransitions(Rental.status, Go, open -> returned)\n"
