@@ -65,7 +65,8 @@ struct Link {
   bool optional = false;  // a member may have no owner
   // N:M: a member is related to any set of owners, held as a bit mask.
   bool many = false;
-  // 1:1: the owner of a member is its partner, which no other member has.
+  // 1:1: the owner of a member (the first entity) is its partner, which no
+  // other member has.
   bool one_to_one = false;
   // on_delete(cascade): deleting an owner deletes its members in the same step.
   bool cascade = false;
@@ -746,7 +747,9 @@ class Reader {
       if (text == "1:N") model_.links.push_back({b, a, optional, false, false, cascade});
       if (text == "N:1") model_.links.push_back({a, b, optional, false, false, cascade});
       if (text == "N:M") model_.links.push_back({b, a, false, true, false, false});
-      if (text == "1:1") model_.links.push_back({b, a, optional, false, true, cascade});
+      // A 1:1 reads as an N:1: the first entity refers to the second, and a
+      // cascade deletes, with a row of the second, its partner of the first.
+      if (text == "1:1") model_.links.push_back({a, b, optional, false, true, cascade});
       return;
     }
     if (name == "forbidden" || name == "invariant") {
@@ -1870,6 +1873,42 @@ class Explorer {
     return ways;
   }
 
+  // Of a 1:1 of two entities that is not optional, the rows of both sides
+  // the run makes are partners, and a row it makes alone takes a made row
+  // of the other side that has no partner, none only where there is none.
+  // (A row made beyond those held is no row here.)
+  bool partners_paired(const State& s, const std::vector<Part>& chosen) const {
+    auto made_here = [&](size_t e) {
+      for (const Part& part : chosen)
+        if (part.made && part.entity == e && part.instance >= 0) return part.instance;
+      return -1;
+    };
+    for (size_t l = 0; l < model_.links.size(); ++l) {
+      const Link& link = model_.links[l];
+      if (!link.one_to_one || link.optional || link.member == link.owner) continue;
+      const size_t slot = slot_of(link.member, l);
+      std::set<int> taken;
+      bool member_free = false, owner_free = false;
+      for (int j = 0; j < model_.entities[link.member].instances; ++j) {
+        if (!made(s, link.member, j)) continue;
+        const int partner = owner(s, link.member, j, slot);
+        if (partner == kNoOwner) member_free = true;
+        else taken.insert(partner);
+      }
+      for (int o = 0; o < model_.entities[link.owner].instances; ++o)
+        owner_free = owner_free || (made(s, link.owner, o) && !taken.count(o));
+      const int member = made_here(link.member), partner = made_here(link.owner);
+      if (member >= 0 && partner >= 0) {
+        if (owner(s, link.member, member, slot) != partner) return false;
+      } else if (member >= 0) {
+        if (owner(s, link.member, member, slot) == kNoOwner && owner_free) return false;
+      } else if (partner >= 0) {
+        if (!taken.count(partner) && member_free) return false;
+      }
+    }
+    return true;
+  }
+
   // An after(...) assertion, right after a run of its use case, asks each
   // atom of the row the run was on, where it is still there: a row the run
   // deleted asks nothing, and neither does an entity it was on no row of.
@@ -1993,7 +2032,7 @@ class Explorer {
           }
           if (!settle_relations(next, chosen)) return;
           for (State& taken : partners_taken(std::move(next), chosen)) {
-            if (!partners_distinct(taken)) continue;
+            if (!partners_distinct(taken) || !partners_paired(taken, chosen)) continue;
             check_after(id, u, s, taken, chosen);
             ran = 1;
             const bool renews = std::any_of(chosen.begin(), chosen.end(),

@@ -50,16 +50,20 @@
 //   by a use case relates to made rows only (where it needs an owner and
 //   none is made, the run does not happen), while one there from the start
 //   relates to any; two rows of a 1:1 relation never share a partner, and
-//   a 1:1 stops no row from being made: a row of either side that a use
-//   case makes takes a made partner no other row has, or none, while rows
-//   there from the start have partners where both sides are (none where
-//   the relation is optional) and none where the other side's rows are
-//   made later; deleting a row deletes in the same step the rows that
-//   belong to it through on_delete(cascade), and so on, and leaves every
-//   other row that related to it related to none (a row made later in its
-//   place is another); a row of an optional relation belongs to the owner
-//   row it took, if any, a row of a 1:1 to its partner, if any, and a row
-//   of an N:M relation to none, so its cascade deletes no row;
+//   a 1:1 stops no row from being made: rows of both sides that one run
+//   makes are partners, and a row of either side that a run makes alone
+//   takes a made row of the other side that has no partner, none only
+//   where there is none (where the relation is optional, or of an entity
+//   with itself, any such row or none), while rows there from the start
+//   have partners where both sides are (none where the relation is
+//   optional) and none where the other side's rows are made later;
+//   deleting a row deletes in the same step the rows that belong to it
+//   through on_delete(cascade), and so on, and leaves every other row that
+//   related to it related to none (a row made later in its place is
+//   another); a row of an optional relation belongs to the owner row it
+//   took, if any, a row of the first entity of a 1:1 (which refers to the
+//   second, as of an N:1) to its partner, if any, and a row of an N:M
+//   relation to none, so its cascade deletes no row;
 // - a column starts at its default; without one a Bool is false, a nullable
 //   column null, an Enum at its lifecycle's first state (else its first
 //   variant), and any other column at any value of a small domain: integers

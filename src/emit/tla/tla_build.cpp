@@ -107,8 +107,9 @@ std::unordered_map<EntityKey, std::string> instance_binders(const Model& model,
 
 // Which rows of two exported entities are related, per relation between
 // them: an owner function for 1:N and N:1, one per member and owner; a
-// partner function for 1:1 and a set of related rows for N:M, on the second
-// entity's side. The first relation of each pair wins. A member related to
+// partner function for 1:1, on the first entity's side, as its foreign key
+// would be of an N:1; a set of related rows for N:M, on the second entity's
+// side. The first relation of each pair wins. A member related to
 // several entities has a function for each; the first is named after the
 // member alone.
 std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity>& entities, TlaNameTable& names,
@@ -130,8 +131,10 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
     std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
     if (!subject || !object) continue;
-    const EntityKey member = predicate.kind == EdgeKind::RelateManyToOne ? *subject : *object;
-    const EntityKey owner = predicate.kind == EdgeKind::RelateManyToOne ? *object : *subject;
+    const bool first_refers =
+        predicate.kind == EdgeKind::RelateManyToOne || predicate.kind == EdgeKind::RelateOneToOne;
+    const EntityKey member = first_refers ? *subject : *object;
+    const EntityKey owner = first_refers ? *object : *subject;
     auto member_entity = exported.find(member), owner_entity = exported.find(owner);
     // A relation to an entity without state has no instance set to map to.
     if (member_entity == exported.end() || owner_entity == exported.end()) continue;
@@ -151,9 +154,7 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
                               (kind == TlaLinkKind::Partner && owner_entity->second->created);
     link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
-      warnings.push_back(tla_partner_may_lack(
-          model.entities.get(owner).id, member_id,
-          "`has`, `none` and `.along(...)` over the relation may find such a row with no partner"));
+      warnings.push_back(tla_partner_may_lack(member_id, model.entities.get(owner).id, member == owner));
     if (kind == TlaLinkKind::Partner && !link.chosen_at_creation) {
       // Two rows never share a partner; 0, no partner, they may.
       const std::string& x = member_entity->second->binder;

@@ -109,11 +109,12 @@ transitions(Order.status, Placed, draft -> placed)
 property P always(Order.status == draft or Order.status == placed)
 )",
        kLine + "Customer_note"},
-      // No rule reads the partner a new shipment takes, which may be none
-      // whether the relation is optional or not: a 1:1 stops no step.
+      // No rule reads the partner a new shipment takes, which is none where
+      // no order is free, whether the relation is optional or not: a 1:1
+      // stops no step. The orders hold it, as the first entity.
       {"a mandatory partner does not decide whether the step runs", partners("relate(Order, Shipment, 1:1)"),
-       kLine + "Shipment_partner"},
-      {"nor does an optional one", partners("relate(Order, Shipment, 1:1).optional()"), kLine + "Shipment_partner"},
+       kLine + "Order_partner"},
+      {"nor does an optional one", partners("relate(Order, Shipment, 1:1).optional()"), kLine + "Order_partner"},
   };
   for (const ConeCase& c : cases) {
     testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});

@@ -114,18 +114,15 @@ const std::vector<const Effect*>& effects_of(const std::unordered_map<NodeId, st
 }
 
 // A relation whose member rows are deleted with the row they belong to
-// (`on_delete(cascade)`): the many side of 1:N and N:1, the second entity of
-// 1:1.
+// (`on_delete(cascade)`): the rows that refer to the owner's, the many side
+// of 1:N and N:1 and the first entity of 1:1.
 struct TlaCascade {
   EntityKey owner;
   EntityKey member;
-  // A member row may belong to no row: the relation is optional, or a 1:1
-  // one side of which use cases make (a row made takes a partner or none).
+  // Written `.optional()`: a member row may belong to no row.
   bool optional = false;
   // A 1:1: the member row may also take an owner row made after it.
   bool one_to_one = false;
-  // Written `.optional()`.
-  bool marked_optional = false;
 };
 
 // What the export looks up, indexed once per run.

@@ -774,16 +774,15 @@ TEST(TlaExport, MultiInstance) {
         "Quantifier_1 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\A o \\in Order_Ids: (c \\in "
         "Order_related[o]) => ~(Order_status[o] = \"paid\"))"},
        {}},
-      {"an optional 1:1 relation: each row has no partner, 0, or one that no other row has",
+      {"an optional 1:1 relation: each row of the first entity has no partner, 0, or one that no other row has",
        shop + "relate(Order, Customer, 1:1).optional()\nwhen(Customer, status == vip).has(Order, status == paid)\n"
               "when(Customer, status == vip).none(Order, status == paid)\n",
-       {"  /\\ Customer_partner \\in [Customer_Ids -> Order_Ids \\cup {0}]",
-        "  /\\ \\A c, c_2 \\in Customer_Ids: (c # c_2 /\\ Customer_partner[c] # 0) => Customer_partner[c] # "
-        "Customer_partner[c_2]",
+       {"  /\\ Order_partner \\in [Order_Ids -> Customer_Ids \\cup {0}]",
+        "  /\\ \\A o, o_2 \\in Order_Ids: (o # o_2 /\\ Order_partner[o] # 0) => Order_partner[o] # Order_partner[o_2]",
         "Quantifier_0 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\E o \\in Order_Ids: "
-        "(Customer_partner[c] = o) /\\ (Order_status[o] = \"paid\"))",
+        "(Order_partner[o] = c) /\\ (Order_status[o] = \"paid\"))",
         "Quantifier_1 == \\A c \\in Customer_Ids: (Customer_status[c] = \"vip\") => (\\A o \\in Order_Ids: "
-        "(Customer_partner[c] = o) => ~(Order_status[o] = \"paid\"))"},
+        "(Order_partner[o] = c) => ~(Order_status[o] = \"paid\"))"},
        {}},
       {"a has-quantifier over the owner function",
        shop + "relate(Customer, Order, 1:N)\nwhen(Customer, status == vip).has(Order, status == paid)\n",
@@ -808,10 +807,12 @@ std::string action_text(const std::string& module, const std::string& name) {
   return module.substr(start + 1, module.find("\n\n", start + 1) - start - 1);
 }
 
-// A 1:1 adds no column: it stops no row from being made. A new row of
-// either side takes a made partner no other row has, or none, one choice
-// where one run makes a row of each; a run beyond the rows held needs no
-// partner; with one row each, no partner guards a creation.
+// A 1:1 adds no column: it stops no row from being made. Its first entity
+// holds the partner, as an N:1's foreign key. A new row of either side
+// takes a made row of the other side that has none, none only where there
+// is none (an optional 1:1 may take none all the same), and rows of both
+// sides that one run makes are partners; a run beyond the rows held takes
+// a partner among them; with one row each, no partner guards a creation.
 TEST(TlaExport, OneToOneStopsNoRow) {
   const std::string clinic =
       "entity Appointment \"A\" { id: Int @pk status: Enum(booked, cancelled) }\n"
@@ -819,55 +820,71 @@ TEST(TlaExport, OneToOneStopsNoRow) {
       "usecase Book \"Bk\"\nusecase Issue \"I\"\nusecase WalkIn \"W\"\nusecase Cancel \"C\"\nevent Cancelled \"C\"\n"
       "creates(Book, Appointment)\ncreates(Issue, Bill)\ncreates(WalkIn, Appointment)\ncreates(WalkIn, Bill)\n"
       "raises(Cancel, Cancelled)\ntransitions(Appointment.status, Cancelled, booked -> cancelled)\n"
-      "usecase Pay \"P\"\nevent Paid \"P\"\nraises(Pay, Paid)\ntransitions(Bill.status, Paid, open -> paid)\n"
-      "relate(Bill, Appointment, 1:1)\n";
+      "usecase Pay \"P\"\nevent Paid \"P\"\nraises(Pay, Paid)\ntransitions(Bill.status, Paid, open -> paid)\n";
+  const std::string rule = "when(Appointment, status == cancelled).none(Bill, status == open)\n";
   const std::string made_either =
-      "relate(Bill, Appointment, 1:1) is not optional, but a 1:1 adds no column: a row of Bill or Appointment that "
-      "a use case makes takes a partner no other row has, or none, so `has`, `none` and `.along(...)` over the "
-      "relation may find such a row with no partner";
+      "relate(Bill, Appointment, 1:1) is not optional, but a 1:1 adds no column: rows of Bill and Appointment that "
+      "one run makes are partners, and a row made alone takes a made row of the other side that has no partner, or "
+      "none where there is no such row, so `has`, `none` and `.along(...)` over the relation may find a row with no "
+      "partner";
   const std::string full =
       "usecase WalkIn makes a row of {0} in a run that changes more; where every row of {0} the module holds is "
       "made, it runs all the same (WalkIn_{0}_full) and makes a row the module does not hold: no row of {0} beyond "
       "the {1} it holds is checked";
-  const TlaExport two = export_text(clinic + "when(Appointment, status == cancelled).none(Bill, status == open)\n");
+  // The free rows of each side, as a new row of the other finds them.
+  const std::string free_appointments =
+      "({a_2 \\in Appointment_Ids: Appointment_made[a_2]} \\ {Bill_partner[b_2]: b_2 \\in Bill_Ids \\ {b}})";
+  const std::string free_bills = "{b_2_2 \\in Bill_Ids: Bill_made[b_2_2] /\\ Bill_partner[b_2_2] = 0}";
+  auto one_of = [](const std::string& rows) { return fmt::format("IF {0} = {{}} THEN {{0}} ELSE {0}", rows); };
+  const std::string issue_takes =
+      fmt::format("    /\\ \\E v \\in {}: Bill_partner' = [Bill_partner EXCEPT ![b] = v]", one_of(free_appointments));
+  const std::string book_is_taken = fmt::format(
+      "    /\\ \\E w \\in {}: Bill_partner' = IF w = 0 THEN Bill_partner ELSE [Bill_partner EXCEPT ![w] = a]",
+      one_of(free_bills));
+  const TlaExport two = export_text(clinic + "relate(Bill, Appointment, 1:1)\n" + rule);
   expect_case({"two rows each",
                "",
-               {"  /\\ Appointment_partner \\in [Appointment_Ids -> {0}]",
-                "    /\\ \\E v \\in {b_2 \\in Bill_Ids: Bill_made[b_2]} \\cup {0}: (v = 0 \\/ \\A a_2 \\in "
-                "Appointment_Ids: (a_2 # a /\\ Appointment_made[a_2]) => Appointment_partner[a_2] # v) /\\ "
-                "Appointment_partner' = [Appointment_partner EXCEPT ![a] = v]",
-                "    /\\ \\E w \\in {a_2_2 \\in Appointment_Ids: Appointment_made[a_2_2] /\\ Appointment_partner[a_2_2] "
-                "= 0} \\cup {0}: Appointment_partner' = IF w = 0 THEN Appointment_partner ELSE [Appointment_partner "
-                "EXCEPT ![w] = b]",
-                "    /\\ \\E v \\in {b_2_2 \\in Bill_Ids: Bill_made'[b_2_2]} \\cup {0}, w \\in {a_2_4 \\in "
-                "Appointment_Ids: Appointment_made[a_2_4] /\\ Appointment_partner[a_2_4] = 0} \\cup {0}: (v = 0 \\/ "
-                "\\A a_2_5 \\in Appointment_Ids: (a_2_5 # a /\\ Appointment_made[a_2_5]) => Appointment_partner[a_2_5] "
-                "# v) /\\ (w # 0 => v # b) /\\ Appointment_partner' = [a_2_3 \\in Appointment_Ids |-> IF a_2_3 = a "
-                "THEN v ELSE IF a_2_3 = w THEN b ELSE Appointment_partner[a_2_3]]"},
-               {made_either,
-                "usecase WalkIn makes a row of Appointment and a row of Bill in one run; the model does not tie the "
-                "two rows, so the new row of Appointment may belong to another row of Bill than the one the run makes",
-                fmt::format(fmt::runtime(full), "Appointment", "two"),
+               {"  /\\ Bill_partner \\in [Bill_Ids -> {0}]", issue_takes, book_is_taken,
+                "    /\\ Bill_partner' = [Bill_partner EXCEPT ![b] = a]"},
+               {made_either, fmt::format(fmt::runtime(full), "Appointment", "two"),
                 fmt::format(fmt::runtime(full), "Bill", "two")}},
               two);
-  // Where every appointment is made, WalkIn still makes a bill, which may
-  // take a made appointment that has none; the appointment it makes beyond
-  // those held needs no bill.
+  // Where every appointment is made, WalkIn still makes a bill, which takes
+  // a made appointment that has none where there is one; the appointment
+  // it makes beyond those held is no partner of a row held.
   EXPECT_EQ(action_text(two.module, "WalkIn_Appointment_full"),
             "WalkIn_Appointment_full ==\n"
             "  \\E b \\in Bill_Ids:\n"
-            "    /\\ \\A a_2_6 \\in Appointment_Ids: Appointment_made[a_2_6]\n"
+            "    /\\ \\A a_2_3 \\in Appointment_Ids: Appointment_made[a_2_3]\n"
             "    /\\ ~Bill_made[b]\n"
             "    /\\ IF b = 1 THEN TRUE ELSE Bill_made[b - 1]\n"
             "    /\\ Bill_status' = [Bill_status EXCEPT ![b] = \"open\"]\n"
-            "    /\\ Bill_made' = [Bill_made EXCEPT ![b] = TRUE]\n"
-            "    /\\ \\E w \\in {a_2_2 \\in Appointment_Ids: Appointment_made[a_2_2] /\\ Appointment_partner[a_2_2] = "
-            "0} \\cup {0}: Appointment_partner' = IF w = 0 THEN Appointment_partner ELSE [Appointment_partner EXCEPT "
-            "![w] = b]\n"
-            "    /\\ UNCHANGED <<Appointment_status, Appointment_made>>")
+            "    /\\ Bill_made' = [Bill_made EXCEPT ![b] = TRUE]\n" +
+                issue_takes +
+                "\n"
+                "    /\\ UNCHANGED <<Appointment_status, Appointment_made>>")
       << two.module;
+  // Optional: either new row may take none, also where one run makes both.
+  const TlaExport optional = export_text(clinic + "relate(Bill, Appointment, 1:1).optional()\n" + rule);
+  expect_case(
+      {"two rows each, optional",
+       "",
+       {fmt::format("    /\\ \\E v \\in {} \\cup {{0}}: Bill_partner' = [Bill_partner EXCEPT ![b] = v]",
+                    free_appointments),
+        fmt::format("    /\\ \\E w \\in {} \\cup {{0}}: Bill_partner' = IF w = 0 THEN Bill_partner ELSE [Bill_partner "
+                    "EXCEPT ![w] = a]",
+                    free_bills),
+        "    /\\ \\E v \\in ({a_2_2 \\in Appointment_Ids: Appointment_made'[a_2_2]} \\ {Bill_partner[b_2_4]: b_2_4 \\in "
+        "Bill_Ids \\ {b}}) \\cup {0}, w \\in {b_2_5 \\in Bill_Ids: Bill_made[b_2_5] /\\ Bill_partner[b_2_5] = 0} "
+        "\\cup {0}: (w # 0 => v # a) /\\ Bill_partner' = [b_2_3 \\in Bill_Ids |-> IF b_2_3 = b THEN v ELSE IF b_2_3 = "
+        "w THEN a ELSE Bill_partner[b_2_3]]"},
+       {"usecase WalkIn makes a row of Bill and a row of Appointment in one run; the model does not tie the two rows, "
+        "so the new row of Bill may belong to another row of Appointment than the one the run makes",
+        fmt::format(fmt::runtime(full), "Appointment", "two"), fmt::format(fmt::runtime(full), "Bill", "two")}},
+      optional);
   // One row each: no partner guards a creation.
-  const TlaExport one = export_text(clinic + "forbidden(Appointment, status == cancelled)\n");
+  const TlaExport one =
+      export_text(clinic + "relate(Bill, Appointment, 1:1)\nforbidden(Appointment, status == cancelled)\n");
   EXPECT_EQ(action_text(one.module, "Appointment_create_Book"),
             "Appointment_create_Book ==\n"
             "  /\\ ~Appointment_made\n"
@@ -878,11 +895,13 @@ TEST(TlaExport, OneToOneStopsNoRow) {
 }
 
 // Deleting a row deletes the rows that belong to it through
-// on_delete(cascade), and theirs in turn. With one row of each, a member
-// that may belong to no owner row carries a flag saying whether it does,
-// chosen as it is made (never true while no owner row is made) and, over a
-// 1:1, as the owner row is made; an N:M relation's cascade deletes no row,
-// and says so.
+// on_delete(cascade), and theirs in turn; a 1:1 reads as an N:1, its first
+// entity's rows going with the second's. With one row of each, a member
+// that may belong to no owner row (an optional relation) carries a flag
+// saying whether it does, chosen as it is made (never true while no owner
+// row is made) and, over a 1:1, as the owner row is made; the rows of a
+// mandatory 1:1 are partners wherever both are made. An N:M relation's
+// cascade deletes no row, and says so.
 TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
   const std::string chain =
       "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk status: Enum(open, done) }\n"
@@ -892,12 +911,15 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
       "forbidden(Order, status == done)\nforbidden(Line, status == done)\n";
   const std::string cards =
       "entity Account \"A\" { id: Int @pk open: Bool }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
-      "usecase Close \"X\"\ndeletes(Close, Account)\nrelate(Account, Card, 1:1).on_delete(cascade)\n";
-  // A card may lack an account though the 1:1 is not optional.
-  const std::string may_lack =
-      "relate(Account, Card, 1:1) is not optional, but a 1:1 adds no column: a row of Account or Card that a use case "
-      "makes takes a partner no other row has, or none, so its on_delete(cascade) deletes the row of Card only where "
-      "it is the partner of the row of Account deleted";
+      "usecase Close \"X\"\ndeletes(Close, Account)\nrelate(Card, Account, 1:1).on_delete(cascade)\n";
+  const std::string issued =
+      "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
+      "usecase Close \"X\"\nusecase Issue \"I\"\ndeletes(Close, Account)\ncreates(Issue, Card)\n"
+      "forbidden(Card, status == used)\n";
+  const std::string opened =
+      "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
+      "usecase Close \"X\"\nusecase Open \"O\"\ndeletes(Close, Account)\ncreates(Open, Account)\n"
+      "forbidden(Card, status == used)\n";
   const std::string deletes_no_row =
       "the on_delete(cascade) of the N:M relation between Tag and Card deletes no row: neither side belongs to a row "
       "of the other; a deleted row of Tag or Card is only taken out of the rows related to it";
@@ -930,20 +952,25 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
        {"  /\\ Line_made' = IF Order_of_Customer THEN FALSE ELSE Line_made",
         "  /\\ Order_made' = IF Order_of_Customer THEN FALSE ELSE Order_made"},
        {}},
-      {"a 1:1 member that is made may take the owner row where it is made, or none",
-       "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
-       "usecase Close \"X\"\nusecase Issue \"I\"\ndeletes(Close, Account)\ncreates(Issue, Card)\n"
-       "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n",
+      {"a mandatory 1:1 member that is made takes the owner row where it is made: it goes with it always",
+       issued + "relate(Card, Account, 1:1).on_delete(cascade)\n",
+       {"  /\\ Card_made' = FALSE"},
+       {}},
+      {"an optional one may take the owner row where it is made, or none",
+       issued + "relate(Card, Account, 1:1).optional().on_delete(cascade)\n",
        {"  /\\ Card_of_Account = FALSE", "  /\\ Card_of_Account' \\in {FALSE, Account_made}",
         "  /\\ Card_made' = IF Card_of_Account THEN FALSE ELSE Card_made"},
-       {may_lack}},
-      {"a 1:1 member there from the start has no partner where owner rows are made later; a new one may take it",
-       "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
-       "usecase Close \"X\"\nusecase Open \"O\"\ndeletes(Close, Account)\ncreates(Open, Account)\n"
-       "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n",
+       {}},
+      {"a mandatory 1:1 member there from the start has no partner where owner rows are made later; a new one "
+       "takes it",
+       opened + "relate(Card, Account, 1:1).on_delete(cascade)\n",
+       {"  /\\ Card_made' = FALSE"},
+       {}},
+      {"an optional one may take it or not",
+       opened + "relate(Card, Account, 1:1).optional().on_delete(cascade)\n",
        {"  /\\ Card_of_Account = FALSE", "  /\\ Card_of_Account' \\in {FALSE, Card_made}",
         "  /\\ Card_made' = IF Card_of_Account THEN FALSE ELSE Card_made"},
-       {may_lack}},
+       {}},
       {"two rows each: a 1:1 member goes with its partner, and one there from the start has one",
        cards + "when(Card, status == active).has(Account, open == true)\n",
        {"  /\\ Card_partner \\in [Card_Ids -> Account_Ids \\cup {0}]", "  /\\ Card_partner \\in [Card_Ids -> Account_Ids]",
@@ -955,7 +982,13 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
        {"    /\\ Card_related' = [c_2_6 \\in Card_Ids |-> Card_related[c_2_6] \\ {t}]"},
        {deletes_no_row}},
   };
-  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+  for (const ExportCase& c : cases) {
+    const TlaExport out = export_text(c.model);
+    expect_case(c, out);
+    // A mandatory 1:1 needs no flag: its rows are partners wherever both are made.
+    if (c.model.find("1:1).on_delete") != std::string::npos)
+      EXPECT_EQ(out.module.find("Card_of_Account"), std::string::npos) << c.name << "\n" << out.module;
+  }
   // An N:M cascade says that it deletes no row where the rows of either
   // side alone may be deleted.
   const std::string tags = "entity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
@@ -967,13 +1000,23 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
               std::vector<std::string>{deletes_no_row})
         << deleted;
   // One run that makes an account and a card, or makes an account and
-  // deletes the card: the card's own choice, or its deletion, stands for
+  // deletes the card: of a mandatory 1:1 the two rows made are partners;
+  // of an optional one the card's own choice, or its deletion, stands for
   // the account's.
-  const TlaExport one = export_text(
+  const std::string both =
       "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
       "usecase Close \"X\"\nusecase Both \"B\"\nusecase Swap \"S\"\ndeletes(Close, Account)\n"
       "creates(Both, Account)\ncreates(Both, Card)\ndeletes(Swap, Card)\ncreates(Swap, Account)\n"
-      "relate(Account, Card, 1:1).on_delete(cascade)\nforbidden(Card, status == used)\n");
+      "forbidden(Card, status == used)\n";
+  const TlaExport mandatory = export_text(both + "relate(Card, Account, 1:1).on_delete(cascade)\n");
+  EXPECT_EQ(action_text(mandatory.module, "Account_delete_Close"),
+            "Account_delete_Close ==\n"
+            "  /\\ Account_made\n"
+            "  /\\ Account_made' = FALSE\n"
+            "  /\\ Card_status' = \"active\"\n"
+            "  /\\ Card_made' = FALSE")
+      << mandatory.module;
+  const TlaExport one = export_text(both + "relate(Card, Account, 1:1).optional().on_delete(cascade)\n");
   EXPECT_EQ(action_text(one.module, "Both"),
             "Both ==\n"
             "  /\\ ~Account_made\n"
@@ -992,8 +1035,18 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ Card_made' = FALSE\n"
             "  /\\ Card_of_Account' = FALSE")
       << one.module;
-  EXPECT_EQ(one.warnings.empty() ? "" : one.warnings.front(), may_lack);
-  for (const std::string& warning : one.warnings) EXPECT_FALSE(is_fatal_tla_warning(warning)) << warning;
+  // The first entity's rows go with the second's, never the other way.
+  const TlaExport dropped =
+      export_text(issued + "usecase Drop \"D\"\ndeletes(Drop, Card)\nrelate(Card, Account, 1:1).on_delete(cascade)\n");
+  EXPECT_EQ(action_text(dropped.module, "Card_delete_Drop"),
+            "Card_delete_Drop ==\n"
+            "  /\\ Card_made\n"
+            "  /\\ Card_status' = \"active\"\n"
+            "  /\\ Card_made' = FALSE\n"
+            "  /\\ UNCHANGED Account_made")
+      << dropped.module;
+  for (const TlaExport* out : {&mandatory, &one})
+    for (const std::string& warning : out->warnings) EXPECT_FALSE(is_fatal_tla_warning(warning)) << warning;
 }
 
 // What the module lets happen holds what the state analysis's reading of

@@ -75,14 +75,11 @@ TlaIndex build_tla_index(const Model& model) {
       index.many_to_many_cascades.emplace_back(*subject, *object);
       continue;
     }
-    const bool many_to_one = predicate.kind == EdgeKind::RelateManyToOne;
-    // A row of a 1:1 that a use case makes may take no partner, and a row
-    // there from the start has none made later.
-    const bool partner_may_lack = predicate.kind == EdgeKind::RelateOneToOne &&
-                                  (index.created.count(*subject) || index.created.count(*object));
-    index.cascades.push_back({many_to_one ? *object : *subject, many_to_one ? *subject : *object,
-                              predicate.optional || partner_may_lack, predicate.kind == EdgeKind::RelateOneToOne,
-                              predicate.optional});
+    // A 1:1 is read as an N:1: the first entity refers to the second, and
+    // deleting a row of the second deletes its partner of the first.
+    const bool to_one = predicate.kind != EdgeKind::RelateOneToMany;
+    index.cascades.push_back({to_one ? *object : *subject, to_one ? *subject : *object, predicate.optional,
+                              predicate.kind == EdgeKind::RelateOneToOne});
   }
   std::set<std::pair<EntityKey, EntityKey>> owned;
   for (const Predicate& predicate : model.predicates) {

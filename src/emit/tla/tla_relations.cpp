@@ -38,14 +38,13 @@ std::string made_rows(const TlaBuildContext& context, const TlaEntity* owner, co
   return fmt::format("{{{0} \\in {1}: {2}[{0}]}}", row, ids, *owner->made);
 }
 
-// That no made row of the member side but the one of `binder` has the
-// owner row `v` as its partner.
-std::string free_owner(const TlaBuildContext& context, const TlaLink& link, const TlaEntity& member,
-                       const std::string& binder) {
+// The rows of `owners` no row of the member side but the one of `binder`
+// has as its partner (a row not made holds none).
+std::string free_owners(const TlaBuildContext& context, const TlaLink& link, const TlaEntity& member,
+                        const std::string& owners, const std::string& binder) {
   const std::string other = context.names.claim(member.binder + "_2");
-  const std::optional<std::string> made = tla_made_term(member, true, other);
-  return fmt::format("\\A {0} \\in {1}: ({0} # {2}{3}) => {4}[{0}] # v", other, link.member_ids, binder,
-                     made ? " /\\ " + *made : "", link.variable);
+  return fmt::format("({0} \\ {{{1}[{2}]: {2} \\in {3} \\ {{{4}}}}})", owners, link.variable, other, link.member_ids,
+                     binder);
 }
 
 // The made rows of the member side that have no partner.
@@ -56,19 +55,30 @@ std::string free_members(const TlaBuildContext& context, const TlaLink& link, co
                      link.variable);
 }
 
+// The partners a new row may take of `rows`, the free rows of the other
+// side: any or none where the relation is optional; otherwise one of them,
+// and none only where there is none.
+std::string one_or_none(const TlaLink& link, const std::string& rows) {
+  if (link.optional) return fmt::format("{} \\cup {{0}}", rows);
+  return fmt::format("IF {0} = {{}} THEN {{0}} ELSE {0}", rows);
+}
+
 // A new member row (`binder`) and a new row `taken` of the other side (of
 // the same entity, the row itself) each take a partner, or none: the
 // member row a free made owner row, the other a made member row that has
-// none. Neither is taken twice.
+// none. Neither is taken twice. Two rows of a mandatory 1:1 of two
+// entities that one run makes are each other's partners.
 std::string partners_taken(const TlaBuildContext& context, const TlaLink& link, const TlaEntity& member,
                            const std::string& owners, const std::string& binder,
                            std::optional<std::string> taken = std::nullopt) {
+  if (taken && !link.optional && link.owner_key != link.member_key)
+    return fmt::format("{0}' = [{0} EXCEPT ![{1}] = {2}]", link.variable, binder, *taken);
   const std::string& other = taken ? *taken : binder;
   const std::string row = context.names.claim(member.binder + "_2");
   return fmt::format(
-      "\\E v \\in {0} \\cup {{0}}, w \\in {1} \\cup {{0}}: (v = 0 \\/ {2}) /\\ (w # 0 => v # {3}) /\\ "
-      "{4}' = [{5} \\in {6} |-> IF {5} = {7} THEN v ELSE IF {5} = w THEN {3} ELSE {4}[{5}]]",
-      owners, free_members(context, link, member), free_owner(context, link, member, binder), other, link.variable,
+      "\\E v \\in {0} \\cup {{0}}, w \\in {1} \\cup {{0}}: (w # 0 => v # {2}) /\\ "
+      "{3}' = [{4} \\in {5} |-> IF {4} = {6} THEN v ELSE IF {4} = w THEN {2} ELSE {3}[{4}]]",
+      free_owners(context, link, member, owners, binder), free_members(context, link, member), other, link.variable,
       row, link.member_ids, binder);
 }
 
@@ -370,8 +380,9 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
           choice = partners_taken(context, link, *member, owners, binder);
           break;
         }
-        choice = fmt::format("\\E v \\in {} \\cup {{0}}: (v = 0 \\/ {}) /\\ {}' = [{} EXCEPT ![{}] = v]", owners,
-                             free_owner(context, link, *member, binder), link.variable, link.variable, binder);
+        choice = fmt::format("\\E v \\in {}: {}' = [{} EXCEPT ![{}] = v]",
+                             one_or_none(link, free_owners(context, link, *member, owners, binder)), link.variable,
+                             link.variable, binder);
         break;
       case TlaLinkKind::Belongs: continue;  // chosen by tla_belonging_flags
     }
@@ -387,12 +398,13 @@ void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
           if (link.kind == TlaLinkKind::Owner && !link.optional) action.asks.push_back(owner->entity);
         }
       }
-    // A new row of the other side of a 1:1 may be taken as partner by a
-    // made row that has none.
+    // A new row of the other side of a 1:1 is taken as partner by a made
+    // row that has none (where the relation is optional, maybe by none).
     if (link.kind != TlaLinkKind::Partner || !owner || owner == member) continue;
     const std::string taken =
-        fmt::format("\\E w \\in {} \\cup {{0}}: {}' = IF w = 0 THEN {} ELSE [{} EXCEPT ![w] = {}]",
-                    free_members(context, link, *member), link.variable, link.variable, link.variable, owner->binder);
+        fmt::format("\\E w \\in {}: {}' = IF w = 0 THEN {} ELSE [{} EXCEPT ![w] = {}]",
+                    one_or_none(link, free_members(context, link, *member)), link.variable, link.variable,
+                    link.variable, owner->binder);
     for (TlaAction& action : owner->actions)
       if (action.creates) {
         action.updates.push_back(taken);
@@ -451,10 +463,17 @@ void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<
   }
 }
 
-std::string tla_partner_may_lack(std::string_view owner, std::string_view member, std::string_view so) {
-  return fmt::format("relate({0}, {1}, 1:1) is not optional, but a 1:1 adds no column: a row of {0} or {1} that a use "
-                     "case makes takes a partner no other row has, or none, so {2}",
-                     owner, member, so);
+std::string tla_partner_may_lack(std::string_view first, std::string_view second, bool self) {
+  if (self)
+    return fmt::format("relate({0}, {0}, 1:1) is not optional, but a 1:1 adds no column: a row of {0} that a use case "
+                       "makes takes a partner no other row has, or none, so `has`, `none` and `.along(...)` over the "
+                       "relation may find such a row with no partner",
+                       first);
+  return fmt::format("relate({0}, {1}, 1:1) is not optional, but a 1:1 adds no column: rows of {0} and {1} that one run "
+                     "makes are partners, and a row made alone takes a made row of the other side that has no "
+                     "partner, or none where there is no such row, so `has`, `none` and `.along(...)` over the "
+                     "relation may find a row with no partner",
+                     first, second);
 }
 
 void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
@@ -464,9 +483,10 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
     TlaEntity* member = held_entity(entities, cascade.member);
     TlaEntity* owner = held_entity(entities, cascade.owner);
     // A mandatory member of 1:N or N:1 is made only beside a made owner row,
-    // and one there from the start belongs to the one owner row; so does the
-    // partner of a 1:1 whose rows are all there from the start: it always
-    // belongs. A member that is its own owner goes with itself.
+    // and one there from the start belongs to the one owner row; a row of a
+    // mandatory 1:1 takes the other side's row where that is made, and is
+    // taken by it where it is made later: it always belongs. A member that
+    // is its own owner goes with itself.
     if (!member || !owner || member == owner || !member->made || !owner->made ||
         !context.index.deleted.count(cascade.owner) || !cascade.optional ||
         owner_function(links, cascade.owner, cascade.member))
@@ -479,12 +499,6 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
     // from the start has none where the other side's rows come later.
     flag.chosen_at_creation = member->created || (cascade.one_to_one && owner->created);
     flag.loses_owner = true;
-    if (cascade.one_to_one && !cascade.marked_optional)
-      context.warnings.push_back(tla_partner_may_lack(
-          owner->entity_id, member->entity_id,
-          fmt::format("its on_delete(cascade) deletes the row of {} only where it is the partner of the row of {} "
-                      "deleted",
-                      member->entity_id, owner->entity_id)));
     // A new member row may belong to the owner row or not, never while that
     // row is not made as the run leaves it.
     const std::string choice = fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *owner->made);

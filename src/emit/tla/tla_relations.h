@@ -16,13 +16,15 @@ namespace trovlet {
 // A row some use case makes takes its relations as it is made (a made
 // owner, a set of made related rows), so that it never relates to a row not
 // made yet or deleted; a deleted one holds none. A row of either side of a
-// 1:1 takes a made partner no other row has, or none: a 1:1 never stops a
-// row from being made.
+// 1:1 takes a made row of the other side that has no partner, and none only
+// where there is none (or also where the relation is optional): a 1:1 never
+// stops a row from being made.
 void tla_relate_new_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                          const std::vector<TlaLink>& links);
 
 // Where one run makes a row of each side of a 1:1, the two choices of a
-// partner are one (each piece alone would write the whole relation); with
+// partner are one (each piece alone would write the whole relation): the
+// two new rows are partners, unless the relation is optional; with
 // one row each, the member row's choice of its flag, or its deletion,
 // stands for the owner row's: the pieces in `touched` (per entity, its
 // place in `entities` and its pieces) are replaced by copies kept in
@@ -40,13 +42,15 @@ std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuil
                                                                    const std::vector<TlaEntity>& entities,
                                                                    const TlaEntity& member);
 
-// The warning that a 1:1 not written optional may find a row of either
-// side with no partner, and what follows of it (`so`).
-std::string tla_partner_may_lack(std::string_view owner, std::string_view member, std::string_view so);
+// The warning that a 1:1 not written optional, `relate(first, second, 1:1)`
+// (of an entity with itself: `self`), may find a row of either side with no
+// partner.
+std::string tla_partner_may_lack(std::string_view first, std::string_view second, bool self);
 
 // With one row of each entity, a cascade whose member row may belong to no
-// row of the owner (an optional relation, or a 1:1 one side of which use
-// cases make) gets a flag (`TlaLinkKind::Belongs`), appended to `links`:
+// row of the owner (an optional relation; the two rows of a mandatory 1:1
+// are partners wherever both are made) gets a flag (`TlaLinkKind::Belongs`),
+// appended to `links`:
 // chosen as the member row is made (it may belong to the owner row only
 // where that row is made as the run leaves it) and, for a 1:1, as the owner
 // row is made (the member row, made with no partner, may take it); any at

@@ -578,9 +578,11 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
     const std::vector<const TlaAction*>* owner = part_of(link.owner_key);
     if (!member || !owner || link.member_key == link.owner_key) continue;
     const bool related = link.kind == TlaLinkKind::Related;
+    // Two rows of a mandatory 1:1 that one run makes are partners.
+    const bool paired = link.kind == TlaLinkKind::Partner && !link.optional;
     if (makes(*member) && link.chosen_at_creation) {
       const std::optional<std::string_view> verb = kept_rows_verb(*owner);
-      if (!verb) continue;
+      if (!verb || (paired && *verb == "makes")) continue;
       context.warnings.push_back(fmt::format(
           "usecase {0} makes a row of {1} and {2}a row of {3} in one run; the model does not tie the two rows, so "
           "the new row of {1} may {4} another row of {3} than the one the run {5}",
@@ -589,10 +591,16 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
     } else if (makes(*owner)) {
       const std::optional<std::string_view> verb = kept_rows_verb(*member);
       if (!verb || *verb == "makes") continue;
+      // A new row of a 1:1 may be taken by a row that has no partner.
       context.warnings.push_back(fmt::format(
           "usecase {0} makes a row of {1} and {2} a row of {3} in one run; the model does not tie the two rows, so "
-          "the row of {3} the run {2} stays related as it was, not to the new row of {1}",
-          id, link.owner, *verb, link.member));
+          "{4}",
+          id, link.owner, *verb, link.member,
+          link.kind == TlaLinkKind::Partner
+              ? fmt::format("the new row of {} may take another row of {} than the one the run {} as its partner",
+                            link.owner, link.member, *verb)
+              : fmt::format("the row of {} the run {} stays related as it was, not to the new row of {}", link.member,
+                            *verb, link.owner)));
     }
   }
 }
