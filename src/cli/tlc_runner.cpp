@@ -214,25 +214,22 @@ std::optional<std::string> find_tlc() {
 
 namespace {
 
-// How often TLC prints its coverage statistics while it runs: a week and a
-// minute, past the longest time limit TLC may be given.
-constexpr std::string_view kTlcCoverageMinutes = "10081";
-
 // TLC unpacks its standard modules into a folder of its own under Java's
 // temporary directory and leaves that folder behind after every run. Java
 // reads no TMPDIR, so the run's private folder, which goes when the run
-// ends, is named through the one variable every JVM reads. The JVM splits
+// ends, is named through the one variable every JVM reads; the same
+// variable turns TLC's action coverage on (tlc_coverage.h). The JVM splits
 // that variable at white space: a folder whose name has any keeps Java's
 // default.
 constexpr std::string_view kJavaOptions = "JAVA_TOOL_OPTIONS";
 
-std::optional<std::string> java_temporary_folder(const std::filesystem::path& directory) {
+std::string java_options(const std::filesystem::path& directory) {
+  std::string options;
+  if (const char* own = std::getenv(std::string(kJavaOptions).c_str()); own && *own) options = std::string(own) + " ";
+  options += kTlcActionCoverage;
   std::error_code ec;
   const std::string path = std::filesystem::absolute(directory, ec).native();
-  if (ec || path.find_first_of(" \t\n\v\f\r\"'") != std::string::npos) return std::nullopt;
-  std::string options = "-Djava.io.tmpdir=" + path;
-  if (const char* own = std::getenv(std::string(kJavaOptions).c_str()); own && *own)
-    options = std::string(own) + " " + options;
+  if (!ec && path.find_first_of(" \t\n\v\f\r\"'") == std::string::npos) options += " -Djava.io.tmpdir=" + path;
   return fmt::format("{}={}", kJavaOptions, options);
 }
 
@@ -258,15 +255,13 @@ ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& 
                            unsigned workers = 1) {
   ProcessRequest request;
   request.program = tlc;
-  // The statistics tell which actions took a step (tlc_coverage.h); TLC
-  // prints them once more at the end.
-  request.args = {"-config", config, module, "-coverage", std::string(kTlcCoverageMinutes)};
+  request.args = {"-config", config, module};
   if (workers > 1) {
     request.args.push_back("-workers");
     request.args.push_back(std::to_string(workers));
   }
   request.cwd = directory;
-  if (std::optional<std::string> folder = java_temporary_folder(directory)) request.env.push_back(std::move(*folder));
+  request.env.push_back(java_options(directory));
   if (time_limit) request.time_limit = *time_limit;
   return request;
 }
@@ -283,9 +278,10 @@ Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, 
   if (!directory) return std::move(directory).error();
   const std::string module = fmt::format("{}.tla", input.module_name);
   const std::string config = fmt::format("{}.cfg", input.module_name);
-  for (const auto& [name, text] : {std::pair{&module, input.module}, std::pair{&config, input.config}}) {
+  const TlcTexts texts = with_step_count(input.module, input.config);
+  for (const auto& [name, text] : {std::pair{&module, &texts.module}, std::pair{&config, &texts.config}}) {
     const std::filesystem::path path = directory->path() / *name;
-    if (Status written = write_file_atomic(path, text); !written)
+    if (Status written = write_file_atomic(path, *text); !written)
       return std::move(written).error().context(fmt::format("failed to write {}", utf8_lossy(path.native())));
   }
   ProcessRequest request = tlc_request(tlc, directory->path(), config, module, time_limit, input.workers);

@@ -27,9 +27,9 @@ struct TlcRun {
   std::string raw_output{};
 };
 
-// Runs `tlc -config {config} {module} -coverage {minutes}` in `directory`
-// with empty input and waits for it, at most `time_limit` when one is
-// given; fails only when TLC cannot be started.
+// Runs `tlc -config {config} {module}` in `directory`, with TLC's action
+// coverage on (tlc_coverage.h), with empty input and waits for it, at most
+// `time_limit` when one is given; fails only when TLC cannot be started.
 Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
                        const std::string& module,
                        std::optional<std::chrono::seconds> time_limit = std::nullopt);
@@ -46,10 +46,11 @@ struct TlcInput {
 
 // run_tlc in a fresh private directory that holds only "{name}.tla" and
 // "{name}.cfg", removed with everything TLC wrote there (its states/ folder,
-// its trace files) once TLC has ended, or stopped, or trovlet was killed. A module beside the user's copy that
-// bears a standard module's name (Integers.tla, TLC.tla) is never read in
-// place of it. Fails with "failed to create {}", "failed to write {}" or
-// "failed to execute {}" (TLC's path).
+// its trace files) once TLC has ended, or stopped, or trovlet was killed. A
+// module beside the user's copy that bears a standard module's name
+// (Integers.tla, TLC.tla) is never read in place of it. The copies count
+// the actions that took a step (with_step_count). Fails with "failed to
+// create {}", "failed to write {}" or "failed to execute {}" (TLC's path).
 Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, std::chrono::seconds time_limit);
 
 enum class TlcResult : uint8_t { Ok, Counterexample, ToolError };

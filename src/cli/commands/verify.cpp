@@ -122,8 +122,9 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<TlcR
     const std::optional<TlcCoverage> coverage = last_tlc_coverage(runs[i].output);
     if (!coverage) {
       print_warnings({"TLC printed no coverage statistics, so whether each use case ran is not known\n"
-                      "  hint: verify reads the statistics TLC prints with `-coverage` (the TLA+ tools 2.20 print "
-                      "them); make `tlc` run a release that does"});
+                      "  hint: verify turns TLC's action coverage on through JAVA_TOOL_OPTIONS and has the module "
+                      "print it once TLC ends (POSTCONDITION, TLCGet(\"spec\"): the TLA+ tools 2.20 do); make "
+                      "`tlc` run such a release in a JVM that reads JAVA_TOOL_OPTIONS"});
       return;
     }
     const std::vector<std::string> idle = usecases_never_run(run.usecase_actions, *coverage);
