@@ -211,6 +211,24 @@ TEST(TlaRender, MultiInstance) {
 // A watch is set by every action, the clock's too, after the frame that
 // gives the other variables their values, so that Next and NextFair stay
 // disjunctions of action names: TLC names each step of a trace by them.
+// TLC refuses an invariant that reads no variable: a rule that names one
+// only as a word of its own, never inside a string or a longer name, is
+// written as it is; any other goes behind TypeOK.
+TEST(TlaRender, RuleReadingNoVariableGoesBehindTypeOK) {
+  TlaModel model;
+  TlaEntity order;
+  order.entity_id = "Order";
+  order.variables = {variable("Order_status", "{\"a\", \"b\"}")};
+  order.definitions = {{"Reads", "Order_status[1] # \"a\""},
+                       {"InString", "\"Order_status\" # \"a\\\"Order_status\""},
+                       {"InLongerName", "Order_status_of = 1"}};
+  model.entities = {order};
+  const std::string out = render_tla_module("M", model, {});
+  EXPECT_NE(out.find("Reads == Order_status[1] # \"a\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("InString == TypeOK /\\ (\"Order_status\" # \"a\\\"Order_status\")\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("InLongerName == TypeOK /\\ (Order_status_of = 1)\n"), std::string::npos) << out;
+}
+
 TEST(TlaRender, WatchSetByEveryAction) {
   TlaModel model;
   model.multi_instance = true;
