@@ -36,7 +36,7 @@ run_form() {
     verify) command=("$bin/trovlet" verify --out "$dir/Bench.tla" "$model") ;;
     bare) command=(tlc -config Bench.cfg Bench.tla) ;;
     counted)
-      "$bin/trovlet_step_count" "$dir/Bench.tla" "$dir/Bench.cfg"
+      "$bin/bench/trovlet_step_count" "$dir/Bench.tla" "$dir/Bench.cfg"
       command=(env "JAVA_TOOL_OPTIONS=$JAVA_TOOL_OPTIONS -Dtlc2.TLCGlobals.coverage=1" tlc -config Bench.cfg Bench.tla)
       ;;
     coverage) command=(tlc -config Bench.cfg Bench.tla -coverage 10081) ;;
