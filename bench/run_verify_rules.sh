@@ -9,10 +9,12 @@
 # verify then with --jobs 2; TROVLET_TLC_TIMEOUT bounds each TLC run
 # (default 300 s), the whole-module run included.
 #   bench/run_verify_rules.sh [model.trov ...]
-# Measured (CORES=0,1 on a shared machine of 8 cores under a load of ~40,
-# the sanitized test build): the clinic, one row each, rule by rule is 9 runs
-# of 3 to 6 distinct states each, 75 s in all, Java's starts most of it;
-# the whole module, 194,400 distinct states, 85 s.
+# Measured (CORES=1,0 on a shared machine of 8 cores under a load of ~14,
+# the Release bench build): the clinic, one row each, rule by rule is 9 runs
+# of 3 to 6 distinct states each, 14.6 s in all, Java's starts most of it;
+# the whole module, 194,400 distinct states, 9.4 s. Two rows each: rule by
+# rule 9 runs of 9 to 36 distinct states, 12.8 s; the whole module had no
+# verdict in 300 s (8,429,920 distinct states by then).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 if [[ $# -eq 0 ]]; then
