@@ -52,6 +52,8 @@ run_form() {
 
 printf '%-22s %-9s %8s %8s %8s  %s\n' model form least median "vs bare" "seconds of each round"
 for model in "$@"; do
+  # verify runs in the form's own folder: a path given relative would miss.
+  model="$(realpath "$model")"
   # The module verify writes, for the runs of TLC alone.
   rm -rf "$work/module" && mkdir -p "$work/module"
   TROVLET_TLC_TIMEOUT=1 "$bin/trovlet" verify --out "$work/module/Bench.tla" "$model" >/dev/null 2>&1 || true
