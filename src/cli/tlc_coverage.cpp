@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "emit/tla/tla_text.h"
 #include "support/text_lines.h"
 #include "support/white_space.h"
 
@@ -20,21 +21,17 @@ constexpr std::string_view kNoSteps = "\"trovlet: TLC counted no steps\"";
 constexpr std::string_view kBlockStart = "The coverage statistics at";
 constexpr std::string_view kBlockEnd = "End of statistics.";
 
-bool is_name_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // Every word of the module's text that could be a name: a name none of them
 // is can be defined or bound anywhere in it.
 std::set<std::string, std::less<>> words_of(std::string_view text) {
   std::set<std::string, std::less<>> words;
   for (size_t at = 0; at < text.size();) {
-    if (!is_name_char(text[at])) {
+    if (!tla_text::is_ident_char(text[at])) {
       ++at;
       continue;
     }
     size_t end = at;
-    while (end < text.size() && is_name_char(text[end])) ++end;
+    while (end < text.size() && tla_text::is_ident_char(text[end])) ++end;
     words.emplace(text.substr(at, end - at));
     at = end;
   }

@@ -532,28 +532,15 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   return tla;
 }
 
-// Which use cases change each entity (make, update, write or delete its
-// rows, move them by transitions, or state effects on them), and which
-// entities each use case makes rows of.
-struct RunsOfEntities {
-  std::unordered_map<EntityKey, std::set<UseCaseKey>> touching;
-  std::unordered_map<UseCaseKey, std::set<EntityKey>> making;
-  std::unordered_map<UseCaseKey, std::set<EntityKey>> deleting;  // rows of it itself
-};
-
-RunsOfEntities runs_of_entities(const Model& model, const TlaIndex& index) {
-  RunsOfEntities runs;
-  for (auto [usecase, record] : model.usecases) {
-    runs.making[usecase];
-    runs.deleting[usecase];
-  }
+// Which use cases change each entity: those that work on its rows, move
+// them by transitions (as the raisers of their events), or state effects
+// on them.
+std::unordered_map<EntityKey, std::set<UseCaseKey>> runs_changing(const Model& model, const TlaIndex& index) {
+  std::unordered_map<EntityKey, std::set<UseCaseKey>> changing;
   for (auto [entity, record] : model.entities) {
-    std::set<UseCaseKey>& touching = runs.touching[entity];
-    for (const EntityAccess& access : entity_accesses(model, entity)) {
-      touching.insert(access.usecase);
-      if (access.kind == StepKind::Create) runs.making[access.usecase].insert(entity);
-      if (access.kind == StepKind::Delete) runs.deleting[access.usecase].insert(entity);
-    }
+    std::set<UseCaseKey>& touching = changing[entity];
+    if (auto accessed = index.accessed_by.find(entity); accessed != index.accessed_by.end())
+      touching = accessed->second;
     const EntityStatements& statements = index.statements(entity);
     auto by = [&](NodeId source) {
       if (std::optional<UseCaseKey> usecase = source.as<NodeKind::UseCase>()) touching.insert(*usecase);
@@ -565,7 +552,7 @@ RunsOfEntities runs_of_entities(const Model& model, const TlaIndex& index) {
     for (const SetEffect* effect : statements.set_effects) by(effect->actor);
     for (const ComparisonEffect* effect : statements.comparison_effects) by(effect->actor);
   }
-  return runs;
+  return changing;
 }
 
 // A run that deletes a row of an entity and makes a row that must belong
@@ -573,11 +560,10 @@ RunsOfEntities runs_of_entities(const Model& model, const TlaIndex& index) {
 // each would never let it run. The entities of `held` that need a second
 // row for it, and, where the row is deleted through cascades, each entity
 // up the cascade, so that the row that stays may belong to one that stays.
-std::unordered_set<EntityKey> second_rows(const TlaIndex& index, const RunsOfEntities& runs,
-                                          const std::unordered_set<EntityKey>& held) {
+std::unordered_set<EntityKey> second_rows(const TlaIndex& index, const std::unordered_set<EntityKey>& held) {
   std::unordered_set<EntityKey> two;
-  for (const auto& [usecase, made] : runs.making) {
-    const std::set<EntityKey>& direct = runs.deleting.at(usecase);
+  for (const auto& [usecase, made] : index.makes) {
+    const std::set<EntityKey>& direct = index.deletes.at(usecase);
     if (made.empty() || direct.empty()) continue;
     // Each entity the run deletes rows of, and the cascade it goes by.
     std::map<EntityKey, std::optional<size_t>> deleted;
@@ -666,7 +652,7 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
     return index.created.count(member) && owners != index.owners_needed.end() &&
            std::any_of(owners->second.begin(), owners->second.end(), may_lack);
   };
-  const RunsOfEntities runs = runs_of_entities(model, index);
+  const std::unordered_map<EntityKey, std::set<UseCaseKey>> changing = runs_changing(model, index);
   std::vector<EntityKey> waiting;
   for (const EntityLifecycle& lifecycle : lifecycles) waiting.push_back(lifecycle.entity);
   waiting.insert(waiting.end(), read.begin(), read.end());
@@ -684,13 +670,13 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
     if (waits(entity))
       for (EntityKey owner : index.owners_needed.at(entity))
         if (may_lack(owner)) hold(owner);
-    auto touching = runs.touching.find(entity);
-    if (touching == runs.touching.end()) continue;
+    auto touching = changing.find(entity);
+    if (touching == changing.end()) continue;
     for (UseCaseKey usecase : touching->second)
-      for (EntityKey made : runs.making.at(usecase))
+      for (EntityKey made : index.makes.at(usecase))
         if (waits(made)) hold(made);
   }
-  index.second_row = second_rows(index, runs, held);
+  index.second_row = second_rows(index, held);
   for (const EntityLifecycle& lifecycle : lifecycles) {
     read.erase(lifecycle.entity);
     changed.erase(lifecycle.entity);

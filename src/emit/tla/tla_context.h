@@ -143,6 +143,13 @@ struct TlaIndex {
   std::unordered_set<EntityKey> deleted;
   // The entities some use case makes rows of.
   std::unordered_set<EntityKey> created;
+  // Per use case (each has an entry), the entities it makes rows of, and
+  // those it deletes rows of itself, not through cascades.
+  std::unordered_map<UseCaseKey, std::set<EntityKey>> makes;
+  std::unordered_map<UseCaseKey, std::set<EntityKey>> deletes;
+  // Per entity, the use cases that work on its rows (make, read, update,
+  // write or delete them).
+  std::unordered_map<EntityKey, std::set<UseCaseKey>> accessed_by;
   // Per entity, the other side of each relation its rows must belong to a
   // row of (a 1:N or N:1 that is not optional, to another entity), once
   // each, in predicate order: a new row waits for a made row there.

@@ -57,11 +57,24 @@ TlaIndex build_tla_index(const Model& model) {
     index.raisers[*event].push_back(*usecase);
     index.raised[*usecase].push_back(*event);
   }
-  for (auto [entity, record] : model.entities)
+  for (auto [usecase, record] : model.usecases) {
+    index.makes[usecase];
+    index.deletes[usecase];
+  }
+  for (auto [entity, record] : model.entities) {
+    std::set<UseCaseKey>& accessed_by = index.accessed_by[entity];
     for (const EntityAccess& access : entity_accesses(model, entity)) {
-      if (access.kind == StepKind::Delete) index.deleted.insert(entity);
-      if (access.kind == StepKind::Create) index.created.insert(entity);
+      accessed_by.insert(access.usecase);
+      if (access.kind == StepKind::Delete) {
+        index.deleted.insert(entity);
+        index.deletes[access.usecase].insert(entity);
+      }
+      if (access.kind == StepKind::Create) {
+        index.created.insert(entity);
+        index.makes[access.usecase].insert(entity);
+      }
     }
+  }
   for (const Predicate& predicate : model.predicates) {
     if (predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne &&
         predicate.kind != EdgeKind::RelateOneToOne && predicate.kind != EdgeKind::RelateManyToMany)

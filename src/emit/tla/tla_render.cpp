@@ -1,10 +1,11 @@
 #include "emit/tla/tla_render.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_set>
 
 #include <fmt/format.h>
+
+#include "emit/tla/tla_text.h"
 
 namespace trovlet {
 
@@ -283,28 +284,8 @@ void write_fair_next(std::string& out, const TlaModel& model) {
   write_steps(out, "NextFair", names);
 }
 
-// Whether `body` names one of `variables`, outside its string literals.
-bool reads_a_variable(std::string_view body, const std::vector<std::string>& variables) {
-  auto word_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-  for (size_t i = 0; i < body.size();) {
-    if (body[i] == '"') {
-      for (++i; i < body.size() && body[i] != '"'; ++i)
-        if (body[i] == '\\') ++i;
-      ++i;
-    } else if (word_char(body[i])) {
-      const size_t start = i;
-      while (i < body.size() && word_char(body[i])) ++i;
-      const std::string_view word = body.substr(start, i - start);
-      for (const std::string& variable : variables)
-        if (word == variable) return true;
-    } else {
-      ++i;
-    }
-  }
-  return false;
-}
-
 void write_safety(std::string& out, const TlaModel& model, const std::vector<std::string>& variables) {
+  const tla_text::Names names(variables.begin(), variables.end());
   std::vector<const TlaDefinition*> definitions;
   for (const TlaEntity& entity : model.entities)
     for (const TlaDefinition& definition : entity.definitions) definitions.push_back(&definition);
@@ -319,8 +300,8 @@ void write_safety(std::string& out, const TlaModel& model, const std::vector<std
   // violation TLC shows in a state, as it does when Safety is checked whole.
   for (const TlaDefinition* definition : definitions)
     line(out, definition->name + " == " +
-                  (reads_a_variable(definition->body, variables) ? definition->body
-                                                                 : "TypeOK /\\ (" + definition->body + ")"));
+                  (tla_text::mentions(definition->body, names).read.empty() ? "TypeOK /\\ (" + definition->body + ")"
+                                                                            : definition->body));
   out += '\n';
   line(out, "Safety ==");
   line(out, "  /\\ TypeOK");

@@ -786,12 +786,10 @@ void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& e
   if (!tla_checks_runs(context.model)) return;
   for (TlaEntity& entity : entities) {
     if (!entity.made) continue;
-    std::set<UseCaseKey> creators, deleters;
-    for (const EntityAccess& access : entity_accesses(context.model, entity.entity)) {
-      if (access.kind == StepKind::Create) creators.insert(access.usecase);
-      if (access.kind == StepKind::Delete) deleters.insert(access.usecase);
-    }
-    if (std::any_of(creators.begin(), creators.end(), [&](UseCaseKey usecase) { return deleters.count(usecase); }))
+    const bool replaced = std::any_of(context.index.makes.begin(), context.index.makes.end(), [&](const auto& made) {
+      return made.second.count(entity.entity) && context.index.deletes.at(made.first).count(entity.entity);
+    });
+    if (replaced)
       entity.renewal_flag = context.names.claim(sanitize_tla_ident(entity.entity_id) + "_renewed");
   }
 }
