@@ -7,9 +7,9 @@
 //
 // Each run is a Java process: the test takes the truth models whose rules
 // fall into two runs or more when every model is split, a few of them,
-// and the desk below, whose rule is broken only through two levels of the
-// cone. The tools come from ../shared/tools/tla; without them the test is
-// skipped, except under CI=true, where it fails.
+// and the desk below, whose Ticket rule has a cone two levels deep. The
+// tools come from ../shared/tools/tla; without them the test is skipped,
+// except under CI=true, where it fails.
 
 #include <gtest/gtest.h>
 
@@ -41,9 +41,31 @@ namespace fs = std::filesystem;
 // How many truth models the test takes: each costs a Java start per run.
 constexpr size_t kTruthModels = 8;
 
-// A Ticket closes only while its Agent is ready, which it gets only while
-// the Room is taken, which Book does: the rule breaks through two levels.
-constexpr std::string_view kDesk = R"(entity Ticket "Ticket" {
+// Two cones two levels deep. A Ticket closes with its Agent ready, which it
+// gets with the Room taken, which Book does: the Ticket rule's cone takes
+// the Agent through Close, the Room through Ready. An Order is placed for a
+// made Customer, who registers in a made Region: the Order rule's cone takes
+// both through the guards of Place and Register. The Lamp is in neither.
+constexpr std::string_view kDesk = R"(entity Region "Region" {
+  id: Int @pk
+}
+entity Customer "Customer" {
+  id: Int @pk
+}
+entity Order "Order" {
+  id: Int @pk
+  status: Enum(open, paid)
+}
+relate(Customer, Region, N:1)
+relate(Order, Customer, N:1)
+usecase Open "Open"
+usecase Register "Register"
+usecase Place "Place"
+creates(Open, Region)
+creates(Register, Customer)
+creates(Place, Order)
+forbidden(Order, status == open)
+entity Ticket "Ticket" {
   id: Int @pk
   status: Enum(open, closed)
 }
@@ -186,9 +208,23 @@ TEST(VerifyCone, EachRuleOnItsOwnModuleAsOnTheWhole) {
         EXPECT_NE(rule.verdict, testing::PlainVerdict::Holds) << where << ": holds, and its own module breaks it";
     }
   }
-  // The desk's Ticket rule breaks only through the Room, two levels away.
+  // Each desk rule on the module of its whole cone and no more: a cone that
+  // stops a level short, or misses a guard, keeps the whole module, and one
+  // that takes more than it needs keeps the Lamp.
   ASSERT_FALSE(models.empty());
-  EXPECT_EQ(models.front().exported.runs.size(), 2u);
+  std::vector<std::string> held;
+  for (const TlaRunExport& run : models.front().exported.runs) {
+    std::string checks;
+    for (const TlaCheckName& check : run.checks) checks += check.name + " ";
+    const size_t at = run.module.find("\nVARIABLES ");
+    held.push_back(checks + (at == std::string::npos ? "" : run.module.substr(at + 1, run.module.find('\n', at + 1) - at - 1)));
+  }
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(held,
+            (std::vector<std::string>{
+                "Forbidden_Lamp_0 VARIABLES Lamp_status",
+                "Forbidden_Order_0 VARIABLES Customer_made, Order_status, Order_made, Region_made",
+                "Forbidden_Ticket_0 VARIABLES Agent_status, Room_status, Ticket_status"}));
 }
 
 }  // namespace
