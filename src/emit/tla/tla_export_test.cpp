@@ -106,11 +106,21 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
         "  /\\ Order_prop_status__level' \\in BOOLEAN"},
        {"Order: comparison `status==level` is over values the module does not hold; it may start either way and "
         "change in any step that writes status or level"}},
-      {"a new entity starts in the lifecycle's initial state or in its default, as the state analysis seeds it",
+      {"a new entity starts in its default, not in the lifecycle's initial state, as the state analysis seeds it",
        "state ORDER_B \"B\"\nstate Order_a \"A\"\nentity Order \"O\" { status: Enum(a, b, c) @default(c) }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\n",
-       {"  /\\ Order_status \\in {\"b\", \"c\"}"},
-       {"Order: status may start as any of \"b\", \"c\": the lifecycle's initial states and the column's default"}},
+       {"  /\\ Order_status = \"c\""},
+       {}},
+      {"a default that names no variant starts at the first variant, as check says, whatever the lifecycle",
+       "entity Order \"O\" { status: Enum(a, b, c) @default(C) }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, b -> c)\n",
+       {"  /\\ Order_status = \"a\""},
+       {}},
+      {"so does an Enum beside the lifecycle that has a default",
+       "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y, z) @default(x) }\nevent Go \"G\"\n"
+       "event Step \"S\"\ntransitions(Order.status, Go, a -> b)\ntransitions(Order.phase, Step, y -> z)\n",
+       {"  /\\ Order_phase = \"x\""},
+       {}},
       {"without a default, the lifecycle's initial state and the first variant",
        "entity Order \"O\" { status: Enum(cancelled, new, paid) }\nevent Pay \"P\"\nevent Cancel \"C\"\n"
        "transitions(Order.status, Pay, new -> paid)\ntransitions(Order.status, Cancel, paid -> cancelled)\n",
