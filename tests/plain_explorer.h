@@ -4,7 +4,8 @@
 // (nothing of the state analysis or the TLA+ export) and runs it as a reader
 // of the model would:
 // - a run of a use case is one step: it may run at any time on any
-//   instance of each entity it touches, and everything it does there
+//   instance of each entity it touches (the model does not say that two
+//   rows it moves, sets or makes are related), and everything it does there
 //   happens at once (the instance it makes, its transitions on every entity
 //   and column, its effects, the instance it deletes); its lifecycle
 //   transitions, sets(...) and comparison effects apply as written, in
