@@ -111,6 +111,11 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\n",
        {"  /\\ Order_status = \"c\""},
        {}},
+      {"so does a row a use case makes",
+       "entity Doc \"D\" { status: Enum(draft, done, archived) @default(draft) }\nusecase Write \"W\"\n"
+       "event Archived \"A\"\ncreates(Write, Doc)\ntransitions(Doc.status, Archived, done -> archived)\n",
+       {"Doc_create_Write ==", "  /\\ Doc_status' = \"draft\""},
+       {}},
       {"a default that names no variant starts at the first variant, as check says, whatever the lifecycle",
        "entity Order \"O\" { status: Enum(a, b, c) @default(C) }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, b -> c)\n",
