@@ -24,6 +24,13 @@ std::optional<size_t> named_check(const TlaRunExport& run, const std::vector<siz
   return std::nullopt;
 }
 
+// What a TLC run that went to its end, or to the time limit, without a
+// counterexample says of the checks it held.
+CheckOutcome without_counterexample(const TlcCheckRun& tlc) {
+  if (tlc.tlc.timed_out) return CheckOutcome::TimedOut;
+  return tlc.result == TlcResult::Ok ? CheckOutcome::Holds : CheckOutcome::ToolFailed;
+}
+
 void erase(std::vector<size_t>& pending, size_t check) {
   pending.erase(std::remove(pending.begin(), pending.end(), check), pending.end());
 }
@@ -61,10 +68,7 @@ class RunChecker {
       const TlcCheckRun& tlc = record.tlc_runs[*at];
       if (tlc.tlc.stopped) return;
       if (tlc.tlc.timed_out || tlc.result != TlcResult::Counterexample) {
-        const CheckOutcome outcome = tlc.tlc.timed_out               ? CheckOutcome::TimedOut
-                                     : tlc.result == TlcResult::Ok ? CheckOutcome::Holds
-                                                                   : CheckOutcome::ToolFailed;
-        for (size_t check : pending) record.checks[check] = {outcome, *at};
+        for (size_t check : pending) record.checks[check] = {without_counterexample(tlc), *at};
         return;
       }
       if (!found) counterexample_found(r);
@@ -141,10 +145,7 @@ class RunChecker {
         record.tlc_runs[at].named_by_a_later_run = true;
         return Break{check, *alone};
       }
-      const CheckOutcome outcome = tlc.tlc.timed_out               ? CheckOutcome::TimedOut
-                                   : tlc.result == TlcResult::Ok ? CheckOutcome::Holds
-                                                                 : CheckOutcome::ToolFailed;
-      record.checks[check] = {outcome, *alone};
+      record.checks[check] = {without_counterexample(tlc), *alone};
       erase(pending, check);
     }
     return std::nullopt;
