@@ -400,7 +400,7 @@ TEST_F(KeptTlcOutput, KeptAfterACounterexampleInARunBeforeTheLast) {
   }
   std::ofstream(dir_ / "panels.trov") << model;
   fs::create_directories(dir_ / "tmp");
-  ProcessOutput run = verify({"verify", "panels.trov", "--jobs", "1", "--all-rules"}, tools.string() + ":/usr/bin:/bin",
+  ProcessOutput run = verify({"verify", "panels.trov", "--jobs", "3", "--all-rules"}, tools.string() + ":/usr/bin:/bin",
                              "");
   EXPECT_EQ(run.status, 1) << run.err;
   std::smatch found;
