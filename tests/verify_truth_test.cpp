@@ -220,10 +220,26 @@ std::vector<TruthModel*> chosen_models(std::vector<TruthModel>& models) {
 
 class VerifyTruth : public TempDirTest {};
 
-TEST_F(VerifyTruth, ExplorerFindsTheTruth) {
+// The models are dealt into slices, one test each, so that the test shards
+// share the explorer's and TLC's work, whatever the number of cores.
+constexpr size_t kTruthSlices = 16;
+
+class VerifyTruthSlice : public TempDirTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  std::vector<TruthModel*> slice(std::vector<TruthModel>& models) {
+    std::vector<TruthModel*> mine;
+    const std::vector<TruthModel*> chosen = chosen_models(models);
+    for (size_t i = GetParam(); i < chosen.size(); i += kTruthSlices) mine.push_back(chosen[i]);
+    return mine;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(VerifyTruth, VerifyTruthSlice, ::testing::Range<size_t>(0, kTruthSlices));
+
+TEST_P(VerifyTruthSlice, ExplorerFindsTheTruth) {
   std::vector<TruthModel> models = truth_models();
   ASSERT_FALSE(models.empty());
-  for (const TruthModel* chosen : chosen_models(models)) {
+  for (const TruthModel* chosen : slice(models)) {
     const TruthModel& model = *chosen;
     const testing::PlainExploration found = testing::explore_plain_meaning(model.text);
     const testing::PlainVerdict verdict = found.overall();
@@ -501,7 +517,7 @@ TEST_F(VerifyTruth, HoldsTheRulesNamedBrokenToTheExplorer) {
   for (const Case& c : cases) EXPECT_EQ(misnamed_rules(c.named, found).empty(), c.right) << c.name;
 }
 
-TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
+TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {
   std::error_code ec;
   if (!fs::exists(kTlaTools / "tlc", ec)) {
     const char* ci = std::getenv("CI");
@@ -509,7 +525,7 @@ TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
     GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
   }
   std::vector<TruthModel> models = truth_models();
-  const std::vector<TruthModel*> chosen = chosen_models(models);
+  const std::vector<TruthModel*> chosen = slice(models);
   run_verify(chosen, dir_);
   for (const TruthModel* model : chosen) {
     const std::string where = fmt::format("{} ({})", name_of(*model), model->why);
