@@ -9,15 +9,6 @@ namespace trovlet {
 
 namespace {
 
-std::string module_path_text(const std::vector<std::string>& segments) {
-  std::string out;
-  for (size_t i = 0; i < segments.size(); ++i) {
-    if (i > 0) out += '.';
-    out += segments[i];
-  }
-  return out;
-}
-
 SourceSpan span_in(uint32_t file, Span span) { return SourceSpan{span.start, span.end, file}; }
 
 class FileScopeBuilder {
