@@ -42,10 +42,21 @@ void keep_least(std::optional<uint32_t>& best, const std::unordered_map<std::str
 
 }  // namespace
 
+const ModuleDecl* declared_module(const std::vector<Declaration>& declarations) {
+  const ModuleDecl* module = nullptr;
+  for (const Declaration& declaration : declarations)
+    if (const auto* m = std::get_if<ModuleDecl>(&declaration.value)) module = m;
+  return module;
+}
+
 void DeclaredModules::declare(std::string_view module, const fs::path& file) {
   if (by_module_.count(module)) return;
   const Entry& entry = entries_.emplace_back(Entry{std::string(module), file});
   by_module_.emplace(entry.module, static_cast<uint32_t>(entries_.size() - 1));
+}
+
+void DeclaredModules::declare_of(const std::vector<Declaration>& declarations, const fs::path& file) {
+  if (const ModuleDecl* module = declared_module(declarations)) declare(module_path_text(module->path), file);
 }
 
 const fs::path* DeclaredModules::find(std::string_view module) const {

@@ -11,8 +11,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "syntax/ast/declaration.h"
 
 namespace trovlet {
+
+// The module a file declares: its last module declaration (a later one
+// replaces an earlier), or null.
+const ModuleDecl* declared_module(const std::vector<Declaration>& declarations);
 
 class DeclaredModules {
  public:
@@ -20,6 +27,8 @@ class DeclaredModules {
   // a file recorded earlier declares it: the first file keeps it, as the
   // module scope does.
   void declare(std::string_view module, const std::filesystem::path& file);
+  // The same for the module the file's declarations declare, if any.
+  void declare_of(const std::vector<Declaration>& declarations, const std::filesystem::path& file);
 
   // The file that declares the module, or null. The path stays valid while
   // this lives.

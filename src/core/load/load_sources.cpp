@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "core/load/declared_modules.h"
 #include "support/canonical_paths.h"
 #include "support/file_io.h"
@@ -51,24 +53,10 @@ std::string roots_text(const std::vector<fs::path>& roots) {
 // a file read declares, if any.
 DiagnosticKind module_not_found(const std::vector<std::string>& segments, const std::string& module,
                                 const std::string& roots, DeclaredModules& declared) {
-  std::string file;
-  for (const std::string& segment : segments) {
-    if (!file.empty()) file += '/';
-    file += segment;
-  }
-  file += ".trov";
+  const std::string file = fmt::format("{}.trov", fmt::join(segments, "/"));
   if (std::optional<DeclaredModules::Near> near = declared.nearest(module))
     return diag::module_file_not_found_near(file, module, roots, display_path(*near->file), near->module);
   return diag::module_file_not_found(file, module, roots);
-}
-
-// The module the file declares: its last module declaration, as in the
-// module scope.
-const ModuleDecl* declared_module(const ParsedFile& parsed) {
-  const ModuleDecl* module = nullptr;
-  for (const Declaration& declaration : parsed.declarations)
-    if (const auto* m = std::get_if<ModuleDecl>(&declaration.value)) module = m;
-  return module;
 }
 
 // A queued file read and parsed ahead of its turn: the parsed file, or why
@@ -137,9 +125,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
   std::unordered_map<std::string, ReadAhead> ready = read_ahead(queue, ready_left, loaded);
   for (const fs::path& input : queue) {
     const ReadAhead& file = ready.at(input.native());
-    if (!file.parsed.ok()) continue;
-    if (const ModuleDecl* module = declared_module(file.parsed.value()))
-      declared.declare(module_path_text(module->path), input);
+    if (file.parsed.ok()) declared.declare_of(file.parsed.value().declarations, input);
   }
 
   while (!queue.empty()) {
@@ -175,8 +161,7 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     parsed.clear_errors();
 
     // A module file found under a root declares its module from now on.
-    if (const ModuleDecl* module = declared_module(parsed))
-      declared.declare(module_path_text(module->path), out.files.back().path);
+    declared.declare_of(parsed.declarations, out.files.back().path);
 
     std::vector<ImportSite>& sites = imports.emplace_back();
     for (const Declaration& declaration : parsed.declarations) {

@@ -198,35 +198,28 @@ TEST_F(LoadSourcesTest, ImportsFindTheFileThatDeclaresTheirModule) {
 // text and its hint says where trovlet looked, and which file read declares
 // a module of a near name.
 TEST_F(LoadSourcesTest, AMissingModuleSaysWhereItWasLookedFor) {
-  struct Case {
-    const char* name;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> roots;
-    const char* expected;
-  };
   const char* const importer = "import sales.orders\n";
-  const Case cases[] = {
-      {"nothing near", {{"a.trov", importer}, {"b.trov", "module m.b\n"}}, {"x", ""},
+  const LoadCase cases[] = {
+      {"nothing near", {{"a.trov", importer}, {"b.trov", "module m.b\n"}}, {"a.trov", "b.trov"}, {"x", ""},
        "error: $DIR/a.trov:1:1: IO error reading 'sales/orders.trov': module file not found in include paths\n"
        "  hint: no file read declares `module sales.orders`, and no include root holds sales/orders.trov "
        "(looked under $DIR/x, $DIR); name the file that declares it, or its folder, as an input\n"},
       {"a near name",
        {{"a.trov", importer}, {"b.trov", "module shop.orders\n"}, {"c.trov", "module sales.order\n"}},
+       {"a.trov", "b.trov", "c.trov"},
        {""},
        "error: $DIR/a.trov:1:1: IO error reading 'sales/orders.trov': module file not found in include paths\n"
        "  hint: no file read declares `module sales.orders`, and no include root holds sales/orders.trov "
        "(looked under $DIR); $DIR/c.trov declares `module sales.order`\n"},
-      {"many roots", {{"a.trov", importer}}, {"r1", "r2", "r3", "r4", "r5", "r6"},
+      {"many roots", {{"a.trov", importer}}, {"a.trov"}, {"r1", "r2", "r3", "r4", "r5", "r6"},
        "error: $DIR/a.trov:1:1: IO error reading 'sales/orders.trov': module file not found in include paths\n"
        "  hint: no file read declares `module sales.orders`, and no include root holds sales/orders.trov "
        "(looked under $DIR/r1, $DIR/r2, $DIR/r3, $DIR/r4 and 2 more); name the file that declares it, or its "
        "folder, as an input\n"},
   };
-  for (const Case& c : cases) {
+  for (const LoadCase& c : cases) {
     const fs::path dir = make_case(c.files);
-    std::vector<std::string> inputs;
-    for (const auto& [path, text] : c.files) inputs.push_back(path);
-    const std::string out = report(dir, load_sources(paths(dir, inputs), paths(dir, c.roots)), true);
+    const std::string out = report(dir, load_sources(paths(dir, c.inputs), paths(dir, c.roots)), true);
     EXPECT_EQ(out.substr(0, out.find("\nfile $DIR/") + 1), c.expected) << c.name;
   }
 }

@@ -1,14 +1,11 @@
 #include "syntax/ast/module.h"
 
+#include <fmt/format.h>
+
 namespace trovlet {
 
 std::string module_path_text(const std::vector<std::string>& segments) {
-  std::string out;
-  for (size_t i = 0; i < segments.size(); ++i) {
-    if (i > 0) out += '.';
-    out += segments[i];
-  }
-  return out;
+  return fmt::format("{}", fmt::join(segments, "."));
 }
 
 }  // namespace trovlet
