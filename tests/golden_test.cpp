@@ -7,9 +7,11 @@
 // `cmd` holds the arguments after the program name, split like a shell line:
 // 'single quotes', "double quotes" with \\ \" \n \t \xNN escapes, bare words.
 //
-// The case runs in a fresh temporary directory; wherever that directory's
-// path appears in stdout or stderr (diagnostics name files by their absolute
-// path), the expectations hold "$CASE" instead.
+// The case runs in a fresh directory `case` inside a temporary directory of
+// its own; wherever that directory's path appears in stdout or stderr
+// (diagnostics name files by their absolute path), the expectations hold
+// "$CASE" instead, and "$CASE/.." for the directory above it (an include
+// root of the case's files), whose path is the case's alone too.
 //
 // A case may hold a file `readonly` listing paths of its inputs, one per
 // line, whose write permission is taken away before the run, and a file
@@ -176,7 +178,9 @@ TEST_P(GoldenCase, MatchesExpectations) {
   // Run on a fresh copy so commands that write files leave the case alone.
   std::string tmpl = (fs::temp_directory_path() / "trovlet-case-XXXXXX").string();
   ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-  const fs::path work = tmpl;
+  const fs::path holder = tmpl;
+  const fs::path work = holder / "case";
+  fs::create_directory(work);
   std::map<std::string, std::string> inputs;
   for (auto it = fs::recursive_directory_iterator(case_dir); it != fs::recursive_directory_iterator(); ++it) {
     fs::path rel = fs::relative(it->path(), case_dir);
@@ -200,7 +204,7 @@ TEST_P(GoldenCase, MatchesExpectations) {
   for (const std::string& need : lines_of(read_or_empty(case_dir / "needs"))) {
     std::error_code missing;
     if (fs::exists(fs::path(TROVLET_SOURCE_DIR) / need, missing)) continue;
-    fs::remove_all(work);
+    fs::remove_all(holder);
     const char* ci = std::getenv("CI");
     if (ci && std::string(ci) == "true") FAIL() << GetParam() << " needs " << need << ", which is missing";
     GTEST_SKIP() << "skipped: " << GetParam() << " needs " << need << ", which is missing";
@@ -225,7 +229,7 @@ TEST_P(GoldenCase, MatchesExpectations) {
     if (!unshare || !can_drop_root(*unshare)) {
       unlock();
       set_writable(work, true);
-      fs::remove_all(work);
+      fs::remove_all(holder);
       GTEST_SKIP() << "inputs without permissions need `unshare --user` under root";
     }
     request.args.insert(request.args.begin(), {"--user", TROVLET_BIN});
@@ -246,11 +250,13 @@ TEST_P(GoldenCase, MatchesExpectations) {
   unlock();
   ASSERT_TRUE(run.ok()) << run.error().message();
   std::string status = std::to_string(run->status) + "\n";
-  std::error_code canonical_error;
-  const std::string work_text = fs::canonical(work, canonical_error).string();
-  for (std::string* stream : {&run->out, &run->err}) {
-    if (!canonical_error) *stream = replace_all(*stream, work_text, "$CASE");
-    *stream = replace_all(*stream, work.string(), "$CASE");
+  for (const auto& [dir, name] : {std::pair{work, "$CASE"}, std::pair{holder, "$CASE/.."}}) {
+    std::error_code canonical_error;
+    const std::string canonical_text = fs::canonical(dir, canonical_error).string();
+    for (std::string* stream : {&run->out, &run->err}) {
+      if (!canonical_error) *stream = replace_all(*stream, canonical_text, name);
+      *stream = replace_all(*stream, dir.string(), name);
+    }
   }
 
   // Everything in the work tree that is not an unchanged input was written.
@@ -264,7 +270,7 @@ TEST_P(GoldenCase, MatchesExpectations) {
     if (in == inputs.end() || in->second != content) written[rel] = content;
   }
   set_writable(work, true);
-  fs::remove_all(work);
+  fs::remove_all(holder);
 
   if (update) {
     write_expectation(case_dir / "stdout", run->out);

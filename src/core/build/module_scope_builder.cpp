@@ -5,18 +5,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/load/declared_modules.h"
+
 namespace trovlet {
 
 namespace {
-
-std::string module_path_text(const std::vector<std::string>& segments) {
-  std::string out;
-  for (size_t i = 0; i < segments.size(); ++i) {
-    if (i > 0) out += '.';
-    out += segments[i];
-  }
-  return out;
-}
 
 SourceSpan span_in(uint32_t file, Span span) { return SourceSpan{span.start, span.end, file}; }
 
@@ -150,16 +143,15 @@ ModuleScopeBuild build_module_scope(const std::vector<SourceFile>& files) {
   names.reserve(counts.names);
 
   for (uint32_t file = 0; file < file_count; ++file) {
-    const ModuleDecl* module = nullptr;
     std::vector<uint32_t>& element_names = out.element_names[file];
     for (const Declaration& d : files[file].parsed.declarations) {
-      if (const auto* m = std::get_if<ModuleDecl>(&d.value)) module = m;  // a later one replaces an earlier
       if (const auto* element = d.element()) {
         element_names.push_back(names.intern(element->name));
         ++counts.of_kind[node_kind_index(element->kind)];
       }
     }
     scope.file_names.emplace_back(scope.names, element_names);
+    const ModuleDecl* module = declared_module(files[file].parsed.declarations);
     if (!module) continue;
     std::string path = module_path_text(module->path);
     auto [it, inserted] = scope.modules.try_emplace(path, file);

@@ -64,6 +64,11 @@ ElementRecord make_record(Tag<ElementRecord>, Decl& d, uint32_t, Diagnostics&) {
 }
 
 template <class Decl>
+StateRecord make_record(Tag<StateRecord>, Decl& d, uint32_t, Diagnostics&) {
+  return head_of<StateRecord>(d);
+}
+
+template <class Decl>
 RequirementRecord make_record(Tag<RequirementRecord>, Decl& d, uint32_t, Diagnostics&) {
   auto r = head_of<RequirementRecord>(d);
   if (auto* c = group_of(d, &ElementClauseGroups::requirement)) {

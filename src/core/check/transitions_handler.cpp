@@ -148,7 +148,7 @@ StateKey register_transition_state(Model& model, TransitionStates& states, Entit
     if (!other) other = &owner->second;
   }
   if (!own) {
-    own = model.states.add(ElementRecord{std::move(id), std::string(state_name), std::nullopt});
+    own = model.states.add(StateRecord{{std::move(id), std::string(state_name), std::nullopt}, true});
     // A second State of one id stays out of the index: a reference to the
     // id keeps naming the first rather than becoming ambiguous.
     if (!indexed) {

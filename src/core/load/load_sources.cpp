@@ -5,6 +5,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "core/load/declared_modules.h"
 #include "support/canonical_paths.h"
 #include "support/file_io.h"
 #include "support/out_of_memory.h"
@@ -24,20 +27,37 @@ std::optional<fs::path> canonical_path(CanonicalPaths& paths, const fs::path& pa
   return canonical;
 }
 
-std::string joined(const std::vector<std::string>& segments, std::string_view separator) {
+// One import declaration of a loaded file and the file it names: the key of
+// a file read that declares the module, or of the module file found under
+// the include roots; null when neither.
+struct ImportSite {
+  Span span;
+  const fs::path* target = nullptr;
+};
+
+// The include roots as a hint names them: the first few, then how many more.
+std::string roots_text(const std::vector<fs::path>& roots) {
+  constexpr size_t kShown = 4;
+  if (roots.empty()) return "no folder";
   std::string out;
-  for (size_t i = 0; i < segments.size(); ++i) {
-    if (i > 0) out += separator;
-    out += segments[i];
+  for (size_t i = 0; i < roots.size() && i < kShown; ++i) {
+    if (i > 0) out += ", ";
+    out += display_path(roots[i]);
   }
+  if (roots.size() > kShown) out += " and " + std::to_string(roots.size() - kShown) + " more";
   return out;
 }
 
-// One import declaration of a loaded file and the module file found for it.
-struct ImportSite {
-  Span span;
-  const FoundModule* found = nullptr;
-};
+// The error at an import that neither a file read nor the include roots
+// answer: where the module was looked for, and a module of a near name that
+// a file read declares, if any.
+DiagnosticKind module_not_found(const std::vector<std::string>& segments, const std::string& module,
+                                const std::string& roots, DeclaredModules& declared) {
+  const std::string file = fmt::format("{}.trov", fmt::join(segments, "/"));
+  if (std::optional<DeclaredModules::Near> near = declared.nearest(module))
+    return diag::module_file_not_found_near(file, module, roots, display_path(*near->file), near->module);
+  return diag::module_file_not_found(file, module, roots);
+}
 
 // A queued file read and parsed ahead of its turn: the parsed file, or why
 // it could not be read.
@@ -94,9 +114,20 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
   std::unordered_map<std::string, uint32_t> loaded;
   std::vector<std::vector<ImportSite>> imports;  // per file index
   ModuleFinder finder(include_roots);
+  DeclaredModules declared;
+  std::optional<std::string> roots;  // the hint's text, made at the first missing module
 
-  std::unordered_map<std::string, ReadAhead> ready;
-  size_t ready_left = 0;  // queued paths the last read-ahead covered
+  // The inputs are read first, all together, and the modules they declare
+  // known before any import is resolved: an import finds a given file that
+  // declares its module wherever the file lies, and a file under an include
+  // root never stands in for it.
+  size_t ready_left = queue.size();  // queued paths the last read-ahead covered
+  std::unordered_map<std::string, ReadAhead> ready = read_ahead(queue, ready_left, loaded);
+  for (const fs::path& input : queue) {
+    const ReadAhead& file = ready.at(input.native());
+    if (file.parsed.ok()) declared.declare_of(file.parsed.value().declarations, input);
+  }
+
   while (!queue.empty()) {
     if (ready_left == 0) {
       ready_left = queue.size();
@@ -129,16 +160,25 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
     }
     parsed.clear_errors();
 
+    // A module file found under a root declares its module from now on.
+    declared.declare_of(parsed.declarations, out.files.back().path);
+
     std::vector<ImportSite>& sites = imports.emplace_back();
     for (const Declaration& declaration : parsed.declarations) {
       const auto* import = declaration.import();
       if (!import) continue;
+      const std::string module = module_path_text(import->path);
+      // A file read that declares the module is loaded or queued already.
+      if (const fs::path* file = declared.find(module)) {
+        sites.push_back(ImportSite{import->span, file});
+        continue;
+      }
       const FoundModule* found = finder.find(import->path);
-      sites.push_back(ImportSite{import->span, found});
+      sites.push_back(ImportSite{import->span, found ? &found->key : nullptr});
       if (!found) {
+        if (!roots) roots = roots_text(include_roots);
         report(Diagnostic{SourceSpan{import->span.start, import->span.end, index},
-                          diag::io_error(joined(import->path, "/") + ".trov", "module file not found in include paths"),
-                          Severity::Error});
+                          module_not_found(import->path, module, *roots, declared), Severity::Error});
         continue;
       }
       if (queued.insert(found->key.native()).second) queue.push_back(found->key);
@@ -148,8 +188,8 @@ LoadedSources load_sources(const std::vector<fs::path>& inputs, const std::vecto
   // Edges go only to module files that were loaded.
   for (uint32_t file = 0; file < imports.size(); ++file) {
     for (const ImportSite& site : imports[file]) {
-      if (!site.found) continue;
-      auto target = loaded.find(site.found->key.native());
+      if (!site.target) continue;
+      auto target = loaded.find(site.target->native());
       if (target != loaded.end()) out.import_graph.add_edge(out.file_nodes[file], out.file_nodes[target->second]);
     }
   }

@@ -15,6 +15,16 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+// One load: the files of a case directory, the inputs and include roots
+// among them ("" for the directory itself), and the report expected.
+struct LoadCase {
+  const char* name;
+  Files files;
+  std::vector<std::string> inputs;
+  std::vector<std::string> roots;
+  const char* expected;
+};
+
 // Each case gets a directory of its own under the test's temporary
 // directory; expectations say $DIR for it.
 class LoadSourcesTest : public TempDirTest {
@@ -35,10 +45,25 @@ class LoadSourcesTest : public TempDirTest {
     return out;
   }
 
-  // The rendered diagnostics, then the loaded files, with $DIR.
-  static std::string report(const fs::path& dir, const LoadedSources& loaded) {
-    std::string out = testing::rendered(loaded, loaded.diagnostics);
+  // The rendered diagnostics, then the loaded files, then (with `edges`)
+  // each import edge as "edge {from} -> {to}" in file indexes, with $DIR.
+  // Hint lines are left out unless asked for: the hint of a missing module
+  // has its own test.
+  static std::string report(const fs::path& dir, const LoadedSources& loaded, bool hints = false,
+                            bool edges = false) {
+    std::string out;
+    std::string rendered = testing::rendered(loaded, loaded.diagnostics);
+    for (size_t at = 0; at < rendered.size();) {
+      const size_t end = rendered.find('\n', at);
+      const std::string line = rendered.substr(at, end - at + 1);
+      if (hints || line.rfind("  hint: ", 0) != 0) out += line;
+      at = end == std::string::npos ? rendered.size() : end + 1;
+    }
     for (const SourceFile& f : loaded.files) out += "file " + f.path.string() + "\n";
+    if (edges)
+      for (uint32_t node = 0; node < loaded.import_graph.node_count(); ++node)
+        for (uint32_t target : loaded.import_graph.targets(node))
+          out += "edge " + std::to_string(node) + " -> " + std::to_string(target) + "\n";
     const std::string text = dir.string();
     for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at)) out.replace(at, text.size(), "$DIR");
     return out;
@@ -49,14 +74,7 @@ class LoadSourcesTest : public TempDirTest {
 };
 
 TEST_F(LoadSourcesTest, FilesDiagnosticsAndCycles) {
-  struct Case {
-    const char* name;
-    std::map<std::string, std::string> files;
-    std::vector<std::string> inputs;
-    std::vector<std::string> roots;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const LoadCase cases[] = {
       {"one file named twice is loaded once",
        {{"a.trov", "actor A \"A\"\n"}},
        {"a.trov", "a.trov", "./a.trov"},
@@ -122,9 +140,87 @@ TEST_F(LoadSourcesTest, FilesDiagnosticsAndCycles) {
        "error: IO error reading '$DIR/m.trov': Is a directory (os error 21)\n"
        "file $DIR/a.trov\nfile $DIR/b.trov\n"},
   };
-  for (const Case& c : cases) {
+  for (const LoadCase& c : cases) {
     const fs::path dir = make_case(c.files);
     EXPECT_EQ(report(dir, load_sources(paths(dir, c.inputs), paths(dir, c.roots))), c.expected) << c.name;
+  }
+}
+
+// An import names a module, not a place: the file read that declares it is
+// the answer wherever it lies, and only a module no file read declares is
+// looked for under the include roots.
+TEST_F(LoadSourcesTest, ImportsFindTheFileThatDeclaresTheirModule) {
+  const Files two_folder = {{"x/a.trov", "module m.a\n"}, {"x/b.trov", "module m.b\nimport m.a\n"}};
+  Files beside_a_copy = two_folder;
+  beside_a_copy["m/a.trov"] = "module m.a\n";
+  const LoadCase cases[] = {
+      {"a folder not named as the module path", two_folder, {"x/a.trov", "x/b.trov"}, {"x", ""},
+       "file $DIR/x/a.trov\nfile $DIR/x/b.trov\nedge 1 -> 0\n"},
+      {"the given file, not a copy under an include root", beside_a_copy, {"x/a.trov", "x/b.trov"}, {"x", ""},
+       "file $DIR/x/a.trov\nfile $DIR/x/b.trov\nedge 1 -> 0\n"},
+      {"the importer first: the given file is known before any import", beside_a_copy, {"x/b.trov", "x/a.trov"},
+       {"x", ""}, "file $DIR/x/b.trov\nfile $DIR/x/a.trov\nedge 0 -> 1\n"},
+      {"without the declaring file the include roots still answer", beside_a_copy, {"x/b.trov"}, {"x", ""},
+       "file $DIR/x/b.trov\nfile $DIR/m/a.trov\nedge 0 -> 1\n"},
+      {"a folder of any name, imported from a file in a subfolder",
+       {{"airline.v4-ok/core.trov", "module airline.core\n"},
+        {"airline.v4-ok/booking/book.trov", "module airline.booking\nimport airline.core\n"}},
+       {"airline.v4-ok/booking/book.trov", "airline.v4-ok/core.trov"},
+       {"airline.v4-ok/booking", "airline.v4-ok", ""},
+       "file $DIR/airline.v4-ok/booking/book.trov\nfile $DIR/airline.v4-ok/core.trov\nedge 0 -> 1\n"},
+      {"of two given files declaring one module, the first",
+       {{"x/a.trov", "module m.a\n"}, {"y/a.trov", "module m.a\n"}, {"b.trov", "import m.a\n"}},
+       {"b.trov", "y/a.trov", "x/a.trov"}, {""},
+       "file $DIR/b.trov\nfile $DIR/y/a.trov\nfile $DIR/x/a.trov\nedge 0 -> 1\n"},
+      {"a file's last module declaration is its module",
+       {{"a.trov", "module first\nmodule last\n"}, {"b.trov", "import last\nimport first\n"}},
+       {"b.trov", "a.trov"}, {""},
+       "error: $DIR/b.trov:2:1: IO error reading 'first.trov': module file not found in include paths\n"
+       "file $DIR/b.trov\nfile $DIR/a.trov\nedge 0 -> 1\n"},
+      {"a module file read declares its module to the imports walked after it",
+       {{"a.trov", "import lib.v1\nimport lib.v2\n"}, {"lib/v1.trov", "module lib\n"}, {"lib/v2.trov", "import lib\n"}},
+       {"a.trov"}, {""},
+       "file $DIR/a.trov\nfile $DIR/lib/v1.trov\nfile $DIR/lib/v2.trov\nedge 0 -> 1\nedge 0 -> 2\nedge 2 -> 1\n"},
+      {"an unreadable given file declares nothing",
+       {{"b.trov", "import m.a\n"}, {"x/a.trov/y", ""}, {"m/a.trov", "module m.a\n"}},
+       {"b.trov", "x/a.trov"}, {""},
+       "error: IO error reading '$DIR/x/a.trov': Is a directory (os error 21)\n"
+       "file $DIR/b.trov\nfile $DIR/m/a.trov\nedge 0 -> 1\n"},
+  };
+  for (const LoadCase& c : cases) {
+    const fs::path dir = make_case(c.files);
+    EXPECT_EQ(report(dir, load_sources(paths(dir, c.inputs), paths(dir, c.roots)), false, true), c.expected)
+        << c.name;
+  }
+}
+
+// Where neither a file read nor a root has the module, the error keeps its
+// text and its hint says where trovlet looked, and which file read declares
+// a module of a near name.
+TEST_F(LoadSourcesTest, AMissingModuleSaysWhereItWasLookedFor) {
+  const char* const importer = "import sales.orders\n";
+  const LoadCase cases[] = {
+      {"nothing near", {{"a.trov", importer}, {"b.trov", "module m.b\n"}}, {"a.trov", "b.trov"}, {"x", ""},
+       "error: $DIR/a.trov:1:1: IO error reading 'sales/orders.trov': module file not found in include paths\n"
+       "  hint: no file read declares `module sales.orders`, and no include root holds sales/orders.trov "
+       "(looked under $DIR/x, $DIR); name the file that declares it, or its folder, as an input\n"},
+      {"a near name",
+       {{"a.trov", importer}, {"b.trov", "module shop.orders\n"}, {"c.trov", "module sales.order\n"}},
+       {"a.trov", "b.trov", "c.trov"},
+       {""},
+       "error: $DIR/a.trov:1:1: IO error reading 'sales/orders.trov': module file not found in include paths\n"
+       "  hint: no file read declares `module sales.orders`, and no include root holds sales/orders.trov "
+       "(looked under $DIR); $DIR/c.trov declares `module sales.order`\n"},
+      {"many roots", {{"a.trov", importer}}, {"a.trov"}, {"r1", "r2", "r3", "r4", "r5", "r6"},
+       "error: $DIR/a.trov:1:1: IO error reading 'sales/orders.trov': module file not found in include paths\n"
+       "  hint: no file read declares `module sales.orders`, and no include root holds sales/orders.trov "
+       "(looked under $DIR/r1, $DIR/r2, $DIR/r3, $DIR/r4 and 2 more); name the file that declares it, or its "
+       "folder, as an input\n"},
+  };
+  for (const LoadCase& c : cases) {
+    const fs::path dir = make_case(c.files);
+    const std::string out = report(dir, load_sources(paths(dir, c.inputs), paths(dir, c.roots)), true);
+    EXPECT_EQ(out.substr(0, out.find("\nfile $DIR/") + 1), c.expected) << c.name;
   }
 }
 

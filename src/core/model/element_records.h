@@ -85,6 +85,12 @@ struct FieldRecord : ElementRecord {
   OptText source;
 };
 
+struct StateRecord : ElementRecord {
+  // Made for a state that a `transitions` statement names and no `state`
+  // declaration gives (id `Entity_state`): the user did not write it.
+  bool derived = false;
+};
+
 using ColumnPositions = std::unordered_map<std::string, size_t, TextHash, std::equal_to<>>;
 
 struct EntityRecord : ElementRecord {

@@ -33,6 +33,10 @@ class Linter {
   template <NodeKind K>
   void element_pass(const ConnectedElements& connected) {
     for (const auto& entry : arena_of<K>(model_)) {
+      // A state made for a transition is named by it and by its entity, and
+      // its id is trovlet's form: neither rule is the user's to mend.
+      if constexpr (K == NodeKind::State)
+        if (entry.record.derived) continue;
       const NodeId node = entry.key;
       if (!is_connected(connected, node)) element_row(node, LintRule::OrphanNode);
       if (!is_upper_camel_case(entry.record.id)) element_row(node, LintRule::NamingId);

@@ -25,11 +25,14 @@ void add_cost(uint32_t& sum, ReviewSeverity severity, std::string_view rule) {
   sum = std::min<uint32_t>(100, sum + row_cost(severity, rule));
 }
 
-// Every element but the ADRs, which the score leaves out.
+// Every element the user wrote but the ADRs, which the score leaves out; a
+// state made for a transition is not written, as the lint rules hold.
 size_t scored_element_count(const Model& model) {
   size_t count = 0;
   for (NodeKind kind : kAllNodeKinds)
     if (kind != NodeKind::Adr) count += element_count(model, kind);
+  for (const auto& entry : model.states)
+    if (entry.record.derived) --count;
   return count;
 }
 

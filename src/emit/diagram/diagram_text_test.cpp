@@ -96,8 +96,8 @@ TEST(Orderings, IdOrderIsByteOrderWithStaleKeysFirst) {
 
 TEST(Orderings, TransitionsByJoinedStateAndEventIds) {
   Model model;
-  const StateKey open = model.states.add(element("open"));
-  const StateKey paid = model.states.add(element("paid"));
+  const StateKey open = model.states.add(StateRecord{element("open"), false});
+  const StateKey paid = model.states.add(StateRecord{element("paid"), false});
   const EventKey e2 = model.events.add(element("e2"));
   const EventKey e1 = model.events.add(element("e1"));
   StateTransition by_e2{"status", "open", "paid", EntityKey{1, 1}, e2, open, paid};
@@ -166,12 +166,12 @@ TEST(DiagramNames, ReservedWordsAndEndingsExactOrInAnyCase) {
   Model model;
   const ActorKey end = model.actors.add(element("end"));
   const ActorKey End = model.actors.add(element("End"));
-  const StateKey note = model.states.add(element("NOTE"));
-  const StateKey notes = model.states.add(element("notes"));
-  const StateKey proto = model.states.add(element("__proto__"));
-  const StateKey to_string = model.states.add(element("ToString"));
-  const StateKey redirection = model.states.add(element("Lr_reDirection"));
-  const StateKey leading = model.states.add(element("direction_lr"));
+  const StateKey note = model.states.add(StateRecord{element("NOTE"), false});
+  const StateKey notes = model.states.add(StateRecord{element("notes"), false});
+  const StateKey proto = model.states.add(StateRecord{element("__proto__"), false});
+  const StateKey to_string = model.states.add(StateRecord{element("ToString"), false});
+  const StateKey redirection = model.states.add(StateRecord{element("Lr_reDirection"), false});
+  const StateKey leading = model.states.add(StateRecord{element("direction_lr"), false});
   const std::string_view flowchart[] = {"end"};
   const std::string_view endings[] = {"direction"};
   const std::string_view state[] = {"note"};

@@ -47,4 +47,7 @@ struct ImportDecl {
   Span span;  // from "import" to the last token of the declaration
 };
 
+// A module path as the model names it: the segments joined by ".".
+std::string module_path_text(const std::vector<std::string>& segments);
+
 }  // namespace trovlet
