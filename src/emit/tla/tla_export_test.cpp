@@ -132,6 +132,15 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        {"  /\\ Order_status \\in {\"new\", \"cancelled\"}"},
        {"Order: status may start as any of \"new\", \"cancelled\": the lifecycle's initial states and the column's "
         "first variant"}},
+      {"a nullable lifecycle holds null beside its variants and starts null without a value by default, and no "
+       "initial state of its lifecycle beats that; a variant by default beats null",
+       "entity Order \"O\" { status: Enum(a, b) @null }\nentity Job \"J\" { status: Enum(a, b) @null @default(NULL) }\n"
+       "entity Card \"C\" { status: Enum(a, b) @null @default(b) }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, b -> a)\ntransitions(Job.status, Go, b -> a)\n"
+       "transitions(Card.status, Go, b -> a)\n",
+       {"  /\\ Order_status \\in {\"null\", \"a\", \"b\"}", "  /\\ Order_status = \"null\"", "  /\\ Job_status = \"null\"",
+        "  /\\ Card_status \\in {\"null\", \"a\", \"b\"}", "  /\\ Card_status = \"b\""},
+       {}},
       {"a default beats the first variant; a Bool default reads in any case; an Int default is read as a number",
        "entity Order \"O\" { status: Enum(a, b) @default(b) on: Bool @default(\"True\") n: Int @default(\"+007\") }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\nforbidden(Order, n > 3)\n",
@@ -287,13 +296,11 @@ TEST(TlaExport, RuleDefinitions) {
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, phase == y)\n",
        {"  /\\ Order_phase = \"x\"", "Forbidden_Order_0 == ~(Order_phase = \"y\")"},
        {}},
-      {"the counter counts a rule that is not exported",
-       "entity Order \"O\" { status: Enum(a, b) @null on: Bool }\nevent Go \"G\"\n"
-       "transitions(Order.status, Go, a -> b)\nforbidden(Order, status == null)\nforbidden(Order, on == true)\n",
-       {"Forbidden_Order_1 == ~(Order_on = TRUE)"},
-       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `status` has no TLA state axis for "
-        "this comparison" +
-            kConditionHint}},
+      {"a nullable lifecycle is read with null as a value of its own",
+       "entity Order \"O\" { status: Enum(a, b) @null }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, status == null)\nrequired(Order, status == present)\n",
+       {"Forbidden_Order_0 == ~(Order_status = \"null\")", "Required_Order_0 == Order_status # \"null\""},
+       {}},
       {"a nullable integer starts null: an order holds of numbers only, null is a value of its own",
        "entity Order \"O\" { status: Enum(a, b) n: Int @null }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 2)\nrequired(Order, n == null)\n",
@@ -416,6 +423,24 @@ TEST(TlaExport, ChainedComparisonEffectsFindTheirValuesInTheRange) {
         "values, so a counterexample through it may be one the model does not allow"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// A rule the module cannot read, put in by hand (a number where the status
+// holds variants): it is left out with a word, and the next rule keeps its
+// number.
+TEST(TlaExport, TheCounterCountsARuleThatIsNotExported) {
+  testing::BuiltModel built = testing::build_text(kOrder + "transitions(Order.status, Pay, new -> paid)\n"
+                                                           "forbidden(Order, done == true)\n");
+  Model& model = built.build.model;
+  model.forbidden_rules.insert(
+      model.forbidden_rules.begin(),
+      EntityRule{EntityCondition{{ValueAtom{"status", EffectValue{EffectValue::Int{3}}}}, {}}, model.entities.key_at(0)});
+  const TlaExport out = export_model(model);
+  expect_case({"the counter counts a rule that is not exported", "", {"Forbidden_Order_1 == ~(Order_done = TRUE)"},
+               {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `status` has no TLA state "
+                "axis for this comparison" +
+                kConditionHint}},
+              out);
 }
 
 TEST(TlaExport, ExclusiveNeedsTwoAtoms) {
