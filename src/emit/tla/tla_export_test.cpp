@@ -1205,7 +1205,7 @@ TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
 // A run that makes a row and changes a row of an entity related to it does
 // not tie the two: the new row relates as any new row does, and a warning
 // says so, where the module holds more than one row of each; nor does one
-// that moves or sets a row of each of two related entities.
+// that moves, sets or deletes a row of each of two related entities.
 TEST(TlaExport, RowsOneRunDoesNotTie) {
   const std::string shop =
       "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
@@ -1293,6 +1293,40 @@ TEST(TlaExport, RowsOneRunDoesNotTie) {
         both_partly}},
       {"with one row of each and no relation the module holds, nothing is untied",
        moved + "relate(Line, Order, N:1)\nforbidden(Line, status == placed)\n", {}, {both_partly}},
+      {"a line the run deletes need not belong to the order it moves",
+       shop + "deletes(Add, Line)\nrelate(Line, Order, N:1)\nwhen(Order, status == placed).has(Line)\n",
+       {},
+       {"usecase Add deletes a row of Line and moves a row of Order in one run; the model does not tie the two rows, "
+        "so the row of Line the run deletes need not belong to the row of Order it moves",
+        partly}},
+      {"nor a line it moves to the order it deletes",
+       "entity Order \"O\" { id: Int @pk }\nentity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
+       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
+       "deletes(Add, Order)\nrelate(Line, Order, 1:1)\nwhen(Line, status == open).has(Order)\n",
+       {},
+       {"usecase Add moves a row of Line and deletes a row of Order in one run; the model does not tie the two rows, "
+        "so the row of Line the run moves need not be the partner of the row of Order it deletes",
+        "usecase Add moves Line in one run; where no row of Line can take its transitions, the model leaves open "
+        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
+        "such a run"}},
+      {"nor two rows it deletes",
+       "entity Order \"O\" { id: Int @pk on: Bool }\nentity Line \"L\" { id: Int @pk }\nusecase Add \"A\"\n"
+       "deletes(Add, Order)\ndeletes(Add, Line)\nrelate(Order, Line, N:M)\nwhen(Order, on == false).has(Line)\n",
+       {},
+       {"usecase Add deletes a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
+        "row of Line the run deletes need not be related to the row of Order it deletes"}},
+      {"lines deleted with the order they belong to go with it: the run ties them, and is refused as it moves a line",
+       "entity Order \"O\" { id: Int @pk }\nentity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
+       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
+       "deletes(Add, Order)\nrelate(Line, Order, N:1).on_delete(cascade)\nwhen(Line, status == open).has(Order)\n",
+       {},
+       {"[TLA_FATAL:step_unexported] usecase Add changes Line_status through both Line and Order in one run, which "
+        "the module cannot write as one step\n  hint: let one use case delete rows of Order (the rows of Line that "
+        "belong to them through `on_delete(cascade)` go with them) and another move or set rows of Line, or drop the "
+        "cascade that deletes rows of Line with those of Order",
+        "usecase Add moves Line in one run; where no row of Line can take its transitions, the model leaves open "
+        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
+        "such a run"}},
       {"with one row of each, the new line belongs to the one order the run moves",
        shop + "creates(Add, Line)\nrelate(Line, Order, N:1)\nforbidden(Line, ok == true)\n",
        {},
