@@ -56,26 +56,6 @@ struct RuleByRuleCase {
   std::vector<std::string> broken;  // the rules the verdict names, as written
 };
 
-// The rules a verdict names broken, each as written: the text of every
-// "rule broken" line, without where it was written.
-std::vector<std::string> rules_named_broken(const std::string& err) {
-  std::vector<std::string> rules;
-  for (size_t at = 0; at < err.size();) {
-    size_t end = err.find('\n', at);
-    if (end == std::string::npos) end = err.size();
-    const std::string_view line(err.data() + at, end - at);
-    at = end + 1;
-    const size_t colon = line.find(": ");
-    if (!line.starts_with("rule broken") || colon == std::string_view::npos) continue;
-    std::string_view rule = line.substr(colon + 2);
-    if (const size_t place = rule.rfind(" ("); place != std::string_view::npos && rule.ends_with(")"))
-      rule = rule.substr(0, place);
-    rules.emplace_back(rule);
-  }
-  std::sort(rules.begin(), rules.end());
-  return rules;
-}
-
 // The modules verify wrote: the whole one, and one per run where it checks
 // rule by rule.
 size_t modules_written(const std::string& out) {
