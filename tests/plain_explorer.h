@@ -5,7 +5,7 @@
 // of the model would:
 // - a run of a use case is one step: it may run at any time on any
 //   instance of each entity it touches (the model does not say that two
-//   rows it moves, sets or makes are related), and everything it does there
+//   rows it changes are related), and everything it does there
 //   happens at once (the instance it makes, its transitions on every entity
 //   and column, its effects, the instance it deletes); its lifecycle
 //   transitions, sets(...) and comparison effects apply as written, in

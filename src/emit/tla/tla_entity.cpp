@@ -92,8 +92,15 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
     made.insert(column);
   };
   const ColumnDef* status = find_column(record, lifecycle.column);
-  if (status && status->column_type.kind == ColumnTypeKind::Enum)
+  if (status && status->column_type.kind == ColumnTypeKind::Enum && status->is_nullable) {
+    // Null is a value of a nullable lifecycle column too: a row without a
+    // default starts there, and only a sets(...) takes it elsewhere.
+    add(status->name, nullable_domain(held_values(*status)), TlaVarKind::Status);
+    variables.back().null_value = kNullText;
+    variables.back().valued = true;
+  } else if (status && status->column_type.kind == ColumnTypeKind::Enum) {
     add(status->name, enum_domain(status->column_type), TlaVarKind::Status);
+  }
   if (!context.include_data_axes) return variables;
   // A lifecycle column that is no Enum is a column like any other.
 
@@ -243,16 +250,20 @@ std::vector<const StateTransition*> column_transitions(const TlaBuildContext& co
   return transitions;
 }
 
-// A variable's values before any use case sets it: its column's default.
-// An integer without one may start anywhere, or a rule could hold in TLC
-// only because the module chose where it starts; a column no step writes
-// keeps that value. So may a proposition, which compares columns the module
-// holds no values of. The default of a date or a string is no number the
-// module could start from.
+// A variable's values before any use case sets it: its column's default,
+// null for a nullable one whose default gives no value (a nullable status
+// too, whatever its lifecycle). An integer without one may start anywhere,
+// or a rule could hold in TLC only because the module chose where it
+// starts; a column no step writes keeps that value. So may a proposition,
+// which compares columns the module holds no values of. The default of a
+// date or a string is no number the module could start from.
 std::vector<std::string> default_values(const TlaBuildContext& context, const EntityLifecycle& lifecycle,
                                         const TlaVariable& variable, const EntityRecord& record) {
   if (variable.kind == TlaVarKind::Proposition) return any_values(variable, record);
   const ColumnDef* column = find_column(record, variable.column);
+  const std::string* text = column && column->default_val ? &*column->default_val : nullptr;
+  if (!variable.null_value.empty() && (!text || equal_ignoring_ascii_case(*text, "null")))
+    return {variable.null_value};
   if (variable.kind == TlaVarKind::Status || variable.kind == TlaVarKind::Enum) {
     std::vector<std::string> values;
     for (const std::string& state : initial_statuses(context, column_transitions(context, lifecycle, variable), *column,
@@ -260,15 +271,11 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
       values.push_back(tla_quoted(state));
     return values;
   }
-  const std::string* text = column && column->default_val ? &*column->default_val : nullptr;
   switch (variable.kind) {
     case TlaVarKind::Bool:
       // A nullable one that starts null is held with null (null_bool).
       return {text && equal_ignoring_ascii_case(*text, "true") ? "TRUE" : "FALSE"};
     case TlaVarKind::Int:
-      // A nullable one starts null unless its default gives a value.
-      if (!variable.null_value.empty() && (!text || equal_ignoring_ascii_case(*text, "null")))
-        return {variable.null_value};
       if (text && column && type_category(column->column_type) == TypeCategory::Numeric)
         if (std::optional<int64_t> value = parse_integer_text(*text)) return {std::to_string(*value)};
       // A date whose default is now holds the day its instance is made,
@@ -278,7 +285,6 @@ std::vector<std::string> default_values(const TlaBuildContext& context, const En
         return {std::string(context.axes.uses_clock ? kClockNow : kAnyInteger)};
       return {std::string(kAnyInteger)};
     case TlaVarKind::Nullable:
-      if (!text || equal_ignoring_ascii_case(*text, "null")) return {std::string(kNullText)};
       if (!variable.valued) return {"\"present\""};
       if (column->column_type.kind == ColumnTypeKind::Bool)
         return {equal_ignoring_ascii_case(*text, "true") ? "\"true\"" : "\"false\""};

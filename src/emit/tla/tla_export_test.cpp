@@ -132,6 +132,15 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        {"  /\\ Order_status \\in {\"new\", \"cancelled\"}"},
        {"Order: status may start as any of \"new\", \"cancelled\": the lifecycle's initial states and the column's "
         "first variant"}},
+      {"a nullable lifecycle holds null beside its variants and starts null without a value by default, and no "
+       "initial state of its lifecycle beats that; a variant by default beats null",
+       "entity Order \"O\" { status: Enum(a, b) @null }\nentity Job \"J\" { status: Enum(a, b) @null @default(NULL) }\n"
+       "entity Card \"C\" { status: Enum(a, b) @null @default(b) }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, b -> a)\ntransitions(Job.status, Go, b -> a)\n"
+       "transitions(Card.status, Go, b -> a)\n",
+       {"  /\\ Order_status \\in {\"null\", \"a\", \"b\"}", "  /\\ Order_status = \"null\"", "  /\\ Job_status = \"null\"",
+        "  /\\ Card_status \\in {\"null\", \"a\", \"b\"}", "  /\\ Card_status = \"b\""},
+       {}},
       {"a default beats the first variant; a Bool default reads in any case; an Int default is read as a number",
        "entity Order \"O\" { status: Enum(a, b) @default(b) on: Bool @default(\"True\") n: Int @default(\"+007\") }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\nforbidden(Order, n > 3)\n",
@@ -287,13 +296,11 @@ TEST(TlaExport, RuleDefinitions) {
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, phase == y)\n",
        {"  /\\ Order_phase = \"x\"", "Forbidden_Order_0 == ~(Order_phase = \"y\")"},
        {}},
-      {"the counter counts a rule that is not exported",
-       "entity Order \"O\" { status: Enum(a, b) @null on: Bool }\nevent Go \"G\"\n"
-       "transitions(Order.status, Go, a -> b)\nforbidden(Order, status == null)\nforbidden(Order, on == true)\n",
-       {"Forbidden_Order_1 == ~(Order_on = TRUE)"},
-       {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `status` has no TLA state axis for "
-        "this comparison" +
-            kConditionHint}},
+      {"a nullable lifecycle is read with null as a value of its own",
+       "entity Order \"O\" { status: Enum(a, b) @null }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, a -> b)\nforbidden(Order, status == null)\nrequired(Order, status == present)\n",
+       {"Forbidden_Order_0 == ~(Order_status = \"null\")", "Required_Order_0 == Order_status # \"null\""},
+       {}},
       {"a nullable integer starts null: an order holds of numbers only, null is a value of its own",
        "entity Order \"O\" { status: Enum(a, b) n: Int @null }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 2)\nrequired(Order, n == null)\n",
@@ -416,6 +423,24 @@ TEST(TlaExport, ChainedComparisonEffectsFindTheirValuesInTheRange) {
         "values, so a counterexample through it may be one the model does not allow"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// A rule the module cannot read, put in by hand (a number where the status
+// holds variants): it is left out with a word, and the next rule keeps its
+// number.
+TEST(TlaExport, TheCounterCountsARuleThatIsNotExported) {
+  testing::BuiltModel built = testing::build_text(kOrder + "transitions(Order.status, Pay, new -> paid)\n"
+                                                           "forbidden(Order, done == true)\n");
+  Model& model = built.build.model;
+  model.forbidden_rules.insert(
+      model.forbidden_rules.begin(),
+      EntityRule{EntityCondition{{ValueAtom{"status", EffectValue{EffectValue::Int{3}}}}, {}}, model.entities.key_at(0)});
+  const TlaExport out = export_model(model);
+  expect_case({"the counter counts a rule that is not exported", "", {"Forbidden_Order_1 == ~(Order_done = TRUE)"},
+               {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `status` has no TLA state "
+                "axis for this comparison" +
+                kConditionHint}},
+              out);
 }
 
 TEST(TlaExport, ExclusiveNeedsTwoAtoms) {
@@ -1180,7 +1205,7 @@ TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
 // A run that makes a row and changes a row of an entity related to it does
 // not tie the two: the new row relates as any new row does, and a warning
 // says so, where the module holds more than one row of each; nor does one
-// that moves or sets a row of each of two related entities.
+// that moves, sets or deletes a row of each of two related entities.
 TEST(TlaExport, RowsOneRunDoesNotTie) {
   const std::string shop =
       "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
@@ -1268,6 +1293,40 @@ TEST(TlaExport, RowsOneRunDoesNotTie) {
         both_partly}},
       {"with one row of each and no relation the module holds, nothing is untied",
        moved + "relate(Line, Order, N:1)\nforbidden(Line, status == placed)\n", {}, {both_partly}},
+      {"a line the run deletes need not belong to the order it moves",
+       shop + "deletes(Add, Line)\nrelate(Line, Order, N:1)\nwhen(Order, status == placed).has(Line)\n",
+       {},
+       {"usecase Add deletes a row of Line and moves a row of Order in one run; the model does not tie the two rows, "
+        "so the row of Line the run deletes need not belong to the row of Order it moves",
+        partly}},
+      {"nor a line it moves to the order it deletes",
+       "entity Order \"O\" { id: Int @pk }\nentity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
+       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
+       "deletes(Add, Order)\nrelate(Line, Order, 1:1)\nwhen(Line, status == open).has(Order)\n",
+       {},
+       {"usecase Add moves a row of Line and deletes a row of Order in one run; the model does not tie the two rows, "
+        "so the row of Line the run moves need not be the partner of the row of Order it deletes",
+        "usecase Add moves Line in one run; where no row of Line can take its transitions, the model leaves open "
+        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
+        "such a run"}},
+      {"nor two rows it deletes",
+       "entity Order \"O\" { id: Int @pk on: Bool }\nentity Line \"L\" { id: Int @pk }\nusecase Add \"A\"\n"
+       "deletes(Add, Order)\ndeletes(Add, Line)\nrelate(Order, Line, N:M)\nwhen(Order, on == false).has(Line)\n",
+       {},
+       {"usecase Add deletes a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
+        "row of Line the run deletes need not be related to the row of Order it deletes"}},
+      {"lines deleted with the order they belong to go with it: the run ties them, and is refused as it moves a line",
+       "entity Order \"O\" { id: Int @pk }\nentity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
+       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
+       "deletes(Add, Order)\nrelate(Line, Order, N:1).on_delete(cascade)\nwhen(Line, status == open).has(Order)\n",
+       {},
+       {"[TLA_FATAL:step_unexported] usecase Add changes Line_status through both Line and Order in one run, which "
+        "the module cannot write as one step\n  hint: let one use case delete rows of Order (the rows of Line that "
+        "belong to them through `on_delete(cascade)` go with them) and another move or set rows of Line, or drop the "
+        "cascade that deletes rows of Line with those of Order",
+        "usecase Add moves Line in one run; where no row of Line can take its transitions, the model leaves open "
+        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
+        "such a run"}},
       {"with one row of each, the new line belongs to the one order the run moves",
        shop + "creates(Add, Line)\nrelate(Line, Order, N:1)\nforbidden(Line, ok == true)\n",
        {},

@@ -557,6 +557,15 @@ std::optional<std::string_view> kept_rows_verb(const std::vector<const TlaAction
   return std::nullopt;
 }
 
+// What a run does to the rows of one entity, as a warning says it: as
+// kept_rows_verb, or "deletes" where it only deletes them.
+std::optional<std::string_view> rows_verb(const std::vector<const TlaAction*>& pieces) {
+  if (std::optional<std::string_view> kept = kept_rows_verb(pieces)) return kept;
+  if (std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return piece->deletes; }))
+    return "deletes";
+  return std::nullopt;
+}
+
 // How a member row is related to its owner row, as a warning says it.
 std::string_view relation_words(TlaLinkKind kind) {
   switch (kind) {
@@ -571,9 +580,9 @@ std::string_view relation_words(TlaLinkKind kind) {
 // A run that makes a row of one entity and moves, sets or makes a row of an
 // entity related to it: the model does not say that the two rows are
 // related, so the new row relates as any row made does. Nor does it where
-// the run moves or sets a row of each: the two need not be related. Said
-// once per use case and relation, so that a counterexample through rows the
-// run did not tie is explained.
+// the run moves, sets or deletes a row of each: the two need not be
+// related. Said once per use case and relation, so that a counterexample
+// through rows the run did not tie is explained.
 void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                       const std::vector<TlaLink>& links, UseCaseKey usecase, const Touched& touched) {
   auto part_of = [&](EntityKey key) -> const std::vector<const TlaAction*>* {
@@ -583,6 +592,15 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
   };
   auto makes = [](const std::vector<const TlaAction*>& pieces) {
     return std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return piece->creates; });
+  };
+  // Rows deleted through on_delete(cascade) with a row they belong to go
+  // with it: such a run ties them (and is refused where it also changes
+  // rows of that entity).
+  auto cascades_into = [&](const std::vector<const TlaAction*>& pieces, EntityKey key) {
+    auto entity = std::find_if(entities.begin(), entities.end(), [&](const TlaEntity& e) { return e.entity == key; });
+    return std::any_of(pieces.begin(), pieces.end(), [&](const TlaAction* piece) {
+      return piece->deletes && entity->made && tla_writes_outside(*piece, *entity->made);
+    });
   };
   const std::string& id = context.model.usecases.get(usecase).id;
   for (const TlaLink& link : links) {
@@ -614,9 +632,9 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
               : fmt::format("the row of {} the run {} stays related as it was, not to the new row of {}", link.member,
                             *verb, link.owner)));
     } else if (!makes(*member)) {
-      const std::optional<std::string_view> member_verb = kept_rows_verb(*member);
-      const std::optional<std::string_view> owner_verb = kept_rows_verb(*owner);
-      if (!member_verb || !owner_verb) continue;
+      const std::optional<std::string_view> member_verb = rows_verb(*member);
+      const std::optional<std::string_view> owner_verb = rows_verb(*owner);
+      if (!member_verb || !owner_verb || cascades_into(*owner, link.member_key)) continue;
       context.warnings.push_back(fmt::format(
           "usecase {0} {1} a row of {2} and {3}a row of {4} in one run; the model does not tie the two rows, so the "
           "row of {2} the run {1} need not {5} the row of {4} it {6}",
