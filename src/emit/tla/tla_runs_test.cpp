@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/state/entity_lifecycle.h"
 #include "core/testing/statement_tables.h"
+#include "emit/tla/tla_build.h"
 
 namespace trovlet {
 namespace {
@@ -139,5 +141,71 @@ TEST(TlaRuns, ChecksNameTheirRules) {
                        {"AfterAssert_Switch_0", "after(Switch).assert(Lamp.status == on)"},
                        {"Forbidden_Ticket_0", "forbidden(Ticket, status == closed)"}}));
 }
+
+// Runs whose cones differ only by what adds no states are one: a column no
+// step writes keeps its starting value, and a cone within a larger one adds
+// nothing to it.
+TEST(TlaRuns, ConesThatAddNoStatesShareARun) {
+  const std::string constant = R"(entity Shelf "Shelf" {
+  id: Int @pk
+  status: Enum(empty, full)
+  label: Bool
+}
+usecase Fill "Fill"
+event Filled "Filled"
+raises(Fill, Filled)
+transitions(Shelf.status, Filled, empty -> full)
+)";
+  EXPECT_EQ(runs_of(desk(constant + "forbidden(Ticket, status == closed)\nforbidden(Shelf, status == full)\n"
+                                    "forbidden(Shelf, status == full, label == true)"))
+                .checks,
+            (std::vector<std::vector<std::string>>{{"Forbidden_Shelf_0", "Forbidden_Shelf_1"},
+                                                   {"Forbidden_Ticket_0"}}));
+  // The Room's cone lies within the Ticket's.
+  EXPECT_EQ(runs_of(desk("forbidden(Ticket, status == closed)\nforbidden(Room, status == taken)")).checks,
+            (std::vector<std::vector<std::string>>{{"Forbidden_Room_0", "Forbidden_Ticket_0"}}));
+}
+
+struct BoundCase {
+  const char* name;
+  std::string model;
+  double states;
+};
+
+// The states a module may hold, as the runs are ordered by it.
+TEST(TlaRuns, StateBound) {
+  const std::string lamp = R"(entity Lamp "Lamp" {
+  id: Int @pk
+  status: Enum(off, on, broken)
+  note: Bool
+}
+usecase Switch "Switch"
+event Switched "Switched"
+raises(Switch, Switched)
+transitions(Lamp.status, Switched, off -> on)
+)";
+  // A variable takes the values it starts with and those the steps write:
+  // the lamp is off or on, never broken.
+  const BoundCase cases[] = {
+      // The note no step writes keeps its starting value.
+      {"a column no step writes", lamp + "forbidden(Lamp, status == on)\nforbidden(Lamp, note == true)", 2},
+      {"a column a step writes", lamp + "sets(Switch, Lamp, note == true)\nforbidden(Lamp, note == true)", 4},
+      // Before a lamp is made its slot holds no row: one state more, not
+      // twice as many; the note a new lamp takes is the one it starts with.
+      {"a slot that holds no row", lamp + "usecase Buy \"Buy\"\ncreates(Buy, Lamp)\nforbidden(Lamp, status == on)", 3},
+      // Two rows of each in the module `export` writes; nothing moves a desk.
+      {"two rows", lamp + "entity Desk \"Desk\" {\n  id: Int @pk\n  status: Enum(free, used)\n}\n"
+                          "forbidden(Lamp, Desk, Lamp.status == on, Desk.status == used)",
+       4},
+  };
+  for (const BoundCase& c : cases) {
+    testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});
+    ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << c.name << built.diagnostics;
+    std::vector<std::string> warnings;
+    const TlaModel model = build_tla_model(built.build.model, entity_lifecycles(built.build.model), true, warnings);
+    EXPECT_EQ(tla_state_bound(model), c.states) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace trovlet
