@@ -1,15 +1,17 @@
 // verify's runs judged by TLC: each rule on the module of its own cone must
-// get the verdict the plain meaning of the model gives it (plain_explorer.h),
-// which is its verdict on the whole module. A run TLC finds OK holds only
-// rules the explorer finds holding; a run with a counterexample names a rule
-// the explorer finds broken; every rule the explorer finds broken is in a run
-// with a counterexample.
+// get the verdict the plain meaning of the model gives it (plain_explorer.h)
+// with the rows its run holds: two of each entity a rule over several
+// entities relates in that rule's run, one in the runs of the other checks.
+// A run TLC finds OK holds only rules the explorer finds holding; a run with
+// a counterexample names a rule the explorer finds broken; every rule the
+// explorer finds broken is in a run with a counterexample.
 //
-// Each run is a Java process: the test takes the truth models whose rules
-// fall into two runs or more when every model is split, a few of them,
-// and the desk below, whose Ticket rule has a cone two levels deep. The
-// tools come from ../shared/tools/tla; without them the test is skipped,
-// except under CI=true, where it fails.
+// Each run is a Java process: the test takes the truth models written for
+// the cut (named `cut-...`), a few other truth models whose rules fall into
+// two runs or more when every model is split, and the desk below, whose
+// Ticket rule has a cone two levels deep. The tools come from
+// ../shared/tools/tla; without them the test is skipped, except under
+// CI=true, where it fails.
 
 #include <gtest/gtest.h>
 
@@ -122,9 +124,17 @@ std::string check_name(const testing::PlainRule& rule) {
   return "";
 }
 
+bool spans_entities(testing::PlainRuleKind kind) {
+  using Kind = testing::PlainRuleKind;
+  return kind == Kind::CrossForbidden || kind == Kind::CrossInvariant || kind == Kind::Quantifier;
+}
+
 struct SplitModel {
   std::string name;
   testing::PlainExploration plain;
+  // With one row of each entity a rule relates across entities, as the
+  // runs of the other checks hold them.
+  testing::PlainExploration one_row;
   TlaExport exported;
   std::vector<TlcRun> runs;
 };
@@ -132,8 +142,9 @@ struct SplitModel {
 std::optional<SplitModel> split_model(const std::string& name, std::string_view text) {
   testing::BuiltModel built = testing::build_texts({{"m.trov", std::string(text)}});
   if (built.diagnostics.find("error") != std::string::npos) return std::nullopt;
-  SplitModel model{name, testing::explore_plain_meaning(text), {}, {}};
-  if (!model.plain.unsupported.empty() || !model.plain.complete) return std::nullopt;
+  SplitModel model{name, testing::explore_plain_meaning(text),
+                   testing::explore_plain_meaning(text, {.cross_entity_instances = 1}), {}, {}};
+  if (!model.plain.unsupported.empty() || !model.plain.complete || !model.one_row.complete) return std::nullopt;
   model.exported = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0},
                             built.build.model, EmitOptions{}, "M");
   if (model.exported.runs.size() < 2 || check_proof_obligations(model.exported.warnings)) return std::nullopt;
@@ -178,17 +189,28 @@ TEST(VerifyCone, EachRuleOnItsOwnModuleAsOnTheWhole) {
   for (const fs::directory_entry& entry : fs::directory_iterator(kSourceDir / "tests" / "verify_truth"))
     if (entry.path().extension() == ".trov") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
+  // The models written for the cut (`cut-...`), and the first few others.
+  size_t others = 0;
   for (const fs::path& file : files) {
-    if (models.size() > kTruthModels) break;
+    const bool cut = file.filename().string().starts_with("cut-");
+    if (!cut && others == kTruthModels) continue;
     Result<std::string> text = read_file(file);
     ASSERT_TRUE(text) << file;
-    if (std::optional<SplitModel> model = split_model(file.filename().string(), *text)) models.push_back(std::move(*model));
+    std::optional<SplitModel> model = split_model(file.filename().string(), *text);
+    EXPECT_TRUE(model || !cut) << file << ": a model of the cut that splits into no two runs";
+    if (!model) continue;
+    others += cut ? 0 : 1;
+    models.push_back(std::move(*model));
   }
   run_all(models);
 
   for (const SplitModel& model : models) {
-    // Each check's run, and what TLC said of it.
-    for (const testing::PlainRule& rule : model.plain.rules) {
+    // Each check's run, and what TLC said of it: a rule over several
+    // entities sees two rows of each entity it relates, every other check
+    // one of each (but where a run needs a second row).
+    for (size_t r = 0; r < model.plain.rules.size(); ++r) {
+      const testing::PlainRule& rule =
+          spans_entities(model.plain.rules[r].kind) ? model.plain.rules[r] : model.one_row.rules[r];
       const std::string name = check_name(rule);
       size_t at = model.exported.runs.size();
       for (size_t i = 0; i < model.exported.runs.size(); ++i)

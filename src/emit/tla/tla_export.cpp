@@ -1,5 +1,6 @@
 #include "emit/tla/tla_export.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -8,6 +9,7 @@
 #include "emit/tla/tla_cone.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_render.h"
+#include "emit/tla/tla_warnings.h"
 #include "support/utf8.h"
 #include "support/white_space.h"
 
@@ -36,6 +38,47 @@ std::vector<TlaUseCaseActions> usecase_actions(const Model& model, const TlaMode
     if (found != actions.end()) result.push_back({usecase.id, std::move(found->second)});
   }
   return result;
+}
+
+bool same_checks(const TlaCheckName& a, const TlaCheckName& b) {
+  return a.name == b.name && a.parts == b.parts && a.rule == b.rule;
+}
+
+// The runs of `whole` (built with every row, not reduced), each cut to the
+// cone of its checks. Where rules span entities, a run's module holds the
+// rows its own checks need: the checks of one entity at a time, the
+// properties and the assertions are checked with one row of each entity,
+// and the rules over several entities with two of each entity they relate;
+// where a run deletes a row and makes one that must belong to another
+// (TlaIndex::second_row), two in either. Should the forms not give every
+// check by its own name, or lose one, every run keeps the whole form.
+std::vector<TlaModel> runs_by_form(const TlaEmitter& emitter, const Model& model,
+                                   const std::vector<EntityLifecycle>& lifecycles, const TlaModel& whole) {
+  if (!tla_rules_span_entities(model)) return tla_split_by_cone(whole);
+  std::vector<std::string> warnings;
+  TlaModel one = build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::One);
+  TlaModel related = build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::Related);
+  for (TlaEntity& entity : related.entities) entity.definitions.clear();
+  related.properties.clear();
+  related.watches.clear();
+  const std::vector<TlaCheckName> every = tla_check_names(whole);
+  std::vector<TlaCheckName> split = tla_check_names(one);
+  for (TlaCheckName& check : tla_check_names(related)) split.push_back(std::move(check));
+  const bool lost = std::any_of(warnings.begin(), warnings.end(),
+                                [](const std::string& warning) { return is_fatal_tla_warning(warning); });
+  if (lost || split.size() != every.size() ||
+      !std::is_permutation(split.begin(), split.end(), every.begin(), same_checks))
+    return tla_split_by_cone(whole);
+  std::vector<TlaModel> runs = tla_split_by_cone(one);
+  for (TlaModel& run : tla_split_by_cone(related)) runs.push_back(std::move(run));
+  // In module order of their first checks.
+  const auto first = [&](const TlaModel& run) {
+    const std::string name = tla_check_names(run).front().name;
+    return std::find_if(every.begin(), every.end(), [&](const TlaCheckName& check) { return check.name == name; }) -
+           every.begin();
+  };
+  std::stable_sort(runs.begin(), runs.end(), [&](const TlaModel& a, const TlaModel& b) { return first(a) < first(b); });
+  return runs;
 }
 
 }  // namespace
@@ -69,7 +112,8 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   (void)options;
   TlaExport result;
   result.module_name = tla_module_name(name);
-  TlaModel tla = build_tla_model(model, entity_lifecycles(model), emitter.include_data_axes, result.warnings);
+  const std::vector<EntityLifecycle> lifecycles = entity_lifecycles(model);
+  TlaModel tla = build_tla_model(model, lifecycles, emitter.include_data_axes, result.warnings);
   std::optional<TlaModel> whole;
   if (emitter.only_cone) {
     whole = tla;
@@ -82,7 +126,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   if (!emitter.only_cone) return result;
   std::vector<TlaModel> parts;
   result.large = tla_state_bound(tla) > emitter.split_above;
-  if (result.large) parts = tla_split_by_cone(*whole);
+  if (result.large) parts = runs_by_form(emitter, model, lifecycles, *whole);
   if (parts.size() <= 1) {
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
                            result.usecase_actions, tla.needs_fairness});

@@ -142,6 +142,23 @@ TEST(TlaRuns, ChecksNameTheirRules) {
                        {"Forbidden_Ticket_0", "forbidden(Ticket, status == closed)"}}));
 }
 
+// A rule over several entities gives two rows to the entities it relates,
+// in its own run: the runs of the other checks hold one row of each.
+TEST(TlaRuns, TwoRowsOnlyInTheRunsOfRulesOverSeveralEntities) {
+  const Runs runs = runs_of(desk("forbidden(Ticket, status == closed)\nforbidden(Lamp, status == on)\n"
+                                 "forbidden(Ticket, Agent, Ticket.status == closed, Agent.status == new)"));
+  ASSERT_EQ(runs.checks.size(), 3u);
+  EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Lamp_0"}));
+  EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"Forbidden_Ticket_0"}));
+  EXPECT_EQ(runs.checks[2], (std::vector<std::string>{"CrossForbidden_0"}));
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(runs.modules[i].find("InstanceCount"), std::string::npos) << runs.modules[i];
+  EXPECT_EQ(variables_of(runs.modules[1]), "Agent_status, Room_status, Ticket_status");
+  // The rule's own run: two tickets and two agents, one of the rest.
+  EXPECT_EQ(variables_of(runs.modules[2]), "Agent_status, Room_status, Ticket_status");
+  for (const char* ids : {"Agent_Ids == 1..InstanceCount\n", "Ticket_Ids == 1..InstanceCount\n", "Room_Ids == {1}\n"})
+    EXPECT_NE(runs.modules[2].find(ids), std::string::npos) << ids << runs.modules[2];
+}
+
 // Runs whose cones differ only by what adds no states are one: a column no
 // step writes keeps its starting value, and a cone within a larger one adds
 // nothing to it.
