@@ -1116,7 +1116,7 @@ class Explorer {
   void layout() {
     size_t offset = 1;
     for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
-    std::set<size_t> related, two;
+    std::set<size_t> related;
     for (const Rule& rule : model_.rules) {
       const PlainRuleKind kind = rule.report.kind;
       if (kind != PlainRuleKind::CrossForbidden && kind != PlainRuleKind::CrossInvariant &&
@@ -1125,10 +1125,10 @@ class Explorer {
       related.insert(rule.entities.begin(), rule.entities.end());
       if (kind == PlainRuleKind::Quantifier) related.insert(rule.target);
     }
-    for (const UseCase& u : model_.usecases) second_rows(u, two);
+    for (const UseCase& u : model_.usecases) second_rows(u, related);
     for (size_t e = 0; e < model_.entities.size(); ++e) {
       Entity& entity = model_.entities[e];
-      entity.instances = two.count(e) ? 2 : related.count(e) ? limits_.cross_entity_instances : 1;
+      entity.instances = related.count(e) ? limits_.cross_entity_instances : 1;
       entity.offset = offset;
       entity.width = 1 + entity.columns.size() + entity.member_of.size();
       offset += entity.width * static_cast<size_t>(entity.instances);

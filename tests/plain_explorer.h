@@ -136,9 +136,7 @@ struct PlainExploration {
 
 struct PlainLimits {
   size_t max_states = 200000;
-  // Instances of each entity a rule relates across entities; an entity a
-  // run needs a second row of (one to go, one to stay) has two whatever.
-  int cross_entity_instances = 2;
+  int cross_entity_instances = 2;  // instances per entity when a rule spans entities
 };
 
 PlainExploration explore_plain_meaning(std::string_view source, const PlainLimits& limits = {});

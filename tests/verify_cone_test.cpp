@@ -1,10 +1,10 @@
 // verify's runs judged by TLC: each rule on the module of its own cone must
-// get the verdict the plain meaning of the model gives it (plain_explorer.h)
-// with the rows its run holds: two of each entity a rule over several
-// entities relates in that rule's run, one in the runs of the other checks.
-// A run TLC finds OK holds only rules the explorer finds holding; a run with
-// a counterexample names a rule the explorer finds broken; every rule the
-// explorer finds broken is in a run with a counterexample.
+// get the verdict the plain meaning of the model gives it (plain_explorer.h),
+// with two rows of each entity a rule over several entities relates and one
+// of every other. A run TLC finds OK holds only rules the explorer finds
+// holding; a run with a counterexample names a rule the explorer finds
+// broken; every rule the explorer finds broken is in a run with a
+// counterexample.
 //
 // Each run is a Java process: the test takes the truth models written for
 // the cut (named `cut-...`), a few other truth models whose rules fall into
@@ -124,17 +124,9 @@ std::string check_name(const testing::PlainRule& rule) {
   return "";
 }
 
-bool spans_entities(testing::PlainRuleKind kind) {
-  using Kind = testing::PlainRuleKind;
-  return kind == Kind::CrossForbidden || kind == Kind::CrossInvariant || kind == Kind::Quantifier;
-}
-
 struct SplitModel {
   std::string name;
   testing::PlainExploration plain;
-  // With one row of each entity a rule relates across entities, as the
-  // runs of the other checks hold them.
-  testing::PlainExploration one_row;
   TlaExport exported;
   std::vector<TlcRun> runs;
 };
@@ -142,9 +134,8 @@ struct SplitModel {
 std::optional<SplitModel> split_model(const std::string& name, std::string_view text) {
   testing::BuiltModel built = testing::build_texts({{"m.trov", std::string(text)}});
   if (built.diagnostics.find("error") != std::string::npos) return std::nullopt;
-  SplitModel model{name, testing::explore_plain_meaning(text),
-                   testing::explore_plain_meaning(text, {.cross_entity_instances = 1}), {}, {}};
-  if (!model.plain.unsupported.empty() || !model.plain.complete || !model.one_row.complete) return std::nullopt;
+  SplitModel model{name, testing::explore_plain_meaning(text), {}, {}};
+  if (!model.plain.unsupported.empty() || !model.plain.complete) return std::nullopt;
   model.exported = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0},
                             built.build.model, EmitOptions{}, "M");
   if (model.exported.runs.size() < 2 || check_proof_obligations(model.exported.warnings)) return std::nullopt;
@@ -205,12 +196,8 @@ TEST(VerifyCone, EachRuleOnItsOwnModuleAsOnTheWhole) {
   run_all(models);
 
   for (const SplitModel& model : models) {
-    // Each check's run, and what TLC said of it: a rule over several
-    // entities sees two rows of each entity it relates, every other check
-    // one of each (but where a run needs a second row).
-    for (size_t r = 0; r < model.plain.rules.size(); ++r) {
-      const testing::PlainRule& rule =
-          spans_entities(model.plain.rules[r].kind) ? model.plain.rules[r] : model.one_row.rules[r];
+    // Each check's run, and what TLC said of it.
+    for (const testing::PlainRule& rule : model.plain.rules) {
       const std::string name = check_name(rule);
       size_t at = model.exported.runs.size();
       for (size_t i = 0; i < model.exported.runs.size(); ++i)

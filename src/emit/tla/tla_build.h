@@ -20,8 +20,8 @@ enum class TlaRows : uint8_t {
   // Every entity InstanceCount rows, and every rule: the module `export`
   // writes.
   Every,
-  // The rules over several entities alone, with InstanceCount rows of each
-  // entity they relate and one of every other.
+  // InstanceCount rows of each entity the rules over several entities
+  // relate, and one of every other.
   Related,
   // No rule over several entities: one row of each entity.
   One,

@@ -143,20 +143,20 @@ TEST(TlaRuns, ChecksNameTheirRules) {
 }
 
 // A rule over several entities gives two rows to the entities it relates,
-// in its own run: the runs of the other checks hold one row of each.
-TEST(TlaRuns, TwoRowsOnlyInTheRunsOfRulesOverSeveralEntities) {
+// as every check reads them, and one to every other entity; a run whose
+// cone keeps none of those holds one row of each, in the single-row form.
+TEST(TlaRuns, TwoRowsOnlyOfWhatRulesOverSeveralEntitiesRelate) {
   const Runs runs = runs_of(desk("forbidden(Ticket, status == closed)\nforbidden(Lamp, status == on)\n"
                                  "forbidden(Ticket, Agent, Ticket.status == closed, Agent.status == new)"));
-  ASSERT_EQ(runs.checks.size(), 3u);
+  ASSERT_EQ(runs.checks.size(), 2u);
   EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Lamp_0"}));
-  EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"Forbidden_Ticket_0"}));
-  EXPECT_EQ(runs.checks[2], (std::vector<std::string>{"CrossForbidden_0"}));
-  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(runs.modules[i].find("InstanceCount"), std::string::npos) << runs.modules[i];
+  EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"Forbidden_Ticket_0", "CrossForbidden_0"}));
+  EXPECT_EQ(runs.modules[0].find("InstanceCount"), std::string::npos) << runs.modules[0];
+  EXPECT_EQ(variables_of(runs.modules[0]), "Lamp_status");
+  // Two tickets and two agents, one room.
   EXPECT_EQ(variables_of(runs.modules[1]), "Agent_status, Room_status, Ticket_status");
-  // The rule's own run: two tickets and two agents, one of the rest.
-  EXPECT_EQ(variables_of(runs.modules[2]), "Agent_status, Room_status, Ticket_status");
   for (const char* ids : {"Agent_Ids == 1..InstanceCount\n", "Ticket_Ids == 1..InstanceCount\n", "Room_Ids == {1}\n"})
-    EXPECT_NE(runs.modules[2].find(ids), std::string::npos) << ids << runs.modules[2];
+    EXPECT_NE(runs.modules[1].find(ids), std::string::npos) << ids << runs.modules[1];
 }
 
 // Runs whose cones differ only by what adds no states are one: a column no
@@ -195,6 +195,7 @@ TEST(TlaRuns, StateBound) {
   id: Int @pk
   status: Enum(off, on, broken)
   note: Bool
+  fixed: Date @default("2024-01-01")
 }
 usecase Switch "Switch"
 event Switched "Switched"
@@ -210,6 +211,9 @@ transitions(Lamp.status, Switched, off -> on)
       // Before a lamp is made its slot holds no row: one state more, not
       // twice as many; the note a new lamp takes is the one it starts with.
       {"a slot that holds no row", lamp + "usecase Buy \"Buy\"\ncreates(Buy, Lamp)\nforbidden(Lamp, status == on)", 3},
+      // A date that starts anywhere in IntRange (0..5) and stays, and the
+      // clock, which goes from 0 to 5.
+      {"the clock", lamp + "forbidden(Lamp, fixed > now)", 2 * 6 * 6},
       // Two rows of each in the module `export` writes; nothing moves a desk.
       {"two rows", lamp + "entity Desk \"Desk\" {\n  id: Int @pk\n  status: Enum(free, used)\n}\n"
                           "forbidden(Lamp, Desk, Lamp.status == on, Desk.status == used)",
