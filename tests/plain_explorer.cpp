@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -1640,13 +1641,16 @@ class Explorer {
     const bool transitions_alone = moving && !creates && !u.updates.count(e) && !u.deletes.count(e);
     if (transitions_alone && result.empty()) result.push_back({e, -1, {}, false, false, true});
     // The ways a new instance may look, made on `day`: the transitions that
-    // can fire where it starts taken, and the effects applied.
-    auto new_rows = [&](int day) {
-      std::vector<Way> rows;
+    // can fire where it starts taken, and the effects applied. They depend
+    // on the day alone, and a row with many free columns has thousands:
+    // worked out once.
+    auto new_rows = [&](int day) -> const std::vector<Way>& {
+      auto [rows, missing] = new_rows_.try_emplace({&u, e, day});
+      if (!missing) return rows->second;
       for (const std::vector<int>& block : fresh_[e])
         for (Way& way : fire_transitions(u, e, made_on(block, day)))
-          for (Way& done : effects({std::move(way)})) rows.push_back(std::move(done));
-      return rows;
+          for (Way& done : effects({std::move(way)})) rows->second.push_back(std::move(done));
+      return rows->second;
     };
     // A use case that deletes the entity may end an instance's life (and,
     // where it also has effects on it, may be read as applying them). One
@@ -1668,8 +1672,8 @@ class Explorer {
           result.push_back({e, i, std::vector<int>(entity.width, 0), false, true, false, false, true});
           continue;
         }
-        for (Way& way : new_rows(s[0]))
-          result.push_back({e, i, std::move(way.block), way.fired, true, false, true, true});
+        for (const Way& way : new_rows(s[0]))
+          result.push_back({e, i, way.block, way.fired, true, false, true, true});
       }
     // One that makes a row without deleting one; where it also deletes, it
     // does so only where it can delete no row, which the model leaves open
@@ -1685,10 +1689,10 @@ class Explorer {
       // none is free the use case runs all the same, and the row it makes
       // is one beyond those held: it is not held, and no rule sees it (its
       // owner, where it needs one, is settled with the rest of the run).
-      std::vector<Way> rows = new_rows(s[0]);
+      const std::vector<Way>& rows = new_rows(s[0]);
       if (free < 0 && !rows.empty()) result.push_back({e, -1, {}, false, true, partly, true, false});
       if (free >= 0)
-        for (Way& way : rows) result.push_back({e, free, std::move(way.block), way.fired, true, partly, true, false});
+        for (const Way& way : rows) result.push_back({e, free, way.block, way.fired, true, partly, true, false});
     }
     return result;
   }
@@ -2255,6 +2259,8 @@ class Explorer {
   std::vector<char> moving_;                              // by use case: its events have transitions
   std::vector<char> ran_;                                 // by use case: it took a step in some state
   std::vector<std::vector<std::vector<int>>> fresh_;      // by entity: every way a new instance may look
+  // By use case, entity and day: the ways a row the use case makes there may look.
+  mutable std::map<std::tuple<const UseCase*, size_t, int>, std::vector<Way>> new_rows_;
   bool keep_edges_ = false;
   bool complete_ = true;
 };

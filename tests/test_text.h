@@ -1,12 +1,15 @@
 #pragma once
 // Small text and file helpers, and the paths, that the end-to-end tests share.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/file_io.h"
+#include "support/process.h"
 
 namespace trovlet {
 
@@ -35,6 +38,39 @@ inline uintmax_t make_sparse_file(const std::filesystem::path& path, const std::
   std::filesystem::resize_file(path, size, ec);
   if (ec) std::filesystem::resize_file(path, size = uintmax_t{6} << 30, ec);
   return ec ? 0 : size;
+}
+
+// What `verify` answered, from its output: ok, violated, refused (the
+// export's fatal warning, before any run) or tool error.
+inline std::string verify_answer(const ProcessOutput& run) {
+  if (run.status == 0 && run.out.find("tlc_result: ok\n") != std::string::npos) return "ok";
+  if (run.status == 1 && run.err.find("tlc_result: counterexample\n") != std::string::npos) return "violated";
+  if (run.status == 1 && run.err.find("[TLA_FATAL:") != std::string::npos &&
+      run.err.find("tlc_result:") == std::string::npos)
+    return "refused";
+  return "tool error";
+}
+
+// The rules a verdict names broken, each as written, sorted: the
+// text of every "rule broken" line of verify's output, without where it was
+// written. What the two verify tests read of a verdict: the one place to
+// change when its lines change.
+inline std::vector<std::string> rules_named_broken(const std::string& output) {
+  std::vector<std::string> rules;
+  for (size_t at = 0; at < output.size();) {
+    size_t end = output.find('\n', at);
+    if (end == std::string::npos) end = output.size();
+    const std::string_view line(output.data() + at, end - at);
+    at = end + 1;
+    const size_t colon = line.find(": ");
+    if (!line.starts_with("rule broken") || colon == std::string_view::npos) continue;
+    std::string_view rule = line.substr(colon + 2);
+    if (const size_t place = rule.rfind(" ("); place != std::string_view::npos && rule.ends_with(")"))
+      rule = rule.substr(0, place);
+    rules.emplace_back(rule);
+  }
+  std::sort(rules.begin(), rules.end());
+  return rules;
 }
 
 // The source tree, the TLA+ tools beside it, and Debian's PlantUML.

@@ -12,7 +12,9 @@
 // violated fails whatever the model says: an OK must be true, and no model
 // is let off. An OK must not be vacuous either: every use case it names as
 // never run is one the model's header names, and no other. A refusal (the
-// export's fatal warning) is an answer that promises nothing.
+// export's fatal warning) is an answer that promises nothing. A verdict of
+// violated names at least one rule broken, and each one it names is one the
+// explorer finds broken.
 //
 // TLC comes from ../shared/tools/tla beside the source tree; without it the
 // `verify` half is skipped, except under CI=true, where it fails.
@@ -109,16 +111,6 @@ std::vector<TruthModel> truth_models() {
 
 std::string name_of(const TruthModel& model) { return model.file.lexically_relative(kSourceDir).string(); }
 
-// verify's answer, from its output.
-std::string answer_of(const ProcessOutput& run) {
-  if (run.status == 0 && run.out.find("tlc_result: ok\n") != std::string::npos) return "ok";
-  if (run.status == 1 && run.err.find("tlc_result: counterexample\n") != std::string::npos) return "violated";
-  if (run.status == 1 && run.err.find("[TLA_FATAL:") != std::string::npos &&
-      run.err.find("tlc_result:") == std::string::npos)
-    return "refused";
-  return "tool error";
-}
-
 // The use cases an OK names as never run, in the order named, and "?" for
 // an OK that could not tell.
 std::vector<std::string> never_ran(const std::string& output) {
@@ -133,6 +125,45 @@ std::vector<std::string> never_ran(const std::string& output) {
   }
   if (output.find("warning: TLC printed no coverage statistics") != std::string::npos) names.push_back("?");
   return names;
+}
+
+// The text with each run of blanks and line breaks one space, as verify
+// writes a rule on its line.
+std::string one_line(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (blank && (line.empty() || line.back() == ' ')) continue;
+    line += blank ? ' ' : c;
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// What is wrong with the rules a verdict of violated names broken, held to
+// the explorer's verdict of each: no rule named, a name that is no rule of
+// the model, or a rule the explorer does not find broken. Empty where all
+// is well. A rule too long for its line ends in " …" and names each rule
+// that starts so.
+std::string misnamed_rules(const std::vector<std::string>& named, const testing::PlainExploration& found) {
+  if (named.empty()) return "\n  the verdict names no rule broken";
+  constexpr std::string_view kCut = " \u2026";
+  std::string wrong;
+  for (const std::string& name : named) {
+    const std::string_view start =
+        name.ends_with(kCut) ? std::string_view(name).substr(0, name.size() - kCut.size()) : std::string_view(name);
+    size_t rules = 0;
+    for (const testing::PlainRule& rule : found.rules) {
+      const std::string text = one_line(rule.text);
+      if (start.size() == name.size() ? text != name : !text.starts_with(start)) continue;
+      ++rules;
+      if (rule.verdict != testing::PlainVerdict::Violated)
+        wrong += fmt::format("\n  named broken, and the explorer finds it {}: {}\n    {}",
+                             testing::plain_verdict_text(rule.verdict), name, rule.witness);
+    }
+    if (rules == 0) wrong += fmt::format("\n  named broken, and no rule of the model: {}", name);
+  }
+  return wrong;
 }
 
 // Each model through `verify`, a few at once: each is a Java process that
@@ -158,7 +189,7 @@ void run_verify(const std::vector<TruthModel*>& models, const fs::path& scratch)
         model.output = "verify did not start";
         continue;
       }
-      model.answer = answer_of(*run);
+      model.answer = verify_answer(*run);
       model.output = run->out + run->err;
     }
   };
@@ -437,6 +468,39 @@ TEST(PlainExplorer, ReadsRowsMadeDeletedAndRelated) {
   for (const VerdictCase& c : cases) expect_verdicts(c);
 }
 
+// The rules a verdict names broken, held to the explorer: each must be a
+// rule it finds broken, named as verify writes it, on one line and cut
+// short where long; a verdict that names none names too few.
+TEST_F(VerifyTruth, HoldsTheRulesNamedBrokenToTheExplorer) {
+  std::string lit_long = "forbidden(Lamp, status == lit";
+  while (lit_long.size() < 200) lit_long += ", status == lit";
+  lit_long += ")";
+  const std::string model = "entity Lamp \"Lamp\" {\n  id: Int @pk\n  status: Enum(off, dim, lit)\n}\n"
+                            "usecase Light \"Light\"\nevent Lit \"Lit\"\nraises(Light, Lit)\n"
+                            "transitions(Lamp.status, Lit, off -> lit)\n"
+                            "forbidden(Lamp,\n          status == lit)\nforbidden(Lamp, status == dim)\n" +
+                            lit_long + "\n";
+  const testing::PlainExploration found = testing::explore_plain_meaning(model);
+  ASSERT_EQ(found.rules.size(), 3u);
+  const std::string cut = lit_long.substr(0, 160) + " \u2026";
+  struct Case {
+    const char* name;
+    std::vector<std::string> named;
+    bool right;
+  };
+  const Case cases[] = {
+      {"the broken rule, its line break one space", {"forbidden(Lamp, status == lit)"}, true},
+      {"a long broken rule cut short", {cut}, true},
+      {"a holding rule", {"forbidden(Lamp, status == dim)"}, false},
+      {"a holding rule beside the broken one", {"forbidden(Lamp, status == dim)", "forbidden(Lamp, status == lit)"},
+       false},
+      {"the rule as the module names it", {"Forbidden_Lamp_0"}, false},
+      {"the rule with its line break", {"forbidden(Lamp,\n          status == lit)"}, false},
+      {"no rule", {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(misnamed_rules(c.named, found).empty(), c.right) << c.name;
+}
+
 TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
   std::error_code ec;
   if (!fs::exists(kTlaTools / "tlc", ec)) {
@@ -457,6 +521,11 @@ TEST_F(VerifyTruth, VerifyAnswersAsTheModelSays) {
       EXPECT_EQ(never_ran(model->output), model->never_runs)
           << where << ": the use cases the OK names as never run are not the ones `// never runs:` names\n"
           << model->output;
+    if (model->answer == "violated") {
+      const std::string wrong =
+          misnamed_rules(rules_named_broken(model->output), testing::explore_plain_meaning(model->text));
+      EXPECT_TRUE(wrong.empty()) << where << ": the verdict names its rules wrongly" << wrong << "\n" << model->output;
+    }
   }
   std::cout << "verify truth: " << chosen.size() << " models\n";
 }
