@@ -165,6 +165,46 @@ TEST(TlaRuns, TwoRowsOnlyOfWhatRulesOverSeveralEntitiesRelate) {
     EXPECT_NE(runs.modules[1].find(ids), std::string::npos) << ids << runs.modules[1];
 }
 
+// A run of a rule of one entity whose cone keeps an entity a rule over
+// several entities relates holds two rows of it, as the plain meaning does:
+// an order is placed only for a made customer, and customers are related
+// to desks. The order's run keeps the customers' made flags, not the desks.
+TEST(TlaRuns, TwoRowsWhereAConeKeepsWhatARuleRelates) {
+  const Runs runs = runs_of(R"(entity Customer "Customer" {
+  id: Int @pk
+  note: Bool @default(false)
+  tier: Enum(plain, gold) @default(plain)
+}
+entity Order "Order" {
+  id: Int @pk
+  status: Enum(draft, placed)
+}
+entity Desk "Desk" {
+  id: Int @pk
+  status: Enum(idle, busy)
+}
+usecase Register "Register"
+usecase Place "Place"
+usecase Work "Work"
+event Placed "Placed"
+event Worked "Worked"
+creates(Register, Customer)
+updates(Place, Customer)
+sets(Place, Customer, note == true)
+raises(Place, Placed)
+transitions(Order.status, Placed, draft -> placed)
+raises(Work, Worked)
+transitions(Desk.status, Worked, idle -> busy)
+forbidden(Order, status == placed)
+forbidden(Customer, Desk, Customer.tier == gold, Desk.status == busy)
+)");
+  ASSERT_EQ(runs.checks.size(), 2u);
+  EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Order_0"}));
+  EXPECT_EQ(variables_of(runs.modules[0]), "Customer_made, Order_status");
+  for (const char* ids : {"Customer_Ids == 1..InstanceCount\n", "Order_Ids == {1}\n"})
+    EXPECT_NE(runs.modules[0].find(ids), std::string::npos) << ids << runs.modules[0];
+}
+
 // Runs whose cones differ only by what adds no states are one: a column no
 // step writes keeps its starting value, and a cone within a larger one adds
 // nothing to it.
