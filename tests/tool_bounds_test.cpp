@@ -206,14 +206,14 @@ INSTANTIATE_TEST_SUITE_P(Endings, ToolBounds,
 // way. The hanging TLC and what it started go at once, long before the time
 // limit; its rule is not decided, and its kept output says TLC was stopped.
 TEST_F(ToolRuns, ACounterexampleEndsTheOtherRuns) {
-  fs::copy(fs::path(TROVLET_SOURCE_DIR) / "tests/cases/verify/rule-by-rule-counterexample/panels.trov",
+  fs::copy(fs::path(TROVLET_SOURCE_DIR) / "tests/cases/verify/never-ran-beside-a-run-without-steps/panels.trov",
            dir_ / "panels.trov");
   const fs::path pids_file = dir_ / "pids";
   const pid_t trovlet =
       start({"verify", "panels.trov", "--out", "out/Spec.tla", "--jobs", "3"},
             {"TMPDIR=" + (dir_ / "tmp").string(), "FAKE_TOOL_PIDS=" + pids_file.string(),
              "PATH=" + std::string(TROVLET_SOURCE_DIR) + "/tests/fake_tlc:/usr/bin:/bin", "TROVLET_TLC_TIMEOUT=600",
-             "FAKE_TLC_MODES=Spec_Forbidden_Left_0:hang Spec_Forbidden_Right_0:ok Spec_Forbidden_Right_1:late-trace"});
+             "FAKE_TLC_MODES=Spec_Forbidden_Left_0:hang Spec_Forbidden_Alarm_0:ok Spec_Forbidden_Right_0:late-trace"});
   ASSERT_GT(trovlet, 0);
   int status = 0;
   ASSERT_TRUE(eventually([&] { return ::waitpid(trovlet, &status, WNOHANG) == trovlet; }));
@@ -229,11 +229,11 @@ TEST_F(ToolRuns, ACounterexampleEndsTheOtherRuns) {
   const std::string err = text_of(dir_ / "stderr");
   EXPECT_NE(err.find("tlc_result: counterexample\n"), std::string::npos) << err;
   EXPECT_NE(err.find("  not decided: forbidden(Left, status == idle, a1 == true"), std::string::npos) << err;
-  EXPECT_NE(err.find("): the counterexample in out/Spec_Forbidden_Right_1.tla ended its run\n"), std::string::npos)
+  EXPECT_NE(err.find("): the counterexample in out/Spec_Forbidden_Right_0.tla ended its run\n"), std::string::npos)
       << err;
   EXPECT_EQ(err.find("no verdict"), std::string::npos) << err;
   const std::string kept = text_of(dir_ / "out" / "Spec_Forbidden_Left_0.tlc.out");
-  EXPECT_TRUE(kept.ends_with("trovlet verify stopped TLC here: a counterexample in Spec_Forbidden_Right_1.tla came "
+  EXPECT_TRUE(kept.ends_with("trovlet verify stopped TLC here: a counterexample in Spec_Forbidden_Right_0.tla came "
                              "first\n"))
       << kept;
 }

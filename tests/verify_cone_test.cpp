@@ -1,15 +1,17 @@
 // verify's runs judged by TLC: each rule on the module of its own cone must
 // get the verdict the plain meaning of the model gives it (plain_explorer.h),
-// which is its verdict on the whole module. A run TLC finds OK holds only
-// rules the explorer finds holding; a run with a counterexample names a rule
-// the explorer finds broken; every rule the explorer finds broken is in a run
-// with a counterexample.
+// with two rows of each entity a rule over several entities relates and one
+// of every other. A run TLC finds OK holds only rules the explorer finds
+// holding; a run with a counterexample names a rule the explorer finds
+// broken; every rule the explorer finds broken is in a run with a
+// counterexample.
 //
-// Each run is a Java process: the test takes the truth models whose rules
-// fall into two runs or more when every model is split, a few of them,
-// and the desk below, whose Ticket rule has a cone two levels deep. The
-// tools come from ../shared/tools/tla; without them the test is skipped,
-// except under CI=true, where it fails.
+// Each run is a Java process: the test takes the truth models written for
+// the cut (named `cut-...`), a few other truth models whose rules fall into
+// two runs or more when every model is split, and the desk below, whose
+// Ticket rule has a cone two levels deep. The tools come from
+// ../shared/tools/tla; without them the test is skipped, except under
+// CI=true, where it fails.
 
 #include <gtest/gtest.h>
 
@@ -178,11 +180,18 @@ TEST(VerifyCone, EachRuleOnItsOwnModuleAsOnTheWhole) {
   for (const fs::directory_entry& entry : fs::directory_iterator(kSourceDir / "tests" / "verify_truth"))
     if (entry.path().extension() == ".trov") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
+  // The models written for the cut (`cut-...`), and the first few others.
+  size_t others = 0;
   for (const fs::path& file : files) {
-    if (models.size() > kTruthModels) break;
+    const bool cut = file.filename().string().starts_with("cut-");
+    if (!cut && others == kTruthModels) continue;
     Result<std::string> text = read_file(file);
     ASSERT_TRUE(text) << file;
-    if (std::optional<SplitModel> model = split_model(file.filename().string(), *text)) models.push_back(std::move(*model));
+    std::optional<SplitModel> model = split_model(file.filename().string(), *text);
+    EXPECT_TRUE(model || !cut) << file << ": a model of the cut that splits into no two runs";
+    if (!model) continue;
+    others += cut ? 0 : 1;
+    models.push_back(std::move(*model));
   }
   run_all(models);
 

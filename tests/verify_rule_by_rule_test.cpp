@@ -2,8 +2,8 @@
 // sees it: its answer, and the rules its verdict names broken, each as
 // written and no other. Each model stands beside a panel of seventeen
 // switches read by a rule of its own, which makes the whole module large
-// (3 * 2^17 states by its domains, few of them reachable), so that every
-// rule runs on a module of its own.
+// (2^18 states by the values its columns may take, three of them
+// reachable), so that every rule runs on a module of its own.
 //
 // The real TLC comes from ../shared/tools/tla; without it the test is
 // skipped, except under CI=true, where it fails.
@@ -33,18 +33,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The panel, and its rule: no idle panel has every switch on. Only the
-// first switch flips, and only on an armed panel.
+// The panel, and its rule: no idle panel has every switch on. Flip turns
+// every switch on, and only on an armed panel.
 std::string panel_of_switches() {
-  std::string columns, switches;
+  std::string columns, switches, flips;
   for (int i = 1; i <= 17; ++i) {
     columns += fmt::format("  s{}: Bool @default(false)\n", i);
     switches += fmt::format(", s{} == true", i);
+    flips += fmt::format("sets(Flip, Panel, s{} == true)\n", i);
   }
   return "entity Panel \"Panel\" {\n  id: Int @pk\n  status: Enum(idle, armed)\n" + columns +
          "}\nusecase Arm \"Arm\"\nusecase Flip \"Flip\"\nevent Armed \"Armed\"\nevent Flipped \"Flipped\"\n"
          "raises(Arm, Armed)\nraises(Flip, Flipped)\ntransitions(Panel.status, Armed, idle -> armed)\n"
-         "transitions(Panel.status, Flipped, armed -> armed)\nsets(Flip, Panel, s1 == true)\n"
+         "transitions(Panel.status, Flipped, armed -> armed)\n" + flips +
          "forbidden(Panel, status == idle" +
          switches + ")\n";
 }
@@ -101,10 +102,12 @@ TEST_F(VerifyRuleByRule, AnswersAndNamesEachBrokenRuleAsWritten) {
        "property ClosesAgain leads_to(Door.status == open, Door.status == closed)\n",
        "ok",
        {}},
+      // Its run, the whole module, takes in the panel's rule, which adds no
+      // states to it: a property under fairness beside it keeps the model cut.
       {"a rule the module folds to a constant, which reads no variable, runs on a module TLC takes, and breaks: "
        "a sign nothing empties is never null",
        "entity Sign \"Sign\" {\n  id: Int @pk\n  lit: Bool @null @default(true)\n}\n"
-       "forbidden(Sign, lit == present)\n",
+       "forbidden(Sign, lit == present)\nproperty SignLit eventually(Sign.lit == true)\n",
        "violated",
        {"forbidden(Sign, lit == present)"}},
       {"a rule over two entities is named as written",

@@ -383,8 +383,8 @@ TEST_F(KeptTlcOutput, KeptAfterACounterexampleInARunBeforeTheLast) {
     GTEST_SKIP() << "skipped: needs TLC in " << tools;
   }
   // Two panels of nine switches: each rule on the module of its own panel.
-  // The left panel's second rule breaks; the right panel's rule, last,
-  // holds.
+  // The left panel's second rule, whose cone lies within the first's and so
+  // shares its run, breaks; the right panel's rule, last, holds.
   std::string model;
   for (const char* panel : {"Left", "Right"}) {
     model += fmt::format("entity {0} \"{0}\" {{\n  id: Int @pk\n  jammed: Bool @default(false)\n", panel);
@@ -407,7 +407,7 @@ TEST_F(KeptTlcOutput, KeptAfterACounterexampleInARunBeforeTheLast) {
   ASSERT_TRUE(std::regex_search(run.out, found, std::regex("wrote (.*)/TrovSpec_Forbidden_Right_0\\.tla\n")))
       << run.out;
   const fs::path work = found[1].str();
-  const fs::path broken = work / "TrovSpec_Forbidden_Left_1.tlc.out";
+  const fs::path broken = work / "TrovSpec_Forbidden_Left_0.tlc.out";
   EXPECT_NE(run.err.find("note: TLC's whole output is in " + broken.string() + "\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("  broken: forbidden(Left, s1 == true) ("), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("  holds: forbidden(Right, jammed == true"), std::string::npos) << run.err;
@@ -468,11 +468,15 @@ TEST_F(VerifyJobs, TakeTheCoresTheProcessMayUse) {
     if (ci && std::string(ci) == "true") FAIL() << "needs taskset";
     GTEST_SKIP() << "skipped: needs taskset";
   }
-  fs::copy(kSourceDir / "tests/cases/verify/rule-by-rule-counterexample/panels.trov", dir_ / "panels.trov");
-  // One rule over eighteen switches: one large module, checked in one run.
+  // Three runs: an alarm's and two panels'.
+  fs::copy(kSourceDir / "tests/cases/verify/never-ran-beside-a-run-without-steps/panels.trov", dir_ / "panels.trov");
+  // One rule over eighteen switches that a use case sets: one large module,
+  // checked in one run.
   std::string large = "entity Panel \"P\" {\n  id: Int @pk\n";
   for (int i = 1; i <= 18; ++i) large += fmt::format("  s{}: Bool @default(false)\n", i);
-  large += "}\nforbidden(Panel";
+  large += "}\nusecase Flip \"F\"\nupdates(Flip, Panel)\n";
+  for (int i = 1; i <= 18; ++i) large += fmt::format("sets(Flip, Panel, s{} == true)\n", i);
+  large += "forbidden(Panel";
   for (int i = 1; i <= 18; ++i) large += fmt::format(", s{} == true", i);
   large += ")\n";
   std::ofstream(dir_ / "large.trov") << large;

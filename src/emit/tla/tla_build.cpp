@@ -470,14 +470,45 @@ void unforce_runs_that_need_rows(const Model& model, const TlaIndex& index, std:
   for (TlaAction& step : steps) unforce(step);
 }
 
+// The entities the rules over several entities relate: those they name,
+// those their conditions read, and those along their paths.
+std::unordered_set<EntityKey> related_entities(const Model& model) {
+  std::unordered_set<EntityKey> related;
+  const auto add = [&](EntityKey entity) { related.insert(entity); };
+  const auto add_along = [&](const std::optional<std::vector<EntityKey>>& along) {
+    if (along) related.insert(along->begin(), along->end());
+  };
+  for (const MultiEntityForbidden& constraint : model.multi_entity_forbidden) {
+    related.insert(constraint.entities.begin(), constraint.entities.end());
+    for_each_atom_entity(constraint.condition, add);
+    add_along(constraint.along);
+  }
+  for (const MultiEntityInvariant& constraint : model.multi_entity_invariants) {
+    related.insert(constraint.entities.begin(), constraint.entities.end());
+    for_each_atom_entity(constraint.when, add);
+    for_each_atom_entity(constraint.then, add);
+    add_along(constraint.along);
+  }
+  for (const QuantifiedConstraint& constraint : model.quantified_constraints) {
+    add(constraint.from_entity);
+    add(constraint.to_entity);
+    for_each_atom_entity(constraint.when, add);
+    for_each_atom_entity(constraint.where, add);
+  }
+  return related;
+}
+
 TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector<EntityLifecycle>& lifecycles,
-                    bool include_data_axes, TlaNameTable& names, std::vector<std::string>& warnings) {
+                    bool include_data_axes, TlaRows rows, TlaNameTable& names, std::vector<std::string>& warnings) {
   TlaModel tla;
-  const bool spans = !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||
-                     !model.quantified_constraints.empty();
+  const bool spans = tla_rules_span_entities(model) && rows != TlaRows::One;
   tla.multi_instance = spans || !index.second_row.empty();
   const IntegerAxes axes = tla_integer_axes(model, lifecycles);
-  TlaBuildContext context{model, index, axes, include_data_axes, tla.multi_instance, spans, names, warnings};
+  const std::unordered_set<EntityKey> related =
+      rows == TlaRows::Related ? related_entities(model) : std::unordered_set<EntityKey>{};
+  const bool every_row = spans && rows == TlaRows::Every;
+  TlaBuildContext context{model,    index,   axes,  include_data_axes, tla.multi_instance,
+                          every_row, related, names, warnings};
   // Null of a nullable integer column: a name the module defines.
   for (const auto& [entity, columns] : axes.columns)
     for (const std::string& column : columns)
@@ -501,7 +532,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
   unforce_runs_that_need_rows(model, index, tla.entities, tla.steps, warnings);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);
-  if (tla.multi_instance) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
+  if (spans) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
   warn_skipped_rules(model, tla.entities, warnings);
 
   tla.uses_clock = axes.uses_clock;
@@ -706,13 +737,18 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
 
 }  // namespace
 
+bool tla_rules_span_entities(const Model& model) {
+  return !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||
+         !model.quantified_constraints.empty();
+}
+
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& given, bool include_data_axes,
-                         std::vector<std::string>& warnings) {
+                         std::vector<std::string>& warnings, TlaRows rows) {
   TlaIndex index = build_tla_index(model);
   const std::vector<EntityLifecycle> lifecycles = exported_lifecycles(model, index, given);
   std::vector<std::string> first_warnings;
   TlaNameTable first_names;
-  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, first_names, first_warnings);
+  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, rows, first_names, first_warnings);
   if (!first_names.renamed()) {
     warnings.insert(warnings.end(), std::make_move_iterator(first_warnings.begin()),
                     std::make_move_iterator(first_warnings.end()));
@@ -723,7 +759,7 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   // the item the user gave it.
   TlaNameTable names;
   names.keep_for_their_own(first_names.requested());
-  return build_pass(model, index, lifecycles, include_data_axes, names, warnings);
+  return build_pass(model, index, lifecycles, include_data_axes, rows, names, warnings);
 }
 
 }  // namespace trovlet

@@ -14,9 +14,27 @@
 
 namespace trovlet {
 
+// How many rows of each entity the module holds, where the model has rules
+// over several entities (with none, every form is the first).
+enum class TlaRows : uint8_t {
+  // Every entity InstanceCount rows, and every rule: the module `export`
+  // writes.
+  Every,
+  // InstanceCount rows of each entity the rules over several entities
+  // relate, and one of every other.
+  Related,
+  // No rule over several entities: one row of each entity.
+  One,
+};
+// In each form, the entities of TlaIndex::second_row have InstanceCount rows.
+
 // `lifecycles` as entity_lifecycles gives them, sorted by entity id.
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
-                         std::vector<std::string>& warnings);
+                         std::vector<std::string>& warnings, TlaRows rows = TlaRows::Every);
+
+// The model has rules over several entities (multi-entity forbidden and
+// invariant rules, `has` and `none`).
+bool tla_rules_span_entities(const Model& model);
 
 // The integer axes of the model: the columns its integer effects, numeric
 // comparisons and clock comparisons make Int variables.

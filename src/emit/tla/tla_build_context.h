@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/model/model.h"
@@ -23,6 +24,9 @@ struct TlaBuildContext {
   // A rule spans entities: in the multi-instance form every entity has
   // InstanceCount rows, not only those of TlaIndex::second_row.
   bool rule_spans_entities = false;
+  // Otherwise, beside those of TlaIndex::second_row, the entities that have
+  // InstanceCount rows: those the rules over several entities relate.
+  const std::unordered_set<EntityKey>& related;
   TlaNameTable& names;
   std::vector<std::string>& warnings;
   // The name of null in integer variables, where a nullable column is one.

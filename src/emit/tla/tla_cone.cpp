@@ -6,11 +6,19 @@
 // keeps its guards and every conjunct that reads or writes K; what it
 // loses are conjuncts that only give variables of D a value, each of a
 // shape that has a value whatever the state (an assignment, or a choice
-// from a set that is never empty), no two of them on one variable. So
-// from any state, the kept part of a step is possible exactly where the
-// whole step is, and a whole step exists for each kept one: the runs of the
+// from a set that is never empty), no two of them on one variable and none
+// beside the frame. Such a conjunct may also stand in one way of a choice
+// among ways (a disjunction of conjunctions): no other conjunct of the
+// action gives that variable a value, so the way, less the conjunct, holds
+// where the way held with some value of it; a way left with nothing holds
+// in every state, and so does the choice, which then goes whole. So from
+// any state, the kept part of a step is possible exactly where the whole
+// step is, and a whole step exists for each kept one: the runs of the
 // smaller module are the runs of the whole one with D erased. An action
 // that changes nothing in K becomes a step that changes nothing, and goes.
+// The clock `now` is one variable more, which every action but TickNow
+// leaves alone and TickNow alone changes: where no kept text reads it, it
+// is in D, and TickNow goes with it.
 // Erasing D turns some steps into stuttering, which none of these formulas
 // can tell: invariants and [] of state predicates are read in states; an
 // after-assertion's [][A => P']_vars skips a step that leaves K alone, but
@@ -26,6 +34,8 @@
 #include <optional>
 #include <set>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "emit/tla/tla_text.h"
 
@@ -74,6 +84,14 @@ bool never_empty(std::string_view set, const Names& variables) {
   }
   const bool name = std::all_of(set.begin(), set.end(), is_ident_char) && is_ident_start(set.front());
   return name && set.ends_with("_Ids") && !variables.count(set);
+}
+
+bool meets(const Names& a, const Names& b) {
+  return std::any_of(a.begin(), a.end(), [&](const std::string& name) { return b.count(name) > 0; });
+}
+
+void add_all(Names& into, const Names& from, bool& grew) {
+  for (const std::string& name : from) grew |= into.insert(name).second;
 }
 
 // A conjunct that only gives variables a value, and has one in every state.
@@ -139,12 +157,150 @@ std::optional<Assignment> as_assignment(std::string_view text, const Names& vari
   return assignment;
 }
 
+// A formula cut at `separator` (" /\\ " or " \\/ ") where it is a list of
+// such parts: one part where the other junction, an implication, or a
+// quantifier, IF, LET, CASE or CHOOSE (which reaches to the end) stands
+// outside brackets between them.
+std::vector<std::string_view> junction_parts(std::string_view text, std::string_view separator) {
+  text = without_parentheses(text);
+  const std::string_view other = separator == " /\\ " ? " \\/ " : " /\\ ";
+  for (std::string_view loose : {other, std::string_view(" => "), std::string_view(" <=> "), std::string_view(" ~> "),
+                                 std::string_view(" \\equiv ")})
+    if (!top_level(text, loose).empty()) return {text};
+  std::vector<std::string_view> parts = split_top(text, separator);
+  for (size_t i = 0; i + 1 < parts.size(); ++i)
+    for (std::string_view reaching : {"\\E ", "\\A ", "IF ", "LET ", "CASE ", "CHOOSE "}) {
+      const bool opens = parts[i].starts_with(reaching) || !top_level(parts[i], fmt::format(" {}", reaching)).empty();
+      if (opens) return {text};
+    }
+  return parts;
+}
+
+// `UNCHANGED X` or `UNCHANGED <<X, Y>>`: the variables, each given its own
+// value; none where it names anything else.
+std::vector<std::string> unchanged_names(std::string_view text, const Names& variables) {
+  text = without_parentheses(text);
+  if (!text.starts_with("UNCHANGED ")) return {};
+  std::string_view names = trimmed(text.substr(10));
+  if (names.starts_with("<<") && names.ends_with(">>")) names = names.substr(2, names.size() - 4);
+  std::vector<std::string> found;
+  for (std::string_view name : split_top(names, ",")) {
+    if (!variables.count(name) || std::find(found.begin(), found.end(), name) != found.end()) return {};
+    found.emplace_back(name);
+  }
+  return found;
+}
+
+// A conjunct of an action, or of one way of a choice: one that only gives
+// variables values, a choice among ways, or a gate.
+struct Piece {
+  std::string text;
+  // It only gives variables values: one assignment, or for a frame
+  // (`unchanged`) one per variable, each of which may go alone.
+  std::vector<Assignment> assignments;
+  std::vector<std::string> unchanged;
+  std::vector<std::vector<Piece>> ways;  // a choice: each way's conjuncts
+};
+
+Piece piece_of(std::string_view text, const Names& variables) {
+  Piece piece{std::string(trimmed(text)), {}, unchanged_names(text, variables), {}};
+  for (const std::string& name : piece.unchanged) piece.assignments.push_back({{name}, {name}});
+  if (!piece.unchanged.empty()) return piece;
+  if (std::optional<Assignment> assignment = as_assignment(text, variables)) {
+    piece.assignments.push_back(std::move(*assignment));
+    return piece;
+  }
+  const std::vector<std::string_view> ways = junction_parts(text, " \\/ ");
+  if (ways.size() < 2) return piece;
+  for (std::string_view way : ways) {
+    piece.ways.emplace_back();
+    for (std::string_view part : junction_parts(way, " /\\ ")) piece.ways.back().push_back(piece_of(part, variables));
+  }
+  return piece;
+}
+
+// How often the piece gives each variable a value on one way through it.
+void count_assigned(const Piece& piece, std::map<std::string, int, std::less<>>& counts) {
+  for (const Assignment& assignment : piece.assignments)
+    for (const std::string& name : assignment.written) ++counts[name];
+  std::map<std::string, int, std::less<>> most;
+  for (const std::vector<Piece>& way : piece.ways) {
+    std::map<std::string, int, std::less<>> on_way;
+    for (const Piece& part : way) count_assigned(part, on_way);
+    for (const auto& [name, count] : on_way) most[name] = std::max(most[name], count);
+  }
+  for (const auto& [name, count] : most) counts[name] += count;
+}
+
+// Two values for one variable may contradict each other, and so may one
+// beside the frame: such conjuncts are gates.
+void gate_conflicts(Piece& piece, const Names& conflicted) {
+  if (std::any_of(piece.assignments.begin(), piece.assignments.end(),
+                  [&](const Assignment& assignment) { return meets(assignment.written, conflicted); })) {
+    piece.assignments.clear();
+    piece.unchanged.clear();
+  }
+  for (std::vector<Piece>& way : piece.ways)
+    for (Piece& part : way) gate_conflicts(part, conflicted);
+}
+
+// What the gates read or prime, and every assignment, at any depth.
+void collect(const Piece& piece, const Names& variables, Names& gating, std::vector<const Assignment*>& assignments) {
+  if (!piece.assignments.empty()) {
+    for (const Assignment& assignment : piece.assignments) assignments.push_back(&assignment);
+    return;
+  }
+  if (piece.ways.empty()) {
+    const Mentions found = mentions(piece.text, variables);
+    gating.insert(found.read.begin(), found.read.end());
+    gating.insert(found.primed.begin(), found.primed.end());
+    return;
+  }
+  for (const std::vector<Piece>& way : piece.ways)
+    for (const Piece& part : way) collect(part, variables, gating, assignments);
+}
+
+std::string bracketed(const std::string& text) {
+  return without_parentheses(text).size() == text.size() ? "(" + text + ")" : text;
+}
+
+// The piece without what only gives variables outside `kept` a value;
+// none where nothing is left, or where a way of a choice keeps nothing,
+// since that way then has a value for them in every state.
+std::optional<std::string> kept_text(const Piece& piece, const Names& kept) {
+  if (!piece.unchanged.empty()) {
+    std::vector<std::string> left;
+    for (const std::string& name : piece.unchanged)
+      if (kept.count(name)) left.push_back(name);
+    if (left.size() == piece.unchanged.size()) return piece.text;
+    if (left.empty()) return std::nullopt;
+    return left.size() == 1 ? "UNCHANGED " + left.front() : fmt::format("UNCHANGED <<{}>>", fmt::join(left, ", "));
+  }
+  if (!piece.assignments.empty())
+    return meets(piece.assignments.front().written, kept) ? std::optional(piece.text) : std::nullopt;
+  if (piece.ways.empty()) return piece.text;
+  std::vector<std::string> ways;
+  bool changed = false;
+  for (const std::vector<Piece>& way : piece.ways) {
+    std::vector<std::string> parts;
+    for (const Piece& part : way) {
+      std::optional<std::string> left = kept_text(part, kept);
+      changed |= !left || *left != part.text;
+      if (left) parts.push_back(bracketed(*left));
+    }
+    if (parts.empty()) return std::nullopt;
+    ways.push_back(parts.size() == 1 ? parts.front() : "(" + fmt::format("{}", fmt::join(parts, " /\\ ")) + ")");
+  }
+  if (!changed) return piece.text;
+  return "(" + fmt::format("{}", fmt::join(ways, " \\/ ")) + ")";
+}
+
 // An action as the cone sees it.
 struct ActionShape {
   Names writes;   // every variable outside its frame
   Names gating;   // the variables its guards and other conjuncts read or write
-  // Per update: what it assigns, or none where the update is a gate.
-  std::vector<std::optional<Assignment>> updates;
+  std::vector<Piece> updates;
+  std::vector<const Assignment*> assignments;  // into `updates`, at any depth
 };
 
 ActionShape shape_of(const TlaAction& action, const Names& variables, const Names& frame) {
@@ -158,32 +314,37 @@ ActionShape shape_of(const TlaAction& action, const Names& variables, const Name
   }
   std::map<std::string, int, std::less<>> assigned;
   for (const std::string& update : action.updates) {
-    shape.updates.push_back(as_assignment(update, variables));
-    if (shape.updates.back())
-      for (const std::string& name : shape.updates.back()->written) ++assigned[name];
+    shape.updates.push_back(piece_of(update, variables));
+    count_assigned(shape.updates.back(), assigned);
   }
-  // Two values for one variable may contradict each other: gates then.
-  for (size_t i = 0; i < action.updates.size(); ++i) {
-    std::optional<Assignment>& update = shape.updates[i];
-    if (update && std::any_of(update->written.begin(), update->written.end(), [&](const std::string& name) {
-          return assigned[name] > 1 || frame.count(name);
-        }))
-      update.reset();
-    if (!update) {
-      const Mentions found = mentions(action.updates[i], variables);
-      shape.gating.insert(found.read.begin(), found.read.end());
-      shape.gating.insert(found.primed.begin(), found.primed.end());
-    }
+  Names conflicted = frame;
+  for (const auto& [name, count] : assigned)
+    if (count > 1) conflicted.insert(name);
+  for (Piece& update : shape.updates) {
+    gate_conflicts(update, conflicted);
+    collect(update, variables, shape.gating, shape.assignments);
   }
   return shape;
 }
 
-bool meets(const Names& a, const Names& b) {
-  return std::any_of(a.begin(), a.end(), [&](const std::string& name) { return b.count(name) > 0; });
-}
+// The clock's variable, which the renderer adds where the model uses it.
+constexpr std::string_view kClock = "now";
 
-void add_all(Names& into, const Names& from, bool& grew) {
-  for (const std::string& name : from) grew |= into.insert(name).second;
+// What an action leaves alone, as the renderer writes its frame: a step
+// (`own` none) names it all but the clock; an action of one entity its own
+// variables, and leaves alone every other one it does not write outside.
+// No action but TickNow moves the clock.
+Names frame_of(const TlaModel& model, const TlaEntity* own, const TlaAction& action) {
+  Names frame(action.unchanged.begin(), action.unchanged.end());
+  frame.emplace(kClock);
+  if (!own) return frame;
+  for (const TlaEntity& entity : model.entities)
+    if (&entity != own)
+      for (const TlaVariable& variable : entity.variables)
+        if (!tla_writes_outside(action, variable.name)) frame.insert(variable.name);
+  for (const TlaLink& link : model.links)
+    if (!tla_writes_outside(action, link.variable)) frame.insert(link.variable);
+  return frame;
 }
 
 // Every text of the module but the actions', for the roots and the check.
@@ -199,32 +360,95 @@ std::vector<const std::string*> checked_texts(const TlaModel& model) {
   return texts;
 }
 
+// A literal: a string, TRUE, FALSE or a number.
+bool is_literal(std::string_view text) {
+  text = trimmed(text);
+  if (text.empty()) return false;
+  if (text.front() == '"') return tla_text::string_end(text, 0) == text.size() - 1;
+  if (text == "TRUE" || text == "FALSE") return true;
+  if (text.front() == '-') text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The literal `X' = v` or `X' = [X EXCEPT ![b] = v]` gives X, if it is one.
+std::optional<std::string> literal_given(std::string_view text, std::string_view name) {
+  text = without_parentheses(text);
+  const std::string head = fmt::format("{}' = ", name);
+  if (!text.starts_with(head)) return std::nullopt;
+  std::string_view value = trimmed(text.substr(head.size()));
+  const std::string except = fmt::format("[{} EXCEPT ![", name);
+  if (value.starts_with(except) && value.ends_with("]") && closing(value, 0) == value.size() - 1) {
+    const std::vector<size_t> at = top_level(value.substr(1, value.size() - 2), "] = ");
+    if (at.size() != 1) return std::nullopt;
+    value = trimmed(value.substr(1 + at.front() + 4, value.size() - at.front() - 6));
+  }
+  if (!is_literal(value)) return std::nullopt;
+  return std::string(value);
+}
+
+// Whether the conjuncts give `name` a value on every way through them, and
+// the values they give it: the literals into `values`, `any` where some
+// value is no literal.
+bool values_given(const std::vector<Piece>& pieces, const std::string& name, const Names& variables, Names& values,
+                  bool& any) {
+  bool covered = false;
+  for (const Piece& piece : pieces) {
+    if (std::find(piece.unchanged.begin(), piece.unchanged.end(), name) != piece.unchanged.end()) {
+      covered = true;
+      continue;
+    }
+    if (!piece.assignments.empty()) {
+      if (!piece.assignments.front().written.count(name)) continue;
+      covered = true;
+      if (std::optional<std::string> value = literal_given(piece.text, name))
+        values.insert(std::move(*value));
+      else
+        any = true;
+      continue;
+    }
+    if (!piece.ways.empty()) {
+      bool on_every_way = true, on_some_way = false;
+      for (const std::vector<Piece>& way : piece.ways) {
+        const bool given = values_given(way, name, variables, values, any);
+        on_every_way &= given;
+        on_some_way |= given;
+      }
+      if (on_some_way && !on_every_way) any = true;
+      covered |= on_some_way;
+      continue;
+    }
+    if (mentions(piece.text, variables).primed.count(name)) {
+      covered = true;
+      any = true;
+    }
+  }
+  return covered;
+}
+
 }  // namespace
 
-std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
-  if (model.needs_fairness) return {};
+std::vector<std::string> tla_cone_variables(const TlaModel& model) {
   std::vector<std::string> order;
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) order.push_back(variable.name);
   for (const TlaLink& link : model.links) order.push_back(link.variable);
+  if (model.uses_clock) order.emplace_back(kClock);
+  return order;
+}
+
+std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
+  if (model.needs_fairness) return {};
+  const std::vector<std::string> order = tla_cone_variables(model);
   const Names variables(order.begin(), order.end());
   if (variables.size() != order.size()) return {};
 
   // Each action with its frame, as the renderer writes it.
   std::vector<std::pair<TlaAction*, ActionShape>> actions;
   for (TlaEntity& own : model.entities)
-    for (TlaAction& action : own.actions) {
-      Names frame(action.unchanged.begin(), action.unchanged.end());
-      for (const TlaEntity& entity : model.entities)
-        if (&entity != &own)
-          for (const TlaVariable& variable : entity.variables)
-            if (!tla_writes_outside(action, variable.name)) frame.insert(variable.name);
-      for (const TlaLink& link : model.links)
-        if (!tla_writes_outside(action, link.variable)) frame.insert(link.variable);
-      actions.emplace_back(&action, shape_of(action, variables, frame));
-    }
+    for (TlaAction& action : own.actions)
+      actions.emplace_back(&action, shape_of(action, variables, frame_of(model, &own, action)));
   for (TlaAction& step : model.steps)
-    actions.emplace_back(&step, shape_of(step, variables, Names(step.unchanged.begin(), step.unchanged.end())));
+    actions.emplace_back(&step, shape_of(step, variables, frame_of(model, nullptr, step)));
 
   Names kept;
   Names action_names;
@@ -248,15 +472,16 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
       for (const std::string& text : action->updates) read_whole(text);
       kept.insert(shape.writes.begin(), shape.writes.end());
     }
+  // TickNow reads and writes the clock alone: it adds nothing.
   for (bool grew = true; grew;) {
     grew = false;
     for (const auto& [action, shape] : actions) {
       if (!meets(shape.writes, kept)) continue;
       add_all(kept, shape.gating, grew);
-      for (const std::optional<Assignment>& update : shape.updates)
-        if (update && meets(update->written, kept)) {
-          add_all(kept, update->written, grew);
-          add_all(kept, update->read, grew);
+      for (const Assignment* assignment : shape.assignments)
+        if (meets(assignment->written, kept)) {
+          add_all(kept, assignment->written, grew);
+          add_all(kept, assignment->read, grew);
         }
     }
     // Starting values given jointly stay together.
@@ -282,11 +507,8 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
       const ActionShape& shape = actions[index++].second;
       if (!meets(shape.writes, kept) && !named.count(action.name)) continue;
       std::vector<std::string> updates;
-      for (size_t i = 0; i < action.updates.size(); ++i) {
-        const std::optional<Assignment>& update = shape.updates[i];
-        if (update && !meets(update->written, kept)) continue;
-        updates.push_back(std::move(action.updates[i]));
-      }
+      for (const Piece& update : shape.updates)
+        if (std::optional<std::string> text = kept_text(update, kept)) updates.push_back(std::move(*text));
       action.updates = std::move(updates);
       std::erase_if(action.unchanged, is_gone);
       std::erase_if(action.writes_outside, is_gone);
@@ -301,6 +523,11 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
   }
   reduce_actions(reduced.steps);
   std::erase_if(reduced.links, [&](const TlaLink& link) { return is_gone(link.variable); });
+  // No kept text reads the clock: it goes, and TickNow with it.
+  if (gone.count(kClock)) {
+    reduced.uses_clock = false;
+    reduced.clock_top.reset();
+  }
 
   // Whatever is left reads nothing dropped; should some text still name a
   // dropped variable, the whole module stays.
@@ -319,12 +546,43 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
   }
   for (const TlaLink& link : reduced.links)
     if (link.distinct) left.push_back(&*link.distinct);
+  for (const TlaWatch& watch : reduced.watches) {
+    left.push_back(&watch.next);
+    for (const TlaWatch::Renewal& renewal : watch.renewals) left.push_back(&renewal.definition);
+  }
   for (const std::string* text : left) {
     const Mentions found = mentions(*text, variables);
     if (meets(found.read, gone) || meets(found.primed, gone)) return {};
   }
   model = std::move(reduced);
   return dropped;
+}
+
+std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_values(const TlaModel& model) {
+  const std::vector<std::string> order = tla_cone_variables(model);
+  const Names variables(order.begin(), order.end());
+  std::map<std::string, std::optional<Names>, std::less<>> written;
+  const auto add = [&](const TlaAction& action, const Names& frame) {
+    std::vector<Piece> pieces;
+    for (const std::string& update : action.updates) pieces.push_back(piece_of(update, variables));
+    for (const std::string& name : order) {
+      if (frame.count(name)) continue;
+      Names values;
+      bool any = false;
+      for (const std::string& guard : action.guards) any |= mentions(guard, variables).primed.count(name) > 0;
+      if (!values_given(pieces, name, variables, values, any) || any) {
+        written[name] = std::nullopt;
+        continue;
+      }
+      auto [at, added] = written.emplace(name, values);
+      if (!added && at->second) at->second->insert(values.begin(), values.end());
+    }
+  };
+  for (const TlaEntity& own : model.entities)
+    for (const TlaAction& action : own.actions) add(action, frame_of(model, &own, action));
+  for (const TlaAction& step : model.steps) add(step, frame_of(model, nullptr, step));
+  if (model.uses_clock) written[std::string(kClock)] = std::nullopt;
+  return written;
 }
 
 }  // namespace trovlet

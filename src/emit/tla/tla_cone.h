@@ -4,19 +4,33 @@
 // gives TLC only those; every other variable, and every action that changes
 // none of them, leaves the module. The module a user exports keeps them.
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "emit/tla/tla_model.h"
+#include "emit/tla/tla_text.h"
 
 namespace trovlet {
 
-// Drops from `model` the variables outside its cone of influence, with the
-// conjuncts that only give them values and the actions that change nothing
+// The variables the pass may keep or leave out, in module order: the
+// entities', the relations', and the clock `now` where the model has one.
+std::vector<std::string> tla_cone_variables(const TlaModel& model);
+
+// Drops from `model` the variables outside its cone of influence (the clock
+// among them, with TickNow), with the conjuncts that only give them values,
+// also within one way of a choice, and the actions that change nothing
 // else, and returns the names dropped (in module order). Leaves the model
 // as it is, and returns none, where it cannot show the smaller module to
 // have exactly the runs of the whole one up to stuttering: under weak
 // fairness, or where a conjunct has a shape it does not know.
 std::vector<std::string> reduce_tla_to_cone(TlaModel& model);
+
+// Of each variable some step writes (outside the frame of an action; the
+// clock by TickNow), the values the steps give it: the literals they
+// write, or none where some step gives it another value. A variable not
+// listed keeps its starting value.
+std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_values(const TlaModel& model);
 
 }  // namespace trovlet

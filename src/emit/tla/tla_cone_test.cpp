@@ -69,6 +69,63 @@ property S always(Shipment.status == preparing or Shipment.status == sent)
 )";
 }
 
+// A Lamp, and Loans that Lend makes with two dates it stamps from the
+// clock; `rules` at the end.
+std::string lamp_and_loans(std::string_view rules) {
+  return std::string(R"(entity Lamp "Lamp" {
+  id: Int @pk
+  status: Enum(off, lit)
+}
+entity Loan "Loan" {
+  id: Int @pk
+  status: Enum(open, closed)
+  due: Date
+  opened: Date
+}
+usecase Switch "Switch"
+usecase Lend "Lend"
+event Switched "Switched"
+raises(Switch, Switched)
+transitions(Lamp.status, Switched, off -> lit)
+creates(Lend, Loan)
+sets(Lend, Loan, due >= now, true)
+sets(Lend, Loan, opened <= now, true)
+)") + std::string(rules) +
+         "\n";
+}
+
+// WriteOff moves an invoice and its owner, whom it takes either way and
+// marks in debt either way; Book needs an owner who is vip, and
+// promotes them. `transitions`
+// are the owner's ways, `rules` at the end.
+std::string owners(std::string_view transitions, std::string_view rules) {
+  return std::string(R"(entity Owner "Owner" {
+  id: Int @pk
+  status: Enum(active, blocked, promoted, vip)
+  has_debt: Bool @default(false)
+}
+entity Appointment "Appointment" {
+  id: Int @pk
+  status: Enum(booked, done)
+}
+entity Invoice "Invoice" {
+  id: Int @pk
+  status: Enum(open, written_off)
+}
+usecase WriteOff "WriteOff"
+usecase Book "Book"
+event WrittenOff "WrittenOff"
+event Booked "Booked"
+raises(WriteOff, WrittenOff)
+raises(Book, Booked)
+transitions(Invoice.status, WrittenOff, open -> written_off)
+sets(WriteOff, Owner, has_debt == true)
+transitions(Appointment.status, Booked, booked -> done)
+transitions(Owner.status, Booked, vip -> promoted)
+)") + std::string(transitions) +
+         "\n" + std::string(rules) + "\n";
+}
+
 struct ConeCase {
   const char* name;
   std::string model;
@@ -115,6 +172,27 @@ property P always(Order.status == draft or Order.status == placed)
       {"a mandatory partner does not decide whether the step runs", partners("relate(Order, Shipment, 1:1)"),
        kLine + "Order_partner"},
       {"nor does an optional one", partners("relate(Order, Shipment, 1:1).optional()"), kLine + "Order_partner"},
+      // The clock goes where no kept text reads it, TickNow with it; a
+      // creation that stamps a kept date from it reads it.
+      {"no kept text reads the clock", lamp_and_loans("forbidden(Lamp, status == lit)"),
+       kLine + "Loan_status, Loan_due, Loan_opened, Loan_made, now"},
+      {"a kept creation stamps a date from the clock", lamp_and_loans("forbidden(Loan, due < opened)"),
+       kLine + "Lamp_status, Loan_status"},
+      // A column a kept step gives a value on each way of a choice goes, as
+      // where the step has one way; the guard of each way stays.
+      {"a column written on each way of a choice",
+       owners("transitions(Owner.status, WrittenOff, active -> blocked)\n"
+              "transitions(Owner.status, WrittenOff, promoted -> vip)",
+              "forbidden(Appointment, status == done)"),
+       kLine + "Owner_has_debt"},
+      {"a column written on the one way", owners("transitions(Owner.status, WrittenOff, active -> blocked)",
+                                                  "forbidden(Appointment, status == done)"),
+       kLine + "Owner_has_debt"},
+      // Whether WriteOff runs depends on the owner's ways: their guards stay.
+      {"the guards of the ways", owners("transitions(Owner.status, WrittenOff, active -> blocked)\n"
+                                        "transitions(Owner.status, WrittenOff, promoted -> vip)",
+                                        "forbidden(Invoice, status == written_off)"),
+       kLine + "Owner_has_debt"},
   };
   for (const ConeCase& c : cases) {
     testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});

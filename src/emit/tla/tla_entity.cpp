@@ -777,7 +777,7 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   entity.deletable = deletable;
   entity.created = created;
   if (context.multi_instance) entity.id_set = context.names.claim(stem + "_Ids");
-  entity.one_row = context.multi_instance && !context.rule_spans_entities &&
+  entity.one_row = context.multi_instance && !context.rule_spans_entities && !context.related.count(lifecycle.entity) &&
                    !context.index.second_row.count(lifecycle.entity);
   if (created || entity.deletable)
     variables.push_back({stem + "_made", std::string(kMadeColumn), "BOOLEAN", TlaVarKind::Bool});

@@ -1,5 +1,6 @@
 #include "emit/tla/tla_export.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -8,6 +9,8 @@
 #include "emit/tla/tla_cone.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_render.h"
+#include "emit/tla/tla_text.h"
+#include "emit/tla/tla_warnings.h"
 #include "support/utf8.h"
 #include "support/white_space.h"
 
@@ -36,6 +39,114 @@ std::vector<TlaUseCaseActions> usecase_actions(const Model& model, const TlaMode
     if (found != actions.end()) result.push_back({usecase.id, std::move(found->second)});
   }
   return result;
+}
+
+bool same_checks(const TlaCheckName& a, const TlaCheckName& b) {
+  return a.name == b.name && a.parts == b.parts && a.rule == b.rule;
+}
+
+// Whether `checks` are those of `every` that `names` names, by name, parts
+// and rule.
+bool checks_are(std::vector<TlaCheckName> checks, const std::vector<TlaCheckName>& every,
+                const tla_text::Names& names) {
+  std::vector<TlaCheckName> wanted;
+  for (const TlaCheckName& check : every)
+    if (names.count(check.name)) wanted.push_back(check);
+  return checks.size() == wanted.size() && std::is_permutation(checks.begin(), checks.end(), wanted.begin(), same_checks);
+}
+
+// `model` with the checks `names` names only.
+void keep_checks(TlaModel& model, const tla_text::Names& names) {
+  const auto other = [&](const auto& check) { return !names.count(check.name); };
+  for (TlaEntity& entity : model.entities) std::erase_if(entity.definitions, other);
+  std::erase_if(model.definitions, other);
+  std::erase_if(model.properties, other);
+}
+
+// Whether a run's module holds two rows of an entity it keeps: a variable
+// of it, a relation to it, or a watch, which may be of any row.
+bool holds_two_rows(const TlaModel& run) {
+  if (!run.multi_instance) return false;
+  const auto two_rows = [&](EntityKey key) {
+    return std::any_of(run.entities.begin(), run.entities.end(),
+                       [&](const TlaEntity& entity) { return entity.entity == key && !entity.one_row; });
+  };
+  return !run.watches.empty() ||
+         std::any_of(run.entities.begin(), run.entities.end(),
+                     [](const TlaEntity& entity) { return !entity.one_row && !entity.variables.empty(); }) ||
+         std::any_of(run.links.begin(), run.links.end(),
+                     [&](const TlaLink& link) { return two_rows(link.member_key) || two_rows(link.owner_key); });
+}
+
+// The variables of `model` that belong to an entity with two rows, or
+// relate one.
+tla_text::Names two_row_variables(const TlaModel& model) {
+  tla_text::Names names;
+  tla_text::Names two;
+  for (const TlaEntity& entity : model.entities)
+    if (model.multi_instance && !entity.one_row) {
+      two.insert(entity.entity_id);
+      for (const TlaVariable& variable : entity.variables) names.insert(variable.name);
+    }
+  for (const TlaLink& link : model.links)
+    if (two.count(link.member) || two.count(link.owner)) names.insert(link.variable);
+  return names;
+}
+
+bool any_fatal(const std::vector<std::string>& warnings) {
+  return std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) { return is_fatal_tla_warning(w); });
+}
+
+// The runs of `whole` (built with every row, not reduced), each cut to the
+// cone of its checks. Where rules span entities, they are cut from a build
+// with two rows of each entity those rules relate and one of every other,
+// the rows every check of the model is read with; a run whose cone keeps
+// none of those two-row entities is cut from a build with one row of each,
+// the single-row form, which its checks cannot tell from the other. Should
+// a build not give each of its checks as the whole one does, by name,
+// parts and rule, or lose one to a fatal warning, the runs it would give
+// come from the one before it.
+std::vector<TlaModel> runs_by_form(const TlaEmitter& emitter, const Model& model,
+                                   const std::vector<EntityLifecycle>& lifecycles, const TlaModel& whole) {
+  if (!tla_rules_span_entities(model)) return tla_split_by_cone(whole);
+  const std::vector<TlaCheckName> every = tla_check_names(whole);
+  tla_text::Names all;
+  for (const TlaCheckName& check : every) all.insert(check.name);
+  std::vector<std::string> warnings;
+  TlaModel related = build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::Related);
+  if (any_fatal(warnings) || !checks_are(tla_check_names(related), every, all)) return tla_split_by_cone(whole);
+  std::vector<TlaModel> runs, single;
+  tla_text::Names one_row;
+  for (TlaModel& run : tla_split_by_cone(related)) {
+    if (!holds_two_rows(run))
+      for (const TlaCheckName& check : tla_check_names(run)) one_row.insert(check.name);
+    (holds_two_rows(run) ? runs : single).push_back(std::move(run));
+  }
+  if (!one_row.empty()) {
+    warnings.clear();
+    TlaModel one = build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::One);
+    keep_checks(one, one_row);
+    if (!any_fatal(warnings) && checks_are(tla_check_names(one), every, one_row)) {
+      // Each of these runs must keep nothing of what has two rows in the
+      // other build, where its checks' cones kept none of it.
+      std::vector<TlaModel> cut = tla_split_by_cone(one);
+      const tla_text::Names two = two_row_variables(related);
+      const auto keeps_two = [&](const TlaModel& run) {
+        const std::vector<std::string> kept = tla_cone_variables(run);
+        return std::any_of(kept.begin(), kept.end(), [&](const std::string& name) { return two.count(name) > 0; });
+      };
+      if (std::none_of(cut.begin(), cut.end(), keeps_two)) single = std::move(cut);
+    }
+  }
+  for (TlaModel& run : single) runs.push_back(std::move(run));
+  // In module order of their first checks.
+  const auto first = [&](const TlaModel& run) {
+    const std::string name = tla_check_names(run).front().name;
+    return std::find_if(every.begin(), every.end(), [&](const TlaCheckName& check) { return check.name == name; }) -
+           every.begin();
+  };
+  std::stable_sort(runs.begin(), runs.end(), [&](const TlaModel& a, const TlaModel& b) { return first(a) < first(b); });
+  return runs;
 }
 
 }  // namespace
@@ -69,7 +180,8 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   (void)options;
   TlaExport result;
   result.module_name = tla_module_name(name);
-  TlaModel tla = build_tla_model(model, entity_lifecycles(model), emitter.include_data_axes, result.warnings);
+  const std::vector<EntityLifecycle> lifecycles = entity_lifecycles(model);
+  TlaModel tla = build_tla_model(model, lifecycles, emitter.include_data_axes, result.warnings);
   std::optional<TlaModel> whole;
   if (emitter.only_cone) {
     whole = tla;
@@ -83,7 +195,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   std::vector<TlaModel> parts;
   const double states = tla_state_bound(tla);
   result.large = states > emitter.split_above;
-  if (result.large) parts = tla_split_by_cone(*whole);
+  if (result.large) parts = runs_by_form(emitter, model, lifecycles, *whole);
   if (parts.size() <= 1) {
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
                            result.usecase_actions, tla.needs_fairness, states});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "emit/tla/tla_cone.h"
@@ -94,6 +95,121 @@ double set_size(std::string_view set, const TlaModel& model) {
   return kUncounted;
 }
 
+using Writes = std::map<std::string, std::optional<Names>, std::less<>>;
+
+// The set a variable's starting value is taken from in one row, without
+// the function around it in the multi-instance form.
+std::string_view starting_set(const TlaInit& init) {
+  std::string_view set = trimmed(init.value);
+  if (!set.empty() && set.front() == '[' && closing(set, 0) == set.size() - 1)
+    if (const std::vector<size_t> arrow = tla_text::top_level(set.substr(1, set.size() - 2), " -> "); arrow.size() == 1)
+      set = trimmed(set.substr(1 + arrow.front() + 4, set.size() - arrow.front() - 6));
+  return set;
+}
+
+// The values a variable may start with in one row, where Init writes them
+// out; none where it takes them from a set it does not.
+std::optional<Names> starting_literals(const TlaInit& init) {
+  std::string_view value = trimmed(init.value);
+  if (!init.member) {
+    // `[b \in Ids |-> v]` in the multi-instance form.
+    if (const size_t at = value.find(" |-> "); value.starts_with("[") && at != std::string_view::npos)
+      value = trimmed(value.substr(at + 5, value.size() - at - 6));
+    return Names{std::string(value)};
+  }
+  const std::string_view set = starting_set(init);
+  if (set.empty() || set.front() != '{' || closing(set, 0) != set.size() - 1) return std::nullopt;
+  Names members;
+  for (std::string_view member : split_top(set.substr(1, set.size() - 2), ",")) members.emplace(member);
+  return members;
+}
+
+double starting_values(const TlaInit& init, const TlaModel& model) {
+  return init.member ? set_size(starting_set(init), model) : 1;
+}
+
+// The values a variable takes in one row: those it starts with and those
+// the steps write, where they are written out; else its domain.
+double values_of(const TlaVariable& variable, const TlaInit* init, const Writes& writes, const TlaModel& model) {
+  const double domain = set_size(variable.domain, model);
+  auto written = writes.find(variable.name);
+  if (written == writes.end()) return init ? starting_values(*init, model) : domain;
+  if (!written->second || !init) return domain;
+  std::optional<Names> values = starting_literals(*init);
+  if (!values) return std::min(domain, starting_values(*init, model) + static_cast<double>(written->second->size()));
+  values->insert(written->second->begin(), written->second->end());
+  return std::min(domain, static_cast<double>(values->size()));
+}
+
+int rows_of(const TlaModel& model, const TlaEntity& entity) {
+  return model.multi_instance && !entity.one_row ? kTlaInstanceCount : 1;
+}
+
+int rows_of(const TlaModel& model, EntityKey key) {
+  for (const TlaEntity& entity : model.entities)
+    if (entity.entity == key) return rows_of(model, entity);
+  return 1;
+}
+
+// The states of `model` over the variables `held` names (every variable
+// where none): per row of an entity, the product of its variables' values,
+// a variable no step writes counting only those it starts with; a slot
+// that holds no row has the values it starts with, or those a deletion
+// leaves. The clock counts the values it reaches.
+double bound_over(const TlaModel& model, const Writes& written, const Names* held) {
+  const auto holds = [&](const std::string& name) { return !held || held->count(name) > 0; };
+  double bound = 1;
+  for (const TlaEntity& entity : model.entities) {
+    double made = 1;       // a row's states where it is made, or where no flag tells
+    double not_made = 1;   // a slot's states where it holds no row
+    bool flagged = false;  // its made flag is held
+    for (size_t i = 0; i < entity.variables.size(); ++i) {
+      const TlaVariable& variable = entity.variables[i];
+      if (!holds(variable.name)) continue;
+      if (entity.made && variable.name == *entity.made) {
+        flagged = true;
+        continue;
+      }
+      const TlaInit* init = i < entity.init.size() ? &entity.init[i] : nullptr;
+      made *= values_of(variable, init, written, model);
+      not_made *= init ? starting_values(*init, model) : 1;
+    }
+    const double row = flagged ? made + not_made + (entity.deletable ? 1 : 0) : made;
+    bound *= std::pow(row, rows_of(model, entity));
+    if (entity.renewal_flag) bound *= 2;
+  }
+  for (const TlaLink& link : model.links) {
+    if (!holds(link.variable)) continue;
+    const double members = rows_of(model, link.member_key);
+    const double owners = rows_of(model, link.owner_key);
+    double values = 1;
+    switch (link.kind) {
+      case TlaLinkKind::Belongs: values = 2; break;
+      case TlaLinkKind::Related: values = std::pow(2.0, owners * members); break;
+      case TlaLinkKind::Owner:
+      case TlaLinkKind::Partner:
+        values = std::pow(owners + (link.optional || link.chosen_at_creation || link.loses_owner ? 1 : 0), members);
+        break;
+    }
+    // Chosen as rows are made, it starts as none; rows there from the start
+    // take any.
+    if (!written.count(link.variable) && link.chosen_at_creation) values = 1;
+    bound *= values;
+  }
+  const double instances = model.multi_instance ? kTlaInstanceCount : 1;
+  for (const TlaWatch& watch : model.watches)
+    if (holds(watch.name)) bound *= watch.domain == "BOOLEAN" ? 2 : std::pow(2.0, instances);
+  if (model.uses_clock && holds("now")) {
+    // From 0 up, as far as TickNow goes.
+    double reached = 0;
+    const int64_t top = model.clock_top.value_or(std::numeric_limits<int64_t>::max());
+    for (int64_t value = 0; value <= std::min(kTlaIntMax, top); ++value) ++reached;
+    for (int64_t value : model.extra_int_values) reached += value > kTlaIntMax && value <= top ? 1 : 0;
+    bound *= reached;
+  }
+  return bound;
+}
+
 }  // namespace
 
 std::vector<TlaCheckName> tla_check_names(const TlaModel& model) {
@@ -114,23 +230,67 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
   // Each check's cone, as the variables it leaves out; checks that leave out
   // the same ones share a run. A property under fairness runs alone.
   std::vector<std::vector<size_t>> groups;
+  std::vector<bool> alone;
+  std::vector<Names> kept;
+  const std::vector<std::string> every = tla_cone_variables(whole);
   std::map<std::vector<std::string>, size_t> group_of_cone;
   for (size_t i = 0; i < places.size(); ++i) {
     if (under_fairness(whole, places[i])) {
       groups.push_back({i});
+      alone.push_back(true);
+      kept.emplace_back();
       continue;
     }
-    TlaModel alone = with_checks(whole, places, {i});
-    const std::vector<std::string> left_out = reduce_tla_to_cone(alone);
+    TlaModel model = with_checks(whole, places, {i});
+    const std::vector<std::string> left_out = reduce_tla_to_cone(model);
     const auto [found, added] = group_of_cone.emplace(left_out, groups.size());
-    if (added)
-      groups.push_back({i});
-    else
+    if (!added) {
       groups[found->second].push_back(i);
+      continue;
+    }
+    groups.push_back({i});
+    alone.push_back(false);
+    const Names gone(left_out.begin(), left_out.end());
+    kept.emplace_back();
+    for (const std::string& name : every)
+      if (!gone.count(name)) kept.back().insert(name);
   }
+  // A run whose cone adds no states to a larger one's goes with it: the
+  // larger run explores its states anyway. The cone of several checks is
+  // the union of theirs, and a variable no step writes adds none.
+  const Writes written = tla_written_values(whole);
+  std::vector<double> bounds(groups.size());
+  std::vector<size_t> largest_first;
+  for (size_t g = 0; g < groups.size(); ++g)
+    if (!alone[g]) {
+      bounds[g] = bound_over(whole, written, &kept[g]);
+      largest_first.push_back(g);
+    }
+  std::stable_sort(largest_first.begin(), largest_first.end(),
+                   [&](size_t a, size_t b) { return bounds[a] > bounds[b]; });
+  std::vector<size_t> hosts;
+  std::vector<bool> merged(groups.size(), false);
+  for (size_t g : largest_first) {
+    for (size_t host : hosts) {
+      Names both = kept[host];
+      both.insert(kept[g].begin(), kept[g].end());
+      if (bound_over(whole, written, &both) > bounds[host]) continue;
+      kept[host] = std::move(both);
+      groups[host].insert(groups[host].end(), groups[g].begin(), groups[g].end());
+      std::sort(groups[host].begin(), groups[host].end());
+      merged[g] = true;
+      break;
+    }
+    if (!merged[g]) hosts.push_back(g);
+  }
+  // In module order of their first checks.
+  std::vector<size_t> order;
+  for (size_t g = 0; g < groups.size(); ++g)
+    if (!merged[g]) order.push_back(g);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return groups[a].front() < groups[b].front(); });
   std::vector<TlaModel> runs;
-  for (const std::vector<size_t>& group : groups) {
-    TlaModel model = with_checks(whole, places, group);
+  for (size_t g : order) {
+    TlaModel model = with_checks(whole, places, groups[g]);
     model.left_out = reduce_tla_to_cone(model);
     runs.push_back(std::move(model));
   }
@@ -138,21 +298,7 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
 }
 
 double tla_state_bound(const TlaModel& model) {
-  const double instances = model.multi_instance ? kTlaInstanceCount : 1;
-  double bound = 1;
-  for (const TlaEntity& entity : model.entities)
-    for (const TlaVariable& variable : entity.variables) bound *= std::pow(set_size(variable.domain, model), instances);
-  for (const TlaLink& link : model.links) {
-    switch (link.kind) {
-      case TlaLinkKind::Belongs: bound *= 2; break;
-      case TlaLinkKind::Related: bound *= std::pow(2.0, instances * instances); break;
-      case TlaLinkKind::Owner:
-      case TlaLinkKind::Partner: bound *= std::pow(instances + 1, instances); break;
-    }
-  }
-  for (const TlaWatch& watch : model.watches) bound *= watch.domain == "BOOLEAN" ? 2 : std::pow(2.0, instances);
-  if (model.uses_clock) bound *= set_size("IntRange", model);
-  return bound;
+  return bound_over(model, tla_written_values(model), nullptr);
 }
 
 }  // namespace trovlet

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "core/state/entity_lifecycle.h"
 #include "core/testing/statement_tables.h"
+#include "emit/tla/tla_build.h"
 
 namespace trovlet {
 namespace {
@@ -145,5 +147,132 @@ TEST(TlaRuns, ChecksNameTheirRules) {
                        {"Forbidden_Lamp_0", "forbidden(Lamp, status == on)"},
                        {"Forbidden_Ticket_0", "forbidden(Ticket, status == closed)"}}));
 }
+
+// A rule over several entities gives two rows to the entities it relates,
+// as every check reads them, and one to every other entity; a run whose
+// cone keeps none of those holds one row of each, in the single-row form.
+TEST(TlaRuns, TwoRowsOnlyOfWhatRulesOverSeveralEntitiesRelate) {
+  const Runs runs = runs_of(desk("forbidden(Ticket, status == closed)\nforbidden(Lamp, status == on)\n"
+                                 "forbidden(Ticket, Agent, Ticket.status == closed, Agent.status == new)"));
+  ASSERT_EQ(runs.checks.size(), 2u);
+  EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Lamp_0"}));
+  EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"Forbidden_Ticket_0", "CrossForbidden_0"}));
+  EXPECT_EQ(runs.modules[0].find("InstanceCount"), std::string::npos) << runs.modules[0];
+  EXPECT_EQ(variables_of(runs.modules[0]), "Lamp_status");
+  // Two tickets and two agents, one room.
+  EXPECT_EQ(variables_of(runs.modules[1]), "Agent_status, Room_status, Ticket_status");
+  for (const char* ids : {"Agent_Ids == 1..InstanceCount\n", "Ticket_Ids == 1..InstanceCount\n", "Room_Ids == {1}\n"})
+    EXPECT_NE(runs.modules[1].find(ids), std::string::npos) << ids << runs.modules[1];
+}
+
+// A run of a rule of one entity whose cone keeps an entity a rule over
+// several entities relates holds two rows of it, as the plain meaning does:
+// an order is placed only for a made customer, and customers are related
+// to desks. The order's run keeps the customers' made flags, not the desks.
+TEST(TlaRuns, TwoRowsWhereAConeKeepsWhatARuleRelates) {
+  const Runs runs = runs_of(R"(entity Customer "Customer" {
+  id: Int @pk
+  note: Bool @default(false)
+  tier: Enum(plain, gold) @default(plain)
+}
+entity Order "Order" {
+  id: Int @pk
+  status: Enum(draft, placed)
+}
+entity Desk "Desk" {
+  id: Int @pk
+  status: Enum(idle, busy)
+}
+usecase Register "Register"
+usecase Place "Place"
+usecase Work "Work"
+event Placed "Placed"
+event Worked "Worked"
+creates(Register, Customer)
+updates(Place, Customer)
+sets(Place, Customer, note == true)
+raises(Place, Placed)
+transitions(Order.status, Placed, draft -> placed)
+raises(Work, Worked)
+transitions(Desk.status, Worked, idle -> busy)
+forbidden(Order, status == placed)
+forbidden(Customer, Desk, Customer.tier == gold, Desk.status == busy)
+)");
+  ASSERT_EQ(runs.checks.size(), 2u);
+  EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Order_0"}));
+  EXPECT_EQ(variables_of(runs.modules[0]), "Customer_made, Order_status");
+  for (const char* ids : {"Customer_Ids == 1..InstanceCount\n", "Order_Ids == {1}\n"})
+    EXPECT_NE(runs.modules[0].find(ids), std::string::npos) << ids << runs.modules[0];
+}
+
+// Runs whose cones differ only by what adds no states are one: a column no
+// step writes keeps its starting value, and a cone within a larger one adds
+// nothing to it.
+TEST(TlaRuns, ConesThatAddNoStatesShareARun) {
+  const std::string constant = R"(entity Shelf "Shelf" {
+  id: Int @pk
+  status: Enum(empty, full)
+  label: Bool
+}
+usecase Fill "Fill"
+event Filled "Filled"
+raises(Fill, Filled)
+transitions(Shelf.status, Filled, empty -> full)
+)";
+  EXPECT_EQ(runs_of(desk(constant + "forbidden(Ticket, status == closed)\nforbidden(Shelf, status == full)\n"
+                                    "forbidden(Shelf, status == full, label == true)"))
+                .checks,
+            (std::vector<std::vector<std::string>>{{"Forbidden_Shelf_0", "Forbidden_Shelf_1"},
+                                                   {"Forbidden_Ticket_0"}}));
+  // The Room's cone lies within the Ticket's.
+  EXPECT_EQ(runs_of(desk("forbidden(Ticket, status == closed)\nforbidden(Room, status == taken)")).checks,
+            (std::vector<std::vector<std::string>>{{"Forbidden_Room_0", "Forbidden_Ticket_0"}}));
+}
+
+struct BoundCase {
+  const char* name;
+  std::string model;
+  double states;
+};
+
+// The states a module may hold, as the runs are ordered by it.
+TEST(TlaRuns, StateBound) {
+  const std::string lamp = R"(entity Lamp "Lamp" {
+  id: Int @pk
+  status: Enum(off, on, broken)
+  note: Bool
+  fixed: Date @default("2024-01-01")
+}
+usecase Switch "Switch"
+event Switched "Switched"
+raises(Switch, Switched)
+transitions(Lamp.status, Switched, off -> on)
+)";
+  // A variable takes the values it starts with and those the steps write:
+  // the lamp is off or on, never broken.
+  const BoundCase cases[] = {
+      // The note no step writes keeps its starting value.
+      {"a column no step writes", lamp + "forbidden(Lamp, status == on)\nforbidden(Lamp, note == true)", 2},
+      {"a column a step writes", lamp + "sets(Switch, Lamp, note == true)\nforbidden(Lamp, note == true)", 4},
+      // Before a lamp is made its slot holds no row: one state more, not
+      // twice as many; the note a new lamp takes is the one it starts with.
+      {"a slot that holds no row", lamp + "usecase Buy \"Buy\"\ncreates(Buy, Lamp)\nforbidden(Lamp, status == on)", 3},
+      // A date that starts anywhere in IntRange (0..5) and stays, and the
+      // clock, which goes from 0 to 5.
+      {"the clock", lamp + "forbidden(Lamp, fixed > now)", 2 * 6 * 6},
+      // Two rows of each in the module `export` writes; nothing moves a desk.
+      {"two rows", lamp + "entity Desk \"Desk\" {\n  id: Int @pk\n  status: Enum(free, used)\n}\n"
+                          "forbidden(Lamp, Desk, Lamp.status == on, Desk.status == used)",
+       4},
+  };
+  for (const BoundCase& c : cases) {
+    testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});
+    ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << c.name << built.diagnostics;
+    std::vector<std::string> warnings;
+    const TlaModel model = build_tla_model(built.build.model, entity_lifecycles(built.build.model), true, warnings);
+    EXPECT_EQ(tla_state_bound(model), c.states) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace trovlet

@@ -3,22 +3,28 @@
 
 \* Left out: what no rule or property reads, directly or through a step: Left_status, Left_a1, Left_a2, Left_a3, Left_a4, Left_a5, Left_a6, Left_a7, Left_a8, Left_a9, Right_status, Right_b1, Right_b2, Right_b3, Right_b4, Right_b5, Right_b6, Right_b7, Right_b8, Right_b9
 
-VARIABLES Alarm_lit
+EXTENDS Integers
 
-vars == <<Alarm_lit>>
+IntRange == 0..5
+
+VARIABLES Alarm_lit, Alarm_level
+
+vars == <<Alarm_lit, Alarm_level>>
 
 TypeOK ==
   /\ Alarm_lit \in BOOLEAN
+  /\ Alarm_level \in IntRange
 
 Init ==
   /\ Alarm_lit = FALSE
+  /\ Alarm_level \in IntRange
 
 Next ==
   UNCHANGED vars
 
 Spec == Init /\ [][Next]_vars
 
-Forbidden_Alarm_0 == ~(Alarm_lit = TRUE)
+Forbidden_Alarm_0 == ~(Alarm_lit = TRUE /\ Alarm_level > 3)
 
 Safety ==
   /\ TypeOK

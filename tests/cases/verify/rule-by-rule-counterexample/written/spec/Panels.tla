@@ -60,7 +60,15 @@ Left_LeftFlipped_armed_to_armed ==
   /\ Left_status = "armed"
   /\ Left_status' = "armed"
   /\ Left_a1' = TRUE
-  /\ UNCHANGED <<Left_a2, Left_a3, Left_a4, Left_a5, Left_a6, Left_a7, Left_a8, Left_a9, Right_status, Right_b1, Right_b2, Right_b3, Right_b4, Right_b5, Right_b6, Right_b7, Right_b8, Right_b9>>
+  /\ Left_a2' = TRUE
+  /\ Left_a3' = TRUE
+  /\ Left_a4' = TRUE
+  /\ Left_a5' = TRUE
+  /\ Left_a6' = TRUE
+  /\ Left_a7' = TRUE
+  /\ Left_a8' = TRUE
+  /\ Left_a9' = TRUE
+  /\ UNCHANGED <<Right_status, Right_b1, Right_b2, Right_b3, Right_b4, Right_b5, Right_b6, Right_b7, Right_b8, Right_b9>>
 
 \* RightArmed: idle -> armed
 Right_RightArmed_idle_to_armed ==
@@ -73,7 +81,15 @@ Right_RightFlipped_armed_to_armed ==
   /\ Right_status = "armed"
   /\ Right_status' = "armed"
   /\ Right_b1' = TRUE
-  /\ UNCHANGED <<Right_b2, Right_b3, Right_b4, Right_b5, Right_b6, Right_b7, Right_b8, Right_b9, Left_status, Left_a1, Left_a2, Left_a3, Left_a4, Left_a5, Left_a6, Left_a7, Left_a8, Left_a9>>
+  /\ Right_b2' = TRUE
+  /\ Right_b3' = TRUE
+  /\ Right_b4' = TRUE
+  /\ Right_b5' = TRUE
+  /\ Right_b6' = TRUE
+  /\ Right_b7' = TRUE
+  /\ Right_b8' = TRUE
+  /\ Right_b9' = TRUE
+  /\ UNCHANGED <<Left_status, Left_a1, Left_a2, Left_a3, Left_a4, Left_a5, Left_a6, Left_a7, Left_a8, Left_a9>>
 
 Next ==
   \/ Left_LeftArmed_idle_to_armed
@@ -84,7 +100,7 @@ Next ==
 Spec == Init /\ [][Next]_vars
 
 Forbidden_Left_0 == ~(Left_status = "idle" /\ Left_a1 = TRUE /\ Left_a2 = TRUE /\ Left_a3 = TRUE /\ Left_a4 = TRUE /\ Left_a5 = TRUE /\ Left_a6 = TRUE /\ Left_a7 = TRUE /\ Left_a8 = TRUE /\ Left_a9 = TRUE)
-Forbidden_Right_0 == ~(Right_status = "armed" /\ Right_b1 = TRUE /\ Right_b2 = TRUE /\ Right_b3 = TRUE /\ Right_b4 = TRUE /\ Right_b5 = TRUE /\ Right_b6 = TRUE /\ Right_b7 = TRUE /\ Right_b8 = TRUE /\ Right_b9 = TRUE)
+Forbidden_Right_0 == ~(Right_status = "idle" /\ Right_b1 = TRUE /\ Right_b2 = TRUE /\ Right_b3 = TRUE /\ Right_b4 = TRUE /\ Right_b5 = TRUE /\ Right_b6 = TRUE /\ Right_b7 = TRUE /\ Right_b8 = TRUE /\ Right_b9 = TRUE)
 Forbidden_Right_1 == ~(Right_b1 = TRUE)
 
 Safety ==

@@ -42,7 +42,14 @@ Right_RightFlipped_armed_to_armed ==
   /\ Right_status = "armed"
   /\ Right_status' = "armed"
   /\ Right_b1' = TRUE
-  /\ UNCHANGED <<Right_b2, Right_b3, Right_b4, Right_b5, Right_b6, Right_b7, Right_b8, Right_b9>>
+  /\ Right_b2' = TRUE
+  /\ Right_b3' = TRUE
+  /\ Right_b4' = TRUE
+  /\ Right_b5' = TRUE
+  /\ Right_b6' = TRUE
+  /\ Right_b7' = TRUE
+  /\ Right_b8' = TRUE
+  /\ Right_b9' = TRUE
 
 Next ==
   \/ Right_RightArmed_idle_to_armed
@@ -50,11 +57,13 @@ Next ==
 
 Spec == Init /\ [][Next]_vars
 
-Forbidden_Right_0 == ~(Right_status = "armed" /\ Right_b1 = TRUE /\ Right_b2 = TRUE /\ Right_b3 = TRUE /\ Right_b4 = TRUE /\ Right_b5 = TRUE /\ Right_b6 = TRUE /\ Right_b7 = TRUE /\ Right_b8 = TRUE /\ Right_b9 = TRUE)
+Forbidden_Right_0 == ~(Right_status = "idle" /\ Right_b1 = TRUE /\ Right_b2 = TRUE /\ Right_b3 = TRUE /\ Right_b4 = TRUE /\ Right_b5 = TRUE /\ Right_b6 = TRUE /\ Right_b7 = TRUE /\ Right_b8 = TRUE /\ Right_b9 = TRUE)
+Forbidden_Right_1 == ~(Right_b1 = TRUE)
 
 Safety ==
   /\ TypeOK
   /\ Forbidden_Right_0
+  /\ Forbidden_Right_1
 
 THEOREM Spec => []Safety
 ====

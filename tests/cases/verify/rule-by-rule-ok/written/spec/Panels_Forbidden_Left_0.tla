@@ -42,7 +42,14 @@ Left_LeftFlipped_armed_to_armed ==
   /\ Left_status = "armed"
   /\ Left_status' = "armed"
   /\ Left_a1' = TRUE
-  /\ UNCHANGED <<Left_a2, Left_a3, Left_a4, Left_a5, Left_a6, Left_a7, Left_a8, Left_a9>>
+  /\ Left_a2' = TRUE
+  /\ Left_a3' = TRUE
+  /\ Left_a4' = TRUE
+  /\ Left_a5' = TRUE
+  /\ Left_a6' = TRUE
+  /\ Left_a7' = TRUE
+  /\ Left_a8' = TRUE
+  /\ Left_a9' = TRUE
 
 Next ==
   \/ Left_LeftArmed_armed_to_idle
