@@ -436,6 +436,20 @@ std::vector<std::string> tla_cone_variables(const TlaModel& model) {
   return order;
 }
 
+bool tla_checks_read_nothing(const TlaModel& model) {
+  const std::vector<std::string> order = tla_cone_variables(model);
+  Names names(order.begin(), order.end());
+  for (const TlaEntity& entity : model.entities)
+    for (const TlaAction& action : entity.actions) names.insert(action.name);
+  for (const TlaAction& step : model.steps) names.insert(step.name);
+  for (const TlaWatch& watch : model.watches) names.insert(watch.name);
+  for (const std::string* text : checked_texts(model)) {
+    const Mentions found = mentions(*text, names);
+    if (!found.read.empty() || !found.primed.empty()) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
   if (model.needs_fairness) return {};
   const std::vector<std::string> order = tla_cone_variables(model);

@@ -27,6 +27,10 @@ std::vector<std::string> tla_cone_variables(const TlaModel& model);
 // fairness, or where a conjunct has a shape it does not know.
 std::vector<std::string> reduce_tla_to_cone(TlaModel& model);
 
+// Whether what TLC checks in `model` reads no variable, watch or action: a
+// rule folded to a constant, which any module decides.
+bool tla_checks_read_nothing(const TlaModel& model);
+
 // Of each variable some step writes (outside the frame of an action; the
 // clock by TickNow), the values the steps give it: the literals they
 // write, or none where some step gives it another value. A variable not

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "emit/tla/tla_cone.h"
 #include "emit/tla/tla_text.h"
@@ -234,6 +235,7 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
   std::vector<Names> kept;
   const std::vector<std::string> every = tla_cone_variables(whole);
   std::map<std::vector<std::string>, size_t> group_of_cone;
+  std::vector<size_t> constants;  // checks that read no variable
   for (size_t i = 0; i < places.size(); ++i) {
     if (under_fairness(whole, places[i])) {
       groups.push_back({i});
@@ -242,6 +244,10 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
       continue;
     }
     TlaModel model = with_checks(whole, places, {i});
+    if (tla_checks_read_nothing(model)) {
+      constants.push_back(i);
+      continue;
+    }
     const std::vector<std::string> left_out = reduce_tla_to_cone(model);
     const auto [found, added] = group_of_cone.emplace(left_out, groups.size());
     if (!added) {
@@ -255,9 +261,11 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
     for (const std::string& name : every)
       if (!gone.count(name)) kept.back().insert(name);
   }
-  // A run whose cone adds no states to a larger one's goes with it: the
-  // larger run explores its states anyway. The cone of several checks is
-  // the union of theirs, and a variable no step writes adds none.
+  // Runs whose cones differ only by variables that add no states are one
+  // run: together they explore no state more than either alone. A smaller
+  // run stays apart from a larger one, so that its counterexample comes as
+  // soon as its own states are explored. The cone of several checks is the
+  // union of theirs, and a variable no step writes adds none.
   const Writes written = tla_written_values(whole);
   std::vector<double> bounds(groups.size());
   std::vector<size_t> largest_first;
@@ -274,7 +282,8 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
     for (size_t host : hosts) {
       Names both = kept[host];
       both.insert(kept[g].begin(), kept[g].end());
-      if (bound_over(whole, written, &both) > bounds[host]) continue;
+      const double joined = bound_over(whole, written, &both);
+      if (joined > bounds[host] || joined > bounds[g]) continue;
       kept[host] = std::move(both);
       groups[host].insert(groups[host].end(), groups[g].begin(), groups[g].end());
       std::sort(groups[host].begin(), groups[host].end());
@@ -282,6 +291,21 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
       break;
     }
     if (!merged[g]) hosts.push_back(g);
+  }
+  // A check that reads nothing goes with the smallest run, which decides it
+  // as well as any; where there is none, it keeps a run of its own, of the
+  // whole module.
+  if (!constants.empty()) {
+    std::optional<size_t> smallest;
+    for (size_t g : hosts)
+      if (!smallest || bounds[g] < bounds[*smallest]) smallest = g;
+    if (!smallest) {
+      smallest = groups.size();
+      groups.emplace_back();
+      merged.push_back(false);
+    }
+    groups[*smallest].insert(groups[*smallest].end(), constants.begin(), constants.end());
+    std::sort(groups[*smallest].begin(), groups[*smallest].end());
   }
   // In module order of their first checks.
   std::vector<size_t> order;

@@ -224,9 +224,29 @@ transitions(Shelf.status, Filled, empty -> full)
                 .checks,
             (std::vector<std::vector<std::string>>{{"Forbidden_Shelf_0", "Forbidden_Shelf_1"},
                                                    {"Forbidden_Ticket_0"}}));
-  // The Room's cone lies within the Ticket's.
+  // The Room's cone is the Ticket's: Ready reads the Agent, Close the
+  // Ticket.
   EXPECT_EQ(runs_of(desk("forbidden(Ticket, status == closed)\nforbidden(Room, status == taken)")).checks,
             (std::vector<std::vector<std::string>>{{"Forbidden_Room_0", "Forbidden_Ticket_0"}}));
+  // A label that Fill writes doubles the states: the status alone is a run
+  // of its own, though its cone lies within the other's, so that its
+  // counterexample need not wait for the larger run.
+  EXPECT_EQ(runs_of(desk(constant + "sets(Fill, Shelf, label == true)\nforbidden(Shelf, status == full)\n"
+                                    "forbidden(Shelf, status == full, label == true)"))
+                .checks,
+            (std::vector<std::vector<std::string>>{{"Forbidden_Shelf_0"}, {"Forbidden_Shelf_1"}}));
+}
+
+// A rule the module folds to a constant reads nothing: the smallest run
+// decides it as well as the whole module would, and no larger run waits
+// for it.
+TEST(TlaRuns, ARuleThatReadsNothingGoesWithTheSmallestRun) {
+  const std::string sign = "entity Sign \"Sign\" {\n  id: Int @pk\n  lit: Bool @null @default(true)\n}\n"
+                           "forbidden(Sign, lit == present)\n";
+  EXPECT_EQ(runs_of(desk(sign + "forbidden(Ticket, status == closed)\nforbidden(Lamp, status == on)")).checks,
+            (std::vector<std::vector<std::string>>{{"Forbidden_Lamp_0", "Forbidden_Sign_0"}, {"Forbidden_Ticket_0"}}));
+  // Alone, it has the whole module to itself.
+  EXPECT_EQ(runs_of(desk(sign)).checks, (std::vector<std::vector<std::string>>{{"Forbidden_Sign_0"}}));
 }
 
 struct BoundCase {
