@@ -470,6 +470,23 @@ void unforce_runs_that_need_rows(const Model& model, const TlaIndex& index, std:
   for (TlaAction& step : steps) unforce(step);
 }
 
+// Each use case some action is a run of, with the names of its whole step
+// and of the part weak fairness may force.
+std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, TlaNameTable& names) {
+  std::set<UseCaseKey> running;
+  const auto add = [&](const TlaAction& action) { running.insert(action.runs.begin(), action.runs.end()); };
+  for (const TlaEntity& entity : tla.entities)
+    for (const TlaAction& action : entity.actions) add(action);
+  for (const TlaAction& step : tla.steps) add(step);
+  std::vector<TlaFairStep> steps;
+  for (auto [key, usecase] : model.usecases) {
+    if (!running.count(key)) continue;
+    const std::string name = names.claim("Run_" + sanitize_tla_ident(usecase.id));
+    steps.push_back({key, name, names.claim(name + "_forced")});
+  }
+  return steps;
+}
+
 TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector<EntityLifecycle>& lifecycles,
                     bool include_data_axes, TlaNameTable& names, std::vector<std::string>& warnings) {
   TlaModel tla;
@@ -528,6 +545,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
                                            tla.multi_instance, names, warnings, tla.watches);
   tla.needs_fairness = tla_checks_runs(model);
+  if (tla.needs_fairness) tla.fair_steps = fair_steps(model, tla, names);
   for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));
   return tla;
 }

@@ -676,7 +676,8 @@ TEST(TlaExport, TemporalProperties) {
        {"E == <>(Order_status = \"paid\")", "Ship ==", "  /\\ Box_status = \"x\"", "  /\\ Order_status' = \"paid\"",
         "Ship_partly ==",
         "  /\\ ((Box_status = \"x\") /\\ (Box_status' = \"y\")) \\/ (~((Box_status = \"x\")) /\\ UNCHANGED Box_status)",
-        "NextFair ==", "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)"},
+        "Run_Ship ==", "  \\/ Ship_partly", "Run_Ship_forced == Ship",
+        "  /\\ ((<>[](ENABLED <<Run_Ship_forced>>_vars)) => []<><<Run_Ship>>_vars)"},
        {"usecase Ship moves Box and Order in one run; where no row of Box or Order can take its transitions, the "
         "model leaves open whether it runs: the module lets it run and change the rest (Ship_partly), and weak "
         "fairness never forces such a run"}},
@@ -691,7 +692,8 @@ TEST(TlaExport, TemporalProperties) {
         "(Doc_review' = \"checked\")) \\/ ((~((Doc_status = \"draft\"))) /\\ (Doc_review = \"pending\") /\\ "
         "(Doc_review' = \"checked\") /\\ (UNCHANGED Doc_status)) \\/ ((Doc_status = \"draft\") /\\ (Doc_status' = "
         "\"done\") /\\ (~((Doc_review = \"pending\"))) /\\ (UNCHANGED Doc_review)))",
-        "NextFair ==", "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)"},
+        "Run_Finish ==", "  \\/ Finish_partly", "Run_Finish_forced == Finish",
+        "  /\\ ((<>[](ENABLED <<Run_Finish_forced>>_vars)) => []<><<Run_Finish>>_vars)"},
        {"usecase Finish moves several columns of Doc in one run; where a column of Doc it moves cannot move while "
         "another can, the model leaves open whether it runs: the module lets it run and change the rest "
         "(Finish_partly), and weak fairness never forces such a run"}},
@@ -1153,10 +1155,14 @@ TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
   };
   for (const Case& c : cases) {
     const TlaExport out = export_text(c.model);
-    const size_t fair = out.module.find("\nNextFair ==\n");
-    ASSERT_NE(fair, std::string::npos) << c.name << "\n" << out.module;
-    const std::string forced = out.module.substr(fair, out.module.find("\n\n", fair + 1) - fair);
-    EXPECT_EQ(forced.find("\n  \\/ Finish\n") != std::string::npos || forced.ends_with("\n  \\/ Finish"), c.forced)
+    // Finish's step is forced whole, or the part of it that holds the
+    // action Finish.
+    const size_t fair = out.module.find("\nRun_Finish_forced ==");
+    const std::string forced =
+        fair == std::string::npos ? "" : out.module.substr(fair, out.module.find("\n\n", fair + 1) - fair) + "\n";
+    EXPECT_EQ(out.module.find("WF_vars(Run_Finish)") != std::string::npos ||
+                  forced.find("\n  \\/ Finish\n") != std::string::npos || forced.find("== Finish\n") != std::string::npos,
+              c.forced)
         << c.name << "\n" << out.module;
     EXPECT_EQ(out.warnings, c.warnings) << c.name;
   }
@@ -1453,11 +1459,11 @@ TEST(TlaExport, AfterAssertionsSeeRunsThatChangeNothing) {
         "AfterAssert_Edit_0_steps == [][(Order_Edited_draft_to_draft) => (Order_confirmed' = TRUE)]_vars",
         "AfterAssert_Edit_0 == AfterAssert_Edit_0_steps /\\ []AfterAssert_Edit_0_idle"},
        {}},
-      {"fairness is over every variable",
+      {"each use case's whole step is weakly fair, over every variable",
        "entity Order \"O\" { id: Int @pk status: Enum(draft, done) }\nusecase Edit \"E\"\nevent Edited \"D\"\n"
        "raises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> done)\n"
        "after(Edit).assert(Order.status == done)\nproperty P eventually(Order.status == done)\n",
-       {"Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)"},
+       {"Run_Edit == Order_Edited_draft_to_done", "  /\\ WF_vars(Run_Edit)"},
        {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));

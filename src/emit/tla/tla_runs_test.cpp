@@ -99,8 +99,8 @@ TEST(TlaRuns, EachRuleOnTheModuleOfItsOwnCone) {
   EXPECT_EQ(runs.usecases[1], (std::vector<std::string>{"Ready", "Close", "Book"}));
   // Only the property's run is under fairness, and each run's configuration
   // names each rule, so that TLC says which breaks.
-  EXPECT_EQ(runs.modules[1].find("[][Next]_vars /\\ "), std::string::npos);
-  EXPECT_NE(runs.modules[2].find("[][Next]_vars /\\ "), std::string::npos);
+  EXPECT_EQ(runs.modules[1].find("WF_vars("), std::string::npos);
+  EXPECT_NE(runs.modules[2].find("WF_vars(Run_Switch)"), std::string::npos);
   EXPECT_NE(runs.modules[1].find("---- MODULE M_Inv_Ticket_0 ----"), std::string::npos);
 }
 

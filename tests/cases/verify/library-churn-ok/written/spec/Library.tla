@@ -250,24 +250,57 @@ Next ==
   \/ MarkOverdue_Fine_full
   \/ MarkOverdue_Fine_full_partly
 
-NextFair ==
-  \/ Book_Withdrawn_listed_to_withdrawn
-  \/ Fine_FinePaid_open_to_paid
-  \/ Hold_HoldReady_waiting_to_ready
-  \/ Hold_Collected_ready_to_collected
-  \/ Hold_create_PlaceHold
-  \/ Hold_delete_CancelHold
-  \/ Loan_delete_PurgeLoan
-  \/ Notice_NoticeRead_sent_to_read
-  \/ Notice_create_Remind
-  \/ Notice_delete_Dismiss
+\* each use case's whole step: every action that is a run of it
+Run_Withdraw == Book_Withdrawn_listed_to_withdrawn
+Run_Lend ==
+  \/ Lend
+  \/ Lend_partly
+  \/ Lend_Loan_full
+  \/ Lend_Loan_full_partly
+Run_Lend_forced ==
   \/ Lend
   \/ Lend_Loan_full
+Run_Return ==
   \/ Return
+  \/ Return_partly
+Run_Return_forced == Return
+Run_MarkOverdue ==
+  \/ MarkOverdue
+  \/ MarkOverdue_partly
+  \/ MarkOverdue_Fine_full
+  \/ MarkOverdue_Fine_full_partly
+Run_MarkOverdue_forced ==
   \/ MarkOverdue
   \/ MarkOverdue_Fine_full
+Run_PurgeLoan == Loan_delete_PurgeLoan
+Run_PlaceHold == Hold_create_PlaceHold
+Run_ShelveHold == Hold_HoldReady_waiting_to_ready
+Run_Collect == Hold_Collected_ready_to_collected
+Run_CancelHold == Hold_delete_CancelHold
+Run_PayFine == Fine_FinePaid_open_to_paid
+Run_Remind == Notice_create_Remind
+Run_ReadNotice == Notice_NoticeRead_sent_to_read
+Run_Dismiss == Notice_delete_Dismiss
 
-Spec == Init /\ [][Next]_vars /\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)
+\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
+\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
+\* a run the model leaves open (left out of a Run_..._forced) is never forced
+Spec ==
+  /\ Init
+  /\ [][Next]_vars
+  /\ WF_vars(Run_Withdraw)
+  /\ ((<>[](ENABLED <<Run_Lend_forced>>_vars)) => []<><<Run_Lend>>_vars)
+  /\ ((<>[](ENABLED <<Run_Return_forced>>_vars)) => []<><<Run_Return>>_vars)
+  /\ ((<>[](ENABLED <<Run_MarkOverdue_forced>>_vars)) => []<><<Run_MarkOverdue>>_vars)
+  /\ WF_vars(Run_PurgeLoan)
+  /\ WF_vars(Run_PlaceHold)
+  /\ WF_vars(Run_ShelveHold)
+  /\ WF_vars(Run_Collect)
+  /\ WF_vars(Run_CancelHold)
+  /\ WF_vars(Run_PayFine)
+  /\ WF_vars(Run_Remind)
+  /\ WF_vars(Run_ReadNotice)
+  /\ WF_vars(Run_Dismiss)
 
 Safety == TypeOK
 
