@@ -1106,9 +1106,11 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
 
 // A use case that updates or deletes rows the model may leave without any
 // runs only on such a row: weak fairness forces its step where every way
-// through it needs one (joined ways, a row deleted or kept), never where
-// the step may run without one (no row of the entity held, only a cascade
-// deleting them), and a warning names each such use case.
+// through it needs one (joined ways, a row deleted or kept). Where the step
+// does not work on such a row, it asks for a made one: under fairness the
+// module holds the made flags of every entity such a step needs. Where the
+// module holds none (no property asks of runs), the step may run without
+// one, and a warning names each such use case.
 TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
   const std::string job =
       "entity Job \"J\" { id: Int @pk status: Enum(todo, finished) }\nusecase Finish \"F\"\nevent Finished \"F\"\n"
@@ -1140,15 +1142,21 @@ TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
              "transitions(Item.status, Paused, open -> paused)\n",
        true,
        {moved}},
-      {"rows only a cascade deletes, none held",
+      {"rows only a cascade deletes, which no rule reads: their made flags are held, and the step asks for one",
        job + cascade + "entity Order \"O\" { id: Int @pk note: String }\n",
-       false,
-       {"usecase Finish updates or deletes Order, of which a use case may leave no row; the module lets it run "
-        "without one, and weak fairness never forces it"}},
-      {"rows only a cascade deletes, held, the step on other rows",
+       true,
+       {}},
+      {"rows only a cascade deletes, held, the step on other rows: it asks for one",
        job + cascade + "entity Order \"O\" { id: Int @pk status: Enum(open, shipped) }\nusecase Ship \"S\"\n"
                        "event Shipped \"S\"\nraises(Ship, Shipped)\n"
                        "transitions(Order.status, Shipped, open -> shipped)\n",
+       true,
+       {}},
+      {"rows of an entity the module does not hold, where no property asks of runs",
+       "entity Job \"J\" { id: Int @pk status: Enum(todo, finished) }\nusecase Finish \"F\"\n"
+       "event Finished \"F\"\nraises(Finish, Finished)\ntransitions(Job.status, Finished, todo -> finished)\n"
+       "property JobDone always(Job.status == todo or Job.status == finished)\n"
+       "entity Order \"O\" { id: Int @pk }\nusecase Remove \"R\"\ndeletes(Remove, Order)\nupdates(Finish, Order)\n",
        false,
        {"usecase Finish updates or deletes Order, of which a use case may leave no row; the module lets it run "
         "without one, and weak fairness never forces it"}},
