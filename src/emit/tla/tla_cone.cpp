@@ -16,10 +16,10 @@
 // after-assertion's [][A => P']_vars skips a step that leaves K alone, but
 // its companion, checked in every state, asks what such a step would have
 // to satisfy (ENABLED(A /\ UNCHANGED vars) => P), and A reads K only.
-// Weak fairness is another matter: WF_vars(Next) of the whole module is
-// met by steps that change only D (a column toggled forever), which in the
-// smaller module are no steps, so fairness there would force runs the
-// model leaves open. A module under fairness is therefore not reduced.
+// Weak fairness is another matter: a use case taken for ever through an
+// action that changes only D is no step in the smaller module, whose
+// fairness would force its other actions. A module under fairness is cut
+// by use case instead (tla_fair_cone.cpp).
 
 #include <algorithm>
 #include <map>
@@ -202,7 +202,7 @@ std::vector<const std::string*> checked_texts(const TlaModel& model) {
 }  // namespace
 
 std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
-  if (model.needs_fairness) return {};
+  if (model.needs_fairness) return reduce_tla_to_fair_cone(model);
   std::vector<std::string> order;
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) order.push_back(variable.name);

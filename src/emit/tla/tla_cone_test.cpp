@@ -81,9 +81,18 @@ TEST(TlaCone, LeavesOutWhatNothingReads) {
   const std::string kShipments = "property S always(Shipment.status == preparing or Shipment.status == sent)";
   const ConeCase cases[] = {
       {"an unread column", shop("relate(Order, Shipment, 1:1)", kHas), kLine + "Order_note"},
-      // Under weak fairness a run that only sets the unread column is fair.
-      {"fairness keeps everything",
-       shop("relate(Order, Shipment, 1:1)", kHas + "\nproperty P eventually(Order.status == placed)"), ""},
+      // Under weak fairness a use case stays whole or goes whole: Note,
+      // which writes only the unread column, goes, and so does Ship.
+      {"under fairness a use case that changes nothing read goes",
+       shop("relate(Order, Shipment, 1:1)", "property P eventually(Order.status == placed)"),
+       kLine + "Order_note, Shipment_status, Shipment_made"},
+      // One that changes what is read keeps each column it writes, and the
+      // use cases that write those: a run may take it for ever through the
+      // note alone.
+      {"and one that changes what is read keeps all it writes",
+       shop("relate(Order, Shipment, 1:1)",
+            "property P eventually(Order.status == placed)\nsets(Place, Order, note == true)"),
+       kLine + "Shipment_status, Shipment_made"},
       {"no rule reads the order", shop("relate(Order, Shipment, 1:1)", kShipments), kLine + "Order_status, Order_note"},
       // Ship also moves an order: whether one can move decides the step.
       {"a guard of a step",
