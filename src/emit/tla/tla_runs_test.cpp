@@ -126,7 +126,9 @@ std::vector<std::string> fair_usecases(const std::string& module) {
 // each of them whole: every column one writes (the note Ship writes, which
 // nothing reads), and what decides whether one runs (the card Ship needs,
 // and Issue, which makes it), with the fairness of those use cases only.
-// The seats are in neither of the orders' runs, nor the orders in theirs.
+// The seats are in neither of the orders' runs, nor the orders in theirs:
+// the watch the orders' property reads, which every action sets, pulls in
+// no action that leaves the orders alone.
 TEST(TlaRuns, EachPropertyOnTheUseCasesOfItsCone) {
   const Runs runs = runs_of(R"(entity Order "Order" {
   id: Int @pk
@@ -147,6 +149,7 @@ usecase AddSeat "Add a seat"
 usecase Hold "Hold"
 usecase Release "Release"
 usecase Issue "Issue"
+usecase Cancel "Cancel"
 event Paid "Paid"
 event Shipped "Shipped"
 event Held "Held"
@@ -164,13 +167,14 @@ transitions(Seat.status, Held, free -> held)
 transitions(Seat.status, Released, held -> free)
 sets(Ship, Order, note == present)
 updates(Ship, Card)
+deletes(Cancel, Order)
 property PaidShips leads_to(Order.status == paid, Order.status == shipped)
 property SeatsFree leads_to(Seat.status == held, Seat.status == free)
 )");
   ASSERT_EQ(runs.checks.size(), 2u);
   EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"PaidShips"}));
-  EXPECT_EQ(variables_of(runs.modules[0]), "Card_made, Order_status, Order_note, Order_made");
-  EXPECT_EQ(fair_usecases(runs.modules[0]), (std::vector<std::string>{"Place", "Pay", "Ship", "Issue"}));
+  EXPECT_EQ(variables_of(runs.modules[0]), "Card_made, Order_status, Order_note, Order_made, PaidShips_waiting");
+  EXPECT_EQ(fair_usecases(runs.modules[0]), (std::vector<std::string>{"Place", "Pay", "Ship", "Issue", "Cancel"}));
   EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"SeatsFree"}));
   EXPECT_EQ(variables_of(runs.modules[1]), "Seat_status, Seat_made");
   EXPECT_EQ(fair_usecases(runs.modules[1]), (std::vector<std::string>{"AddSeat", "Hold", "Release"}));

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Each eventually and leads_to on the module of its own use cases against
+# the whole module: runs `trovlet verify` on realistic models with three
+# such properties (bench/verify_clinic.trov with them, one row each and two
+# rows each, or the models given), which checks each property on the
+# module of the use cases that change what it reads, and then TLC once on
+# the whole module `export --kind tla` writes, every use case's fairness in
+# it, checking the same properties, as verify did before it cut them.
+# Prints each verdict and wall time; a figure for the record, not a test.
+# CORES=0,1 runs both under `taskset -c 0,1` (two cores, as CI has), and
+# verify then with --jobs 2; TROVLET_TLC_TIMEOUT bounds each TLC run
+# (default 300 s), the whole-module run included.
+#   bench/run_verify_properties.sh [model.trov ...]
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+properties='property RoomCleaned leads_to(Room.status == cleaning, Room.status == free)
+property PrescriptionSettled leads_to(Prescription.status == signed, Prescription.status == dispensed)
+property InvoiceSettled eventually(Invoice.status == paid or Invoice.status == void)'
+if [[ $# -eq 0 ]]; then
+  # One row each, and two rows each: a rule across entities makes every
+  # entity two rows.
+  { cat "$root/bench/verify_clinic.trov"; echo "$properties"; } >"$work/clinic.trov"
+  { cat "$work/clinic.trov"; echo 'forbidden(Room, Doctor, Room.status == occupied, Room.sterile == false)'; } \
+    >"$work/clinic_two_rows.trov"
+  set -- "$work/clinic.trov" "$work/clinic_two_rows.trov"
+fi
+export PATH="$root/../shared/tools/tla:$PATH"
+command -v tlc >/dev/null || { echo "needs TLC on PATH (the TLA+ tools, ../shared/tools/tla)" >&2; exit 1; }
+pin=()
+jobs=()
+if [[ -n "${CORES:-}" ]]; then
+  pin=(taskset -c "$CORES")
+  jobs=(--jobs "$(awk -F, '{ print NF }' <<<"$CORES")")
+fi
+limit="${TROVLET_TLC_TIMEOUT:-300}"
+
+printf '%-22s %-14s %-15s %6s %10s\n' model how verdict runs "wall s"
+for model in "$@"; do
+  name="$(basename "$model" .trov)"
+  dir="$work/$name"
+  mkdir -p "$dir"
+  start=$(date +%s%N)
+  "${pin[@]}" "$bin/trovlet" verify "${jobs[@]}" --out "$dir/Spec.tla" "$model" >"$dir/stdout" 2>"$dir/stderr" || true
+  end=$(date +%s%N)
+  verdict=$(grep -ho '^tlc_result: [a-z_]*' "$dir/stdout" "$dir/stderr" | head -1 | cut -d' ' -f2)
+  runs=$(find "$dir" -name 'Spec*.tlc.out' | wc -l)
+  printf '%-22s %-14s %-15s %6s %10.1f\n' "$name" "cut" "${verdict:-refused}" "$runs" \
+    "$(awk -v a="$start" -v b="$end" 'BEGIN { print (b - a) / 1e9 }')"
+  # The whole module, its properties only, in one run.
+  mkdir -p "$dir/whole"
+  "$bin/trovlet" export --kind tla --out "$dir/whole/Spec.tla" "$model" >/dev/null 2>&1 || continue
+  { printf 'SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\n'; grep -o '^PROPERTY .*' "$dir/whole/Spec.cfg"; } >"$dir/whole/Only.cfg"
+  start=$(date +%s%N)
+  status=0
+  (cd "$dir/whole" && "${pin[@]}" timeout "$limit" tlc -config Only.cfg Spec.tla >out 2>&1) || status=$?
+  end=$(date +%s%N)
+  verdict=ok
+  [[ $status -eq 124 ]] && verdict="timed out"
+  [[ $status -ne 0 && $status -ne 124 ]] && verdict=counterexample
+  grep -qi "violated" "$dir/whole/out" || { [[ $status -ne 0 && $status -ne 124 ]] && verdict=tool_error; }
+  distinct=$(grep -o '[0-9,]* distinct states found' "$dir/whole/out" | tail -1 | cut -d' ' -f1)
+  printf '%-22s %-14s %-15s %6s %10.1f  %s distinct states\n' "$name" "whole module" "$verdict" 1 \
+    "$(awk -v a="$start" -v b="$end" 'BEGIN { print (b - a) / 1e9 }')" "${distinct:--}"
+done
