@@ -4,7 +4,8 @@
 // (nothing of the state analysis or the TLA+ export) and runs it as a reader
 // of the model would:
 // - a run of a use case is one step: it may run at any time on any
-//   instance of each entity it touches, and everything it does there
+//   instance of each entity it touches (the model does not say that two
+//   rows it moves, sets or makes are related), and everything it does there
 //   happens at once (the instance it makes, its transitions on every entity
 //   and column, its effects, the instance it deletes); its lifecycle
 //   transitions, sets(...) and comparison effects apply as written, in
@@ -65,16 +66,17 @@
 //   took, if any, a row of the first entity of a 1:1 (which refers to the
 //   second, as of an N:1) to its partner, if any, and a row of an N:M
 //   relation to none, so its cascade deletes no row;
-// - a column starts at its default; without one a Bool is false, a nullable
-//   column null, an Enum at its lifecycle's first state (else its first
-//   variant), and any other column at any value of a small domain: integers
-//   around the literals the model compares it with, a few ordered dates, a
-//   few strings; `now` starts among those dates and moves forward, and a
-//   date may lie a day after the last one it reaches, so that a date set
-//   after now has a value however late it is set. A date that defaults to
-//   now holds the day its row is made; dates written out keep their order
-//   (apart from now, whose day the model does not give); each string
-//   default is a string of its own.
+// - a column starts at its default, in a row made and in one there from the
+//   start alike, whatever its lifecycle; without one a Bool is false, a
+//   nullable column null, an Enum at its lifecycle's first state (else its
+//   first variant), and any other column at any value of a small domain:
+//   integers around the literals the model compares it with, a few ordered
+//   dates, a few strings; `now` starts among those dates and moves
+//   forward, and a date may lie a day after the last one it reaches, so
+//   that a date set after now has a value however late it is set. A date
+//   that defaults to now holds the day its row is made; dates written out
+//   keep their order (apart from now, whose day the model does not give);
+//   each string default is a string of its own.
 // - eventually and leads_to ask of the runs that are fair to each use case:
 //   one whose step stays possible from some moment on is taken again and
 //   again (weak fairness of its whole step, by any of its steps), and the

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "support/file_io.h"
+#include "support/process.h"
 
 namespace trovlet {
 
@@ -35,6 +36,17 @@ inline uintmax_t make_sparse_file(const std::filesystem::path& path, const std::
   std::filesystem::resize_file(path, size, ec);
   if (ec) std::filesystem::resize_file(path, size = uintmax_t{6} << 30, ec);
   return ec ? 0 : size;
+}
+
+// What `verify` answered, from its output: ok, violated, refused (the
+// export's fatal warning, before any run) or tool error.
+inline std::string verify_answer(const ProcessOutput& run) {
+  if (run.status == 0 && run.out.find("tlc_result: ok\n") != std::string::npos) return "ok";
+  if (run.status == 1 && run.err.find("tlc_result: counterexample\n") != std::string::npos) return "violated";
+  if (run.status == 1 && run.err.find("[TLA_FATAL:") != std::string::npos &&
+      run.err.find("tlc_result:") == std::string::npos)
+    return "refused";
+  return "tool error";
 }
 
 // The source tree, the TLA+ tools beside it, and Debian's PlantUML.

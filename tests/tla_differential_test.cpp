@@ -103,9 +103,6 @@ const Divergence kDivergences[] = {
     {"two-values-in-one-step.trov", "Forbidden_Ticket_0",
      "states keeps the first of two values a lifecycle step sets, check says the last wins; the TLA+ module lets "
      "the step leave either, and warns"},
-    {"two-initial-states.trov", "Forbidden_Order_1",
-     "a state no transition enters is where the lifecycle starts, so the TLA+ module lets a new order start there "
-     "as well as in the default, and warns; states starts in the default only"},
 };
 
 // The warnings that name where the module allows more than the state

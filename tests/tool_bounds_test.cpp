@@ -4,8 +4,8 @@
 // nothing is left half-written or behind in the temporary directory. Fake
 // tools that run until stopped stand in for a PlantUML or TLC that would
 // run for hours; each writes its own process id and its child's to a file.
-// No assertion is on a duration: the test waits, with a generous bound, for
-// what must happen.
+// A counterexample in another run ends TLC as surely. No assertion is on a
+// duration: the test waits, with a generous bound, for what must happen.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -73,7 +73,7 @@ bool eventually(Done done) {
   return true;
 }
 
-class ToolBounds : public TempDirTest, public ::testing::WithParamInterface<Case> {
+class ToolRuns : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
@@ -127,6 +127,8 @@ class ToolBounds : public TempDirTest, public ::testing::WithParamInterface<Case
     return names;
   }
 };
+
+class ToolBounds : public ToolRuns, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ToolBounds, LeaveNothingRunningNorBehind) {
   const Case& c = GetParam();
@@ -199,6 +201,42 @@ INSTANTIATE_TEST_SUITE_P(Endings, ToolBounds,
                                            Case{Tool::PlantUml, kTimeLimit}, Case{Tool::PlantUml, SIGTERM},
                                            Case{Tool::PlantUml, SIGKILL}),
                          case_name);
+
+// Three runs at once: one hangs, and a counterexample comes once it is under
+// way. The hanging TLC and what it started go at once, long before the time
+// limit; its rule is not decided, and its kept output says TLC was stopped.
+TEST_F(ToolRuns, ACounterexampleEndsTheOtherRuns) {
+  fs::copy(fs::path(TROVLET_SOURCE_DIR) / "tests/cases/verify/rule-by-rule-counterexample/panels.trov",
+           dir_ / "panels.trov");
+  const fs::path pids_file = dir_ / "pids";
+  const pid_t trovlet =
+      start({"verify", "panels.trov", "--out", "out/Spec.tla", "--jobs", "3"},
+            {"TMPDIR=" + (dir_ / "tmp").string(), "FAKE_TOOL_PIDS=" + pids_file.string(),
+             "PATH=" + std::string(TROVLET_SOURCE_DIR) + "/tests/fake_tlc:/usr/bin:/bin", "TROVLET_TLC_TIMEOUT=600",
+             "FAKE_TLC_MODES=Spec_Forbidden_Left_0:hang Spec_Forbidden_Right_0:ok Spec_Forbidden_Right_1:late-trace"});
+  ASSERT_GT(trovlet, 0);
+  int status = 0;
+  ASSERT_TRUE(eventually([&] { return ::waitpid(trovlet, &status, WNOHANG) == trovlet; }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  ASSERT_TRUE(fs::exists(pids_file)) << "the hanging run never started: " << text_of(dir_ / "stderr");
+  pid_t tool = 0, child = 0;
+  std::ifstream(pids_file) >> tool >> child;
+  ASSERT_GT(tool, 0);
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(eventually([&] { return process_gone(tool) && process_gone(child); }))
+      << "left running: " << tool << " " << child;
+  EXPECT_TRUE(eventually([&] { return entries(dir_ / "tmp").empty(); }));
+  const std::string err = text_of(dir_ / "stderr");
+  EXPECT_NE(err.find("tlc_result: counterexample\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("  not decided: forbidden(Left, status == idle, a1 == true"), std::string::npos) << err;
+  EXPECT_NE(err.find("): the counterexample in out/Spec_Forbidden_Right_1.tla ended its run\n"), std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("no verdict"), std::string::npos) << err;
+  const std::string kept = text_of(dir_ / "out" / "Spec_Forbidden_Left_0.tlc.out");
+  EXPECT_TRUE(kept.ends_with("trovlet verify stopped TLC here: a counterexample in Spec_Forbidden_Right_1.tla came "
+                             "first\n"))
+      << kept;
+}
 
 }  // namespace
 }  // namespace trovlet

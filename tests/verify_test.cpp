@@ -6,6 +6,7 @@
 // for TLC, except where the real one (../shared/tools/tla) is named.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,7 +290,7 @@ TEST_F(KeptTlcOutput, AFailedWriteIsNoSuccess) {
 // steps end inside the first state; a line counts what the summary leaves
 // out and names the kept file; the summary shows the breaking state whole;
 // the kept file holds TLC's whole output, and standard error names it;
-// nothing is left behind.
+// nothing is left behind. The rules TLC did not come to are named.
 TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
   const fs::path& tools = kTlaTools;
   if (!fs::exists(tools / "tlc")) {
@@ -333,7 +335,13 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
                                            "the whole trace is in spec/Wide\\.tlc\\.out\n"
                                            "counterexample \\(last state\\):\n"
                                            "  State 4: <Doc_Published_approved_to_published [^>]*>\n"
-                                           "((  /\\\\ Doc_\\w+ = \\S+\n){13})$")))
+                                           "((  /\\\\ Doc_\\w+ = \\S+\n){13})"
+                                           "verdict per rule:\n"
+                                           "  broken: forbidden\\(Doc, status == published, flag12 == true\\) "
+                                           "\\([^)]*\\)\n"
+                                           "(  not decided: forbidden\\(Doc, status == draft, flag\\d\\d == true\\) "
+                                           "\\([^)]*\\): its run stopped at forbidden\\(Doc, status == published, "
+                                           "flag12 == true\\) \\([^)]*\\), broken first\n){11}$")))
       << report;
   const std::string last = found[2].str();
   EXPECT_NE(last.find("  /\\ Doc_status = \"published\"\n"), std::string::npos) << last;
@@ -361,6 +369,127 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
   EXPECT_EQ(output.find("Parsing file /tmp/tlc-"), std::string::npos) << output;
   EXPECT_EQ(output.find("Picked up"), std::string::npos) << output;
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+// With the real TLC, without --out, every rule checked to its end: the run
+// that breaks a rule is not the last, and the last holds. The failure keeps
+// the work directory and, in it, the broken run's whole output, which the
+// summary names.
+TEST_F(KeptTlcOutput, KeptAfterACounterexampleInARunBeforeTheLast) {
+  const fs::path& tools = kTlaTools;
+  if (!fs::exists(tools / "tlc")) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "needs TLC in " << tools;
+    GTEST_SKIP() << "skipped: needs TLC in " << tools;
+  }
+  // Two panels of nine switches: each rule on the module of its own panel.
+  // The left panel's second rule breaks; the right panel's rule, last,
+  // holds.
+  std::string model;
+  for (const char* panel : {"Left", "Right"}) {
+    model += fmt::format("entity {0} \"{0}\" {{\n  id: Int @pk\n  jammed: Bool @default(false)\n", panel);
+    for (int i = 1; i <= 9; ++i) model += fmt::format("  s{}: Bool @default(false)\n", i);
+    model += "}\n";
+    for (int i = 1; i <= 9; ++i)
+      model += fmt::format("usecase Flip{0}{1} \"F\"\nupdates(Flip{0}{1}, {0})\nsets(Flip{0}{1}, {0}, s{1} == true)\n",
+                           panel, i);
+    model += fmt::format("forbidden({}, jammed == true, s1 == true, s2 == true, s3 == true, s4 == true, s5 == true, "
+                         "s6 == true, s7 == true, s8 == true, s9 == true)\n",
+                         panel);
+    if (std::string(panel) == "Left") model += "forbidden(Left, s1 == true)\n";
+  }
+  std::ofstream(dir_ / "panels.trov") << model;
+  fs::create_directories(dir_ / "tmp");
+  ProcessOutput run = verify({"verify", "panels.trov", "--jobs", "3", "--all-rules"}, tools.string() + ":/usr/bin:/bin",
+                             "");
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(run.out, found, std::regex("wrote (.*)/TrovSpec_Forbidden_Right_0\\.tla\n")))
+      << run.out;
+  const fs::path work = found[1].str();
+  const fs::path broken = work / "TrovSpec_Forbidden_Left_1.tlc.out";
+  EXPECT_NE(run.err.find("note: TLC's whole output is in " + broken.string() + "\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("  broken: forbidden(Left, s1 == true) ("), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("  holds: forbidden(Right, jammed == true"), std::string::npos) << run.err;
+  Result<std::string> output = read_file(broken);
+  ASSERT_TRUE(output.ok()) << broken;
+  EXPECT_NE(output->find("Error: Invariant Forbidden_Left_1 is violated."), std::string::npos) << *output;
+}
+
+// `--jobs` and TLC's workers default to the cores this process may run on,
+// not the machine's: under `taskset` on one core the runs go one after the
+// other and a large module gets no workers of its own; on two, two at a
+// time, and a large module two workers.
+class VerifyJobs : public TempDirTest {
+ protected:
+  // The first `count` processors this test may run on, as taskset's list;
+  // empty where it may run on fewer.
+  static std::string processors(int count) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return "";
+    std::vector<std::string> chosen;
+    for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(chosen.size()) < count; ++cpu)
+      if (CPU_ISSET(cpu, &set)) chosen.push_back(std::to_string(cpu));
+    return static_cast<int>(chosen.size()) == count ? fmt::format("{}", fmt::join(chosen, ",")) : "";
+  }
+
+  // verify under `taskset -c {cpus}`, with the fake TLC that counts the runs
+  // under way; the counts it saw.
+  std::vector<std::string> verify_on(const std::string& cpus, const std::string& model) {
+    fs::remove_all(dir_ / "runs");
+    fs::create_directories(dir_ / "runs");
+    ProcessRequest request;
+    request.program = *taskset_;
+    request.args = {"-c", cpus, TROVLET_BIN, "verify", model, "--out", "gen"};
+    request.cwd = dir_;
+    request.env = {"PATH=" + (kSourceDir / "tests" / "fake_tlc").string() + ":/usr/bin:/bin",
+                   "FAKE_TLC_MODE=at-once", "FAKE_TLC_RUNS=" + (dir_ / "runs").string()};
+    Result<ProcessOutput> run = run_process(request);
+    EXPECT_TRUE(run.ok() && run->status == 0) << (run.ok() ? run->err : run.error().message());
+    Result<std::string> counts = read_file(dir_ / "runs" / "at-once");
+    std::vector<std::string> seen;
+    std::istringstream lines(counts.ok() ? *counts : "");
+    for (std::string line; std::getline(lines, line);) seen.push_back(line);
+    return seen;
+  }
+
+  std::string kept(const std::string& name) const {
+    Result<std::string> text = read_file(dir_ / "gen" / name);
+    return text.ok() ? *text : "(missing)";
+  }
+
+  const std::optional<fs::path> taskset_ = find_on_path("taskset");
+};
+
+TEST_F(VerifyJobs, TakeTheCoresTheProcessMayUse) {
+  if (!taskset_) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "needs taskset";
+    GTEST_SKIP() << "skipped: needs taskset";
+  }
+  fs::copy(kSourceDir / "tests/cases/verify/rule-by-rule-counterexample/panels.trov", dir_ / "panels.trov");
+  // One rule over eighteen switches: one large module, checked in one run.
+  std::string large = "entity Panel \"P\" {\n  id: Int @pk\n";
+  for (int i = 1; i <= 18; ++i) large += fmt::format("  s{}: Bool @default(false)\n", i);
+  large += "}\nforbidden(Panel";
+  for (int i = 1; i <= 18; ++i) large += fmt::format(", s{} == true", i);
+  large += ")\n";
+  std::ofstream(dir_ / "large.trov") << large;
+
+  const std::string one = processors(1);
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(verify_on(one, "panels.trov"), (std::vector<std::string>{"1", "1", "1"}));
+  verify_on(one, "large.trov");
+  EXPECT_NE(kept("TrovSpec.tlc.out").find("args: -config TrovSpec.cfg TrovSpec.tla\n"), std::string::npos)
+      << kept("TrovSpec.tlc.out");
+
+  const std::string two = processors(2);
+  if (two.empty()) GTEST_SKIP() << "this test may run on one processor only";
+  for (const std::string& count : verify_on(two, "panels.trov")) EXPECT_TRUE(count == "1" || count == "2") << count;
+  verify_on(two, "large.trov");
+  EXPECT_NE(kept("TrovSpec.tlc.out").find("args: -config TrovSpec.cfg TrovSpec.tla -workers 2\n"), std::string::npos)
+      << kept("TrovSpec.tlc.out");
 }
 
 }  // namespace

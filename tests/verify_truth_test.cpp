@@ -114,16 +114,6 @@ std::vector<TruthModel> truth_models() {
 
 std::string name_of(const TruthModel& model) { return model.file.lexically_relative(kSourceDir).string(); }
 
-// verify's answer, from its output.
-std::string answer_of(const ProcessOutput& run) {
-  if (run.status == 0 && run.out.find("tlc_result: ok\n") != std::string::npos) return "ok";
-  if (run.status == 1 && run.err.find("tlc_result: counterexample\n") != std::string::npos) return "violated";
-  if (run.status == 1 && run.err.find("[TLA_FATAL:") != std::string::npos &&
-      run.err.find("tlc_result:") == std::string::npos)
-    return "refused";
-  return "tool error";
-}
-
 // The use cases an OK names as never run, in the order named, and "?" for
 // an OK that could not tell.
 std::vector<std::string> never_ran(const std::string& output) {
@@ -163,7 +153,7 @@ void run_verify(const std::vector<TruthModel*>& models, const fs::path& scratch)
         model.output = "verify did not start";
         continue;
       }
-      model.answer = answer_of(*run);
+      model.answer = verify_answer(*run);
       model.output = run->out + run->err;
     }
   };

@@ -23,7 +23,7 @@ struct Dispatch {
     return run_states(c.inputs, c.format, c.buc, c.max_patterns, c.entity);
   }
   // The backend has a single value and selects nothing yet.
-  CommandResult operator()(const cmd::Verify& c) const { return run_verify_command(c.inputs, c.out, c.jobs); }
+  CommandResult operator()(const cmd::Verify& c) const { return run_verify_command(c.inputs, c.out, c.jobs, c.all_rules); }
 };
 
 }  // namespace

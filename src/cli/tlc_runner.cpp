@@ -247,7 +247,7 @@ Result<TlcRun> run_tlc_request(ProcessRequest request) {
   const std::string_view err = without_java_notice(run->err);
   std::string raw = run->out;
   raw += err;
-  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(err), run->timed_out, std::move(raw)};
+  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(err), run->timed_out, std::move(raw), run->stopped};
 }
 
 ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
@@ -274,6 +274,11 @@ Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& dire
 }
 
 Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, std::chrono::seconds time_limit) {
+  if (input.stop && input.stop->requested()) {
+    TlcRun stopped;
+    stopped.stopped = true;
+    return stopped;
+  }
   Result<PrivateDirectory> directory = PrivateDirectory::create("trovlet-tlc-run-");
   if (!directory) return std::move(directory).error();
   const std::string module = fmt::format("{}.tla", input.module_name);
@@ -287,6 +292,7 @@ Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, 
   ProcessRequest request = tlc_request(tlc, directory->path(), config, module, time_limit, input.workers);
   // Should trovlet die first, what TLC wrote goes too.
   request.remove_if_orphaned = directory->path();
+  request.stop = input.stop;
   Result<TlcRun> run = run_tlc_request(std::move(request));
   if (!run) return std::move(run).error().context(fmt::format("failed to execute {}", tlc));
   return run;

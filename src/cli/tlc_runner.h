@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "support/error.h"
+#include "support/process.h"
 
 namespace trovlet {
 
@@ -25,6 +26,8 @@ struct TlcRun {
   bool timed_out = false;
   // Standard output then standard error, the bytes as TLC wrote them.
   std::string raw_output{};
+  // Stopped, or never started, at the stop request it was given.
+  bool stopped = false;
 };
 
 // Runs `tlc -config {config} {module}` in `directory`, with TLC's action
@@ -42,6 +45,8 @@ struct TlcInput {
   // TLC's own worker threads (`-workers`): more than one only where this
   // run has the machine to itself.
   unsigned workers = 1;
+  // Where made, TLC is stopped as at the time limit.
+  const StopRequest* stop = nullptr;
 };
 
 // run_tlc in a fresh private directory that holds only "{name}.tla" and

@@ -1,5 +1,7 @@
 #include "support/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -10,10 +12,19 @@
 
 namespace trovlet {
 
+size_t usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  // A machine of more processors than the set holds fails the call: the
+  // hardware's count stands in.
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<size_t>(CPU_COUNT(&set));
+  return std::max<size_t>(1, std::thread::hardware_concurrency());
+}
+
 size_t parallel_thread_limit() {
   constexpr size_t kMaximum = 8;
-  const size_t hardware = std::thread::hardware_concurrency();
-  return std::clamp<size_t>(hardware, 1, kMaximum);
+  return std::min(usable_cores(), kMaximum);
 }
 
 void run_parallel(size_t count, const std::function<void(size_t)>& job) {

@@ -9,8 +9,13 @@
 
 namespace trovlet {
 
+// The processors this process may run on (its CPU affinity, as `taskset`
+// sets it), at least 1; the hardware's threads where the affinity cannot be
+// read.
+size_t usable_cores();
+
 // How many threads run_parallel uses at most, the calling one included:
-// the hardware's threads, at most 8 (loading gains little beyond).
+// the usable cores, at most 8 (loading gains little beyond).
 size_t parallel_thread_limit();
 
 // Calls job(0) ... job(count - 1), each once, in no fixed order; the calling
@@ -20,7 +25,8 @@ size_t parallel_thread_limit();
 // are skipped).
 void run_parallel(size_t count, const std::function<void(size_t)>& job);
 // The same on at most `threads` threads (at least one), whatever the
-// hardware: for jobs that wait on child processes rather than compute.
+// hardware: for jobs that wait on child processes rather than compute. The
+// jobs start in index order: each thread takes the lowest not yet taken.
 void run_parallel(size_t count, const std::function<void(size_t)>& job, size_t threads);
 
 // Calls work(i) once for every i below `count`, through run_parallel, one

@@ -20,6 +20,13 @@ TEST(RunParallel, RunsEveryJobOnce) {
   }
 }
 
+// Jobs start lowest index first: on one thread, one after the other.
+TEST(RunParallel, StartsJobsInIndexOrder) {
+  std::vector<size_t> order;
+  run_parallel(5, [&order](size_t i) { order.push_back(i); }, 1);
+  EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4}));
+}
+
 TEST(RunParallel, AJobsExceptionReachesTheCaller) {
   std::atomic<int> finished{0};
   EXPECT_THROW(run_parallel(64,

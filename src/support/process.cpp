@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -178,7 +179,24 @@ int milliseconds_until(Clock::time_point when) {
 
 }  // namespace
 
+StopRequest::StopRequest() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+StopRequest::~StopRequest() { close_fd(fd_); }
+
+void StopRequest::request() {
+  if (requested_.exchange(true) || fd_ < 0) return;
+  // Never read: the descriptor stays readable for every wait, now and later.
+  const uint64_t one = 1;
+  ssize_t ignored = ::write(fd_, &one, sizeof one);
+  (void)ignored;
+}
+
 Result<ProcessOutput> run_process(const ProcessRequest& request) {
+  if (request.stop && request.stop->requested()) {
+    ProcessOutput output;
+    output.stopped = true;
+    return output;
+  }
   int in_pipe[2], out_pipe[2], err_pipe[2], report_pipe[2];
   if (::pipe2(in_pipe, O_CLOEXEC) != 0) return Error::os(errno);
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) return Error::os(errno);
@@ -259,8 +277,10 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
       guard_ended = done == guard;
     }
     const Clock::time_point now = Clock::now();
-    if (deadline && !stop_sent && !guard_ended && now >= *deadline) {
-      output.timed_out = true;
+    const bool timed_out = deadline && now >= *deadline;
+    const bool stop_asked = request.stop && request.stop->requested();
+    if ((timed_out || stop_asked) && !stop_sent && !guard_ended) {
+      (timed_out ? output.timed_out : output.stopped) = true;
       ::kill(guard, kStopSignal);
       stop_sent = true;
       give_up = now + kGrace;
@@ -277,16 +297,22 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
       ::poll(nullptr, 0, 50);
       continue;
     }
-    pollfd fds[4];
+    // The stop request is waited for until it is sent on; once made it
+    // stays readable.
+    const bool wait_for_stop = request.stop && !stop_sent && !guard_ended;
+    const int stop_fd = wait_for_stop ? request.stop->fd() : -1;
+    pollfd fds[5];
     int count = 0;
     if (out_fd >= 0) fds[count++] = {out_fd, POLLIN, 0};
     if (err_fd >= 0) fds[count++] = {err_fd, POLLIN, 0};
     if (in_fd >= 0) fds[count++] = {in_fd, POLLOUT, 0};
     if (guard_fd >= 0) fds[count++] = {guard_fd, POLLIN, 0};
+    if (stop_fd >= 0) fds[count++] = {stop_fd, POLLIN, 0};
     int timeout = -1;
     if (give_up) timeout = milliseconds_until(*give_up);
     else if (deadline) timeout = milliseconds_until(*deadline);
-    if (guard_fd < 0 && !guard_ended) timeout = timeout < 0 ? 50 : std::min(timeout, 50);
+    if ((guard_fd < 0 && !guard_ended) || (wait_for_stop && stop_fd < 0))
+      timeout = timeout < 0 ? 50 : std::min(timeout, 50);
     if (::poll(fds, static_cast<nfds_t>(count), timeout) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -294,6 +320,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
     for (int k = 0; k < count; ++k) {
       if (!fds[k].revents) continue;
       int fd = fds[k].fd;
+      if (fd == stop_fd) continue;  // sent on at the top of the loop
       if (fd == guard_fd) {
         pid_t done;
         while ((done = ::waitpid(guard, &st, WNOHANG)) < 0 && errno == EINTR) {

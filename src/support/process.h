@@ -9,6 +9,7 @@
 // through PR_SET_PDEATHSIG), the guard kills the program's whole group,
 // whatever the program started (Graphviz under PlantUML, say) included.
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,30 @@ struct ProcessOutput {
   std::string out;
   std::string err;
   bool timed_out = false;  // stopped when the time limit passed
+  bool stopped = false;    // stopped, or never started, at a StopRequest
+};
+
+// A request, shared by threads, to end the programs they run: once made,
+// every run given it kills its program's group as at the time limit, and a
+// run not yet started starts nothing. The wait for it costs nothing: the
+// request is an eventfd that the wait for the program polls beside the
+// pipes (where none can be made, the wait looks at the flag every 50 ms).
+class StopRequest {
+ public:
+  StopRequest();
+  ~StopRequest();
+  StopRequest(const StopRequest&) = delete;
+  StopRequest& operator=(const StopRequest&) = delete;
+
+  // Any thread, any number of times.
+  void request();
+  bool requested() const { return requested_.load(); }
+  // Readable once requested; -1 where no eventfd could be made.
+  int fd() const { return fd_; }
+
+ private:
+  std::atomic<bool> requested_{false};
+  int fd_ = -1;
 };
 
 struct ProcessRequest {
@@ -39,6 +64,9 @@ struct ProcessRequest {
   // A directory the program works in, which the guard removes when this
   // process dies during the run (on a normal end the caller removes it).
   std::optional<std::filesystem::path> remove_if_orphaned;
+  // Where made, the program is stopped as at its time limit; the output
+  // says stopped.
+  const StopRequest* stop = nullptr;
 };
 
 // Runs the program to completion, feeding stdin and collecting both outputs.

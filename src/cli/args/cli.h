@@ -83,6 +83,7 @@ struct Verify {
   Backend backend{};
   std::optional<std::filesystem::path> out = {};
   std::optional<uint64_t> jobs = {};
+  bool all_rules = false;
   bool operator==(const Verify&) const = default;
 };
 

@@ -193,8 +193,13 @@ constexpr ArgSpec kVerifyArgs[] = {
      .short_name = 'j',
      .value_type = ArgValueType::Count,
      .value_name = "JOBS",
-     .help = "TLC runs at once, each rule checked on the smallest module that decides it (defaults to the "
-             "machine's cores)"},
+     .help = "TLC runs at once, the smallest first, each rule checked on the smallest module that decides it "
+             "(defaults to the cores this process may use)"},
+    {.id = "all_rules",
+     .kind = CliArgKind::Flag,
+     .long_name = "all-rules",
+     .help = "Check every rule to its end: without it, the first counterexample ends the other runs and their "
+             "rules are not decided"},
 };
 
 struct CommandRow {

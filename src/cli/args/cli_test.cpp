@@ -86,6 +86,8 @@ TEST(Cli, ValueSpellings) {
   EXPECT_EQ(parsed<cmd::Csv>({"csv", "--out=a=b", "m.trov"}).out, "a=b");
   EXPECT_EQ(parsed<cmd::Csv>({"csv", "--out", "-", "m.trov"}).out, "-");
   EXPECT_EQ(parsed<cmd::Verify>({"verify", "--out", "dir", "m.trov"}).out, std::filesystem::path("dir"));
+  EXPECT_FALSE(parsed<cmd::Verify>({"verify", "m.trov"}).all_rules);
+  EXPECT_TRUE(parsed<cmd::Verify>({"verify", "m.trov", "--all-rules"}).all_rules);
   EXPECT_EQ(parsed<cmd::States>({"states", "--entity=", "m.trov"}).entity, std::string());
   EXPECT_EQ(parsed<cmd::States>({"states", "--max-patterns=+5", "m.trov"}).max_patterns, 5u);
   EXPECT_EQ(parsed<cmd::States>({"states", "--max-patterns", "18446744073709551615", "m.trov"}).max_patterns,

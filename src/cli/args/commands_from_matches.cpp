@@ -139,7 +139,8 @@ Commands build_command(CommandKind kind, FieldReader& r) {
       return cmd::Verify{.inputs = r.paths("inputs"),
                          .backend = r.value<Backend>("backend"),
                          .out = r.optional_path("out"),
-                         .jobs = r.optional_count("jobs")};
+                         .jobs = r.optional_count("jobs"),
+                         .all_rules = r.flag("all_rules")};
   }
   std::abort();
 }

@@ -31,8 +31,10 @@ CommandResult run_fmt(const cmd::Paths& inputs, bool write, bool check);
 CommandResult run_export(const cmd::Paths& inputs, ExportKind kind, const std::filesystem::path& out);
 CommandResult run_states(const cmd::Paths& inputs, StatesFormat format, const cmd::Texts& buc, uint64_t max_patterns,
                          const std::optional<std::string>& entity);
-// `jobs`: TLC runs at once; none for the machine's cores.
+// `jobs`: TLC runs at once; none for the cores the process may use.
+// `all_rules`: every rule checked to its end, where the first
+// counterexample would end the other runs.
 CommandResult run_verify_command(const cmd::Paths& inputs, const std::optional<std::filesystem::path>& out,
-                                 std::optional<uint64_t> jobs);
+                                 std::optional<uint64_t> jobs, bool all_rules);
 
 }  // namespace trovlet

@@ -1,6 +1,6 @@
 #include <algorithm>
+#include <map>
 #include <set>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -10,6 +10,7 @@
 #include "cli/tlc_coverage.h"
 #include "cli/tlc_runner.h"
 #include "cli/tool_limits.h"
+#include "cli/verify_runs.h"
 #include "cli/workspace.h"
 #include "core/diagnostics/render.h"
 #include "support/file_io.h"
@@ -35,12 +36,6 @@ struct WorkPlace {
 };
 
 std::string shown(const fs::path& path) { return utf8_lossy(path.native()); }
-
-std::vector<std::string> check_names(const TlaRunExport& run) {
-  std::vector<std::string> names;
-  for (const TlaCheckName& check : run.checks) names.push_back(check.name);
-  return names;
-}
 
 Result<WorkPlace> choose_work_place(const std::optional<fs::path>& out, const std::string& module_name) {
   WorkPlace place;
@@ -105,7 +100,7 @@ Status keep_tlc_output(const TlaFilePair& files, std::string_view output) {
 // took a step of: the OK holds of the runs TLC saw, and no rule was checked
 // against that one's. A run that dropped a use case's actions says nothing
 // of it.
-void report_usecases_never_run(const TlaExport& exported, const std::vector<TlcRun>& runs) {
+void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records) {
   std::vector<std::string> held;
   std::set<std::string, std::less<>> seen;
   const auto hold = [&](const std::vector<TlaUseCaseActions>& usecases) {
@@ -116,10 +111,11 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<TlcR
   for (const TlaRunExport& run : exported.runs) hold(run.usecase_actions);
   if (held.empty()) return;
   std::set<std::string, std::less<>> ran;
-  for (size_t i = 0; i < runs.size(); ++i) {
+  for (size_t i = 0; i < records.size(); ++i) {
     const TlaRunExport& run = exported.runs[i];
     if (run.usecase_actions.empty()) continue;
-    const std::optional<TlcCoverage> coverage = last_tlc_coverage(runs[i].output);
+    // After an OK, each run is one TLC run that went to its end.
+    const std::optional<TlcCoverage> coverage = last_tlc_coverage(records[i].tlc_runs.front().tlc.output);
     if (!coverage) {
       print_warnings({"TLC printed no coverage statistics, so whether each use case ran is not known\n"
                       "  hint: verify turns TLC's action coverage on through JAVA_TOOL_OPTIONS and has the module "
@@ -165,35 +161,207 @@ std::string rule_text(const LoadedWorkspace& workspace, const TlaCheckName& chec
   return place ? fmt::format("{} ({})", terminal_text(text), terminal_text(*place)) : terminal_text(text);
 }
 
-// The lines that name what a run found broken: the check TLC names, or,
-// where it names none of them (a temporal property broken over a whole
-// run), each property the run checks.
-std::string broken_rules(const LoadedWorkspace& workspace, const TlaRunExport& run, const TlcRun& tlc) {
-  const std::optional<std::string> name = tlc_violated_name(tlc.output);
-  std::vector<const TlaCheckName*> broken;
-  for (const TlaCheckName& check : run.checks)
-    if (name && (check.name == *name || std::find(check.parts.begin(), check.parts.end(), *name) != check.parts.end()))
-      broken.push_back(&check);
-  if (broken.empty() && !name)
-    for (const TlaCheckName& check : run.checks)
-      if (check.rule && check.rule->table == RuleTable::Property) broken.push_back(&check);
-  std::string lines;
-  for (const TlaCheckName* check : broken)
-    lines += fmt::format("{}: {}\n", broken.size() == 1 ? "rule broken" : "rule broken (one of)",
-                         rule_text(workspace, *check));
-  return lines;
+// Where the rule of a check was written, for the order of the verdicts.
+std::optional<SourceSpan> rule_span(const LoadedWorkspace& workspace, const TlaCheckName& check) {
+  return check.rule ? workspace.model.rule_spans.find(*check.rule) : std::nullopt;
 }
+
+// How much a verdict weighs where one rule has several checks: the first
+// of these a check of it has is the rule's.
+int weight(CheckOutcome outcome) {
+  switch (outcome) {
+    case CheckOutcome::Broken: return 0;
+    case CheckOutcome::TimedOut: return 1;
+    case CheckOutcome::ToolFailed: return 2;
+    case CheckOutcome::StoppedAt: return 3;
+    case CheckOutcome::Ended: return 4;
+    case CheckOutcome::Holds: return 5;
+  }
+  return 5;
+}
+
+// The verdict of one rule, after-assertion or property, as written.
+struct RuleVerdict {
+  std::optional<SourceSpan> span;
+  size_t run = 0;
+  size_t check = 0;  // the check whose verdict is the rule's
+};
+
+// What `verify` found, run by run, and how to say it.
+class VerifyReport {
+ public:
+  VerifyReport(const LoadedWorkspace& workspace, const TlaExport& exported, const RunRecords& records,
+               const std::vector<TlaFilePair>& run_files, std::chrono::seconds time_limit)
+      : workspace_(workspace), exported_(exported), records_(records), run_files_(run_files), time_limit_(time_limit) {}
+
+  // A counterexample where any run has one; ok where every run went to its
+  // end in TLC and every rule holds; else a tool error.
+  TlcResult result() const {
+    bool every_run_ok = true;
+    for (const RunRecord& record : records_.runs) {
+      if (record.unnamed_break) return TlcResult::Counterexample;
+      for (const CheckVerdict& verdict : record.checks) {
+        if (verdict.outcome == CheckOutcome::Broken) return TlcResult::Counterexample;
+        every_run_ok = every_run_ok && verdict.outcome == CheckOutcome::Holds;
+      }
+      every_run_ok = every_run_ok && !record.tlc_runs.empty();
+      for (const TlcCheckRun& tlc : record.tlc_runs)
+        every_run_ok = every_run_ok && !tlc.tlc.stopped && !tlc.tlc.timed_out && tlc.result == TlcResult::Ok;
+    }
+    return every_run_ok ? TlcResult::Ok : TlcResult::ToolError;
+  }
+
+  // What the kept file of run `r` holds below its first line: TLC's output
+  // of each of its TLC runs, each run after the first under a line of ours
+  // that says what it checked, and a line of ours where TLC was stopped or
+  // never ran.
+  std::string kept_output(size_t r) const {
+    const RunRecord& record = records_.runs[r];
+    std::string text;
+    const auto ours = [&](const std::string& line) {
+      if (!text.empty() && text.back() != '\n') text += '\n';
+      text += line + "\n";
+    };
+    // The module that ended the runs, by its file's name: the kept file
+    // holds no path of the user's.
+    const std::string first =
+        records_.first_counterexample
+            ? "a counterexample in " + shown(run_files_[*records_.first_counterexample].module.filename())
+            : "a counterexample elsewhere";
+    if (record.tlc_runs.empty()) ours("trovlet verify did not run TLC on it: " + first + " came first");
+    for (size_t i = 0; i < record.tlc_runs.size(); ++i) {
+      const TlcCheckRun& tlc = record.tlc_runs[i];
+      if (i > 0) {
+        std::vector<std::string_view> names;
+        for (size_t check : tlc.checks) names.push_back(exported_.runs[r].checks[check].name);
+        ours(fmt::format("trovlet verify ran TLC on it again, checking only {}:", fmt::join(names, ", ")));
+      }
+      text += tlc.tlc.raw_output;
+      if (tlc.tlc.timed_out)
+        ours(fmt::format("trovlet verify stopped TLC here: it took longer than {} s", time_limit_.count()));
+      if (tlc.tlc.stopped) ours("trovlet verify stopped TLC here: " + first + " came first");
+    }
+    return text;
+  }
+
+  // Each counterexample with the rule it breaks, then each TLC run that
+  // gave no verdict, then the verdict of every rule: the text of the
+  // failure. `whole_outputs` names the kept file of each run, or nothing.
+  std::string failure(const std::vector<std::string>& whole_outputs) const {
+    std::vector<std::string> blocks;
+    for (size_t r = 0; r < records_.runs.size(); ++r) {
+      const RunRecord& record = records_.runs[r];
+      for (size_t i = 0; i < record.tlc_runs.size(); ++i) {
+        const TlcCheckRun& tlc = record.tlc_runs[i];
+        if (tlc.tlc.stopped || tlc.tlc.timed_out || tlc.result != TlcResult::Counterexample ||
+            tlc.named_by_a_later_run)
+          continue;
+        std::string named;
+        for (size_t check = 0; check < record.checks.size(); ++check)
+          if (record.checks[check].outcome == CheckOutcome::Broken && record.checks[check].decided_by == i)
+            named += fmt::format("rule broken: {}\n", rule_text(workspace_, exported_.runs[r].checks[check]));
+        blocks.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(run_files_[r].module), named,
+                                     summarize_tlc_output(tlc.tlc.output, whole_outputs[r])));
+      }
+    }
+    for (size_t r = 0; r < records_.runs.size(); ++r)
+      for (const TlcCheckRun& tlc : records_.runs[r].tlc_runs) {
+        const std::string spec = shown(run_files_[r].module);
+        if (tlc.tlc.timed_out)
+          blocks.push_back(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
+                                       time_limit_.count(), spec));
+        else if (!tlc.tlc.stopped && tlc.result == TlcResult::ToolError)
+          blocks.push_back(fmt::format("{} (spec: {})\n{}",
+                                       tlc.tlc.status != 0 ? "TLC tool failed without a model violation"
+                                                           : "TLC exited 0 but success fingerprint missing",
+                                       spec, summarize_tlc_output(tlc.tlc.output, whole_outputs[r])));
+      }
+    std::string text = fmt::to_string(fmt::join(blocks, "\n"));
+    if (const std::string verdicts = verdict_lines(); !verdicts.empty()) text += "\n" + verdicts;
+    if (text.ends_with('\n')) text.pop_back();
+    return text;
+  }
+
+  // "verdict per rule:" and one line for each rule, after-assertion and
+  // property, in the order they were written; nothing where there is none.
+  std::string verdict_lines() const {
+    std::vector<RuleVerdict> rules;
+    // A rule of several checks (none has more today) gets one line.
+    std::map<std::pair<uint8_t, uint32_t>, size_t> by_rule;
+    for (size_t r = 0; r < records_.runs.size(); ++r)
+      for (size_t c = 0; c < records_.runs[r].checks.size(); ++c) {
+        const TlaCheckName& check = exported_.runs[r].checks[c];
+        if (check.rule) {
+          const auto [found, added] =
+              by_rule.emplace(std::pair(static_cast<uint8_t>(check.rule->table), check.rule->index), rules.size());
+          if (!added) {
+            RuleVerdict& rule = rules[found->second];
+            if (weight(records_.runs[r].checks[c].outcome) < weight(records_.runs[rule.run].checks[rule.check].outcome))
+              rule = {rule.span, r, c};
+            continue;
+          }
+        }
+        rules.push_back({rule_span(workspace_, check), r, c});
+      }
+    if (rules.empty()) return "";
+    std::stable_sort(rules.begin(), rules.end(), [](const RuleVerdict& a, const RuleVerdict& b) {
+      if (!a.span || !b.span) return a.span.has_value() && !b.span.has_value();
+      return std::pair(a.span->file, a.span->start) < std::pair(b.span->file, b.span->start);
+    });
+    std::string text = "verdict per rule:\n";
+    for (const RuleVerdict& rule : rules) text += "  " + verdict_line(rule) + "\n";
+    return text;
+  }
+
+ private:
+  std::string verdict_line(const RuleVerdict& rule) const {
+    const CheckVerdict& verdict = records_.runs[rule.run].checks[rule.check];
+    const std::string text = rule_text(workspace_, exported_.runs[rule.run].checks[rule.check]);
+    switch (verdict.outcome) {
+      case CheckOutcome::Holds: return "holds: " + text;
+      case CheckOutcome::Broken: return "broken: " + text;
+      case CheckOutcome::TimedOut: return fmt::format("no verdict in {} s: {}", time_limit_.count(), text);
+      case CheckOutcome::ToolFailed: return fmt::format("not decided: {}: TLC failed on its run", text);
+      case CheckOutcome::StoppedAt:
+        if (verdict.stopped_at_check)
+          return fmt::format("not decided: {}: its run stopped at {}, broken first", text,
+                             rule_text(workspace_, exported_.runs[rule.run].checks[*verdict.stopped_at_check]));
+        if (!verdict.stopped_at.empty())
+          return fmt::format("not decided: {}: its run stopped at {}, broken first", text,
+                             terminal_text(verdict.stopped_at));
+        return fmt::format("not decided: {}: its run stopped at a broken property TLC does not name", text);
+      case CheckOutcome::Ended: return fmt::format("not decided: {}: {} ended its run", text, ended_by());
+    }
+    return text;
+  }
+
+  // The counterexample that ended the other runs.
+  std::string ended_by() const {
+    if (!records_.first_counterexample) return "a counterexample elsewhere";
+    const size_t r = *records_.first_counterexample;
+    const RunRecord& record = records_.runs[r];
+    if (record.first_broken)
+      return "the counterexample to " + rule_text(workspace_, exported_.runs[r].checks[*record.first_broken]);
+    return "the counterexample in " + shown(run_files_[r].module);
+  }
+
+  const LoadedWorkspace& workspace_;
+  const TlaExport& exported_;
+  const RunRecords& records_;
+  const std::vector<TlaFilePair>& run_files_;
+  std::chrono::seconds time_limit_;
+};
 
 size_t jobs_to_use(std::optional<uint64_t> asked) {
   // More runs at once than there are rules gains nothing; a count beyond
   // any machine is read as all of them.
   constexpr uint64_t kMostJobs = 256;
   if (asked) return static_cast<size_t>(std::min(*asked, kMostJobs));
-  return std::max<size_t>(1, std::thread::hardware_concurrency());
+  return usable_cores();
 }
 
 CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<fs::path>& out,
-                         std::optional<uint64_t> jobs_asked) {
+                         std::optional<uint64_t> jobs_asked, bool all_rules) {
   if (jobs_asked && *jobs_asked == 0) return Error("--jobs must be 1 or more");
   const size_t jobs = jobs_to_use(jobs_asked);
   // TLC gets only what the rules and properties read: the same verdict on a
@@ -227,78 +395,42 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
         "note: eventually and leads_to hold only under weak fairness of each use case: one whose step stays "
         "possible is taken in the end, and time goes on while it can\n");
   // TLC reads and writes in a directory of its own, not beside the files.
-  // A large module checked in one run has the machine's jobs as TLC's
-  // workers; a small one is done before more threads would pay.
+  // A large module checked in one run has the jobs as TLC's workers; a
+  // small one is done before more threads would pay.
   const unsigned workers = exported.runs.size() == 1 && exported.large ? static_cast<unsigned>(jobs) : 1;
-  std::vector<std::optional<Result<TlcRun>>> results(exported.runs.size());
-  run_parallel(
-      exported.runs.size(),
-      [&](size_t i) {
-        const TlaRunExport& run = exported.runs[i];
-        results[i] = run_tlc_privately(*tlc, {run.module_name, run.module, run.cfg, workers}, *time_limit);
-      },
-      jobs);
-  std::vector<TlcRun> runs;
-  for (std::optional<Result<TlcRun>>& result : results) {
-    if (!*result) return std::move(*result).error();
-    runs.push_back(std::move(**result));
-  }
+  Result<RunRecords> records = check_runs(exported.runs, {*tlc, *time_limit, jobs, workers, all_rules});
+  if (!records) return std::move(records).error();
+  const VerifyReport report(workspace, exported, *records, run_files, *time_limit);
+  const TlcResult result = report.result();
 
   // After an ok result the directory made for the files goes, output and all.
-  std::vector<TlcResult> verdicts;
-  bool all_ok = true;
-  for (const TlcRun& run : runs) {
-    verdicts.push_back(classify_tlc_run(run));
-    all_ok = all_ok && !run.timed_out && verdicts.back() == TlcResult::Ok;
-  }
-  std::vector<std::string> whole_outputs;
+  const bool keep = result != TlcResult::Ok || !place->temporary;
+  std::vector<std::string> whole_outputs(exported.runs.size());
   std::optional<Error> not_kept;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    Status kept = all_ok && place->temporary ? Status{} : keep_tlc_output(run_files[i], runs[i].raw_output);
+  for (size_t i = 0; i < exported.runs.size() && keep; ++i) {
+    Status kept = keep_tlc_output(run_files[i], report.kept_output(i));
     // A failed verdict stays the error; the output lost beside it is told.
-    if (!kept && !all_ok)
+    if (!kept && result != TlcResult::Ok)
       print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept.error().chain(), ": "))});
-    whole_outputs.push_back(kept && !(all_ok && place->temporary) ? shown(tlc_output_file(run_files[i]))
-                                                                   : std::string());
+    if (kept) whole_outputs[i] = shown(tlc_output_file(run_files[i]));
     if (!kept && !not_kept) not_kept = std::move(kept).error();
   }
 
-  // A counterexample anywhere is the verdict, each broken rule named.
-  std::vector<std::string> broken;
-  for (size_t i = 0; i < runs.size(); ++i)
-    if (!runs[i].timed_out && verdicts[i] == TlcResult::Counterexample)
-      broken.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(run_files[i].module),
-                                   broken_rules(workspace, exported.runs[i], runs[i]),
-                                   summarize_tlc_output(runs[i].output, whole_outputs[i])));
-  if (!broken.empty()) {
-    for (size_t i = 0; i < runs.size(); ++i)
-      if (runs[i].timed_out || verdicts[i] == TlcResult::ToolError)
-        broken.push_back(fmt::format("TLC gave no verdict on {} (spec: {})",
-                                     fmt::join(check_names(exported.runs[i]), ", "), shown(run_files[i].module)));
-    print_stderr("tlc_result: counterexample\n");
-    return Error(fmt::to_string(fmt::join(broken, "\n")));
-  }
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const std::string spec = shown(run_files[i].module);
-    if (runs[i].timed_out) {
+  switch (result) {
+    case TlcResult::Counterexample:
+      print_stderr("tlc_result: counterexample\n");
+      return Error(report.failure(whole_outputs));
+    case TlcResult::ToolError:
       print_stderr("tlc_result: tool_error\n");
-      return Error(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
-                               time_limit->count(), spec));
-    }
-    if (verdicts[i] != TlcResult::ToolError) continue;
-    print_stderr("tlc_result: tool_error\n");
-    if (runs[i].status != 0)
-      return Error(fmt::format("TLC tool failed without a model violation (spec: {})\n{}", spec,
-                               summarize_tlc_output(runs[i].output, whole_outputs[i])));
-    return Error(fmt::format("TLC exited 0 but success fingerprint missing (spec: {})\n{}", spec,
-                             summarize_tlc_output(runs[i].output, whole_outputs[i])));
+      return Error(report.failure(whole_outputs));
+    case TlcResult::Ok: break;
   }
   if (place->temporary) {
     std::error_code ignored;
     fs::remove_all(place->directory, ignored);
   }
-  print_stdout("tlc_result: ok\nTLC: OK\n");
-  report_usecases_never_run(exported, runs);
+  print_stdout("tlc_result: ok\nTLC: OK\n" + report.verdict_lines());
+  report_usecases_never_run(exported, records->runs);
   // The verdict holds, but a file asked for is missing: no success.
   if (not_kept) return std::move(*not_kept).context("TLC's output not kept");
   return ExitStatus::Success;
@@ -307,14 +439,14 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
 }  // namespace
 
 CommandResult run_verify_command(const cmd::Paths& inputs, const std::optional<std::filesystem::path>& out,
-                                 std::optional<uint64_t> jobs) {
+                                 std::optional<uint64_t> jobs, bool all_rules) {
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
   if (Status clean = report_diagnostics(*workspace, workspace->diagnostics); !clean) {
     keep_until_exit(std::move(workspace).value());
     return std::move(clean).error();
   }
-  CommandResult result = run_verify(*workspace, out, jobs);
+  CommandResult result = run_verify(*workspace, out, jobs, all_rules);
   keep_until_exit(std::move(workspace).value());
   return result;
 }

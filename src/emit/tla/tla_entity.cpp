@@ -152,11 +152,12 @@ std::vector<TlaVariable> entity_variables(const TlaBuildContext& context, const 
 }
 
 // The statuses a new entity may have before any use case sets it: the
-// lifecycle's initial states (the from-states no transition leads to), and
-// the column's default when it names a variant, else its first variant, as
-// the state analysis reads it. Where the two differ the entity may start in
-// either, and a warning says so. An Enum without variants falls back to
-// "pending" with a fatal warning.
+// column's default, as the state analysis and the language reference read
+// it (one that names no variant, the first variant, as `check` says).
+// Without a default, the lifecycle's initial states (the from-states no
+// transition leads to) and the first variant, where the state analysis
+// starts: the entity may start in either, and a warning says so. An Enum
+// without variants falls back to "pending" with a fatal warning.
 std::vector<std::string> initial_statuses(const TlaBuildContext& context,
                                           const std::vector<const StateTransition*>& transitions,
                                           const ColumnDef& status, const EntityRecord& record) {
@@ -164,14 +165,15 @@ std::vector<std::string> initial_statuses(const TlaBuildContext& context,
   auto add = [&](const std::string& state) {
     if (std::find(statuses.begin(), statuses.end(), state) == statuses.end()) statuses.push_back(state);
   };
-  std::unordered_set<std::string_view> targets;
-  for (const StateTransition* transition : transitions) targets.insert(transition->to);
-  for (const StateTransition* transition : transitions)
-    if (!targets.count(transition->from)) add(transition->from);
+  if (!status.default_val) {
+    std::unordered_set<std::string_view> targets;
+    for (const StateTransition* transition : transitions) targets.insert(transition->to);
+    for (const StateTransition* transition : transitions)
+      if (!targets.count(transition->from)) add(transition->from);
+  }
   const size_t from_lifecycle = statuses.size();
   const std::vector<std::string>& variants = status.column_type.variants;
-  const std::string* named_default = named_enum_default(status);
-  if (named_default)
+  if (const std::string* named_default = named_enum_default(status))
     add(*named_default);
   else if (!variants.empty())
     add(variants.front());
@@ -187,9 +189,8 @@ std::vector<std::string> initial_statuses(const TlaBuildContext& context,
     std::vector<std::string> quoted;
     for (const std::string& state : statuses) quoted.push_back(tla_quoted(state));
     context.warnings.push_back(fmt::format("{}: {} may start as any of {}: the lifecycle's initial states and the "
-                                           "column's {}",
-                                           record.id, status.name, fmt::join(quoted, ", "),
-                                           named_default ? "default" : "first variant"));
+                                           "column's first variant",
+                                           record.id, status.name, fmt::join(quoted, ", ")));
   }
   return statuses;
 }

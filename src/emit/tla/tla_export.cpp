@@ -81,11 +81,12 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   result.usecase_actions = usecase_actions(model, tla);
   if (!emitter.only_cone) return result;
   std::vector<TlaModel> parts;
-  result.large = tla_state_bound(tla) > emitter.split_above;
+  const double states = tla_state_bound(tla);
+  result.large = states > emitter.split_above;
   if (result.large) parts = tla_split_by_cone(*whole);
   if (parts.size() <= 1) {
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
-                           result.usecase_actions, tla.needs_fairness});
+                           result.usecase_actions, tla.needs_fairness, states});
     return result;
   }
   for (const TlaModel& part : parts) {
@@ -96,6 +97,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     run.cfg = tla_config_text(part, true);
     run.usecase_actions = usecase_actions(model, part);
     run.assumes_fairness = part.needs_fairness;
+    run.estimated_states = tla_state_bound(part);
     result.runs.push_back(std::move(run));
   }
   return result;

@@ -48,6 +48,9 @@ struct TlaRunExport {
   std::vector<TlaCheckName> checks;  // in module order
   std::vector<TlaUseCaseActions> usecase_actions = {};
   bool assumes_fairness = false;
+  // A bound on the states TLC may explore (tla_state_bound): which runs
+  // end soonest.
+  double estimated_states = 0;
 };
 
 struct TlaExport {

@@ -106,11 +106,26 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
         "  /\\ Order_prop_status__level' \\in BOOLEAN"},
        {"Order: comparison `status==level` is over values the module does not hold; it may start either way and "
         "change in any step that writes status or level"}},
-      {"a new entity starts in the lifecycle's initial state or in its default, as the state analysis seeds it",
+      {"a new entity starts in its default, not in the lifecycle's initial state, as the state analysis seeds it",
        "state ORDER_B \"B\"\nstate Order_a \"A\"\nentity Order \"O\" { status: Enum(a, b, c) @default(c) }\n"
        "event Go \"G\"\ntransitions(Order.status, Go, b -> a)\n",
-       {"  /\\ Order_status \\in {\"b\", \"c\"}"},
-       {"Order: status may start as any of \"b\", \"c\": the lifecycle's initial states and the column's default"}},
+       {"  /\\ Order_status = \"c\""},
+       {}},
+      {"so does a row a use case makes",
+       "entity Doc \"D\" { status: Enum(draft, done, archived) @default(draft) }\nusecase Write \"W\"\n"
+       "event Archived \"A\"\ncreates(Write, Doc)\ntransitions(Doc.status, Archived, done -> archived)\n",
+       {"Doc_create_Write ==", "  /\\ Doc_status' = \"draft\""},
+       {}},
+      {"a default that names no variant starts at the first variant, as check says, whatever the lifecycle",
+       "entity Order \"O\" { status: Enum(a, b, c) @default(C) }\nevent Go \"G\"\n"
+       "transitions(Order.status, Go, b -> c)\n",
+       {"  /\\ Order_status = \"a\""},
+       {}},
+      {"so does an Enum beside the lifecycle that has a default",
+       "entity Order \"O\" { status: Enum(a, b) phase: Enum(x, y, z) @default(x) }\nevent Go \"G\"\n"
+       "event Step \"S\"\ntransitions(Order.status, Go, a -> b)\ntransitions(Order.phase, Step, y -> z)\n",
+       {"  /\\ Order_phase = \"x\""},
+       {}},
       {"without a default, the lifecycle's initial state and the first variant",
        "entity Order \"O\" { status: Enum(cancelled, new, paid) }\nevent Pay \"P\"\nevent Cancel \"C\"\n"
        "transitions(Order.status, Pay, new -> paid)\ntransitions(Order.status, Cancel, paid -> cancelled)\n",
@@ -1178,7 +1193,8 @@ TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
 
 // A run that makes a row and changes a row of an entity related to it does
 // not tie the two: the new row relates as any new row does, and a warning
-// says so, where the module holds more than one row of each.
+// says so, where the module holds more than one row of each; nor does one
+// that moves or sets a row of each of two related entities.
 TEST(TlaExport, RowsOneRunDoesNotTie) {
   const std::string shop =
       "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
@@ -1187,6 +1203,15 @@ TEST(TlaExport, RowsOneRunDoesNotTie) {
       "usecase Add moves Order in one run; where no row of Order can take its transitions, the model leaves open "
       "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces such "
       "a run";
+  // Add moves a line as well as an order.
+  const std::string moved = "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\n"
+                            "entity Line \"L\" { id: Int @pk status: Enum(open, placed) }\nusecase Add \"A\"\n"
+                            "event Placed \"P\"\nraises(Add, Placed)\ntransitions(Order.status, Placed, open -> placed)\n"
+                            "transitions(Line.status, Placed, open -> placed)\n";
+  const std::string both_partly =
+      "usecase Add moves Line and Order in one run; where no row of Line or Order can take its transitions, the model "
+      "leaves open whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never "
+      "forces such a run";
   auto full = [](std::string_view entity) {
     return fmt::format("usecase Add makes a row of {0} in a run that changes more; where every row of {0} the "
                        "module holds is made, it runs all the same (Add_{0}_full) and makes a row the module does "
@@ -1236,6 +1261,27 @@ TEST(TlaExport, RowsOneRunDoesNotTie) {
         "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
         "such a run",
         full("Order")}},
+      {"a line the run sets need not belong to the order it moves",
+       shop + "updates(Add, Line)\nsets(Add, Line, ok == true)\nrelate(Line, Order, N:1)\n"
+              "when(Order, status == placed).has(Line, ok == true)\n",
+       {},
+       {"usecase Add sets a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
+        "the row of Line the run sets need not belong to the row of Order it moves",
+        partly}},
+      {"two rows the run moves need not be related, in an N:M relation",
+       moved + "relate(Order, Line, N:M)\nwhen(Order, status == placed).has(Line, status == placed)\n",
+       {},
+       {"usecase Add moves a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
+        "row of Line the run moves need not be related to the row of Order it moves",
+        both_partly}},
+      {"nor partners, in a 1:1",
+       moved + "relate(Line, Order, 1:1).optional()\nwhen(Order, status == placed).has(Line, status == placed)\n",
+       {},
+       {"usecase Add moves a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
+        "row of Line the run moves need not be the partner of the row of Order it moves",
+        both_partly}},
+      {"with one row of each and no relation the module holds, nothing is untied",
+       moved + "relate(Line, Order, N:1)\nforbidden(Line, status == placed)\n", {}, {both_partly}},
       {"with one row of each, the new line belongs to the one order the run moves",
        shop + "creates(Add, Line)\nrelate(Line, Order, N:1)\nforbidden(Line, ok == true)\n",
        {},

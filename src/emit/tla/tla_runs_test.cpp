@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/testing/statement_tables.h"
@@ -192,11 +193,13 @@ TEST(TlaRuns, OneRunWhereTheModuleIsSmallOrTheConesCoincide) {
 }
 
 // Each check names the rule it comes from, so that a counterexample can
-// quote it and say where it was written.
+// quote it and say where it was written: a rule over several entities too,
+// which the module defines outside every entity. In any order of the runs.
 TEST(TlaRuns, ChecksNameTheirRules) {
   testing::BuiltModel built = testing::build_texts(
       {{"m.trov", desk("forbidden(Lamp, status == on)\nforbidden(Ticket, status == closed)\n"
-                       "after(Switch).assert(Lamp.status == on)")}});
+                       "after(Switch).assert(Lamp.status == on)\n"
+                       "forbidden(Ticket, Lamp, Ticket.status == closed, Lamp.status == on)")}});
   ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << built.diagnostics;
   const TlaExport out =
       emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0}, built.build.model,
@@ -210,9 +213,11 @@ TEST(TlaRuns, ChecksNameTheirRules) {
       const std::string_view text = built.sources.files[span->file].text();
       named.emplace_back(check.name, std::string(text.substr(span->start, span->end - span->start)));
     }
+  std::sort(named.begin(), named.end());
   EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{
-                       {"Forbidden_Lamp_0", "forbidden(Lamp, status == on)"},
                        {"AfterAssert_Switch_0", "after(Switch).assert(Lamp.status == on)"},
+                       {"CrossForbidden_0", "forbidden(Ticket, Lamp, Ticket.status == closed, Lamp.status == on)"},
+                       {"Forbidden_Lamp_0", "forbidden(Lamp, status == on)"},
                        {"Forbidden_Ticket_0", "forbidden(Ticket, status == closed)"}}));
 }
 }  // namespace

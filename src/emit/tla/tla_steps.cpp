@@ -557,11 +557,23 @@ std::optional<std::string_view> kept_rows_verb(const std::vector<const TlaAction
   return std::nullopt;
 }
 
+// How a member row is related to its owner row, as a warning says it.
+std::string_view relation_words(TlaLinkKind kind) {
+  switch (kind) {
+    case TlaLinkKind::Owner:
+    case TlaLinkKind::Belongs: return "belong to";
+    case TlaLinkKind::Partner: return "be the partner of";
+    case TlaLinkKind::Related: return "be related to";
+  }
+  return "belong to";
+}
+
 // A run that makes a row of one entity and moves, sets or makes a row of an
 // entity related to it: the model does not say that the two rows are
-// related, so the new row relates as any row made does. Said once per use
-// case and relation, so that a counterexample through rows the run did not
-// tie is explained.
+// related, so the new row relates as any row made does. Nor does it where
+// the run moves or sets a row of each: the two need not be related. Said
+// once per use case and relation, so that a counterexample through rows the
+// run did not tie is explained.
 void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                       const std::vector<TlaLink>& links, UseCaseKey usecase, const Touched& touched) {
   auto part_of = [&](EntityKey key) -> const std::vector<const TlaAction*>* {
@@ -601,6 +613,15 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
                             link.owner, link.member, *verb)
               : fmt::format("the row of {} the run {} stays related as it was, not to the new row of {}", link.member,
                             *verb, link.owner)));
+    } else if (!makes(*member)) {
+      const std::optional<std::string_view> member_verb = kept_rows_verb(*member);
+      const std::optional<std::string_view> owner_verb = kept_rows_verb(*owner);
+      if (!member_verb || !owner_verb) continue;
+      context.warnings.push_back(fmt::format(
+          "usecase {0} {1} a row of {2} and {3}a row of {4} in one run; the model does not tie the two rows, so the "
+          "row of {2} the run {1} need not {5} the row of {4} it {6}",
+          id, *member_verb, link.member, *member_verb == *owner_verb ? "" : fmt::format("{} ", *owner_verb),
+          link.owner, relation_words(link.kind), *owner_verb));
     }
   }
 }

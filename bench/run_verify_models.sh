@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# `trovlet verify` on realistic models, as a new user writes them: the
+# models of bench/verify_models (a file or a folder each, seven entities,
+# rules over one entity and across entities, so two rows each, and two or
+# three eventually/leads_to; each holding, and beside it a broken form), or
+# the models given. Prints each model's size, then per model verify's
+# verdict, its wall time, its runs (and how many gave no verdict), the
+# distinct states TLC found (all runs together, and the largest run; each
+# run's last count: its final one or, for a run stopped, its last progress
+# line, which TLC prints once a minute), when the first counterexample was
+# found, seconds after verify started (by TLC's own clock: verify may
+# answer much later), and the load average after the run; below that, TLC
+# on the whole module `export --kind tla` writes, run directly, as verify
+# ran every model before it cut them by rule. A figure for the record, not
+# a test.
+# CORES=0,1 runs both under `taskset -c 0,1` (two cores, as CI has; a
+# list of cores, with commas): verify with --jobs 2, TLC on the whole
+# module with -workers 2.
+# TROVLET_TLC_TIMEOUT bounds each TLC run (default 300 s), the whole-module
+# run included; verify makes its runs --jobs at a time, so it may take a
+# multiple of that. VERIFY_TIMEOUT, where set, bounds a whole verify too
+# (stopped, it keeps no run's output). "no verdict" is a bound reached.
+# WHOLE=0 leaves out the whole-module runs; KEEP=folder keeps there what
+# verify and TLC wrote (the modules, each run's output), per model.
+# With --baseline, that binary runs the same models, its lines below ours.
+#   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
+# Measured (the Release bench build, verify as of its cut by rule and
+# fairness of the whole step; TROVLET_TLC_TIMEOUT=60, the holding models on
+# CORES=0,1 while the broken ones ran on CORES=2,3, on a shared machine of
+# 8 cores under a load of 20 to 42; seconds):
+#   model           verify: verdict, wall, runs out of time, 1st cex | whole module
+#   library         property cex  184  5 of 6   71 | no verdict 60
+#   ticket_desk     no verdict    185  6 of 6    - | no verdict 60
+#   hiring          property cex  244  7 of 8  192 | property cex 12
+#   coworking       no verdict    246  7 of 8    - | no verdict 60
+#   vet_practice    property cex  184  4 of 8  139 | property cex 12
+#   airline         no verdict    245  7 of 11   - | no verdict 60
+#   *_broken: library 183 (1st cex 72), ticket_desk no verdict 184 (6 of 6
+#   out of time), hiring 200 (74), coworking 199 (197), vet_practice 141
+#   (10), airline 248 (48), each naming its broken rule (ticket_desk none);
+#   the whole module found a counterexample in each in 9 to 23 s.
+# The property counterexamples of the holding models are loops of another
+# entity (members suspended and reinstated for ever, as the fairness of
+# the whole step allows). With 300 s a run (library on 0,1, ticket_desk on
+# 2,3): verify 753 and 681 s, four rule runs each out of time at 0.3 to
+# 1.8 million distinct states, both properties broken by such loops in about
+# a minute each; the whole module 69 and 75 s to the same. With the rules
+# across entities and the properties left out (one row each), every
+# holding model is OK in 10 to 30 s.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+[[ $# -gt 0 ]] || set -- "$root"/bench/verify_models/*
+export PATH="$root/../shared/tools/tla:$PATH"
+command -v tlc >/dev/null || { echo "needs TLC on PATH (the TLA+ tools, ../shared/tools/tla)" >&2; exit 1; }
+pin=()
+jobs=()
+workers=()
+if [[ -n "${CORES:-}" ]]; then
+  pin=(taskset -c "$CORES")
+  count="$(awk -F, '{ print NF }' <<<"$CORES")"
+  jobs=(--jobs "$count")
+  workers=(-workers "$count")
+fi
+export TROVLET_TLC_TIMEOUT="${TROVLET_TLC_TIMEOUT:-300}"
+bound=()
+[[ -n "${VERIFY_TIMEOUT:-}" ]] && bound=(timeout -k 10 "$VERIFY_TIMEOUT")
+echo "each TLC run within ${TROVLET_TLC_TIMEOUT} s, each verify ${VERIFY_TIMEOUT:+within $VERIFY_TIMEOUT s}${VERIFY_TIMEOUT:-as long as its runs};" \
+  "cores: ${CORES:-any}; load at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+
+# Sizes as written: entities, use cases, rules (after-assertions counted)
+# and temporal properties.
+printf '%-22s %8s %9s %6s %10s\n' model entities usecases rules properties
+for model in "$@"; do
+  files=("$model")
+  [[ -d "$model" ]] && mapfile -t files < <(find "$model" -name '*.trov' | sort)
+  printf '%-22s %8s %9s %6s %10s\n' "$(basename "$model" .trov)" \
+    "$(cat "${files[@]}" | grep -c '^entity ')" "$(cat "${files[@]}" | grep -c '^usecase ')" \
+    "$(cat "${files[@]}" | grep -cE '^(forbidden|required|exclusive|invariant|when|after)\(')" \
+    "$(cat "${files[@]}" | grep -c '^property ')"
+done
+echo
+
+# Reads a folder of verify's output (or of the whole module's TLC run) and
+# prints: the runs (a configuration each, written before TLC starts), those
+# without a verdict (TLC's output is kept only when verify ends, so where
+# verify was stopped, none has one), the distinct states found (all runs
+# together, and the largest run), and the seconds from $1 (epoch) to the
+# first run that found a counterexample, by TLC's own clock.
+read_runs() {
+  python3 - "$@" <<'PY'
+import glob, os, re, sys, time
+start, folder = float(sys.argv[1]), sys.argv[2]
+configs = [p for p in glob.glob(os.path.join(folder, "*.cfg")) if not p.endswith("/Spec.cfg")]
+runs = len(configs) or 1
+decided = 0
+counts, found = [], []
+for path in sorted(glob.glob(os.path.join(folder, "*.tlc.out")) + glob.glob(os.path.join(folder, "out"))):
+    text = open(path, errors="replace").read()
+    distinct = re.findall(r"([\d,]+) distinct states found", text)
+    counts.append(int(distinct[-1].replace(",", "")) if distinct else 0)
+    finished = re.search(r"Finished in .*? at \((\d+-\d+-\d+ \d+:\d+:\d+)\)", text)
+    if not finished:
+        continue
+    decided += 1
+    if re.search(r"is violated|properties were violated", text):
+        found.append(time.mktime(time.strptime(finished.group(1), "%Y-%m-%d %H:%M:%S")) - start)
+print(runs, runs - decided, sum(counts) if counts else "-", max(counts) if counts else "-",
+      "%.0f" % min(found) if found else "-")
+PY
+}
+
+printf '%-22s %-8s %-13s %-15s %8s %5s %9s %11s %11s %9s %6s\n' model binary how verdict "wall s" runs "no verd." \
+  "distinct" "largest" "cex at s" load
+for model in "$@"; do
+  model="$(realpath "$model")"
+  name="$(basename "$model" .trov)"
+  for who in ours ${baseline:+before}; do
+    exe="$bin/trovlet"
+    [[ "$who" == before ]] && exe="$baseline"
+    dir="$work/$name/$who"
+    rm -rf "$dir" && mkdir -p "$dir/verify" "$dir/whole"
+    start=$(date +%s.%N)
+    status=0
+    "${pin[@]}" "${bound[@]}" "$exe" verify "${jobs[@]}" --out "$dir/verify/Spec.tla" "$model" \
+      >"$dir/stdout" 2>"$dir/stderr" || status=$?
+    end=$(date +%s.%N)
+    verdict=$(grep -ho '^tlc_result: [a-z_]*' "$dir/stdout" "$dir/stderr" | head -1 | cut -d' ' -f2 || true)
+    [[ -n "$verdict" ]] || verdict="refused"
+    [[ "$verdict" == tool_error ]] && grep -q "took longer than" "$dir/stderr" && verdict="no verdict"
+    [[ $status -eq 124 || $status -eq 137 ]] && verdict="no verdict"
+    printf '%-22s %-8s %-13s %-15s %8.1f %5s %9s %11s %11s %9s %6s\n' "${name:0:22}" "$who" "verify, cut" "$verdict" \
+      "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" $(read_runs "$start" "$dir/verify") \
+      "$(cut -d' ' -f1 /proc/loadavg)"
+    grep -h '^rule broken:' "$dir/stdout" "$dir/stderr" | sed 's/ (\/.*\/\([^/]*\))$/ (\1)/; s/^/    /' | sort -u || true
+    [[ "${WHOLE:-1}" == 0 ]] && continue
+    # The whole module, every rule and property in one TLC run.
+    "$exe" export --kind tla --out "$dir/whole/Whole.tla" "$model" >/dev/null 2>&1 || { echo "    export refused"; continue; }
+    start=$(date +%s.%N)
+    status=0
+    (cd "$dir/whole" && "${pin[@]}" timeout -k 10 "$TROVLET_TLC_TIMEOUT" tlc "${workers[@]}" -config Whole.cfg Whole.tla \
+      >out 2>&1) || status=$?
+    end=$(date +%s.%N)
+    # By what TLC printed: a run that ends as the bound is reached counts.
+    if grep -qE "is violated|properties were violated" "$dir/whole/out"; then verdict=counterexample
+    elif grep -q "No error has been found" "$dir/whole/out"; then verdict=ok
+    elif [[ $status -eq 124 || $status -eq 137 ]]; then verdict="no verdict"
+    else verdict=tool_error
+    fi
+    printf '%-22s %-8s %-13s %-15s %8.1f %5s %9s %11s %11s %9s %6s\n' "${name:0:22}" "$who" "TLC, whole" "$verdict" \
+      "$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" $(read_runs "$start" "$dir/whole") \
+      "$(cut -d' ' -f1 /proc/loadavg)"
+    grep -ho 'Invariant [A-Za-z0-9_]* is violated\|Temporal properties were violated' "$dir/whole/out" | sed 's/^/    /' || true
+  done
+  if [[ -n "${KEEP:-}" ]]; then mkdir -p "$KEEP" && cp -r "$work/$name" "$KEEP/"; fi
+done

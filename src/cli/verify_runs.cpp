@@ -1,0 +1,211 @@
+#include "cli/verify_runs.h"
+
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+#include <set>
+
+#include "support/parallel.h"
+#include "support/process.h"
+#include "support/text_lines.h"
+
+namespace trovlet {
+
+namespace {
+
+bool is_property(const TlaCheckName& check) { return check.rule && check.rule->table == RuleTable::Property; }
+
+// The check of `pending` that TLC names, by its own name or a part's.
+std::optional<size_t> named_check(const TlaRunExport& run, const std::vector<size_t>& pending, std::string_view name) {
+  for (size_t i : pending) {
+    const TlaCheckName& check = run.checks[i];
+    if (check.name == name || std::find(check.parts.begin(), check.parts.end(), name) != check.parts.end()) return i;
+  }
+  return std::nullopt;
+}
+
+// What a TLC run that went to its end, or to the time limit, without a
+// counterexample says of the checks it held.
+CheckOutcome without_counterexample(const TlcCheckRun& tlc) {
+  if (tlc.tlc.timed_out) return CheckOutcome::TimedOut;
+  return tlc.result == TlcResult::Ok ? CheckOutcome::Holds : CheckOutcome::ToolFailed;
+}
+
+void erase(std::vector<size_t>& pending, size_t check) {
+  pending.erase(std::remove(pending.begin(), pending.end(), check), pending.end());
+}
+
+// A check found broken, and the TLC run whose trace breaks it.
+struct Break {
+  size_t check;
+  size_t tlc_run;
+};
+
+// The runs of one `verify`, shared by the threads that check them; each
+// thread writes only the record of the run it checks.
+class RunChecker {
+ public:
+  RunChecker(const std::vector<TlaRunExport>& runs, const RunPlan& plan) : runs_(runs), plan_(plan) {
+    records_.resize(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r) records_[r].checks.resize(runs[r].checks.size());
+  }
+
+  void check(size_t r) {
+    const TlaRunExport& run = runs_[r];
+    RunRecord& record = records_[r];
+    std::vector<size_t> pending(run.checks.size());
+    std::iota(pending.begin(), pending.end(), size_t{0});
+    // Once this run has a counterexample, its own TLC runs go on: they
+    // only say which check broke, or check the others again.
+    bool found = false;
+    // A run of no check still goes to TLC once: for its type invariant and
+    // the use cases that ran.
+    for (bool first = true; first || !pending.empty(); first = false) {
+      const StopRequest* stop = plan_.all_rules || found ? nullptr : &stop_;
+      if (stop && stop->requested()) return;
+      const std::optional<size_t> at = run_tlc(record, run, pending, stop);
+      if (!at) return;
+      const TlcCheckRun& tlc = record.tlc_runs[*at];
+      if (tlc.tlc.stopped) return;
+      if (tlc.tlc.timed_out || tlc.result != TlcResult::Counterexample) {
+        for (size_t check : pending) record.checks[check] = {without_counterexample(tlc), *at};
+        return;
+      }
+      if (!found) counterexample_found(r);
+      found = true;
+      const std::optional<Break> broken = broken_check(record, run, pending, *at);
+      if (!broken) {
+        // TLC named what is no check (TypeOK), or nothing that one check
+        // alone showed: the rest of the run is not decided.
+        const std::optional<std::string> name = tlc_violated_name(record.tlc_runs[*at].tlc.output);
+        if (!record.first_broken && !record.unnamed_break) record.unnamed_break = name.value_or("");
+        for (size_t check : pending)
+          record.checks[check] = {CheckOutcome::StoppedAt, 0, std::nullopt, name.value_or("")};
+        return;
+      }
+      record.checks[broken->check] = {CheckOutcome::Broken, broken->tlc_run};
+      if (!record.first_broken && !record.unnamed_break) record.first_broken = broken->check;
+      erase(pending, broken->check);
+      if (!plan_.all_rules) {
+        for (size_t check : pending) record.checks[check] = {CheckOutcome::StoppedAt, 0, broken->check};
+        return;
+      }
+    }
+  }
+
+  Result<RunRecords> finish() && {
+    if (failure_) return std::move(*failure_);
+    return RunRecords{std::move(records_), first_};
+  }
+
+ private:
+  // TLC on the run's module with only `checks` in its configuration; the
+  // index of its record, none where TLC could not be started.
+  std::optional<size_t> run_tlc(RunRecord& record, const TlaRunExport& run, const std::vector<size_t>& checks,
+                                const StopRequest* stop) {
+    const std::string cfg = config_checking(run.cfg, run, checks);
+    Result<TlcRun> tlc = run_tlc_privately(plan_.tlc, {run.module_name, run.module, cfg, plan_.workers, stop},
+                                           plan_.time_limit);
+    if (!tlc) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::move(tlc).error();
+      }
+      stop_.request();
+      return std::nullopt;
+    }
+    TlcCheckRun entry{checks, std::move(tlc).value()};
+    entry.result = classify_tlc_run(entry.tlc);
+    record.tlc_runs.push_back(std::move(entry));
+    return record.tlc_runs.size() - 1;
+  }
+
+  // The check of `pending` that the counterexample of TLC run `at` breaks.
+  // Where TLC names none (a temporal property broken over a whole run) and
+  // several properties could be the one, each is checked alone, in order,
+  // until one breaks: those that hold, or get no verdict, on the way are
+  // decided and leave `pending`.
+  std::optional<Break> broken_check(RunRecord& record, const TlaRunExport& run, std::vector<size_t>& pending,
+                                    size_t at) {
+    if (const std::optional<std::string> name = tlc_violated_name(record.tlc_runs[at].tlc.output)) {
+      const std::optional<size_t> check = named_check(run, pending, *name);
+      return check ? std::optional(Break{*check, at}) : std::nullopt;
+    }
+    std::vector<size_t> candidates;
+    for (size_t check : pending)
+      if (is_property(run.checks[check])) candidates.push_back(check);
+    if (candidates.size() == 1) return Break{candidates.front(), at};
+    for (size_t check : candidates) {
+      const std::optional<size_t> alone = run_tlc(record, run, {check}, nullptr);
+      if (!alone) return std::nullopt;
+      const TlcCheckRun& tlc = record.tlc_runs[*alone];
+      if (!tlc.tlc.timed_out && tlc.result == TlcResult::Counterexample) {
+        const std::optional<std::string> name = tlc_violated_name(tlc.tlc.output);
+        if (name && named_check(run, {check}, *name) != check) return std::nullopt;
+        record.tlc_runs[at].named_by_a_later_run = true;
+        return Break{check, *alone};
+      }
+      record.checks[check] = {without_counterexample(tlc), *alone};
+      erase(pending, check);
+    }
+    return std::nullopt;
+  }
+
+  // The first counterexample ends every other run, unless every rule is to
+  // be checked to its end.
+  void counterexample_found(size_t r) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!first_) first_ = r;
+    }
+    if (!plan_.all_rules) stop_.request();
+  }
+
+  const std::vector<TlaRunExport>& runs_;
+  const RunPlan& plan_;
+  std::vector<RunRecord> records_;
+  StopRequest stop_;
+  std::mutex mutex_;
+  std::optional<size_t> first_;
+  std::optional<Error> failure_;
+};
+
+}  // namespace
+
+std::vector<size_t> smallest_first(const std::vector<TlaRunExport>& runs) {
+  std::vector<size_t> order(runs.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return runs[a].estimated_states < runs[b].estimated_states;
+  });
+  return order;
+}
+
+std::string config_checking(std::string_view cfg, const TlaRunExport& run, const std::vector<size_t>& kept) {
+  std::vector<bool> keep(run.checks.size(), false);
+  for (size_t i : kept) keep[i] = true;
+  std::set<std::string_view> left_out;
+  for (size_t i = 0; i < run.checks.size(); ++i)
+    if (!keep[i]) left_out.insert(run.checks[i].name);
+  std::string text;
+  const std::vector<std::string_view> lines = split_lines(cfg);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (i + 1 == lines.size() && line.empty()) break;
+    const size_t space = line.find(' ');
+    const std::string_view keyword = line.substr(0, space);
+    if ((keyword == "INVARIANT" || keyword == "PROPERTY") && left_out.count(line.substr(space + 1))) continue;
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPlan& plan) {
+  RunChecker checker(runs, plan);
+  const std::vector<size_t> order = smallest_first(runs);
+  run_parallel(order.size(), [&](size_t i) { checker.check(order[i]); }, plan.jobs);
+  return std::move(checker).finish();
+}
+
+}  // namespace trovlet

@@ -1,0 +1,93 @@
+#pragma once
+// How `verify` has TLC check the export's runs, and what became of each
+// check. The runs start smallest first (by their estimated states), a few at
+// once; the first counterexample ends the others, unless every rule is to
+// be checked to its end. TLC stops a run at the first check it finds broken:
+// the run's other checks are then checked again without it, or left not
+// decided. Where TLC names no check (a temporal property broken over a
+// whole run) and several could be the one, each is checked alone until one
+// breaks.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/tlc_runner.h"
+#include "emit/tla/tla_export.h"
+#include "support/error.h"
+
+namespace trovlet {
+
+// What became of one check of a run.
+enum class CheckOutcome : uint8_t {
+  Holds,       // TLC went through every state of its run, and none broke it
+  Broken,      // the trace of the TLC run that decided it breaks it
+  TimedOut,    // TLC took longer than the time limit on its run
+  ToolFailed,  // TLC failed on its run without a verdict
+  StoppedAt,   // its run stopped at another of its checks, found broken
+  Ended,       // a counterexample in another run ended its run, or came before it started
+};
+
+struct CheckVerdict {
+  CheckOutcome outcome = CheckOutcome::Ended;
+  // Broken, TimedOut, ToolFailed: the TLC run of the module that decided it.
+  size_t decided_by = 0;
+  // StoppedAt: the check of the same run found broken; none where TLC named
+  // a definition that is no check (TypeOK), or none (`stopped_at` then).
+  std::optional<size_t> stopped_at_check = {};
+  std::string stopped_at = {};
+};
+
+// One run of TLC on a run's module: the checks its configuration held and
+// what TLC said.
+struct TlcCheckRun {
+  std::vector<size_t> checks;  // indexes into TlaRunExport::checks
+  TlcRun tlc;
+  TlcResult result = TlcResult::ToolError;
+  // A counterexample TLC named no check of, which a run of one of them
+  // alone then showed: its trace is that run's.
+  bool named_by_a_later_run = false;
+};
+
+// What became of one run of the export.
+struct RunRecord {
+  std::vector<TlcCheckRun> tlc_runs;  // in the order run; none when it never started
+  std::vector<CheckVerdict> checks;   // as TlaRunExport::checks
+  // The check this run first found broken, or where it found a
+  // counterexample it could not tie to a check, TLC's name for what broke.
+  std::optional<size_t> first_broken = {};
+  std::optional<std::string> unnamed_break = {};
+};
+
+struct RunPlan {
+  std::string tlc;
+  std::chrono::seconds time_limit{};
+  size_t jobs = 1;
+  unsigned workers = 1;  // TLC's own worker threads in each run
+  // Every rule to its end: no counterexample ends another run, and a run
+  // stopped at a broken check is checked again without it.
+  bool all_rules = false;
+};
+
+struct RunRecords {
+  std::vector<RunRecord> runs;  // as the export's runs
+  // The run whose counterexample came first, which ended the others.
+  std::optional<size_t> first_counterexample = {};
+};
+
+// Checks every run as the plan says. Fails only when TLC cannot be started
+// (run_tlc_privately), after the runs under way have ended.
+Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPlan& plan);
+
+// The order the runs start in: by estimated states, the smallest first,
+// in export order where they are equal.
+std::vector<size_t> smallest_first(const std::vector<TlaRunExport>& runs);
+
+// `cfg` without the INVARIANT and PROPERTY lines of the run's checks that
+// are not `kept` (indexes into run.checks); every other line stays.
+std::string config_checking(std::string_view cfg, const TlaRunExport& run, const std::vector<size_t>& kept);
+
+}  // namespace trovlet

@@ -1,0 +1,175 @@
+// `verify` on models large enough to be checked rule by rule, as a user
+// sees it: its answer, and the rules its verdict names broken, each as
+// written and no other. Each model stands beside a panel of seventeen
+// switches read by a rule of its own, which makes the whole module large
+// (3 * 2^17 states by its domains, few of them reachable), so that every
+// rule runs on a module of its own.
+//
+// The real TLC comes from ../shared/tools/tla; without it the test is
+// skipped, except under CI=true, where it fails.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "support/file_io.h"
+#include "support/process.h"
+#include "temp_dir.h"
+#include "test_text.h"
+
+namespace trovlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The panel, and its rule: no idle panel has every switch on. Only the
+// first switch flips, and only on an armed panel.
+std::string panel_of_switches() {
+  std::string columns, switches;
+  for (int i = 1; i <= 17; ++i) {
+    columns += fmt::format("  s{}: Bool @default(false)\n", i);
+    switches += fmt::format(", s{} == true", i);
+  }
+  return "entity Panel \"Panel\" {\n  id: Int @pk\n  status: Enum(idle, armed)\n" + columns +
+         "}\nusecase Arm \"Arm\"\nusecase Flip \"Flip\"\nevent Armed \"Armed\"\nevent Flipped \"Flipped\"\n"
+         "raises(Arm, Armed)\nraises(Flip, Flipped)\ntransitions(Panel.status, Armed, idle -> armed)\n"
+         "transitions(Panel.status, Flipped, armed -> armed)\nsets(Flip, Panel, s1 == true)\n"
+         "forbidden(Panel, status == idle" +
+         switches + ")\n";
+}
+
+struct RuleByRuleCase {
+  const char* name;
+  std::string model;  // beside the panel
+  const char* answer;  // ok | violated
+  std::vector<std::string> broken;  // the rules the verdict names, as written
+};
+
+// The rules a verdict names broken, each as written: the text of every
+// "rule broken" line, without where it was written.
+std::vector<std::string> rules_named_broken(const std::string& err) {
+  std::vector<std::string> rules;
+  for (size_t at = 0; at < err.size();) {
+    size_t end = err.find('\n', at);
+    if (end == std::string::npos) end = err.size();
+    const std::string_view line(err.data() + at, end - at);
+    at = end + 1;
+    const size_t colon = line.find(": ");
+    if (!line.starts_with("rule broken") || colon == std::string_view::npos) continue;
+    std::string_view rule = line.substr(colon + 2);
+    if (const size_t place = rule.rfind(" ("); place != std::string_view::npos && rule.ends_with(")"))
+      rule = rule.substr(0, place);
+    rules.emplace_back(rule);
+  }
+  std::sort(rules.begin(), rules.end());
+  return rules;
+}
+
+// The modules verify wrote: the whole one, and one per run where it checks
+// rule by rule.
+size_t modules_written(const std::string& out) {
+  size_t modules = 0;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string_view line(out.data() + at, end - at);
+    modules += line.starts_with("wrote ") && line.ends_with(".tla");
+    at = end + 1;
+  }
+  return modules;
+}
+
+class VerifyRuleByRule : public TempDirTest {};
+
+TEST_F(VerifyRuleByRule, AnswersAndNamesEachBrokenRuleAsWritten) {
+  std::error_code ec;
+  if (!fs::exists(kTlaTools / "tlc", ec)) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
+  }
+  const RuleByRuleCase cases[] = {
+      {"of two properties under fairness, each checked alone, the one a jammed gate breaks is named, and not the "
+       "one that holds beside it: TLC does not say which of several a trace breaks",
+       "entity Gate \"Gate\" {\n  id: Int @pk\n  status: Enum(shut, open, jammed)\n}\n"
+       "usecase Open \"Open\"\nusecase Jam \"Jam\"\nevent Opened \"Opened\"\nevent Jammed \"Jammed\"\n"
+       "raises(Open, Opened)\nraises(Jam, Jammed)\ntransitions(Gate.status, Opened, shut -> open)\n"
+       "transitions(Gate.status, Jammed, shut -> jammed)\n"
+       "property GateOpens eventually(Gate.status == open)\n"
+       "property ArmedIsFlipped leads_to(Panel.status == armed, Panel.s1 == true)\n",
+       "violated",
+       {"property GateOpens eventually(Gate.status == open)"}},
+      {"a property whose parts read the record of a door's wait has it in its run, and holds: a door is taken "
+       "away only when shut",
+       "entity Door \"Door\" {\n  id: Int @pk\n  status: Enum(closed, open)\n}\n"
+       "usecase Install \"Install\"\nusecase Open \"Open\"\nusecase Shut \"Shut\"\nusecase Remove \"Remove\"\n"
+       "event Opened \"Opened\"\nevent Closed \"Closed\"\nevent Removed \"Removed\"\ncreates(Install, Door)\n"
+       "raises(Open, Opened)\nraises(Shut, Closed)\nraises(Remove, Removed)\n"
+       "transitions(Door.status, Opened, closed -> open)\ntransitions(Door.status, Closed, open -> closed)\n"
+       "transitions(Door.status, Removed, closed -> closed)\ndeletes(Remove, Door)\n"
+       "property ClosesAgain leads_to(Door.status == open, Door.status == closed)\n",
+       "ok",
+       {}},
+      {"a rule the module folds to a constant, which reads no variable, runs on a module TLC takes, and breaks: "
+       "a sign nothing empties is never null",
+       "entity Sign \"Sign\" {\n  id: Int @pk\n  lit: Bool @null @default(true)\n}\n"
+       "forbidden(Sign, lit == present)\n",
+       "violated",
+       {"forbidden(Sign, lit == present)"}},
+      {"a rule over two entities is named as written",
+       "entity Customer \"Customer\" {\n  id: Int @pk\n  status: Enum(active, blocked)\n}\n"
+       "entity Order \"Order\" {\n  id: Int @pk\n  status: Enum(placed, paid)\n}\n"
+       "usecase Block \"Block\"\nusecase Pay \"Pay\"\nevent Blocked \"Blocked\"\nevent Paid \"Paid\"\n"
+       "raises(Block, Blocked)\nraises(Pay, Paid)\ntransitions(Customer.status, Blocked, active -> blocked)\n"
+       "transitions(Order.status, Paid, placed -> paid)\nrelate(Customer, Order, 1:N)\n"
+       "forbidden(Customer, Order, Customer.status == blocked, Order.status == paid).along(Customer, Order)\n",
+       "violated",
+       {"forbidden(Customer, Order, Customer.status == blocked, Order.status == paid).along(Customer, Order)"}},
+  };
+  constexpr size_t kCases = std::size(cases);
+  std::vector<std::optional<ProcessOutput>> runs(kCases);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < kCases; i = next++) {
+      const fs::path dir = dir_ / std::to_string(i);
+      fs::create_directories(dir);
+      if (!write_file_atomic(dir / "m.trov", panel_of_switches() + cases[i].model).ok()) continue;
+      ProcessRequest request;
+      request.program = TROVLET_BIN;
+      request.args = {"verify", "m.trov", "--jobs", "2"};
+      request.cwd = dir;
+      request.env = {"TMPDIR=" + dir.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
+                     tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
+      if (Result<ProcessOutput> run = run_process(request); run.ok()) runs[i] = std::move(*run);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < 2; ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+
+  for (size_t i = 0; i < kCases; ++i) {
+    const RuleByRuleCase& c = cases[i];
+    ASSERT_TRUE(runs[i]) << c.name << ": verify did not start";
+    const ProcessOutput& run = *runs[i];
+    const std::string output = run.out + run.err;
+    EXPECT_EQ(verify_answer(run), c.answer) << c.name << "\n" << output;
+    std::vector<std::string> broken = c.broken;
+    std::sort(broken.begin(), broken.end());
+    EXPECT_EQ(rules_named_broken(run.err), broken) << c.name << "\n" << output;
+    EXPECT_GE(modules_written(run.out), 3u) << c.name << ": not checked rule by rule\n" << output;
+  }
+}
+
+}  // namespace
+}  // namespace trovlet
