@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Each eventually and leads_to on the module of its own use cases against
-# the whole module: runs `trovlet verify` on realistic models with three
-# such properties (bench/verify_clinic.trov with them, one row each and two
-# rows each, or the models given), which checks each property on the
-# module of the use cases that change what it reads, and then TLC once on
-# the whole module `export --kind tla` writes, every use case's fairness in
-# it, checking the same properties, as verify did before it cut them.
+# the whole module: runs `trovlet verify` on realistic models with two or
+# three such properties, which checks each property on the module of the
+# use cases that change what it reads, and then TLC once on the whole
+# module `export --kind tla` writes, every use case's fairness in it,
+# checking the same properties, as verify did before it cut them. The
+# models, one row each and two rows each (a rule across entities makes
+# every entity two rows): bench/verify_clinic.trov with three properties,
+# and the library and the hiring of bench/verify_models with their own,
+# their rules left out but those across entities in the two-row form (or
+# the models given, as they are).
 # Prints each verdict and wall time; a figure for the record, not a test.
 # CORES=0,1 runs both under `taskset -c 0,1` (two cores, as CI has), and
 # verify then with --jobs 2; TROVLET_TLC_TIMEOUT bounds each TLC run
@@ -23,6 +27,14 @@ if [[ $# -eq 0 ]]; then
   { cat "$work/clinic.trov"; echo 'forbidden(Room, Doctor, Room.status == occupied, Room.sterile == false)'; } \
     >"$work/clinic_two_rows.trov"
   set -- "$work/clinic.trov" "$work/clinic_two_rows.trov"
+  # A realistic model's structure and properties: no rule over one entity,
+  # and a rule across entities only in the two-row form.
+  for name in library hiring; do
+    rules='^(forbidden|invariant|after|exclusive)\('
+    grep -Ev "$rules|^when\(" "$root/bench/verify_models/$name.trov" >"$work/$name.trov"
+    grep -Ev "$rules" "$root/bench/verify_models/$name.trov" >"$work/${name}_two_rows.trov"
+    set -- "$@" "$work/$name.trov" "$work/${name}_two_rows.trov"
+  done
 fi
 export PATH="$root/../shared/tools/tla:$PATH"
 command -v tlc >/dev/null || { echo "needs TLC on PATH (the TLA+ tools, ../shared/tools/tla)" >&2; exit 1; }
