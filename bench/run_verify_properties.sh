@@ -15,6 +15,17 @@
 # verify then with --jobs 2; TROVLET_TLC_TIMEOUT bounds each TLC run
 # (default 300 s), the whole-module run included.
 #   bench/run_verify_properties.sh [model.trov ...]
+# Measured (the Release bench build, CORES=0,1 on a shared machine of 8
+# cores under a load of 15 to 21; seconds, verify's runs on the cut against
+# TLC once on the whole module):
+#   clinic            cut ok 36 (12 runs)       | whole no verdict in 300 (115,680 states)
+#   clinic two rows   cut counterexample 28     | whole no verdict in 300 (93,326 states)
+#   library           cut ok 21 (2 runs)        | whole ok 16 (3,843 states)
+#   library two rows  cut no verdict in 600     | whole no verdict in 300 (194,344 states)
+#   hiring            cut ok 26 (3 runs)        | whole ok 32 (27,054 states)
+# The clinic's counterexample with two rows is right under fairness of each
+# use case: one room is used and cleaned again and again, which is Clean
+# taken, while the other waits in cleaning for ever.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 properties='property RoomCleaned leads_to(Room.status == cleaning, Room.status == free)
