@@ -23,6 +23,7 @@
 #   library           cut ok 21 (2 runs)        | whole ok 16 (3,843 states)
 #   library two rows  cut no verdict in 600     | whole no verdict in 300 (194,344 states)
 #   hiring            cut ok 26 (3 runs)        | whole ok 32 (27,054 states)
+#   hiring two rows   cut no verdict in 902 (5 runs) | whole not run
 # The clinic's counterexample with two rows is right under fairness of each
 # use case: one room is used and cleaned again and again, which is Clean
 # taken, while the other waits in cleaning for ever.
