@@ -1699,8 +1699,12 @@ class Explorer {
 
   // --- exploration
 
+  // A step: the state it leads to, and whose step it is, a use case's (by
+  // its place in the model) or the clock's.
+  static constexpr uint32_t kClock = UINT32_MAX;
   struct Edge {
     uint32_t to;
+    uint32_t by = kClock;
     bool partly = false;  // a run the model leaves open, which no run is held to take
   };
 
@@ -1985,19 +1989,19 @@ class Explorer {
   void successors(uint32_t id) {
     const State s = *states_[id];
     // `renews`: the run deletes a row and makes another in its slot.
-    auto add = [&](State next, std::string step, bool partly = false, bool renews = false) {
+    auto add = [&](State next, std::string step, uint32_t by, bool partly = false, bool renews = false) {
       const uint32_t to = intern(std::move(next), id, std::move(step));
       if (!keep_edges_ || to == UINT32_MAX) return to;
       // A step that changes nothing is no step: see below. A new row in
       // the slot of the one deleted is a change, also where the new row
       // looks as the old one did.
-      if (to != id || renews) edges_[id].push_back({to, partly});
+      if (to != id || renews) edges_[id].push_back({to, by, partly});
       return to;
     };
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
       ++next[0];
-      add(std::move(next), "time passes");
+      add(std::move(next), "time passes", kClock);
     }
     for (size_t k = 0; k < model_.usecases.size(); ++k) {
       const UseCase& u = model_.usecases[k];
@@ -2017,6 +2021,7 @@ class Explorer {
       if (choices.empty()) continue;
       const bool moving = moving_[k];
       char& ran = ran_[k];
+      const auto by = static_cast<uint32_t>(k);
       std::vector<Part> chosen;
       std::function<void(size_t)> combine = [&](size_t k) {
         if (k == choices.size()) {
@@ -2042,7 +2047,8 @@ class Explorer {
             const bool renews = std::any_of(chosen.begin(), chosen.end(),
                                             [](const Part& part) { return part.made && part.deleted; });
             const uint32_t to =
-                add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), partly, renews);
+                add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")),
+                    by, partly, renews);
             // A row deleted and made anew in its slot is another row, also
             // where the new one looks as the old one did.
             if (keep_edges_ && to != UINT32_MAX)
@@ -2074,36 +2080,53 @@ class Explorer {
     }
   }
 
-  // --- eventually and leads_to, under weak fairness of the whole system:
-  // as long as some step that changes the state is possible, one is taken,
-  // not any particular one; a run may stop only where nothing can change,
-  // or only a run the model leaves open (a use case running where one of
-  // its transitions cannot fire): in the other reading that is no run, so
-  // no run is held to take it.
+  // --- eventually and leads_to, under weak fairness of each use case:
+  // a use case whose step stays possible from some moment on is taken
+  // again and again, by any of its steps; the clock, while it can move,
+  // moves, so that a date passes where the model lets time go on. A run
+  // may stop only where no use case has a step it is held to take. A run
+  // the model leaves open (a use case running where one of its transitions
+  // cannot fire, or making its row where it can delete none) is no step
+  // any run is held to take, since in the other reading it is none; taking
+  // it still counts as the use case taken.
   //
   // A property is about each instance (each tuple of instances, one per
   // entity it names) from the moment it exists: before that there is
   // nothing to hold or fail, and an instance deleted before the property
   // came true of it never makes it true. `eventually(P)` breaks when, from
-  // that moment, a run can go on for ever, or stop, without P ever holding
-  // of the instance; `leads_to(P, Q)` when, from a reachable state where P
-  // holds of it and Q does not, a run can do so without Q.
+  // that moment, a fair run can go on for ever, or stop, without P ever
+  // holding of the instance; `leads_to(P, Q)` when, from a reachable state
+  // where P holds of it and Q does not, a fair run can do so without Q.
   //
   // A step is one that changes the state: a use case that runs and changes
   // nothing (it sets what is already set, a self-loop of the lifecycle) is
-  // no progress, and a run cannot keep taking only such steps while a step
-  // that changes something is possible. That is the assumption verify's OK
-  // rests on, and says it does. A run that makes new instances for ever is
-  // past the explorer's instances, as it is past `verify`'s: the verdict is
-  // for that many instances.
+  // no step, and is not possible for fairness either. A run that makes new
+  // instances for ever is past the explorer's instances, as it is past
+  // `verify`'s: the verdict is for that many instances.
+  //
+  // A run that stays for ever among some states visits a set of them again
+  // and again, inside one strongly connected component of those states. It
+  // is fair there iff each use case (and the clock) that has a step it is
+  // held to take in every state of the set is taken on a step inside it. A
+  // component that holds a fair set is itself fair (a larger set takes more
+  // steps and has fewer use cases possible throughout), so one pass over
+  // the components decides.
 
-  // The states from which a run can avoid `goal` for ever; a state that is
-  // `lost` (the instance was deleted) counts as avoiding it.
+  // The states from which a fair run can avoid `goal` for ever; a state
+  // that is `lost` (the instance was deleted) counts as avoiding it.
   std::vector<char> avoiding(const std::function<bool(uint32_t)>& goal,
                              const std::function<bool(uint32_t)>& lost) const {
     const size_t n = states_.size();
     std::vector<char> inside(n);
     for (uint32_t v = 0; v < n; ++v) inside[v] = !goal(v);
+    // Per use case, and the clock last: taken inside the component, and in
+    // how many of its states it has a step it is held to take.
+    const size_t takers = model_.usecases.size() + 1;
+    const auto taker = [&](uint32_t by) { return by == kClock ? takers - 1 : by; };
+    std::vector<char> taken(takers, 0);
+    std::vector<uint32_t> held_in(takers, 0), counted_at(takers, UINT32_MAX);
+    std::vector<uint32_t> component_of(n, UINT32_MAX);
+    uint32_t components = 0;
     // Tarjan's strongly connected components within `inside`, without recursion.
     std::vector<int> index(n, -1), low(n, 0);
     std::vector<char> on_stack(n, 0), stays(n, 0);
@@ -2141,19 +2164,42 @@ class Explorer {
           stack.pop_back();
           on_stack[w] = 0;
           component.push_back(w);
+          component_of[w] = components;
         } while (w != done);
         // A cycle, or a step that renews a row and leaves every column as
-        // it was, which a run may take for ever.
-        const bool loops = component.size() > 1 || std::any_of(edges_[done].begin(), edges_[done].end(),
-                                                                [&](const Edge& e) { return e.to == done; });
-        if (loops)
+        // it was, which a run may take for ever: fair where every use case
+        // possible throughout is taken inside.
+        bool loops = false;
+        std::vector<uint32_t> seen;
+        for (uint32_t c : component)
+          for (const Edge& e : edges_[c]) {
+            const size_t t = taker(e.by);
+            if (component_of[e.to] == components) {
+              loops = true;
+              taken[t] = 1;
+            }
+            if (e.partly || counted_at[t] == c) continue;
+            if (counted_at[t] == UINT32_MAX) seen.push_back(static_cast<uint32_t>(t));
+            counted_at[t] = c;
+            ++held_in[t];
+          }
+        bool fair = loops;
+        for (uint32_t t : seen) fair = fair && (held_in[t] < component.size() || taken[t]);
+        if (fair)
           for (uint32_t c : component) stays[c] = 1;
+        for (uint32_t c : component)
+          for (const Edge& e : edges_[c]) taken[taker(e.by)] = 0;
+        for (uint32_t t : seen) {
+          held_in[t] = 0;
+          counted_at[t] = UINT32_MAX;
+        }
+        ++components;
       }
     }
     for (uint32_t v = 0; v < n; ++v) {
       if (!inside[v]) continue;
-      // Nothing can change but by a run the model leaves open, and the run
-      // may stop here; or the instance is gone.
+      // No use case has a step here that it is held to take, nor can time
+      // pass, and the run may stop here; or the instance is gone.
       const bool held = std::any_of(edges_[v].begin(), edges_[v].end(), [](const Edge& e) { return !e.partly; });
       if (!held || lost(v)) stays[v] = 1;
     }

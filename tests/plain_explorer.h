@@ -20,7 +20,8 @@
 //   transitions alone, it runs all the same and leaves that column or
 //   entity as it was: the model leaves that open, and this is the reading
 //   that allows more runs, while for eventually and leads_to no run is
-//   held to take such a step (they hold in either reading); the
+//   held to take such a step (they hold in either reading), though taking
+//   it counts as the use case taken; the
 //   comparisons one use case drives all hold after it (one driven twice
 //   counts the last time); an after(...) assertion is asked right after
 //   each run of its use case, only of the rows that run was on and kept
@@ -76,6 +77,11 @@
 //   that defaults to now holds the day its row is made; dates written out
 //   keep their order (apart from now, whose day the model does not give);
 //   each string default is a string of its own.
+// - eventually and leads_to ask of the runs that are fair to each use case:
+//   one whose step stays possible from some moment on is taken again and
+//   again (weak fairness of its whole step, by any of its steps), and the
+//   clock moves while it can; a run may stop only where no use case has a
+//   step it is held to take.
 // The domains, the instances (two of each entity a rule relates across
 // entities, and of each one a run deletes a row of, itself or through a
 // cascade, while it makes a row that must belong to another row of it,

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@
 
 #include <fmt/format.h>
 
+#include "cli/tlc_runner.h"
+#include "core/testing/statement_tables.h"
+#include "emit/tla/tla_export.h"
+#include "emit/tla/tla_names.h"
 #include "plain_explorer.h"
 #include "support/file_io.h"
 #include "support/process.h"
@@ -515,6 +520,135 @@ TEST_F(VerifyTruth, HoldsTheRulesNamedBrokenToTheExplorer) {
       {"no rule", {}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(misnamed_rules(c.named, found).empty(), c.right) << c.name;
+}
+
+// Each eventually and leads_to of the truth models gets one verdict three
+// ways: from the explorer, from TLC on the module of its own cone (cut by
+// use case, with the fairness of the use cases in it only), and from TLC on
+// the whole module, every variable and use case in it, which checks every
+// property of the model in one run. A cut that keeps a use case's fairness
+// but not all of its steps, or drops a use case the property depends on,
+// answers otherwise than the whole module and the explorer; so does a module
+// whose fairness is not each use case's whole step. A whole module that is
+// the cut module all the same runs once; a model whose one check is the
+// property has `verify` run its cut module in VerifyAnswersAsTheModelSays,
+// which holds it to the model's header as ExplorerFindsTheTruth holds the
+// explorer, so that run is not made again here.
+struct LivenessModel {
+  const TruthModel* model;
+  testing::PlainExploration plain;
+  TlaExport whole;
+  TlaExport cut;
+  std::vector<std::string> properties;  // the eventually and leads_to, as the module names them
+  std::vector<std::string> whole_cfg;   // one, or none where the cut is the whole
+  std::vector<size_t> cut_runs;         // the cut's runs of those properties, where not `verify`'s own
+  std::vector<std::optional<TlcRun>> tlc = {};  // whole, then the cut's runs
+};
+
+std::optional<LivenessModel> liveness_model(const TruthModel& model) {
+  // The explorer takes its time over the others.
+  if (model.expected == "refused" ||
+      (model.text.find("eventually(") == std::string::npos && model.text.find("leads_to(") == std::string::npos))
+    return std::nullopt;
+  LivenessModel out{&model, testing::explore_plain_meaning(model.text), {}, {}, {}, {}, {}};
+  if (!out.plain.unsupported.empty() || !out.plain.complete) return std::nullopt;
+  for (const testing::PlainRule& rule : out.plain.rules)
+    if (rule.kind == testing::PlainRuleKind::Eventually || rule.kind == testing::PlainRuleKind::LeadsTo)
+      out.properties.push_back(sanitize_tla_ident(rule.entity));
+  if (out.properties.empty()) return std::nullopt;
+  testing::BuiltModel built = testing::build_texts({{"m.trov", model.text}});
+  out.whole = emit_tla(TlaEmitter{.include_data_axes = true}, built.build.model, EmitOptions{}, "Whole");
+  out.cut = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0},
+                     built.build.model, EmitOptions{}, "Cut");
+  for (const std::string& property : out.properties)
+    for (size_t i = 0; i < out.cut.runs.size(); ++i)
+      for (const TlaCheckName& check : out.cut.runs[i].checks)
+        if (check.name == property) out.cut_runs.push_back(i);
+  // The cut of a model with nothing to leave out is its whole module.
+  const bool alone = out.cut.runs.size() == 1 && out.cut.runs.front().checks.size() == 1;
+  const bool same = alone && out.cut.runs.front().module.find("\\* Left out: ") == std::string::npos;
+  if (alone) out.cut_runs.clear();
+  if (!same) {
+    std::string cfg = "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\n";
+    for (const std::string& property : out.properties) cfg += "PROPERTY " + property + "\n";
+    out.whole_cfg.push_back(std::move(cfg));
+  }
+  return out;
+}
+
+TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
+  std::error_code ec;
+  if (!fs::exists(kTlaTools / "tlc", ec)) {
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
+    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
+  }
+  std::vector<TruthModel> models = truth_models();
+  std::vector<LivenessModel> live;
+  for (const TruthModel* model : slice(models))
+    if (std::optional<LivenessModel> found = liveness_model(*model)) live.push_back(std::move(*found));
+  // Every run of every model, a few at once, each JVM small and quick to start.
+  std::vector<std::pair<LivenessModel*, size_t>> jobs;
+  for (LivenessModel& model : live) {
+    model.tlc.resize(model.whole_cfg.size() + model.cut_runs.size());
+    for (size_t i = 0; i < model.tlc.size(); ++i) jobs.emplace_back(&model, i);
+  }
+  const char* own = std::getenv("JAVA_TOOL_OPTIONS");
+  const std::optional<std::string> before = own ? std::optional<std::string>(own) : std::nullopt;
+  const std::string options = tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1");
+  setenv("JAVA_TOOL_OPTIONS", options.substr(options.find('=') + 1).c_str(), 1);
+  std::atomic<size_t> next{0};
+  const std::string tlc = (kTlaTools / "tlc").string();
+  auto work = [&] {
+    for (size_t j = next++; j < jobs.size(); j = next++) {
+      LivenessModel& model = *jobs[j].first;
+      const size_t i = jobs[j].second;
+      TlcInput input{"Whole", model.whole.module, {}};
+      if (i < model.whole_cfg.size()) {
+        input.config = model.whole_cfg.front();
+      } else {
+        const TlaRunExport& run = model.cut.runs[model.cut_runs[i - model.whole_cfg.size()]];
+        input = TlcInput{run.module_name, run.module, run.cfg};
+      }
+      Result<TlcRun> done = run_tlc_privately(tlc, input, std::chrono::seconds(300));
+      if (done) model.tlc[i] = std::move(*done);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+  if (before) setenv("JAVA_TOOL_OPTIONS", before->c_str(), 1);
+  else unsetenv("JAVA_TOOL_OPTIONS");
+
+  for (const LivenessModel& model : live) {
+    const std::string where = fmt::format("{} ({})", name_of(*model.model), model.model->why);
+    bool any_broken = false;
+    for (size_t p = 0; p < model.properties.size(); ++p) {
+      const testing::PlainRule* rule = nullptr;
+      for (const testing::PlainRule& r : model.plain.rules)
+        if ((r.kind == testing::PlainRuleKind::Eventually || r.kind == testing::PlainRuleKind::LeadsTo) &&
+            sanitize_tla_ident(r.entity) == model.properties[p])
+          rule = &r;
+      ASSERT_NE(rule, nullptr);
+      any_broken = any_broken || rule->verdict == testing::PlainVerdict::Violated;
+      if (model.cut_runs.empty()) continue;
+      ASSERT_EQ(model.cut_runs.size(), model.properties.size()) << where << ": each property runs alone";
+      const std::optional<TlcRun>& run = model.tlc[model.whole_cfg.size() + p];
+      ASSERT_TRUE(run && !run->timed_out) << where << ": " << model.properties[p];
+      const TlcResult verdict = classify_tlc_run(*run);
+      EXPECT_EQ(verdict == TlcResult::Counterexample, rule->verdict == testing::PlainVerdict::Violated)
+          << where << ": " << rule->text << " is " << testing::plain_verdict_text(rule->verdict)
+          << ", and TLC on its cut module says otherwise\n"
+          << model.cut.runs[model.cut_runs[p]].module << run->output;
+      EXPECT_NE(verdict, TlcResult::ToolError) << where << "\n" << run->output;
+    }
+    if (model.whole_cfg.empty()) continue;
+    const std::optional<TlcRun>& run = model.tlc.front();
+    ASSERT_TRUE(run && !run->timed_out) << where << ": the whole module";
+    EXPECT_EQ(classify_tlc_run(*run), any_broken ? TlcResult::Counterexample : TlcResult::Ok)
+        << where << ": TLC on the whole module\n" << run->output;
+  }
+  std::cout << "verify liveness: " << live.size() << " models, " << jobs.size() << " TLC runs\n";
 }
 
 TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {

@@ -426,16 +426,11 @@ void warn_trigger_guards(const Model& model, const std::vector<TlaEntity>& entit
   }
 }
 
-// A use case that updates or deletes rows of an entity the model may leave
-// without rows (one a use case makes or deletes, or deletes with a row it
-// belongs to) runs only where such a row is. Where an action of it does not
-// ask for one on every way through it (the module holds no rows of that
-// entity, or the action works on other entities only, or on a way that
-// needs none), weak fairness must not force it: that would force runs the
-// model does not have, and an eventually the model breaks would hold. A
-// warning names each.
-void unforce_runs_that_need_rows(const Model& model, const TlaIndex& index, std::vector<TlaEntity>& entities,
-                                 std::vector<TlaAction>& steps, std::vector<std::string>& warnings) {
+// Of each use case, the entities it updates or deletes rows of and does not
+// make, which the model may leave without rows (a use case makes or deletes
+// them, or deletes them with a row they belong to): it runs only on such a
+// row.
+std::map<UseCaseKey, std::vector<EntityKey>> rows_needed(const Model& model, const TlaIndex& index) {
   std::map<UseCaseKey, std::vector<EntityKey>> needs;
   for (auto [entity, record] : model.entities) {
     if (!index.deleted.count(entity) && !index.created.count(entity)) continue;
@@ -449,25 +444,79 @@ void unforce_runs_that_need_rows(const Model& model, const TlaIndex& index, std:
         if (list.empty() || list.back() != entity) list.push_back(entity);
       }
   }
+  return needs;
+}
+
+// A use case that needs a row of an entity (rows_needed) runs only where
+// one is. Where an action of it does not ask for one on every way through
+// it (it changes nothing of that entity, or works on other entities only,
+// or on a way that needs none): where the module holds the entity's made
+// flags, the action asks for a made row of it; where it does not, weak
+// fairness must not force the action, since that would force runs the
+// model does not have, and an eventually the model breaks would hold. A
+// warning names each of those.
+void ask_for_needed_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
+                         std::vector<TlaAction>& steps) {
+  const std::map<UseCaseKey, std::vector<EntityKey>> needs = rows_needed(context.model, context.index);
   if (needs.empty()) return;
+  std::unordered_map<EntityKey, const TlaEntity*> held;
+  for (const TlaEntity& entity : entities)
+    if (entity.made) held.emplace(entity.entity, &entity);
+  // The guard that some row of the entity is made.
+  std::unordered_map<EntityKey, std::string> made_rows;
+  auto some_row = [&](const TlaEntity& entity) -> const std::string& {
+    auto [found, added] = made_rows.try_emplace(entity.entity);
+    if (!added) return found->second;
+    if (!context.multi_instance) {
+      found->second = *entity.made;
+    } else {
+      const std::string row = context.names.claim(entity.binder + "_2");
+      found->second = fmt::format("\\E {0} \\in {1}: {2}[{0}]", row, entity.id_set, *entity.made);
+    }
+    return found->second;
+  };
   std::set<std::pair<UseCaseKey, EntityKey>> told;
-  auto unforce = [&](TlaAction& action) {
+  auto ask = [&](TlaAction& action) {
     for (UseCaseKey usecase : action.runs) {
       auto found = needs.find(usecase);
       if (found == needs.end()) continue;
       for (EntityKey key : found->second) {
         if (std::find(action.asks.begin(), action.asks.end(), key) != action.asks.end()) continue;
+        if (auto entity = held.find(key); entity != held.end()) {
+          action.guards.push_back(some_row(*entity->second));
+          action.asks.push_back(key);
+          continue;
+        }
         action.partial = true;
         if (told.emplace(usecase, key).second)
-          warnings.push_back(fmt::format("usecase {} updates or deletes {}, of which a use case may leave no row; "
-                                         "the module lets it run without one, and weak fairness never forces it",
-                                         model.usecases.get(usecase).id, model.entities.get(key).id));
+          context.warnings.push_back(fmt::format("usecase {} updates or deletes {}, of which a use case may leave "
+                                                 "no row; the module lets it run without one, and weak fairness "
+                                                 "never forces it",
+                                                 context.model.usecases.get(usecase).id,
+                                                 context.model.entities.get(key).id));
       }
     }
   };
   for (TlaEntity& entity : entities)
-    for (TlaAction& action : entity.actions) unforce(action);
-  for (TlaAction& step : steps) unforce(step);
+    for (TlaAction& action : entity.actions) ask(action);
+  for (TlaAction& step : steps) ask(step);
+}
+
+// Each use case some action is a run of, with the names of its whole step
+// and of the part weak fairness may force.
+std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, TlaNameTable& names) {
+  std::set<UseCaseKey> running;
+  const auto add = [&](const TlaAction& action) { running.insert(action.runs.begin(), action.runs.end()); };
+  for (const TlaEntity& entity : tla.entities)
+    for (const TlaAction& action : entity.actions) add(action);
+  for (const TlaAction& step : tla.steps) add(step);
+  std::vector<TlaFairStep> steps;
+  for (auto [key, usecase] : model.usecases) {
+    if (!running.count(key)) continue;
+    const std::string name = names.claim("Run_" + sanitize_tla_ident(usecase.id));
+    steps.push_back({key, name, names.claim(name + "_forced")});
+  }
+  return steps;
 }
 
 // The entities the rules over several entities relate: those they name,
@@ -530,7 +579,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   tla_renewal_flags(context, tla.entities);
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
-  unforce_runs_that_need_rows(model, index, tla.entities, tla.steps, warnings);
+  ask_for_needed_rows(context, tla.entities, tla.steps);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);
   if (spans) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
   warn_skipped_rules(model, tla.entities, warnings);
@@ -559,6 +608,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
                                            tla.multi_instance, names, warnings, tla.watches);
   tla.needs_fairness = tla_checks_runs(model);
+  if (tla.needs_fairness) tla.fair_steps = fair_steps(model, tla, names);
   for (TlaProperty& property : after_properties) tla.properties.push_back(std::move(property));
   return tla;
 }
@@ -695,6 +745,12 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
     changed.insert(entity);
     waiting.push_back(entity);
   };
+  // Where the model checks runs, a run that changes a held entity and
+  // needs a row of another that may have none is possible only where one
+  // is: that entity's made flags are held too, so that weak fairness forces
+  // the run where it is possible and not elsewhere.
+  const std::map<UseCaseKey, std::vector<EntityKey>> needs =
+      tla_checks_runs(model) ? rows_needed(model, index) : std::map<UseCaseKey, std::vector<EntityKey>>{};
   while (!waiting.empty()) {
     const EntityKey entity = waiting.back();
     waiting.pop_back();
@@ -703,9 +759,12 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
         if (may_lack(owner)) hold(owner);
     auto touching = changing.find(entity);
     if (touching == changing.end()) continue;
-    for (UseCaseKey usecase : touching->second)
+    for (UseCaseKey usecase : touching->second) {
       for (EntityKey made : index.makes.at(usecase))
         if (waits(made)) hold(made);
+      if (auto needed = needs.find(usecase); needed != needs.end())
+        for (EntityKey row : needed->second) hold(row);
+    }
   }
   index.second_row = second_rows(index, held);
   for (const EntityLifecycle& lifecycle : lifecycles) {

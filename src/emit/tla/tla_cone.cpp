@@ -24,10 +24,10 @@
 // after-assertion's [][A => P']_vars skips a step that leaves K alone, but
 // its companion, checked in every state, asks what such a step would have
 // to satisfy (ENABLED(A /\ UNCHANGED vars) => P), and A reads K only.
-// Weak fairness is another matter: WF_vars(Next) of the whole module is
-// met by steps that change only D (a column toggled forever), which in the
-// smaller module are no steps, so fairness there would force runs the
-// model leaves open. A module under fairness is therefore not reduced.
+// Weak fairness is another matter: a use case taken for ever through an
+// action that changes only D is no step in the smaller module, whose
+// fairness would force its other actions. A module under fairness is cut
+// by use case instead (tla_fair_cone.cpp).
 
 #include <algorithm>
 #include <map>
@@ -451,7 +451,7 @@ bool tla_checks_read_nothing(const TlaModel& model) {
 }
 
 std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
-  if (model.needs_fairness) return {};
+  if (model.needs_fairness) return reduce_tla_to_fair_cone(model);
   const std::vector<std::string> order = tla_cone_variables(model);
   const Names variables(order.begin(), order.end());
   if (variables.size() != order.size()) return {};

@@ -23,8 +23,9 @@ std::vector<std::string> tla_cone_variables(const TlaModel& model);
 // also within one way of a choice, and the actions that change nothing
 // else, and returns the names dropped (in module order). Leaves the model
 // as it is, and returns none, where it cannot show the smaller module to
-// have exactly the runs of the whole one up to stuttering: under weak
-// fairness, or where a conjunct has a shape it does not know.
+// have exactly the runs of the whole one up to stuttering: where a conjunct
+// has a shape it does not know. Under weak fairness it cuts by use case
+// (reduce_tla_to_fair_cone).
 std::vector<std::string> reduce_tla_to_cone(TlaModel& model);
 
 // Whether what TLC checks in `model` reads no variable, watch or action: a
@@ -36,5 +37,9 @@ bool tla_checks_read_nothing(const TlaModel& model);
 // write, or none where some step gives it another value. A variable not
 // listed keeps its starting value.
 std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_values(const TlaModel& model);
+// The same under weak fairness of each use case (TlaModel::needs_fairness):
+// a use case is kept whole, with every variable its actions write, or not
+// at all, and the fairness of the use cases kept is the cut module's.
+std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model);
 
 }  // namespace trovlet

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/testing/statement_tables.h"
+#include "emit/tla/tla_cone.h"
+#include "emit/tla/tla_render.h"
 
 namespace trovlet {
 namespace {
@@ -138,9 +140,18 @@ TEST(TlaCone, LeavesOutWhatNothingReads) {
   const std::string kShipments = "property S always(Shipment.status == preparing or Shipment.status == sent)";
   const ConeCase cases[] = {
       {"an unread column", shop("relate(Order, Shipment, 1:1)", kHas), kLine + "Order_note"},
-      // Under weak fairness a run that only sets the unread column is fair.
-      {"fairness keeps everything",
-       shop("relate(Order, Shipment, 1:1)", kHas + "\nproperty P eventually(Order.status == placed)"), ""},
+      // Under weak fairness a use case stays whole or goes whole: Note,
+      // which writes only the unread column, goes, and so does Ship.
+      {"under fairness a use case that changes nothing read goes",
+       shop("relate(Order, Shipment, 1:1)", "property P eventually(Order.status == placed)"),
+       kLine + "Order_note, Shipment_status, Shipment_made"},
+      // One that changes what is read keeps each column it writes, and the
+      // use cases that write those: a run may take it for ever through the
+      // note alone.
+      {"and one that changes what is read keeps all it writes",
+       shop("relate(Order, Shipment, 1:1)",
+            "property P eventually(Order.status == placed)\nsets(Place, Order, note == true)"),
+       kLine + "Shipment_status, Shipment_made"},
       {"no rule reads the order", shop("relate(Order, Shipment, 1:1)", kShipments), kLine + "Order_status, Order_note"},
       // Ship also moves an order: whether one can move decides the step.
       {"a guard of a step",
@@ -228,6 +239,56 @@ TEST(TlaCone, UseCasesOfTheSmallerModule) {
   };
   EXPECT_EQ(usecases(false), (std::vector<std::string>{"Place", "Ship", "Note"}));
   EXPECT_EQ(usecases(true), (std::vector<std::string>{"Place", "Ship"}));
+}
+
+// Under fairness a use case is cut whole: Work, which pays the order in
+// one action and holds a seat in another, keeps the seats, and Release
+// with them, since a run may take Work for ever by the seats alone while
+// the order waits, which the module without them, forcing Work to pay,
+// would never show. The lamp and the clock only Switch reads go, with
+// Switch's fairness; the watch, which every action sets, pulls in nothing.
+TEST(TlaCone, UnderFairnessAUseCaseIsKeptWholeOrNotAtAll) {
+  const UseCaseKey ship{0, 1}, work{1, 1}, release{2, 1}, toggle{3, 1};
+  const auto entity = [](std::string id, std::string variable, std::string init) {
+    TlaEntity out;
+    out.entity_id = id;
+    out.binder = "x";
+    out.variables = {{variable, "", "{\"a\", \"b\", \"c\"}", TlaVarKind::Status}};
+    out.init = {{variable, std::move(init)}};
+    return out;
+  };
+  const auto action = [](std::string name, std::string guard, std::string update, UseCaseKey usecase) {
+    TlaAction out;
+    out.name = out.comment = std::move(name);
+    out.guards = {std::move(guard)};
+    out.updates = {std::move(update)};
+    out.runs = {usecase};
+    return out;
+  };
+  TlaModel model;
+  model.entities = {entity("Order", "Order_status", "\"a\""), entity("Seat", "Seat_status", "\"a\""),
+                    entity("Lamp", "Lamp_status", "\"a\"")};
+  model.entities[0].actions = {action("Work_pay", "Order_status = \"a\"", "Order_status' = \"b\"", work),
+                               action("Ship", "Order_status = \"b\"", "Order_status' = \"c\"", ship)};
+  model.entities[1].actions = {action("Work_hold", "Seat_status = \"a\"", "Seat_status' = \"b\"", work),
+                               action("Release", "Seat_status = \"b\"", "Seat_status' = \"a\"", release)};
+  model.entities[2].actions = {action("Switch", "now > 1", "Lamp_status' = \"b\"", toggle)};
+  model.uses_clock = true;
+  model.needs_fairness = true;
+  model.fair_steps = {{ship, "Run_Ship", "Run_Ship_forced"},
+                      {work, "Run_Work", "Run_Work_forced"},
+                      {release, "Run_Release", "Run_Release_forced"},
+                      {toggle, "Run_Switch", "Run_Switch_forced"}};
+  model.watches = {TlaWatch{"P_waiting", "BOOLEAN", "FALSE", "P_waiting' = (Order_status' = \"b\")", "P_waiting_next"}};
+  model.properties = {{"P", "[](P_waiting => <>(Order_status = \"c\"))", {}, std::nullopt, true}};
+
+  EXPECT_EQ(reduce_tla_to_cone(model), (std::vector<std::string>{"Lamp_status", "now"}));
+  const std::string module = render_tla_module("M", model, {});
+  EXPECT_NE(module.find("VARIABLES Order_status, Seat_status, P_waiting\n"), std::string::npos) << module;
+  EXPECT_NE(module.find("Run_Work ==\n  \\/ Work_pay\n  \\/ Work_hold\n"), std::string::npos) << module;
+  for (const char* fair : {"WF_vars(Run_Ship)", "WF_vars(Run_Work)", "WF_vars(Run_Release)"})
+    EXPECT_NE(module.find(fair), std::string::npos) << fair << "\n" << module;
+  for (const char* gone : {"Switch", "TickNow"}) EXPECT_EQ(module.find(gone), std::string::npos) << gone << "\n" << module;
 }
 
 }  // namespace

@@ -716,7 +716,8 @@ TEST(TlaExport, TemporalProperties) {
        {"E == <>(Order_status = \"paid\")", "Ship ==", "  /\\ Box_status = \"x\"", "  /\\ Order_status' = \"paid\"",
         "Ship_partly ==",
         "  /\\ ((Box_status = \"x\") /\\ (Box_status' = \"y\")) \\/ (~((Box_status = \"x\")) /\\ UNCHANGED Box_status)",
-        "NextFair ==", "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)"},
+        "Run_Ship ==", "  \\/ Ship_partly", "Run_Ship_forced == Ship",
+        "  /\\ ((<>[](ENABLED <<Run_Ship_forced>>_vars)) => []<><<Run_Ship>>_vars)"},
        {"usecase Ship moves Box and Order in one run; where no row of Box or Order can take its transitions, the "
         "model leaves open whether it runs: the module lets it run and change the rest (Ship_partly), and weak "
         "fairness never forces such a run"}},
@@ -731,7 +732,8 @@ TEST(TlaExport, TemporalProperties) {
         "(Doc_review' = \"checked\")) \\/ ((~((Doc_status = \"draft\"))) /\\ (Doc_review = \"pending\") /\\ "
         "(Doc_review' = \"checked\") /\\ (UNCHANGED Doc_status)) \\/ ((Doc_status = \"draft\") /\\ (Doc_status' = "
         "\"done\") /\\ (~((Doc_review = \"pending\"))) /\\ (UNCHANGED Doc_review)))",
-        "NextFair ==", "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)"},
+        "Run_Finish ==", "  \\/ Finish_partly", "Run_Finish_forced == Finish",
+        "  /\\ ((<>[](ENABLED <<Run_Finish_forced>>_vars)) => []<><<Run_Finish>>_vars)"},
        {"usecase Finish moves several columns of Doc in one run; where a column of Doc it moves cannot move while "
         "another can, the model leaves open whether it runs: the module lets it run and change the rest "
         "(Finish_partly), and weak fairness never forces such a run"}},
@@ -1144,9 +1146,11 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
 
 // A use case that updates or deletes rows the model may leave without any
 // runs only on such a row: weak fairness forces its step where every way
-// through it needs one (joined ways, a row deleted or kept), never where
-// the step may run without one (no row of the entity held, only a cascade
-// deleting them), and a warning names each such use case.
+// through it needs one (joined ways, a row deleted or kept). Where the step
+// does not work on such a row, it asks for a made one: under fairness the
+// module holds the made flags of every entity such a step needs. Where the
+// module holds none (no property asks of runs), the step may run without
+// one, and a warning names each such use case.
 TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
   const std::string job =
       "entity Job \"J\" { id: Int @pk status: Enum(todo, finished) }\nusecase Finish \"F\"\nevent Finished \"F\"\n"
@@ -1178,25 +1182,35 @@ TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
              "transitions(Item.status, Paused, open -> paused)\n",
        true,
        {moved}},
-      {"rows only a cascade deletes, none held",
+      {"rows only a cascade deletes, which no rule reads: their made flags are held, and the step asks for one",
        job + cascade + "entity Order \"O\" { id: Int @pk note: String }\n",
-       false,
-       {"usecase Finish updates or deletes Order, of which a use case may leave no row; the module lets it run "
-        "without one, and weak fairness never forces it"}},
-      {"rows only a cascade deletes, held, the step on other rows",
+       true,
+       {}},
+      {"rows only a cascade deletes, held, the step on other rows: it asks for one",
        job + cascade + "entity Order \"O\" { id: Int @pk status: Enum(open, shipped) }\nusecase Ship \"S\"\n"
                        "event Shipped \"S\"\nraises(Ship, Shipped)\n"
                        "transitions(Order.status, Shipped, open -> shipped)\n",
+       true,
+       {}},
+      {"rows of an entity the module does not hold, where no property asks of runs",
+       "entity Job \"J\" { id: Int @pk status: Enum(todo, finished) }\nusecase Finish \"F\"\n"
+       "event Finished \"F\"\nraises(Finish, Finished)\ntransitions(Job.status, Finished, todo -> finished)\n"
+       "property JobDone always(Job.status == todo or Job.status == finished)\n"
+       "entity Order \"O\" { id: Int @pk }\nusecase Remove \"R\"\ndeletes(Remove, Order)\nupdates(Finish, Order)\n",
        false,
        {"usecase Finish updates or deletes Order, of which a use case may leave no row; the module lets it run "
         "without one, and weak fairness never forces it"}},
   };
   for (const Case& c : cases) {
     const TlaExport out = export_text(c.model);
-    const size_t fair = out.module.find("\nNextFair ==\n");
-    ASSERT_NE(fair, std::string::npos) << c.name << "\n" << out.module;
-    const std::string forced = out.module.substr(fair, out.module.find("\n\n", fair + 1) - fair);
-    EXPECT_EQ(forced.find("\n  \\/ Finish\n") != std::string::npos || forced.ends_with("\n  \\/ Finish"), c.forced)
+    // Finish's step is forced whole, or the part of it that holds the
+    // action Finish.
+    const size_t fair = out.module.find("\nRun_Finish_forced ==");
+    const std::string forced =
+        fair == std::string::npos ? "" : out.module.substr(fair, out.module.find("\n\n", fair + 1) - fair) + "\n";
+    EXPECT_EQ(out.module.find("WF_vars(Run_Finish)") != std::string::npos ||
+                  forced.find("\n  \\/ Finish\n") != std::string::npos || forced.find("== Finish\n") != std::string::npos,
+              c.forced)
         << c.name << "\n" << out.module;
     EXPECT_EQ(out.warnings, c.warnings) << c.name;
   }
@@ -1558,11 +1572,11 @@ TEST(TlaExport, AfterAssertionsSeeRunsThatChangeNothing) {
         "AfterAssert_Edit_0_steps == [][(Order_Edited_draft_to_draft) => (Order_confirmed' = TRUE)]_vars",
         "AfterAssert_Edit_0 == AfterAssert_Edit_0_steps /\\ []AfterAssert_Edit_0_idle"},
        {}},
-      {"fairness is over every variable",
+      {"each use case's whole step is weakly fair, over every variable",
        "entity Order \"O\" { id: Int @pk status: Enum(draft, done) }\nusecase Edit \"E\"\nevent Edited \"D\"\n"
        "raises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> done)\n"
        "after(Edit).assert(Order.status == done)\nproperty P eventually(Order.status == done)\n",
-       {"Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)"},
+       {"Run_Edit == Order_Edited_draft_to_done", "  /\\ WF_vars(Run_Edit)"},
        {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));

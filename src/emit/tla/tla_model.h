@@ -240,6 +240,18 @@ struct TlaWatch {
   std::vector<Renewal> renewals = {};
 };
 
+// A use case under weak fairness: the names of its whole step, the
+// disjunction of every action that is a run of it (per event, per way, its
+// creations and deletions, its joined steps), and of the part of it weak
+// fairness may force, its actions but the partial ones. The renderer reads
+// which actions those are from TlaAction::runs, so that a cut module, which
+// keeps some of them, writes what it keeps.
+struct TlaFairStep {
+  UseCaseKey usecase;
+  std::string name;
+  std::string forced;
+};
+
 struct TlaModel {
   std::vector<TlaEntity> entities;  // in lifecycle (entity id) order
   // The relations of the multi-instance form; with one row each, the
@@ -265,7 +277,11 @@ struct TlaModel {
   bool uses_clock = false;  // the variable `now` and the action TickNow
   // The last value the clock reaches, where IntRange goes on above it.
   std::optional<int64_t> clock_top;
+  // Some property is an eventually or leads_to: the specification asks
+  // weak fairness of each use case's whole step (`fair_steps`, in use case
+  // order) and of the clock.
   bool needs_fairness = false;
+  std::vector<TlaFairStep> fair_steps = {};
   // The runs of the use cases that change several entities or columns at
   // once, each one action, in use case order.
   std::vector<TlaAction> steps;

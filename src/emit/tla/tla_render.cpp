@@ -257,31 +257,80 @@ void write_next(std::string& out, const TlaModel& model) {
   write_steps(out, "Next", names);
 }
 
-bool has_partial_steps(const TlaModel& model) {
-  const auto partial = [](const TlaAction& action) { return action.partial; };
-  return std::any_of(model.steps.begin(), model.steps.end(), partial) ||
-         std::any_of(model.entities.begin(), model.entities.end(), [&](const TlaEntity& entity) {
-           return std::any_of(entity.actions.begin(), entity.actions.end(), partial);
-         });
+// Of each use case under weak fairness, its actions in the module: every
+// one that is a run of it, and those weak fairness may force.
+struct FairStep {
+  const TlaFairStep* names;
+  std::vector<std::string> all;
+  std::vector<std::string> forced;
+};
+
+std::vector<FairStep> fair_steps(const TlaModel& model) {
+  std::vector<FairStep> steps;
+  for (const TlaFairStep& fair : model.fair_steps) {
+    FairStep step{&fair, {}, {}};
+    const auto add = [&](const TlaAction& action) {
+      if (std::find(action.runs.begin(), action.runs.end(), fair.usecase) == action.runs.end()) return;
+      step.all.push_back(action.name);
+      if (!action.partial) step.forced.push_back(action.name);
+    };
+    for (const TlaEntity& entity : model.entities)
+      for (const TlaAction& action : entity.actions) add(action);
+    for (const TlaAction& action : model.steps) add(action);
+    if (!step.all.empty()) steps.push_back(std::move(step));
+  }
+  return steps;
 }
 
-// The steps weak fairness may force: every action but the runs of a use
-// case on a reading the model leaves open, and the runs that may find no
-// row to work on.
-void write_fair_next(std::string& out, const TlaModel& model) {
-  std::vector<std::string> names;
-  for (const TlaEntity& entity : model.entities)
-    for (const TlaAction& action : entity.actions)
-      if (!action.partial) names.push_back(action.name);
-  for (const TlaAction& step : model.steps)
-    if (!step.partial) names.push_back(step.name);
-  if (model.uses_clock) names.push_back("TickNow");
-  if (names.empty()) {
-    line(out, "NextFair == FALSE");
-    out += '\n';
+// `name` as the disjunction of `actions`.
+void write_disjunction(std::string& out, std::string_view name, const std::vector<std::string>& actions) {
+  if (actions.size() == 1) {
+    line(out, fmt::format("{} == {}", name, actions.front()));
     return;
   }
-  write_steps(out, "NextFair", names);
+  line(out, fmt::format("{} ==", name));
+  for (const std::string& action : actions) line(out, "  \\/ " + action);
+}
+
+// The specification, and under fairness each use case's whole step before
+// it. A use case whose step stays possible is eventually taken, by any of
+// its actions; where some of them are runs the model leaves open (a
+// `_partly` reading, a row made where none could be deleted, a run that
+// may find no row), only the others are forced: while one of those stays
+// possible, the use case is taken, in either reading. The clock ticks while
+// it can, so that a date passes where the model lets time go on.
+void write_spec(std::string& out, const TlaModel& model) {
+  if (!model.needs_fairness) {
+    line(out, "Spec == Init /\\ [][Next]_vars");
+    return;
+  }
+  std::vector<std::string> conjuncts;
+  const std::vector<FairStep> steps = fair_steps(model);
+  if (!steps.empty()) line(out, "\\* each use case's whole step: every action that is a run of it");
+  for (const FairStep& step : steps) {
+    write_disjunction(out, step.names->name, step.all);
+    if (step.forced.empty()) continue;
+    if (step.forced.size() == step.all.size()) {
+      conjuncts.push_back(fmt::format("WF_vars({})", step.names->name));
+      continue;
+    }
+    write_disjunction(out, step.names->forced, step.forced);
+    conjuncts.push_back(fmt::format("((<>[](ENABLED <<{}>>_vars)) => []<><<{}>>_vars)", step.names->forced,
+                                    step.names->name));
+  }
+  if (model.uses_clock) conjuncts.push_back("WF_vars(TickNow)");
+  if (!steps.empty()) out += '\n';
+  if (conjuncts.empty()) {
+    line(out, "Spec == Init /\\ [][Next]_vars");
+    return;
+  }
+  line(out, "\\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose");
+  line(out, "\\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;");
+  line(out, "\\* a run the model leaves open (left out of a Run_..._forced) is never forced");
+  line(out, "Spec ==");
+  line(out, "  /\\ Init");
+  line(out, "  /\\ [][Next]_vars");
+  for (const std::string& conjunct : conjuncts) line(out, "  /\\ " + conjunct);
 }
 
 void write_safety(std::string& out, const TlaModel& model, const std::vector<std::string>& variables) {
@@ -356,19 +405,7 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
   for (const TlaAction& step : model.steps) write_action(out, model, step, step_frame(model, step));
   write_clock(out, model);
   write_next(out, model);
-  if (!model.needs_fairness) {
-    line(out, "Spec == Init /\\ [][Next]_vars");
-  } else {
-    if (!has_partial_steps(model)) {
-      line(out, "Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)");
-    } else {
-      // Some step is taken while a step weak fairness may force stays
-      // possible: sound whether the model's runs take the partial ones or
-      // not.
-      write_fair_next(out, model);
-      line(out, "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)");
-    }
-  }
+  write_spec(out, model);
   out += '\n';
   write_safety(out, model, variables);
   for (const TlaProperty& property : model.properties) {

@@ -188,7 +188,7 @@ TEST(TlaRender, MultiInstance) {
             "Next ==\n"
             "  \\/ Order_Go_a_to_b\n"
             "\n"
-            "Spec == Init /\\ [][Next]_vars /\\ WF_vars(Next)\n"
+            "Spec == Init /\\ [][Next]_vars\n"
             "\n"
             "Forbidden_Order_0 == \\A o \\in Order_Ids: (~(Order_status[o] = \"b\"))\n"
             "CrossForbidden_0 == TypeOK /\\ (TRUE)\n"
@@ -209,8 +209,10 @@ TEST(TlaRender, MultiInstance) {
 }
 
 // A watch is set by every action, the clock's too, after the frame that
-// gives the other variables their values, so that Next and NextFair stay
-// disjunctions of action names: TLC names each step of a trace by them.
+// gives the other variables their values, so that Next and each use case's
+// step stay disjunctions of action names: TLC names each step of a trace by
+// them. Weak fairness is of each use case's whole step, forced only on its
+// actions that are not partial, and of the clock.
 // TLC refuses an invariant that reads no variable: a rule that names one
 // only as a word of its own, never inside a string or a longer name, is
 // written as it is; any other goes behind TypeOK.
@@ -240,15 +242,23 @@ TEST(TlaRender, WatchSetByEveryAction) {
   note.id_set = "Note_Ids";
   note.variables = {variable("Note_made", "BOOLEAN", TlaVarKind::Bool)};
   note.init = {{"Note_made", "[n \\in Note_Ids |-> FALSE]"}};
+  const UseCaseKey make_key{0, 1}, drop_key{1, 1}, idle_key{2, 1};
   TlaAction make = action("Note_create_Make", {"Note_made' = [Note_made EXCEPT ![n] = TRUE]"}, {});
   make.binders.push_back(TlaBinder{"n", "Note_Ids"});
+  make.runs = {make_key};
   note.actions = {make};
   model.entities = {note};
   TlaAction drop = action("Drop", {"Note_made' = [Note_made EXCEPT ![n] = FALSE]"}, {});
   drop.binders.push_back(TlaBinder{"n", "Note_Ids"});
+  drop.runs = {drop_key};
   TlaAction drop_partly = action("Drop_partly", {"UNCHANGED Note_made"}, {});
   drop_partly.partial = true;
+  drop_partly.runs = {drop_key};
   model.steps = {drop, drop_partly};
+  // A use case with no action in the module has no fairness.
+  model.fair_steps = {{make_key, "Run_Make", "Run_Make_forced"},
+                      {drop_key, "Run_Drop", "Run_Drop_forced"},
+                      {idle_key, "Run_Idle", "Run_Idle_forced"}};
   model.watches = {TlaWatch{"P_waiting", "[Note_Ids -> BOOLEAN]", "[n \\in Note_Ids |-> FALSE]",
                             "P_waiting' = [n \\in Note_Ids |-> Note_made[n]']", "P_waiting_next"}};
   model.properties = {{"P", "P_kept /\\ P_met"}};
@@ -316,12 +326,22 @@ TEST(TlaRender, WatchSetByEveryAction) {
             "  \\/ Drop_partly\n"
             "  \\/ TickNow\n"
             "\n"
-            "NextFair ==\n"
-            "  \\/ Note_create_Make\n"
+            "\\* each use case's whole step: every action that is a run of it\n"
+            "Run_Make == Note_create_Make\n"
+            "Run_Drop ==\n"
             "  \\/ Drop\n"
-            "  \\/ TickNow\n"
+            "  \\/ Drop_partly\n"
+            "Run_Drop_forced == Drop\n"
             "\n"
-            "Spec == Init /\\ [][Next]_vars /\\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)\n"
+            "\\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose\n"
+            "\\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;\n"
+            "\\* a run the model leaves open (left out of a Run_..._forced) is never forced\n"
+            "Spec ==\n"
+            "  /\\ Init\n"
+            "  /\\ [][Next]_vars\n"
+            "  /\\ WF_vars(Run_Make)\n"
+            "  /\\ ((<>[](ENABLED <<Run_Drop_forced>>_vars)) => []<><<Run_Drop>>_vars)\n"
+            "  /\\ WF_vars(TickNow)\n"
             "\n"
             "Safety == TypeOK\n"
             "\n"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/state/entity_lifecycle.h"
 #include "core/testing/statement_tables.h"
@@ -89,7 +90,8 @@ TEST(TlaRuns, EachRuleOnTheModuleOfItsOwnCone) {
                                  "invariant(Ticket).when(status == closed).then(status == closed)\n"
                                  "property LampOn eventually(Lamp.status == on)"));
   // The two Ticket rules share one cone; the property under fairness runs
-  // on the whole module, alone. Entities come in id order.
+  // alone, on the use cases that change what it reads. Entities come in id
+  // order.
   ASSERT_EQ(runs.checks.size(), 3u);
   EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Lamp_0"}));
   EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"Inv_Ticket_0", "Forbidden_Ticket_0"}));
@@ -98,14 +100,87 @@ TEST(TlaRuns, EachRuleOnTheModuleOfItsOwnCone) {
   // the Room; the Lamp is no part of it.
   EXPECT_EQ(variables_of(runs.modules[0]), "Lamp_status");
   EXPECT_EQ(variables_of(runs.modules[1]), "Agent_status, Room_status, Ticket_status");
-  EXPECT_EQ(variables_of(runs.modules[2]), "Agent_status, Lamp_status, Room_status, Ticket_status");
+  EXPECT_EQ(variables_of(runs.modules[2]), "Lamp_status");
   EXPECT_EQ(runs.usecases[0], (std::vector<std::string>{"Switch"}));
   EXPECT_EQ(runs.usecases[1], (std::vector<std::string>{"Ready", "Close", "Book"}));
   // Only the property's run is under fairness, and each run's configuration
   // names each rule, so that TLC says which breaks.
-  EXPECT_EQ(runs.modules[1].find("[][Next]_vars /\\ "), std::string::npos);
-  EXPECT_NE(runs.modules[2].find("[][Next]_vars /\\ "), std::string::npos);
+  EXPECT_EQ(runs.modules[1].find("WF_vars("), std::string::npos);
+  EXPECT_NE(runs.modules[2].find("WF_vars(Run_Switch)"), std::string::npos);
   EXPECT_NE(runs.modules[1].find("---- MODULE M_Inv_Ticket_0 ----"), std::string::npos);
+}
+
+// The use cases whose fairness the module asks, in its order: the last
+// `Run_` name of each conjunct of Spec.
+std::vector<std::string> fair_usecases(const std::string& module) {
+  std::vector<std::string> names;
+  for (size_t at = module.find("\n  /\\ "); at != std::string::npos; at = module.find("\n  /\\ ", at + 1)) {
+    const std::string line = module.substr(at + 1, module.find('\n', at + 1) - at - 1);
+    const size_t run = line.rfind("Run_");
+    if (run == std::string::npos) continue;
+    size_t end = run + 4;
+    while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) ++end;
+    names.push_back(line.substr(run + 4, end - run - 4));
+  }
+  return names;
+}
+
+// Each eventually and leads_to on the use cases that change what it reads,
+// each of them whole: every column one writes (the note Ship writes, which
+// nothing reads), and what decides whether one runs (the card Ship needs,
+// and Issue, which makes it), with the fairness of those use cases only.
+// The seats are in neither of the orders' runs, nor the orders in theirs:
+// the watch the orders' property reads, which every action sets, pulls in
+// no action that leaves the orders alone.
+TEST(TlaRuns, EachPropertyOnTheUseCasesOfItsCone) {
+  const Runs runs = runs_of(R"(entity Order "Order" {
+  id: Int @pk
+  status: Enum(placed, paid, shipped) @default(placed)
+  note: Enum(short, long) @null
+}
+entity Seat "Seat" {
+  id: Int @pk
+  status: Enum(free, held) @default(free)
+}
+entity Card "Card" {
+  id: Int @pk
+}
+usecase Place "Place"
+usecase Pay "Pay"
+usecase Ship "Ship"
+usecase AddSeat "Add a seat"
+usecase Hold "Hold"
+usecase Release "Release"
+usecase Issue "Issue"
+usecase Cancel "Cancel"
+event Paid "Paid"
+event Shipped "Shipped"
+event Held "Held"
+event Released "Released"
+creates(Place, Order)
+creates(AddSeat, Seat)
+creates(Issue, Card)
+raises(Pay, Paid)
+raises(Ship, Shipped)
+raises(Hold, Held)
+raises(Release, Released)
+transitions(Order.status, Paid, placed -> paid)
+transitions(Order.status, Shipped, paid -> shipped)
+transitions(Seat.status, Held, free -> held)
+transitions(Seat.status, Released, held -> free)
+sets(Ship, Order, note == present)
+updates(Ship, Card)
+deletes(Cancel, Order)
+property PaidShips leads_to(Order.status == paid, Order.status == shipped)
+property SeatsFree leads_to(Seat.status == held, Seat.status == free)
+)");
+  ASSERT_EQ(runs.checks.size(), 2u);
+  EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"PaidShips"}));
+  EXPECT_EQ(variables_of(runs.modules[0]), "Card_made, Order_status, Order_note, Order_made, PaidShips_waiting");
+  EXPECT_EQ(fair_usecases(runs.modules[0]), (std::vector<std::string>{"Place", "Pay", "Ship", "Issue", "Cancel"}));
+  EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"SeatsFree"}));
+  EXPECT_EQ(variables_of(runs.modules[1]), "Seat_status, Seat_made");
+  EXPECT_EQ(fair_usecases(runs.modules[1]), (std::vector<std::string>{"AddSeat", "Hold", "Release"}));
 }
 
 TEST(TlaRuns, OneRunWhereTheModuleIsSmallOrTheConesCoincide) {

@@ -58,7 +58,20 @@ Next ==
   \/ Item_ItemPacked_open_to_packed
   \/ Order_OrderPaid_pending_to_paid
 
-Spec == Init /\ [][Next]_vars /\ WF_vars(Next)
+\* each use case's whole step: every action that is a run of it
+Run_Activate == Customer_Activated_prospect_to_active
+Run_PayOrder == Order_OrderPaid_pending_to_paid
+Run_PackItem == Item_ItemPacked_open_to_packed
+
+\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
+\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
+\* a run the model leaves open (left out of a Run_..._forced) is never forced
+Spec ==
+  /\ Init
+  /\ [][Next]_vars
+  /\ WF_vars(Run_Activate)
+  /\ WF_vars(Run_PayOrder)
+  /\ WF_vars(Run_PackItem)
 
 Forbidden_Customer_0 == \A c \in Customer_Ids: (~(Customer_status[c] = "active" /\ Customer_verified[c] = FALSE))
 CrossForbidden_0 == \A c \in Customer_Ids, o \in Order_Ids: (Order_owner[o] = c) => ~(Order_status[o] = "paid" /\ Customer_status[c] = "prospect" /\ Customer_verified[c] = TRUE)

@@ -37,7 +37,18 @@ Next ==
   \/ Order_Closed_open_to_closed
   \/ Task_Done_todo_to_done
 
-Spec == Init /\ [][Next]_vars /\ WF_vars(Next)
+\* each use case's whole step: every action that is a run of it
+Run_Close == Order_Closed_open_to_closed
+Run_Finish == Task_Done_todo_to_done
+
+\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
+\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
+\* a run the model leaves open (left out of a Run_..._forced) is never forced
+Spec ==
+  /\ Init
+  /\ [][Next]_vars
+  /\ WF_vars(Run_Close)
+  /\ WF_vars(Run_Finish)
 
 Forbidden_Order_0 == ~(Order_status = "lost" /\ Order_prop_priority__level_2 = TRUE)
 Forbidden_Order_1 == ~(Order_status = "lost" /\ Order_prop_priority__level = TRUE)

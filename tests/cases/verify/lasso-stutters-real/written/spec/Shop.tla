@@ -54,7 +54,24 @@ Next ==
   \/ Order_Cancelled_approved_to_cancelled
   \/ Order_create_Place
 
-Spec == Init /\ [][Next]_vars /\ WF_vars(Next)
+\* each use case's whole step: every action that is a run of it
+Run_Place == Order_create_Place
+Run_Review == Order_Reviewed_pending_to_reviewed
+Run_Approve == Order_Approved_reviewed_to_approved
+Run_Ship == Order_Shipped_approved_to_shipped
+Run_Cancel == Order_Cancelled_approved_to_cancelled
+
+\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
+\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
+\* a run the model leaves open (left out of a Run_..._forced) is never forced
+Spec ==
+  /\ Init
+  /\ [][Next]_vars
+  /\ WF_vars(Run_Place)
+  /\ WF_vars(Run_Review)
+  /\ WF_vars(Run_Approve)
+  /\ WF_vars(Run_Ship)
+  /\ WF_vars(Run_Cancel)
 
 Safety == TypeOK
 

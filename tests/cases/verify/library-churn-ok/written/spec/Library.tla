@@ -8,17 +8,16 @@
 \* WARNING: usecase MarkOverdue moves Loan in one run; where no row of Loan can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (MarkOverdue_partly), and weak fairness never forces such a run
 \* WARNING: usecase MarkOverdue makes a row of Fine in a run that changes more; where every row of Fine the module holds is made, it runs all the same (MarkOverdue_Fine_full) and makes a row the module does not hold: no row of Fine beyond the one it holds is checked
 
-VARIABLES Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made, NoticeGoesOut_waiting, OutWhileOnLoan_waiting
+\* Left out: what no rule or property reads, directly or through a step: Book_status, Hold_status, Hold_made
 
-vars == <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made, NoticeGoesOut_waiting, OutWhileOnLoan_waiting>>
+VARIABLES Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made, NoticeGoesOut_waiting, OutWhileOnLoan_waiting
+
+vars == <<Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made, NoticeGoesOut_waiting, OutWhileOnLoan_waiting>>
 
 TypeOK ==
-  /\ Book_status \in {"listed", "withdrawn"}
   /\ Copy_status \in {"available", "lent"}
   /\ Fine_status \in {"open", "paid"}
   /\ Fine_made \in BOOLEAN
-  /\ Hold_status \in {"waiting", "ready", "collected"}
-  /\ Hold_made \in BOOLEAN
   /\ Loan_status \in {"active", "overdue", "returned"}
   /\ Loan_made \in BOOLEAN
   /\ Notice_status \in {"sent", "read"}
@@ -27,12 +26,9 @@ TypeOK ==
   /\ OutWhileOnLoan_waiting \in BOOLEAN
 
 Init ==
-  /\ Book_status = "listed"
   /\ Copy_status = "available"
   /\ Fine_status = "open"
   /\ Fine_made = FALSE
-  /\ Hold_status = "waiting"
-  /\ Hold_made = FALSE
   /\ Loan_status = "active"
   /\ Loan_made = FALSE
   /\ Notice_status = "sent"
@@ -44,56 +40,12 @@ Init ==
 NoticeGoesOut_waiting_next == NoticeGoesOut_waiting' = ((Notice_made /\ ~(Notice_status = "sent"))' /\ (NoticeGoesOut_waiting \/ ~(Notice_made)))
 OutWhileOnLoan_waiting_next == OutWhileOnLoan_waiting' = ((Loan_made /\ ~(Copy_status = "lent"))' /\ (OutWhileOnLoan_waiting \/ (Loan_status = "active")'))
 
-\* Withdrawn: listed -> withdrawn
-Book_Withdrawn_listed_to_withdrawn ==
-  /\ Book_status = "listed"
-  /\ Book_status' = "withdrawn"
-  /\ UNCHANGED <<Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made>>
-  /\ NoticeGoesOut_waiting_next
-  /\ OutWhileOnLoan_waiting_next
-
 \* FinePaid: open -> paid
 Fine_FinePaid_open_to_paid ==
   /\ Fine_made
   /\ Fine_status = "open"
   /\ Fine_status' = "paid"
-  /\ UNCHANGED <<Fine_made, Book_status, Copy_status, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made>>
-  /\ NoticeGoesOut_waiting_next
-  /\ OutWhileOnLoan_waiting_next
-
-\* HoldReady: waiting -> ready
-Hold_HoldReady_waiting_to_ready ==
-  /\ Hold_made
-  /\ Hold_status = "waiting"
-  /\ Hold_status' = "ready"
-  /\ UNCHANGED <<Hold_made, Book_status, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
-  /\ NoticeGoesOut_waiting_next
-  /\ OutWhileOnLoan_waiting_next
-
-\* Collected: ready -> collected
-Hold_Collected_ready_to_collected ==
-  /\ Hold_made
-  /\ Hold_status = "ready"
-  /\ Hold_status' = "collected"
-  /\ UNCHANGED <<Hold_made, Book_status, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
-  /\ NoticeGoesOut_waiting_next
-  /\ OutWhileOnLoan_waiting_next
-
-\* created by usecase PlaceHold
-Hold_create_PlaceHold ==
-  /\ ~Hold_made
-  /\ Hold_status' = "waiting"
-  /\ Hold_made' = TRUE
-  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
-  /\ NoticeGoesOut_waiting_next
-  /\ OutWhileOnLoan_waiting_next
-
-\* deleted by usecase CancelHold
-Hold_delete_CancelHold ==
-  /\ Hold_made
-  /\ Hold_status' = "waiting"
-  /\ Hold_made' = FALSE
-  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Fine_made, Copy_status, Loan_status, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -102,7 +54,7 @@ Loan_delete_PurgeLoan ==
   /\ Loan_made
   /\ Loan_status' = "active"
   /\ Loan_made' = FALSE
-  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Copy_status, Fine_status, Fine_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -111,7 +63,7 @@ Notice_NoticeRead_sent_to_read ==
   /\ Notice_made
   /\ Notice_status = "sent"
   /\ Notice_status' = "read"
-  /\ UNCHANGED <<Notice_made, Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made>>
+  /\ UNCHANGED <<Notice_made, Copy_status, Fine_status, Fine_made, Loan_status, Loan_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -120,7 +72,7 @@ Notice_create_Remind ==
   /\ ~Notice_made
   /\ Notice_status' = "sent"
   /\ Notice_made' = TRUE
-  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made>>
+  /\ UNCHANGED <<Copy_status, Fine_status, Fine_made, Loan_status, Loan_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -129,7 +81,7 @@ Notice_delete_Dismiss ==
   /\ Notice_made
   /\ Notice_status' = "sent"
   /\ Notice_made' = FALSE
-  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made>>
+  /\ UNCHANGED <<Copy_status, Fine_status, Fine_made, Loan_status, Loan_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -140,7 +92,7 @@ Lend ==
   /\ ~Loan_made
   /\ Loan_status' = "active"
   /\ Loan_made' = TRUE
-  /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Fine_status, Fine_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -150,7 +102,7 @@ Lend_partly ==
   /\ ~Loan_made
   /\ Loan_status' = "active"
   /\ Loan_made' = TRUE
-  /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Fine_status, Fine_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -159,7 +111,7 @@ Lend_Loan_full ==
   /\ Copy_status = "available"
   /\ Copy_status' = "lent"
   /\ Loan_made
-  /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -167,7 +119,7 @@ Lend_Loan_full ==
 Lend_Loan_full_partly ==
   /\ ((Copy_status = "available") /\ (Copy_status' = "lent")) \/ (~((Copy_status = "available")) /\ UNCHANGED Copy_status)
   /\ Loan_made
-  /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_status, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Fine_status, Fine_made, Loan_status, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -176,7 +128,7 @@ Return ==
   /\ Copy_status = "lent"
   /\ Copy_status' = "available"
   /\ (((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "returned")) \/ ((Loan_made) /\ (Loan_status = "overdue") /\ (Loan_status' = "returned")))
-  /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Fine_status, Fine_made, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -184,7 +136,7 @@ Return ==
 Return_partly ==
   /\ ((Copy_status = "lent") /\ (Copy_status' = "available")) \/ (~((Copy_status = "lent")) /\ UNCHANGED Copy_status)
   /\ ((((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "returned")) \/ ((Loan_made) /\ (Loan_status = "overdue") /\ (Loan_status' = "returned")))) \/ (~((((Loan_made) /\ (Loan_status = "active")) \/ ((Loan_made) /\ (Loan_status = "overdue")))) /\ UNCHANGED Loan_status)
-  /\ UNCHANGED <<Book_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Fine_status, Fine_made, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -196,7 +148,7 @@ MarkOverdue ==
   /\ Loan_made
   /\ Loan_status = "active"
   /\ Loan_status' = "overdue"
-  /\ UNCHANGED <<Book_status, Copy_status, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Copy_status, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -206,7 +158,7 @@ MarkOverdue_partly ==
   /\ Fine_status' = "open"
   /\ Fine_made' = TRUE
   /\ ((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "overdue")) \/ (~(((Loan_made) /\ (Loan_status = "active"))) /\ UNCHANGED Loan_status)
-  /\ UNCHANGED <<Book_status, Copy_status, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Copy_status, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -216,7 +168,7 @@ MarkOverdue_Fine_full ==
   /\ Loan_made
   /\ Loan_status = "active"
   /\ Loan_status' = "overdue"
-  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Copy_status, Fine_status, Fine_made, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
@@ -224,17 +176,12 @@ MarkOverdue_Fine_full ==
 MarkOverdue_Fine_full_partly ==
   /\ Fine_made
   /\ ((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "overdue")) \/ (~(((Loan_made) /\ (Loan_status = "active"))) /\ UNCHANGED Loan_status)
-  /\ UNCHANGED <<Book_status, Copy_status, Fine_status, Fine_made, Hold_status, Hold_made, Loan_made, Notice_status, Notice_made>>
+  /\ UNCHANGED <<Copy_status, Fine_status, Fine_made, Loan_made, Notice_status, Notice_made>>
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
 Next ==
-  \/ Book_Withdrawn_listed_to_withdrawn
   \/ Fine_FinePaid_open_to_paid
-  \/ Hold_HoldReady_waiting_to_ready
-  \/ Hold_Collected_ready_to_collected
-  \/ Hold_create_PlaceHold
-  \/ Hold_delete_CancelHold
   \/ Loan_delete_PurgeLoan
   \/ Notice_NoticeRead_sent_to_read
   \/ Notice_create_Remind
@@ -250,24 +197,47 @@ Next ==
   \/ MarkOverdue_Fine_full
   \/ MarkOverdue_Fine_full_partly
 
-NextFair ==
-  \/ Book_Withdrawn_listed_to_withdrawn
-  \/ Fine_FinePaid_open_to_paid
-  \/ Hold_HoldReady_waiting_to_ready
-  \/ Hold_Collected_ready_to_collected
-  \/ Hold_create_PlaceHold
-  \/ Hold_delete_CancelHold
-  \/ Loan_delete_PurgeLoan
-  \/ Notice_NoticeRead_sent_to_read
-  \/ Notice_create_Remind
-  \/ Notice_delete_Dismiss
+\* each use case's whole step: every action that is a run of it
+Run_Lend ==
+  \/ Lend
+  \/ Lend_partly
+  \/ Lend_Loan_full
+  \/ Lend_Loan_full_partly
+Run_Lend_forced ==
   \/ Lend
   \/ Lend_Loan_full
+Run_Return ==
   \/ Return
+  \/ Return_partly
+Run_Return_forced == Return
+Run_MarkOverdue ==
+  \/ MarkOverdue
+  \/ MarkOverdue_partly
+  \/ MarkOverdue_Fine_full
+  \/ MarkOverdue_Fine_full_partly
+Run_MarkOverdue_forced ==
   \/ MarkOverdue
   \/ MarkOverdue_Fine_full
+Run_PurgeLoan == Loan_delete_PurgeLoan
+Run_PayFine == Fine_FinePaid_open_to_paid
+Run_Remind == Notice_create_Remind
+Run_ReadNotice == Notice_NoticeRead_sent_to_read
+Run_Dismiss == Notice_delete_Dismiss
 
-Spec == Init /\ [][Next]_vars /\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)
+\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
+\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
+\* a run the model leaves open (left out of a Run_..._forced) is never forced
+Spec ==
+  /\ Init
+  /\ [][Next]_vars
+  /\ ((<>[](ENABLED <<Run_Lend_forced>>_vars)) => []<><<Run_Lend>>_vars)
+  /\ ((<>[](ENABLED <<Run_Return_forced>>_vars)) => []<><<Run_Return>>_vars)
+  /\ ((<>[](ENABLED <<Run_MarkOverdue_forced>>_vars)) => []<><<Run_MarkOverdue>>_vars)
+  /\ WF_vars(Run_PurgeLoan)
+  /\ WF_vars(Run_PayFine)
+  /\ WF_vars(Run_Remind)
+  /\ WF_vars(Run_ReadNotice)
+  /\ WF_vars(Run_Dismiss)
 
 Safety == TypeOK
 

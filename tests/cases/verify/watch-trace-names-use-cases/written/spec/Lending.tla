@@ -62,12 +62,23 @@ Next ==
   \/ WriteOff
   \/ WriteOff_partly
 
-NextFair ==
-  \/ Loan_Returned_active_to_returned
-  \/ Loan_create_Lend
+\* each use case's whole step: every action that is a run of it
+Run_Lend == Loan_create_Lend
+Run_Return == Loan_Returned_active_to_returned
+Run_WriteOff ==
   \/ WriteOff
+  \/ WriteOff_partly
+Run_WriteOff_forced == WriteOff
 
-Spec == Init /\ [][Next]_vars /\ ((<>[](ENABLED <<NextFair>>_vars)) => []<><<Next>>_vars)
+\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
+\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
+\* a run the model leaves open (left out of a Run_..._forced) is never forced
+Spec ==
+  /\ Init
+  /\ [][Next]_vars
+  /\ WF_vars(Run_Lend)
+  /\ WF_vars(Run_Return)
+  /\ ((<>[](ENABLED <<Run_WriteOff_forced>>_vars)) => []<><<Run_WriteOff>>_vars)
 
 Safety == TypeOK
 
