@@ -383,8 +383,9 @@ TEST_F(KeptTlcOutput, KeptAfterACounterexampleInARunBeforeTheLast) {
     GTEST_SKIP() << "skipped: needs TLC in " << tools;
   }
   // Two panels of nine switches: each rule on the module of its own panel.
-  // The left panel's second rule, whose cone lies within the first's and so
-  // shares its run, breaks; the right panel's rule, last, holds.
+  // The left panel's second rule, whose cone lies within the first's but is
+  // far smaller, breaks in a run of its own; the right panel's rule, last,
+  // holds.
   std::string model;
   for (const char* panel : {"Left", "Right"}) {
     model += fmt::format("entity {0} \"{0}\" {{\n  id: Int @pk\n  jammed: Bool @default(false)\n", panel);
@@ -407,7 +408,7 @@ TEST_F(KeptTlcOutput, KeptAfterACounterexampleInARunBeforeTheLast) {
   ASSERT_TRUE(std::regex_search(run.out, found, std::regex("wrote (.*)/TrovSpec_Forbidden_Right_0\\.tla\n")))
       << run.out;
   const fs::path work = found[1].str();
-  const fs::path broken = work / "TrovSpec_Forbidden_Left_0.tlc.out";
+  const fs::path broken = work / "TrovSpec_Forbidden_Left_1.tlc.out";
   EXPECT_NE(run.err.find("note: TLC's whole output is in " + broken.string() + "\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("  broken: forbidden(Left, s1 == true) ("), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("  holds: forbidden(Right, jammed == true"), std::string::npos) << run.err;

@@ -58,12 +58,10 @@ Next ==
 Spec == Init /\ [][Next]_vars
 
 Forbidden_Right_0 == ~(Right_status = "idle" /\ Right_b1 = TRUE /\ Right_b2 = TRUE /\ Right_b3 = TRUE /\ Right_b4 = TRUE /\ Right_b5 = TRUE /\ Right_b6 = TRUE /\ Right_b7 = TRUE /\ Right_b8 = TRUE /\ Right_b9 = TRUE)
-Forbidden_Right_1 == ~(Right_b1 = TRUE)
 
 Safety ==
   /\ TypeOK
   /\ Forbidden_Right_0
-  /\ Forbidden_Right_1
 
 THEOREM Spec => []Safety
 ====
