@@ -24,7 +24,19 @@
 # verify and TLC wrote (the modules, each run's output), per model.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
-# Measured (the Release bench build, verify as of its cut by rule and
+# Measured now (the Release bench build; verify --jobs 2 under taskset on
+# two cores, TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8
+# cores with other work on the rest; seconds):
+#   broken: library 5, hiring 5, coworking 4, vet_practice 12, airline 67,
+#   ticket_desk 189 (its broken rule is a leads_to whose own run is that
+#   long), each naming its broken rule.
+#   holding: vet_practice 319 (every rule holds; two leads_to no verdict),
+#   library 674 (an after-assertion and two properties no verdict),
+#   coworking 621 (a date rule and three properties no verdict), airline 653
+#   (its 13 rules hold; three leads_to no verdict), hiring none in 900,
+#   ticket_desk 308 (ResolvedMovesOn broken: a second ticket's loop takes
+#   Close on that ticket in every round, which meets Close's fairness).
+# Measured before (verify as of its cut by rule and
 # fairness of the whole step; TROVLET_TLC_TIMEOUT=60, the holding models on
 # CORES=0,1 while the broken ones ran on CORES=2,3, on a shared machine of
 # 8 cores under a load of 20 to 42; seconds):
