@@ -530,46 +530,53 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
     }
     list = std::move(left);
   };
-  for (TlaEntity& entity : reduced.entities) {
-    reduce_actions(entity.actions);
+  for (TlaEntity& entity : reduced.entities) reduce_actions(entity.actions);
+  reduce_actions(reduced.steps);
+  tla_drop_variables(reduced, gone);
+  if (tla_still_reads(reduced, variables, gone)) return {};
+  model = std::move(reduced);
+  return dropped;
+}
+
+void tla_drop_variables(TlaModel& model, const Names& gone) {
+  const auto is_gone = [&](const std::string& name) { return gone.count(name) > 0; };
+  for (TlaEntity& entity : model.entities) {
     std::erase_if(entity.variables, [&](const TlaVariable& variable) { return is_gone(variable.name); });
     std::erase_if(entity.init, [&](const TlaInit& init) { return is_gone(init.variable); });
+    if (entity.renewal_flag && is_gone(*entity.renewal_flag)) entity.renewal_flag.reset();
   }
-  reduce_actions(reduced.steps);
-  std::erase_if(reduced.links, [&](const TlaLink& link) { return is_gone(link.variable); });
+  std::erase_if(model.links, [&](const TlaLink& link) { return is_gone(link.variable); });
   // No kept text reads the clock: it goes, and TickNow with it.
   if (gone.count(kClock)) {
-    reduced.uses_clock = false;
-    reduced.clock_top.reset();
+    model.uses_clock = false;
+    model.clock_top.reset();
   }
+}
 
-  // Whatever is left reads nothing dropped; should some text still name a
-  // dropped variable, the whole module stays.
-  std::vector<const std::string*> left = checked_texts(reduced);
-  for (const TlaEntity& entity : reduced.entities) {
-    for (const TlaAction& action : entity.actions) {
-      for (const std::string& text : action.guards) left.push_back(&text);
-      for (const std::string& text : action.updates) left.push_back(&text);
-    }
+bool tla_still_reads(const TlaModel& model, const Names& variables, const Names& gone) {
+  std::vector<const std::string*> left = checked_texts(model);
+  const auto add_action = [&](const TlaAction& action) {
+    for (const std::string& text : action.guards) left.push_back(&text);
+    for (const std::string& text : action.updates) left.push_back(&text);
+  };
+  for (const TlaEntity& entity : model.entities) {
+    for (const TlaAction& action : entity.actions) add_action(action);
     for (const TlaInit& init : entity.init) left.push_back(&init.value);
     if (entity.init_joint) left.push_back(&*entity.init_joint);
   }
-  for (const TlaAction& step : reduced.steps) {
-    for (const std::string& text : step.guards) left.push_back(&text);
-    for (const std::string& text : step.updates) left.push_back(&text);
-  }
-  for (const TlaLink& link : reduced.links)
+  for (const TlaAction& step : model.steps) add_action(step);
+  for (const TlaLink& link : model.links)
     if (link.distinct) left.push_back(&*link.distinct);
-  for (const TlaWatch& watch : reduced.watches) {
+  for (const TlaWatch& watch : model.watches) {
+    left.push_back(&watch.init);
     left.push_back(&watch.next);
     for (const TlaWatch::Renewal& renewal : watch.renewals) left.push_back(&renewal.definition);
   }
   for (const std::string* text : left) {
     const Mentions found = mentions(*text, variables);
-    if (meets(found.read, gone) || meets(found.primed, gone)) return {};
+    if (meets(found.read, gone) || meets(found.primed, gone)) return true;
   }
-  model = std::move(reduced);
-  return dropped;
+  return false;
 }
 
 std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_values(const TlaModel& model) {

@@ -28,6 +28,17 @@ std::vector<std::string> tla_cone_variables(const TlaModel& model);
 // (reduce_tla_to_fair_cone).
 std::vector<std::string> reduce_tla_to_cone(TlaModel& model);
 
+// Takes the variables `gone` names out of `model`: out of its entities
+// (with their starting values and renewal flags) and relations, and the
+// clock with TickNow. The actions are the caller's to cut.
+void tla_drop_variables(TlaModel& model, const tla_text::Names& gone);
+
+// Whether some text a cut module keeps (a check, a guard or new value, a
+// starting value, a relation's distinctness, a watch) still names one of
+// `gone`, out of `variables`: then the cut cannot stand, and the whole
+// module stays.
+bool tla_still_reads(const TlaModel& model, const tla_text::Names& variables, const tla_text::Names& gone);
+
 // Whether what TLC checks in `model` reads no variable, watch or action: a
 // rule folded to a constant, which any module decides.
 bool tla_checks_read_nothing(const TlaModel& model);

@@ -98,13 +98,13 @@ std::vector<const std::string*> root_texts(const TlaModel& model) {
 }  // namespace
 
 std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model) {
-  std::vector<std::string> order;
+  // The renewal flags go with the use cases that renew: here they may be
+  // cut too, ahead of the clock.
+  std::vector<std::string> order = tla_cone_variables(model);
+  std::vector<std::string> flags;
   for (const TlaEntity& entity : model.entities)
-    for (const TlaVariable& variable : entity.variables) order.push_back(variable.name);
-  for (const TlaLink& link : model.links) order.push_back(link.variable);
-  for (const TlaEntity& entity : model.entities)
-    if (entity.renewal_flag) order.push_back(*entity.renewal_flag);
-  if (model.uses_clock) order.emplace_back(kClock);
+    if (entity.renewal_flag) flags.push_back(*entity.renewal_flag);
+  order.insert(model.uses_clock ? order.end() - 1 : order.end(), flags.begin(), flags.end());
   const Names variables(order.begin(), order.end());
   if (variables.size() != order.size()) return {};
 
@@ -185,38 +185,10 @@ std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model) {
     }
     list = std::move(left);
   };
-  for (TlaEntity& entity : reduced.entities) {
-    reduce_actions(entity.actions);
-    std::erase_if(entity.variables, [&](const TlaVariable& variable) { return is_gone(variable.name); });
-    std::erase_if(entity.init, [&](const TlaInit& init) { return is_gone(init.variable); });
-    if (entity.renewal_flag && is_gone(*entity.renewal_flag)) entity.renewal_flag.reset();
-  }
+  for (TlaEntity& entity : reduced.entities) reduce_actions(entity.actions);
   reduce_actions(reduced.steps);
-  std::erase_if(reduced.links, [&](const TlaLink& link) { return is_gone(link.variable); });
-  if (is_gone(std::string(kClock))) {
-    reduced.uses_clock = false;
-    reduced.clock_top.reset();
-  }
-
-  // Whatever is left reads nothing dropped; should some text still name a
-  // dropped variable, the whole module stays.
-  std::vector<const std::string*> left = root_texts(reduced);
-  const auto add_action = [&](const TlaAction& action) {
-    for (const std::string& text : action.guards) left.push_back(&text);
-    for (const std::string& text : action.updates) left.push_back(&text);
-  };
-  for (const TlaAction& step : reduced.steps) add_action(step);
-  for (const TlaEntity& entity : reduced.entities) {
-    for (const TlaAction& action : entity.actions) add_action(action);
-    for (const TlaInit& init : entity.init) left.push_back(&init.value);
-    if (entity.init_joint) left.push_back(&*entity.init_joint);
-  }
-  for (const TlaLink& link : reduced.links)
-    if (link.distinct) left.push_back(&*link.distinct);
-  for (const std::string* text : left) {
-    const Mentions found = mentions(*text, variables);
-    if (meets(found.read, gone) || meets(found.primed, gone)) return {};
-  }
+  tla_drop_variables(reduced, gone);
+  if (tla_still_reads(reduced, variables, gone)) return {};
   model = std::move(reduced);
   return dropped;
 }
