@@ -48,28 +48,11 @@ if [[ $# -eq 0 ]]; then
     set -- "$@" "$work/$name.trov" "$work/${name}_two_rows.trov"
   done
 fi
-export PATH="$root/../shared/tools/tla:$PATH"
-command -v tlc >/dev/null || { echo "needs TLC on PATH (the TLA+ tools, ../shared/tools/tla)" >&2; exit 1; }
-pin=()
-jobs=()
-if [[ -n "${CORES:-}" ]]; then
-  pin=(taskset -c "$CORES")
-  jobs=(--jobs "$(awk -F, '{ print NF }' <<<"$CORES")")
-fi
-limit="${TROVLET_TLC_TIMEOUT:-300}"
+tlc_setup
 
 printf '%-22s %-14s %-15s %6s %10s\n' model how verdict runs "wall s"
 for model in "$@"; do
-  name="$(basename "$model" .trov)"
-  dir="$work/$name"
-  mkdir -p "$dir"
-  start=$(date +%s%N)
-  "${pin[@]}" "$bin/trovlet" verify "${jobs[@]}" --out "$dir/Spec.tla" "$model" >"$dir/stdout" 2>"$dir/stderr" || true
-  end=$(date +%s%N)
-  verdict=$(grep -ho '^tlc_result: [a-z_]*' "$dir/stdout" "$dir/stderr" | head -1 | cut -d' ' -f2)
-  runs=$(find "$dir" -name 'Spec*.tlc.out' | wc -l)
-  printf '%-22s %-14s %-15s %6s %10.1f\n' "$name" "cut" "${verdict:-refused}" "$runs" \
-    "$(awk -v a="$start" -v b="$end" 'BEGIN { print (b - a) / 1e9 }')"
+  verify_line "$model" "cut"
   # The whole module, its properties only, in one run.
   mkdir -p "$dir/whole"
   "$bin/trovlet" export --kind tla --out "$dir/whole/Spec.tla" "$model" >/dev/null 2>&1 || continue

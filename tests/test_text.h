@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -94,3 +95,16 @@ inline std::string tlc_java_options(std::string_view own) {
 }
 
 }  // namespace trovlet
+
+// Skips a test that needs TLC where the TLA+ tools are missing, and fails it
+// under CI=true, where nothing may be skipped. A macro, since FAIL and
+// GTEST_SKIP return from the test itself.
+#define TROVLET_NEEDS_TLC()                                                                              \
+  do {                                                                                                   \
+    std::error_code tlc_missing_;                                                                        \
+    if (!std::filesystem::exists(::trovlet::kTlaTools / "tlc", tlc_missing_)) {                          \
+      const char* ci_ = std::getenv("CI");                                                               \
+      if (ci_ && std::string(ci_) == "true") FAIL() << "the TLA+ tools are missing at " << ::trovlet::kTlaTools; \
+      GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << ::trovlet::kTlaTools;                \
+    }                                                                                                    \
+  } while (0)

@@ -166,12 +166,7 @@ void run_all(std::vector<SplitModel>& models) {
 }
 
 TEST(VerifyCone, EachRuleOnItsOwnModuleAsOnTheWhole) {
-  std::error_code ec;
-  if (!fs::exists(kTlaTools / "tlc", ec)) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
-    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
-  }
+  TROVLET_NEEDS_TLC();
   std::vector<SplitModel> models;
   std::optional<SplitModel> desk = split_model("desk", kDesk);
   ASSERT_TRUE(desk);

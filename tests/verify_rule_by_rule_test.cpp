@@ -74,12 +74,7 @@ size_t modules_written(const std::string& out) {
 class VerifyRuleByRule : public TempDirTest {};
 
 TEST_F(VerifyRuleByRule, AnswersAndNamesEachBrokenRuleAsWritten) {
-  std::error_code ec;
-  if (!fs::exists(kTlaTools / "tlc", ec)) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
-    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
-  }
+  TROVLET_NEEDS_TLC();
   const RuleByRuleCase cases[] = {
       {"of two properties under fairness, each checked alone, the one a jammed gate breaks is named, and not the "
        "one that holds beside it: TLC does not say which of several a trace breaks",

@@ -292,12 +292,8 @@ TEST_F(KeptTlcOutput, AFailedWriteIsNoSuccess) {
 // the kept file holds TLC's whole output, and standard error names it;
 // nothing is left behind. The rules TLC did not come to are named.
 TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
+  TROVLET_NEEDS_TLC();
   const fs::path& tools = kTlaTools;
-  if (!fs::exists(tools / "tlc")) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "needs TLC in " << tools;
-    GTEST_SKIP() << "skipped: needs TLC in " << tools;
-  }
   std::string model =
       "module wide\n\nentity Doc \"Doc\" {\n  id: Int @pk\n  status: Enum(draft, review, approved, published)\n";
   for (int i = 1; i <= 12; ++i) model += fmt::format("  flag{:02}: Bool @default(false)\n", i);
@@ -376,12 +372,8 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
 // the work directory and, in it, the broken run's whole output, which the
 // summary names.
 TEST_F(KeptTlcOutput, KeptAfterACounterexampleInARunBeforeTheLast) {
+  TROVLET_NEEDS_TLC();
   const fs::path& tools = kTlaTools;
-  if (!fs::exists(tools / "tlc")) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "needs TLC in " << tools;
-    GTEST_SKIP() << "skipped: needs TLC in " << tools;
-  }
   // Two panels of nine switches: each rule on the module of its own panel.
   // The left panel's second rule, whose cone lies within the first's but is
   // far smaller, breaks in a run of its own; the right panel's rule, last,

@@ -577,12 +577,7 @@ std::optional<LivenessModel> liveness_model(const TruthModel& model) {
 }
 
 TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
-  std::error_code ec;
-  if (!fs::exists(kTlaTools / "tlc", ec)) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
-    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
-  }
+  TROVLET_NEEDS_TLC();
   std::vector<TruthModel> models = truth_models();
   std::vector<LivenessModel> live;
   for (const TruthModel* model : slice(models))
@@ -652,12 +647,7 @@ TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
 }
 
 TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {
-  std::error_code ec;
-  if (!fs::exists(kTlaTools / "tlc", ec)) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "the TLA+ tools are missing at " << kTlaTools;
-    GTEST_SKIP() << "skipped: the TLA+ tools are missing at " << kTlaTools;
-  }
+  TROVLET_NEEDS_TLC();
   std::vector<TruthModel> models = truth_models();
   const std::vector<TruthModel*> chosen = slice(models);
   run_verify(chosen, dir_);
