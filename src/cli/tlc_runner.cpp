@@ -290,6 +290,7 @@ Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, 
       return std::move(written).error().context(fmt::format("failed to write {}", utf8_lossy(path.native())));
   }
   ProcessRequest request = tlc_request(tlc, directory->path(), config, module, time_limit, input.workers);
+  request.args.insert(request.args.begin() + 2, input.options.begin(), input.options.end());
   // Should trovlet die first, what TLC wrote goes too.
   request.remove_if_orphaned = directory->path();
   request.stop = input.stop;
@@ -329,6 +330,22 @@ std::optional<std::string> tlc_violated_name(std::string_view whole) {
     return std::string(head.substr(space + 1));
   }
   return std::nullopt;
+}
+
+std::vector<std::string> tlc_trace_actions(std::string_view whole) {
+  const std::string output = without_tlc_coverage(whole);
+  std::vector<std::string> actions;
+  for (std::string_view line : split_lines(output)) {
+    line = trim_white_space(line);
+    if (trace_header(line) != TraceHeader::State && trace_header(line) != TraceHeader::BackTo) continue;
+    const size_t open = line.find(": <");
+    if (open == std::string_view::npos) continue;
+    std::string_view name = line.substr(open + 3);
+    name = name.substr(0, std::min(name.find(' '), name.find('>')));
+    if (name == "Initial" || name.empty()) continue;
+    actions.emplace_back(name);
+  }
+  return actions;
 }
 
 bool is_counterexample_line(std::string_view line) {

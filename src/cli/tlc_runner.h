@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/error.h"
 #include "support/process.h"
@@ -47,6 +48,8 @@ struct TlcInput {
   unsigned workers = 1;
   // Where made, TLC is stopped as at the time limit.
   const StopRequest* stop = nullptr;
+  // More of TLC's options, after the configuration's (`-simulate`).
+  std::vector<std::string> options = {};
 };
 
 // run_tlc in a fresh private directory that holds only "{name}.tla" and
@@ -72,6 +75,11 @@ bool tlc_reports_violation(std::string_view output);
 // coverage statistics; none where it names none ("Temporal properties were
 // violated").
 std::optional<std::string> tlc_violated_name(std::string_view output);
+// The actions of the steps of TLC's trace, in order ("Close" of "State 3:
+// <Close line 40, col 1 to ...>"), without the first state's "Initial
+// predicate"; none where the output holds no trace. A lasso's end (a
+// stutter, or a step back to an earlier state) is no action.
+std::vector<std::string> tlc_trace_actions(std::string_view output);
 // A line of a counterexample trace: "State ...", a conjunct, or an
 // assignment to a status or Order_ variable.
 bool is_counterexample_line(std::string_view line);

@@ -376,5 +376,30 @@ TEST(TlcRunner, ViolatedName) {
   for (const auto& [output, expected] : cases) EXPECT_EQ(tlc_violated_name(output), expected) << output;
 }
 
+// The steps of a trace, which tell whether a looser module's counterexample
+// took an action that lost a conjunct.
+TEST(TlcRunner, TraceActions) {
+  const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+      {"Error: Invariant Forbidden_Lamp_0 is violated.\nError: The behavior up to this point is:\n"
+       "State 1: <Initial predicate>\n/\\ Lamp_status = \"dark\"\n\n"
+       "State 2: <Lamp_Lit_dark_to_lit line 29, col 3 to line 32, col 43 of module M>\n/\\ Lamp_status = \"lit\"\n\n"
+       "State 3: <TickNow line 40, col 3 to line 44, col 20 of module M>\n/\\ Lamp_status = \"lit\"\n",
+       {"Lamp_Lit_dark_to_lit", "TickNow"}},
+      // A lasso's end is no step; going back to an earlier state is one.
+      {"State 1: <Initial predicate>\nState 2: <Open line 1, col 1 to line 2, col 2 of module M>\n"
+       "State 3: Stuttering\n",
+       {"Open"}},
+      {"State 1: <Initial predicate>\nState 2: <Open line 1, col 1 to line 2, col 2 of module M>\n"
+       "Back to state 1: <Shut line 3, col 1 to line 4, col 2 of module M>\n",
+       {"Open", "Shut"}},
+      {"Error: Invariant Forbidden_Lamp_0 is violated by the initial state:\n/\\ Lamp_status = \"lit\"\n", {}},
+      // The coverage statistics name actions too, and are no trace.
+      {"The coverage statistics at 2026-12-15 10:00:23\n<Open line 1, col 1 to line 1, col 2 of module M>: 1:1\n"
+       "End of statistics.\n",
+       {}},
+  };
+  for (const auto& [output, expected] : cases) EXPECT_EQ(tlc_trace_actions(output), expected) << output;
+}
+
 }  // namespace
 }  // namespace trovlet

@@ -50,6 +50,59 @@ class RunChecker {
     for (size_t r = 0; r < runs.size(); ++r) records_[r].checks.resize(runs[r].checks.size());
   }
 
+  // What holds of a run's looser module holds of it: where that is every
+  // check, the run is done; where that module has no verdict in time, the
+  // run's own, which holds it, would have none either. Whether the run's
+  // own module is still to be checked.
+  bool check_loose(size_t r) {
+    const TlaRunExport& run = runs_[r];
+    RunRecord& record = records_[r];
+    std::vector<size_t> pending(run.checks.size());
+    std::iota(pending.begin(), pending.end(), size_t{0});
+    const StopRequest* stop = plan_.all_rules ? nullptr : &stop_;
+    if (stop && stop->requested()) return false;
+    const std::optional<size_t> at = run_tlc(record, run, pending, stop, true);
+    if (!at) return false;
+    const TlcCheckRun& tlc = record.tlc_runs[*at];
+    if (tlc.tlc.stopped) return false;
+    if (tlc.tlc.timed_out || tlc.result == TlcResult::Ok) {
+      for (size_t check : pending) record.checks[check] = {without_counterexample(tlc), *at};
+      return false;
+    }
+    // A state a rule forbids, reached from a start of the model through
+    // steps that lost nothing, which read and write only what the looser
+    // module keeps: the same steps run in the model, the rest unchanged,
+    // and reach it there too. Under --all-rules the run's own module
+    // checks the other rules.
+    const std::optional<size_t> broken = plain_break(run, pending, tlc);
+    if (!broken || plan_.all_rules) return true;
+    counterexample_found(r);
+    record.checks[*broken] = {CheckOutcome::Broken, *at};
+    record.first_broken = *broken;
+    for (size_t check : pending)
+      if (check != *broken) record.checks[check] = {CheckOutcome::StoppedAt, 0, *broken};
+    return false;
+  }
+
+  // The check of the looser module's counterexample, where it is a run of
+  // the model: a rule or an after-assertion TLC names, not a property over
+  // whole runs, whose trace takes no action that lost a conjunct, from a
+  // start of the model.
+  static std::optional<size_t> plain_break(const TlaRunExport& run, const std::vector<size_t>& pending,
+                                           const TlcCheckRun& tlc) {
+    if (tlc.result != TlcResult::Counterexample || run.loose->loose_start) return std::nullopt;
+    const std::optional<std::string> name = tlc_violated_name(tlc.tlc.output);
+    if (!name) return std::nullopt;
+    const std::optional<size_t> check = named_check(run, pending, *name);
+    if (!check || is_property(run.checks[*check])) return std::nullopt;
+    const std::vector<std::string> steps = tlc_trace_actions(tlc.tlc.output);
+    if (steps.empty()) return std::nullopt;
+    const std::vector<std::string>& loosened = run.loose->loosened;
+    for (const std::string& step : steps)
+      if (std::find(loosened.begin(), loosened.end(), step) != loosened.end()) return std::nullopt;
+    return check;
+  }
+
   void check(size_t r) {
     const TlaRunExport& run = runs_[r];
     RunRecord& record = records_[r];
@@ -102,10 +155,11 @@ class RunChecker {
   // TLC on the run's module with only `checks` in its configuration; the
   // index of its record, none where TLC could not be started.
   std::optional<size_t> run_tlc(RunRecord& record, const TlaRunExport& run, const std::vector<size_t>& checks,
-                                const StopRequest* stop) {
-    const std::string cfg = config_checking(run.cfg, run, checks);
-    Result<TlcRun> tlc = run_tlc_privately(plan_.tlc, {run.module_name, run.module, cfg, plan_.workers, stop},
-                                           plan_.time_limit);
+                                const StopRequest* stop, bool loose = false) {
+    const std::string cfg = config_checking(loose ? run.loose->cfg : run.cfg, run, checks);
+    const TlcInput input = loose ? TlcInput{run.loose->module_name, run.loose->module, cfg, plan_.workers, stop}
+                                 : TlcInput{run.module_name, run.module, cfg, plan_.workers, stop};
+    Result<TlcRun> tlc = run_tlc_privately(plan_.tlc, input, plan_.time_limit);
     if (!tlc) {
       {
         std::lock_guard lock(mutex_);
@@ -116,6 +170,7 @@ class RunChecker {
     }
     TlcCheckRun entry{checks, std::move(tlc).value()};
     entry.result = classify_tlc_run(entry.tlc);
+    entry.loose = loose;
     record.tlc_runs.push_back(std::move(entry));
     return record.tlc_runs.size() - 1;
   }
@@ -175,9 +230,11 @@ class RunChecker {
 std::vector<size_t> smallest_first(const std::vector<TlaRunExport>& runs) {
   std::vector<size_t> order(runs.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return runs[a].estimated_states < runs[b].estimated_states;
-  });
+  // A run with a looser module starts by it.
+  const auto first_states = [&](size_t r) {
+    return runs[r].loose ? runs[r].loose->estimated_states : runs[r].estimated_states;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return first_states(a) < first_states(b); });
   return order;
 }
 
@@ -203,8 +260,17 @@ std::string config_checking(std::string_view cfg, const TlaRunExport& run, const
 
 Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPlan& plan) {
   RunChecker checker(runs, plan);
+  // A run whose looser module found a counterexample goes on to its own
+  // module at once: a rule is likely broken there, and its answer should
+  // not wait for the runs not yet started.
   const std::vector<size_t> order = smallest_first(runs);
-  run_parallel(order.size(), [&](size_t i) { checker.check(order[i]); }, plan.jobs);
+  run_parallel(
+      order.size(),
+      [&](size_t i) {
+        const size_t r = order[i];
+        if (!runs[r].loose || checker.check_loose(r)) checker.check(r);
+      },
+      plan.jobs);
   return std::move(checker).finish();
 }
 

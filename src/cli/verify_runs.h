@@ -6,7 +6,10 @@
 // the run's other checks are then checked again without it, or left not
 // decided. Where TLC names no check (a temporal property broken over a
 // whole run) and several could be the one, each is checked alone until one
-// breaks.
+// breaks. A run with a looser module (TlaLooseRun) starts by it, at that
+// module's estimated states: its OK decides the run; a counterexample there
+// decides only where its trace is a run of the model, else the run's own
+// module runs at once.
 
 #include <chrono>
 #include <cstddef>
@@ -50,6 +53,9 @@ struct TlcCheckRun {
   // A counterexample TLC named no check of, which a run of one of them
   // alone then showed: its trace is that run's.
   bool named_by_a_later_run = false;
+  // On the run's looser module (TlaLooseRun), tried first: only an OK of
+  // it decides; whatever else it says, the run's own module decides.
+  bool loose = false;
 };
 
 // What became of one run of the export.

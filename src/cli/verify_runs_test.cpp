@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/file_io.h"
+#include "support/private_directory.h"
 
 namespace trovlet {
 namespace {
@@ -43,6 +49,91 @@ TEST(SmallestFirst, OrdersRunsByTheirEstimatedStates) {
                                           run_of({"D"}, 1024), run_of({"E"}, 4)};
   EXPECT_EQ(smallest_first(runs), (std::vector<size_t>{1, 4, 3, 0, 2}));
   EXPECT_EQ(smallest_first({}), std::vector<size_t>{});
+}
+
+// A run that has a looser module starts by it: its OK, or its want of a
+// verdict, decides the run; its counterexample decides only where the
+// trace is a run of the model: a rule TLC names (not a property), from a
+// start of the model, through actions none of which lost a conjunct, and
+// not under --all-rules, where the run's own module checks the rest. A TLC
+// of our own answers each module by the files named after it.
+TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
+  Result<PrivateDirectory> dir = PrivateDirectory::create("trovlet-check-runs-");
+  ASSERT_TRUE(dir.ok());
+  const std::filesystem::path answers = dir->path();
+  const std::filesystem::path tlc = answers / "tlc";
+  ASSERT_TRUE(write_file_atomic(tlc, "#!/bin/sh\nm=\"${3%.tla}\"\n[ -f \"" + answers.string() +
+                                         "/$m.slow\" ] && sleep 5\ncat \"" + answers.string() + "/$m.out\"\nexit $(cat \"" +
+                                         answers.string() + "/$m.status\")\n")
+                  .ok());
+  ASSERT_EQ(chmod(tlc.c_str(), 0700), 0);
+  const auto answer = [&](const std::string& module, const std::string& out, int status, bool slow = false) {
+    ASSERT_TRUE(write_file_atomic(answers / (module + ".out"), out).ok());
+    ASSERT_TRUE(write_file_atomic(answers / (module + ".status"), std::to_string(status) + "\n").ok());
+    if (slow) ASSERT_TRUE(write_file_atomic(answers / (module + ".slow"), "").ok());
+  };
+  const std::string ok = "Model checking completed. No error has been found.\n";
+  const auto trace = [](const std::string& broken, const std::vector<std::string>& steps) {
+    std::string text = broken.empty() ? "Error: Temporal properties were violated.\n"
+                                      : "Error: Invariant " + broken + " is violated.\n";
+    text += "Error: The behavior up to this point is:\nState 1: <Initial predicate>\n/\\ Lamp_status = \"dark\"\n\n";
+    for (size_t i = 0; i < steps.size(); ++i)
+      text += "State " + std::to_string(i + 2) + ": <" + steps[i] + " line 1, col 1 to line 2, col 2 of module M>\n" +
+              "/\\ Lamp_status = \"lit\"\n\n";
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string loose_out;
+    int loose_status;
+    bool loose_slow = false;
+    bool property = false;
+    bool loose_start = false;
+    bool all_rules = false;
+    // What came of it: the check's outcome, and whether the run's own
+    // module ran.
+    CheckOutcome outcome;
+    bool own_ran;
+  } cases[] = {
+      {"an OK of the looser module holds the run", ok, 0, false, false, false, false, CheckOutcome::Holds, false},
+      {"no verdict in time there: the run's own module would have none either", ok, 0, true, false, false, false,
+       CheckOutcome::TimedOut, false},
+      {"a trace through an action that lost a conjunct may be no run: the own module decides", trace("Rule", {"Light", "Loose"}),
+       12, false, false, false, false, CheckOutcome::Holds, true},
+      {"a trace through whole actions breaks the rule in the model", trace("Rule", {"Light", "Burn"}), 12, false, false,
+       false, false, CheckOutcome::Broken, false},
+      {"from a start the model may not have: the own module decides", trace("Rule", {"Light"}), 12, false, false, true,
+       false, CheckOutcome::Holds, true},
+      {"a property over a whole run: the own module decides", trace("", {"Light"}), 12, false, true, false, false,
+       CheckOutcome::Holds, true},
+      {"a property, were TLC to name one: the own module decides", trace("Rule", {"Light"}), 12, false, true, false,
+       false, CheckOutcome::Holds, true},
+      {"every rule to its end: the own module decides", trace("Rule", {"Light"}), 12, false, false, false, true,
+       CheckOutcome::Holds, true},
+      {"a tool failure there says nothing", "Error: TLC threw an unexpected exception.\n", 255, false, false, false,
+       false, CheckOutcome::Holds, true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    TlaRunExport run = run_of({"Rule"}, 1e6);
+    if (c.property) run.checks.front().rule = RuleRef{RuleTable::Property, 0};
+    run.module_name = "Run" + std::to_string(i);
+    run.module = "---- MODULE M ----\n====\n";
+    run.cfg = "SPECIFICATION Spec\nINVARIANT Rule\n";
+    run.loose = TlaLooseRun{run.module_name + "_loose", run.module, run.cfg, {}, 10, {"Loose"}, c.loose_start};
+    answer(run.loose->module_name, c.loose_out, c.loose_status, c.loose_slow);
+    answer(run.module_name, ok, 0);
+    const RunPlan plan{tlc.string(), std::chrono::seconds(c.loose_slow ? 1 : 60), 1, 1, c.all_rules};
+    Result<RunRecords> records = check_runs({run}, plan);
+    ASSERT_TRUE(records.ok()) << c.name;
+    const RunRecord& record = records->runs.front();
+    EXPECT_EQ(record.checks.front().outcome, c.outcome) << c.name;
+    ASSERT_FALSE(record.tlc_runs.empty()) << c.name;
+    EXPECT_TRUE(record.tlc_runs.front().loose) << c.name;
+    EXPECT_EQ(record.tlc_runs.size(), c.own_ran ? 2u : 1u) << c.name;
+    if (c.own_ran && record.tlc_runs.size() == 2) EXPECT_FALSE(record.tlc_runs.back().loose) << c.name;
+    EXPECT_EQ(records->first_counterexample.has_value(), c.outcome == CheckOutcome::Broken) << c.name;
+  }
 }
 
 }  // namespace

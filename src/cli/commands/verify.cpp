@@ -96,13 +96,33 @@ Status keep_tlc_output(const TlaFilePair& files, std::string_view output) {
   return {};
 }
 
+// Random runs of the whole module, for the use cases no run that decided
+// a rule could say ran: a step TLC takes in one is a step of the model. The
+// seed is fixed, so that the same model gets the same answer.
+constexpr std::string_view kRandomRuns = "1000";
+constexpr std::string_view kRandomRunSteps = "100";
+
+std::optional<TlcCoverage> random_run_coverage(const TlaExport& exported, const std::string& tlc,
+                                               std::chrono::seconds time_limit) {
+  TlcInput input{exported.module_name, exported.module, "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\n"};
+  input.options = {"-simulate", fmt::format("num={}", kRandomRuns), "-depth", std::string(kRandomRunSteps), "-seed",
+                   "1"};
+  Result<TlcRun> run = run_tlc_privately(tlc, input, time_limit);
+  if (!run || run->timed_out) return std::nullopt;
+  return last_tlc_coverage(run->output);
+}
+
 // After an OK, each use case that some run holds steps of and no such run
 // took a step of: the OK holds of the runs TLC saw, and no rule was checked
 // against that one's. A run that dropped a use case's actions says nothing
-// of it.
-void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records) {
+// of it, and neither does one decided by its looser module, which may take
+// steps the model never does: a use case held only by those is looked for
+// in random runs of the whole module, and where none takes a step of it,
+// whether it runs is not known.
+void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records,
+                               const std::string& tlc, std::chrono::seconds time_limit) {
   std::vector<std::string> held;
-  std::set<std::string, std::less<>> seen;
+  std::set<std::string, std::less<>> seen, checked;
   const auto hold = [&](const std::vector<TlaUseCaseActions>& usecases) {
     for (const TlaUseCaseActions& usecase : usecases)
       if (seen.insert(usecase.usecase).second) held.push_back(usecase.usecase);
@@ -111,30 +131,55 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
   for (const TlaRunExport& run : exported.runs) hold(run.usecase_actions);
   if (held.empty()) return;
   std::set<std::string, std::less<>> ran;
+  const auto no_coverage = [] {
+    print_warnings({"TLC printed no coverage statistics, so whether each use case ran is not known\n"
+                    "  hint: verify turns TLC's action coverage on through JAVA_TOOL_OPTIONS and has the module "
+                    "print it once TLC ends (POSTCONDITION, TLCGet(\"spec\"): the TLA+ tools 2.20 do); make "
+                    "`tlc` run such a release in a JVM that reads JAVA_TOOL_OPTIONS"});
+  };
   for (size_t i = 0; i < records.size(); ++i) {
     const TlaRunExport& run = exported.runs[i];
     if (run.usecase_actions.empty()) continue;
-    // After an OK, each run is one TLC run that went to its end.
-    const std::optional<TlcCoverage> coverage = last_tlc_coverage(records[i].tlc_runs.front().tlc.output);
-    if (!coverage) {
-      print_warnings({"TLC printed no coverage statistics, so whether each use case ran is not known\n"
-                      "  hint: verify turns TLC's action coverage on through JAVA_TOOL_OPTIONS and has the module "
-                      "print it once TLC ends (POSTCONDITION, TLCGet(\"spec\"): the TLA+ tools 2.20 do); make "
-                      "`tlc` run such a release in a JVM that reads JAVA_TOOL_OPTIONS"});
-      return;
-    }
+    // After an OK, each run is one TLC run of its own module that went to
+    // its end, or one of its looser module.
+    const auto own = std::find_if(records[i].tlc_runs.begin(), records[i].tlc_runs.end(),
+                                  [](const TlcCheckRun& tlc) { return !tlc.loose; });
+    if (own == records[i].tlc_runs.end()) continue;
+    const std::optional<TlcCoverage> coverage = last_tlc_coverage(own->tlc.output);
+    if (!coverage) return no_coverage();
     const std::vector<std::string> idle = usecases_never_run(run.usecase_actions, *coverage);
-    for (const TlaUseCaseActions& usecase : run.usecase_actions)
+    for (const TlaUseCaseActions& usecase : run.usecase_actions) {
+      checked.insert(usecase.usecase);
       if (std::find(idle.begin(), idle.end(), usecase.usecase) == idle.end()) ran.insert(usecase.usecase);
+    }
+  }
+  const bool unsure = std::any_of(held.begin(), held.end(), [&](const std::string& usecase) {
+    return !ran.count(usecase) && !checked.count(usecase);
+  });
+  if (unsure) {
+    if (const std::optional<TlcCoverage> coverage = random_run_coverage(exported, tlc, time_limit)) {
+      const std::vector<std::string> idle = usecases_never_run(exported.usecase_actions, *coverage);
+      for (const TlaUseCaseActions& usecase : exported.usecase_actions)
+        if (std::find(idle.begin(), idle.end(), usecase.usecase) == idle.end()) ran.insert(usecase.usecase);
+    }
   }
   std::vector<std::string> warnings;
-  for (const std::string& usecase : held)
-    if (!ran.count(usecase))
+  for (const std::string& usecase : held) {
+    if (ran.count(usecase)) continue;
+    if (checked.count(usecase))
       warnings.push_back(fmt::format(
           "usecase {} never ran: TLC took no step of it, so no rule was checked against its runs\n"
           "  hint: a guard no run meets usually causes it: a state its transitions start from that no run reaches, "
           "a row it works on that no run makes, or a partner that a row it makes must have and no run makes",
           usecase));
+    else
+      warnings.push_back(fmt::format(
+          "usecase {} may never run: no random run of the model took a step of it, and the modules that decided "
+          "the rules read its guards loosely, so whether any rule was checked against its runs is not known\n"
+          "  hint: a guard no run meets usually causes it: a state its transitions start from that no run reaches, "
+          "a row it works on that no run makes, or a partner that a row it makes must have and no run makes",
+          usecase));
+  }
   print_warnings(warnings);
 }
 
@@ -191,8 +236,14 @@ struct RuleVerdict {
 class VerifyReport {
  public:
   VerifyReport(const LoadedWorkspace& workspace, const TlaExport& exported, const RunRecords& records,
-               const std::vector<TlaFilePair>& run_files, std::chrono::seconds time_limit)
-      : workspace_(workspace), exported_(exported), records_(records), run_files_(run_files), time_limit_(time_limit) {}
+               const std::vector<TlaFilePair>& run_files, const std::vector<std::optional<TlaFilePair>>& loose_files,
+               std::chrono::seconds time_limit)
+      : workspace_(workspace),
+        exported_(exported),
+        records_(records),
+        run_files_(run_files),
+        loose_files_(loose_files),
+        time_limit_(time_limit) {}
 
   // A counterexample where any run has one; ok where every run went to its
   // end in TLC and every rule holds; else a tool error.
@@ -228,10 +279,27 @@ class VerifyReport {
         records_.first_counterexample
             ? "a counterexample in " + shown(run_files_[*records_.first_counterexample].module.filename())
             : "a counterexample elsewhere";
+    const auto own = [](const TlcCheckRun& tlc) { return !tlc.loose; };
+    const size_t own_runs = static_cast<size_t>(std::count_if(record.tlc_runs.begin(), record.tlc_runs.end(), own));
     if (record.tlc_runs.empty()) ours("trovlet verify did not run TLC on it: " + first + " came first");
+    if (own_runs == 0 && !record.tlc_runs.empty()) {
+      const TlcCheckRun& tried = record.tlc_runs.front();
+      std::string why = "its looser module holds every rule";
+      if (tried.tlc.stopped) why = first + " came first";
+      if (tried.tlc.timed_out) why = "its looser module had no verdict in time";
+      const bool plain = std::any_of(record.checks.begin(), record.checks.end(), [](const CheckVerdict& verdict) {
+        return verdict.outcome == CheckOutcome::Broken && verdict.decided_by == 0;
+      });
+      if (!tried.tlc.stopped && !tried.tlc.timed_out && tried.result != TlcResult::Ok)
+        why = plain ? "its looser module's counterexample is a run of the model"
+                    : "its looser module decided nothing, and " + first + " came before it ran";
+      ours("trovlet verify did not run TLC on it: " + why);
+    }
+    bool again = false;
     for (size_t i = 0; i < record.tlc_runs.size(); ++i) {
       const TlcCheckRun& tlc = record.tlc_runs[i];
-      if (i > 0) {
+      if (tlc.loose) continue;
+      if (std::exchange(again, true)) {
         std::vector<std::string_view> names;
         for (size_t check : tlc.checks) names.push_back(exported_.runs[r].checks[check].name);
         ours(fmt::format("trovlet verify ran TLC on it again, checking only {}:", fmt::join(names, ", ")));
@@ -244,10 +312,29 @@ class VerifyReport {
     return text;
   }
 
+  // What the kept file of run `r`'s looser module holds below its first
+  // line: TLC's output on it, and what became of it.
+  std::string loose_output(size_t r) const {
+    std::string text;
+    for (const TlcCheckRun& tlc : records_.runs[r].tlc_runs) {
+      if (!tlc.loose) continue;
+      text += tlc.tlc.raw_output;
+      if (!text.empty() && text.back() != '\n') text += '\n';
+      if (tlc.tlc.timed_out)
+        text += fmt::format("trovlet verify stopped TLC here: it took longer than {} s\n", time_limit_.count());
+      else if (tlc.tlc.stopped)
+        text += "trovlet verify stopped TLC here: a counterexample elsewhere came first\n";
+      else if (tlc.result != TlcResult::Ok)
+        text += "trovlet verify ran TLC on the run's own module: a looser module decides only where it holds\n";
+    }
+    return text;
+  }
+
   // Each counterexample with the rule it breaks, then each TLC run that
   // gave no verdict, then the verdict of every rule: the text of the
   // failure. `whole_outputs` names the kept file of each run, or nothing.
-  std::string failure(const std::vector<std::string>& whole_outputs) const {
+  std::string failure(const std::vector<std::string>& whole_outputs,
+                      const std::vector<std::string>& loose_outputs) const {
     std::vector<std::string> blocks;
     for (size_t r = 0; r < records_.runs.size(); ++r) {
       const RunRecord& record = records_.runs[r];
@@ -260,13 +347,19 @@ class VerifyReport {
         for (size_t check = 0; check < record.checks.size(); ++check)
           if (record.checks[check].outcome == CheckOutcome::Broken && record.checks[check].decided_by == i)
             named += fmt::format("rule broken: {}\n", rule_text(workspace_, exported_.runs[r].checks[check]));
-        blocks.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(run_files_[r].module), named,
-                                     summarize_tlc_output(tlc.tlc.output, whole_outputs[r])));
+        // A looser module's counterexample counts only where it is a run
+        // of the model.
+        if (tlc.loose && named.empty()) continue;
+        const TlaFilePair& files = tlc.loose ? *loose_files_[r] : run_files_[r];
+        blocks.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(files.module), named,
+                                     summarize_tlc_output(tlc.tlc.output, (tlc.loose ? loose_outputs : whole_outputs)[r])));
       }
     }
     for (size_t r = 0; r < records_.runs.size(); ++r)
       for (const TlcCheckRun& tlc : records_.runs[r].tlc_runs) {
-        const std::string spec = shown(run_files_[r].module);
+        const std::string spec = shown((tlc.loose ? *loose_files_[r] : run_files_[r]).module);
+        // A looser module that failed leaves the verdict to the run's own.
+        if (tlc.loose && !tlc.tlc.timed_out) continue;
         if (tlc.tlc.timed_out)
           blocks.push_back(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
                                        time_limit_.count(), spec));
@@ -349,6 +442,7 @@ class VerifyReport {
   const TlaExport& exported_;
   const RunRecords& records_;
   const std::vector<TlaFilePair>& run_files_;
+  const std::vector<std::optional<TlaFilePair>>& loose_files_;
   std::chrono::seconds time_limit_;
 };
 
@@ -384,6 +478,14 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
       if (Status written = write_tla_texts(run_files.back(), run.module, run.cfg); !written)
         return std::move(written).error();
     }
+  std::vector<std::optional<TlaFilePair>> loose_files;
+  for (const TlaRunExport& run : exported.runs) {
+    loose_files.emplace_back();
+    if (!run.loose) continue;
+    loose_files.back() = tla_files_in(place->files.module.parent_path(), run.loose->module_name);
+    if (Status written = write_tla_texts(*loose_files.back(), run.loose->module, run.loose->cfg); !written)
+      return std::move(written).error();
+  }
 
   std::optional<std::string> tlc = find_tlc();
   if (!tlc)
@@ -400,12 +502,13 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
   const unsigned workers = exported.runs.size() == 1 && exported.large ? static_cast<unsigned>(jobs) : 1;
   Result<RunRecords> records = check_runs(exported.runs, {*tlc, *time_limit, jobs, workers, all_rules});
   if (!records) return std::move(records).error();
-  const VerifyReport report(workspace, exported, *records, run_files, *time_limit);
+  const VerifyReport report(workspace, exported, *records, run_files, loose_files, *time_limit);
   const TlcResult result = report.result();
 
   // After an ok result the directory made for the files goes, output and all.
   const bool keep = result != TlcResult::Ok || !place->temporary;
   std::vector<std::string> whole_outputs(exported.runs.size());
+  std::vector<std::string> loose_outputs(exported.runs.size());
   std::optional<Error> not_kept;
   for (size_t i = 0; i < exported.runs.size() && keep; ++i) {
     Status kept = keep_tlc_output(run_files[i], report.kept_output(i));
@@ -414,15 +517,23 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
       print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept.error().chain(), ": "))});
     if (kept) whole_outputs[i] = shown(tlc_output_file(run_files[i]));
     if (!kept && !not_kept) not_kept = std::move(kept).error();
+    if (!loose_files[i]) continue;
+    const std::string loose = report.loose_output(i);
+    if (loose.empty()) continue;
+    Status kept_loose = keep_tlc_output(*loose_files[i], loose);
+    if (!kept_loose && result != TlcResult::Ok)
+      print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept_loose.error().chain(), ": "))});
+    if (kept_loose) loose_outputs[i] = shown(tlc_output_file(*loose_files[i]));
+    if (!kept_loose && !not_kept) not_kept = std::move(kept_loose).error();
   }
 
   switch (result) {
     case TlcResult::Counterexample:
       print_stderr("tlc_result: counterexample\n");
-      return Error(report.failure(whole_outputs));
+      return Error(report.failure(whole_outputs, loose_outputs));
     case TlcResult::ToolError:
       print_stderr("tlc_result: tool_error\n");
-      return Error(report.failure(whole_outputs));
+      return Error(report.failure(whole_outputs, loose_outputs));
     case TlcResult::Ok: break;
   }
   if (place->temporary) {
@@ -430,7 +541,7 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
     fs::remove_all(place->directory, ignored);
   }
   print_stdout("tlc_result: ok\nTLC: OK\n" + report.verdict_lines());
-  report_usecases_never_run(exported, records->runs);
+  report_usecases_never_run(exported, records->runs, *tlc, *time_limit);
   // The verdict holds, but a file asked for is missing: no success.
   if (not_kept) return std::move(*not_kept).context("TLC's output not kept");
   return ExitStatus::Success;

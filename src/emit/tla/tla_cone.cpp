@@ -266,8 +266,10 @@ std::string bracketed(const std::string& text) {
 
 // The piece without what only gives variables outside `kept` a value;
 // none where nothing is left, or where a way of a choice keeps nothing,
-// since that way then has a value for them in every state.
-std::optional<std::string> kept_text(const Piece& piece, const Names& kept) {
+// since that way then has a value for them in every state. With
+// `variables`, a gate that reads one of them outside `kept` goes too: the
+// piece is then weaker than it was, not the same (tla_loose_form).
+std::optional<std::string> kept_text(const Piece& piece, const Names& kept, const Names* variables = nullptr) {
   if (!piece.unchanged.empty()) {
     std::vector<std::string> left;
     for (const std::string& name : piece.unchanged)
@@ -278,13 +280,21 @@ std::optional<std::string> kept_text(const Piece& piece, const Names& kept) {
   }
   if (!piece.assignments.empty())
     return meets(piece.assignments.front().written, kept) ? std::optional(piece.text) : std::nullopt;
-  if (piece.ways.empty()) return piece.text;
+  if (piece.ways.empty()) {
+    if (!variables) return piece.text;
+    const Mentions found = mentions(piece.text, *variables);
+    const auto foreign = [&](const std::string& name) { return !kept.count(name); };
+    if (std::any_of(found.read.begin(), found.read.end(), foreign) ||
+        std::any_of(found.primed.begin(), found.primed.end(), foreign))
+      return std::nullopt;
+    return piece.text;
+  }
   std::vector<std::string> ways;
   bool changed = false;
   for (const std::vector<Piece>& way : piece.ways) {
     std::vector<std::string> parts;
     for (const Piece& part : way) {
-      std::optional<std::string> left = kept_text(part, kept);
+      std::optional<std::string> left = kept_text(part, kept, variables);
       changed |= !left || *left != part.text;
       if (left) parts.push_back(bracketed(*left));
     }
@@ -425,6 +435,24 @@ bool values_given(const std::vector<Piece>& pieces, const std::string& name, con
   return covered;
 }
 
+// Starting values given jointly stay together: where one of them is kept,
+// all are.
+void keep_joint_starts(const TlaModel& model, const Names& variables, Names& kept, bool& grew) {
+  for (const TlaEntity& entity : model.entities)
+    if (entity.init_joint) {
+      const Mentions found = mentions(*entity.init_joint, variables);
+      if (meets(found.read, kept)) add_all(kept, found.read, grew);
+    }
+}
+
+// The variables of `order` not kept, in its order.
+std::vector<std::string> not_kept(const std::vector<std::string>& order, const Names& kept) {
+  std::vector<std::string> dropped;
+  for (const std::string& name : order)
+    if (!kept.count(name)) dropped.push_back(name);
+  return dropped;
+}
+
 }  // namespace
 
 std::vector<std::string> tla_cone_variables(const TlaModel& model) {
@@ -498,16 +526,9 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
           add_all(kept, assignment->read, grew);
         }
     }
-    // Starting values given jointly stay together.
-    for (const TlaEntity& entity : model.entities)
-      if (entity.init_joint) {
-        const Mentions found = mentions(*entity.init_joint, variables);
-        if (meets(found.read, kept)) add_all(kept, found.read, grew);
-      }
+    keep_joint_starts(model, variables, kept, grew);
   }
-  std::vector<std::string> dropped;
-  for (const std::string& name : order)
-    if (!kept.count(name)) dropped.push_back(name);
+  std::vector<std::string> dropped = not_kept(order, kept);
   if (dropped.empty() || kept.empty()) return {};
 
   TlaModel reduced = model;
@@ -604,6 +625,240 @@ std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_v
   for (const TlaAction& step : model.steps) add(step, frame_of(model, nullptr, step));
   if (model.uses_clock) written[std::string(kClock)] = std::nullopt;
   return written;
+}
+
+
+// Why what holds in the looser module holds in the cut one. Call the
+// variables it keeps A. Every check reads A only, and so does every text it
+// keeps: an action that writes A keeps its guards and conjuncts over A and
+// loses those that read anything else, and an action that writes nothing
+// of A goes, a step that changes nothing in A. A conjunct lost only makes
+// an action weaker, and no value of A is lost with it: a conjunct that
+// gives a variable of A its value reads A only, or the fixed point below
+// takes what it reads into A. So every step of the cut module is, on A, a
+// step of the looser one or no step at all, and every run of the cut
+// module, with the other variables erased, is a run of the looser one.
+// Under fairness, only a use case every action of which stays whole, and
+// reads and writes A only, keeps its fairness: whether it is possible, and
+// whether it is taken, is the same on A as on the whole state (as in the
+// fair cone). The others are not forced here, which weakens the
+// specification again. A check that holds of every (fair) run of the looser
+// module therefore holds of every one of the cut module; a counterexample
+// here may be no run of the model, and says nothing.
+//
+// Which variables A keeps decides only how often the looser module answers:
+// what the checks read, every variable of an action they name, and of each
+// use case that moves a row the way a property waits for (a step of it
+// that makes no row writes what the property reads) every variable it
+// reads or writes, so that it keeps its fairness; then, to a fixed point,
+// what the new values of A are computed from, and the guards of a step
+// that writes A that read only the rows it writes A of: a row's own
+// lifecycle, whose order the checks usually rest on.
+std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
+  std::vector<std::string> order = tla_cone_variables(cut);
+  std::map<std::string, std::string, std::less<>> owner;
+  for (const TlaEntity& entity : cut.entities) {
+    for (const TlaVariable& variable : entity.variables) owner[variable.name] = entity.entity_id;
+    if (entity.renewal_flag) {
+      order.insert(cut.uses_clock ? order.end() - 1 : order.end(), *entity.renewal_flag);
+      owner[*entity.renewal_flag] = entity.entity_id;
+    }
+  }
+  for (const TlaLink& link : cut.links) owner[link.variable] = link.member;
+  const Names variables(order.begin(), order.end());
+  if (variables.size() != order.size()) return std::nullopt;
+
+  TlaModel loose = cut;
+  struct Shaped {
+    TlaAction* action;
+    ActionShape shape;
+  };
+  std::vector<Shaped> actions;
+  for (TlaEntity& own : loose.entities)
+    for (TlaAction& action : own.actions) {
+      // As the renderer writes it, the renewal flags among it.
+      Names frame = frame_of(loose, &own, action);
+      for (const TlaEntity& entity : loose.entities)
+        if (entity.renewal_flag && !tla_writes_outside(action, *entity.renewal_flag))
+          frame.insert(*entity.renewal_flag);
+      actions.push_back({&action, shape_of(action, variables, frame)});
+    }
+  for (TlaAction& step : loose.steps) actions.push_back({&step, shape_of(step, variables, frame_of(loose, nullptr, step))});
+
+  Names kept;
+  const auto take = [&](const Mentions& found) {
+    kept.insert(found.read.begin(), found.read.end());
+    kept.insert(found.primed.begin(), found.primed.end());
+  };
+  Names action_names;
+  for (const Shaped& shaped : actions) action_names.insert(shaped.action->name);
+  Names named;
+  Names awaited;  // what the properties under fairness read
+  std::vector<const std::string*> roots = checked_texts(loose);
+  for (const TlaWatch& watch : loose.watches) {
+    roots.push_back(&watch.init);
+    roots.push_back(&watch.next);
+    for (const TlaWatch::Renewal& renewal : watch.renewals) roots.push_back(&renewal.definition);
+  }
+  for (const std::string* text : roots) {
+    take(mentions(*text, variables));
+    const Mentions found = mentions(*text, action_names);
+    named.insert(found.read.begin(), found.read.end());
+  }
+  // A property may read its rows through a watch, set from them.
+  Names watch_names;
+  for (const TlaWatch& watch : loose.watches) watch_names.insert(watch.name);
+  for (const TlaProperty& property : loose.properties)
+    if (property.under_fairness) {
+      std::vector<const std::string*> texts{&property.formula};
+      for (const TlaDefinition& part : property.parts) texts.push_back(&part.body);
+      for (const std::string* text : texts) {
+        const Mentions found = mentions(*text, variables);
+        awaited.insert(found.read.begin(), found.read.end());
+        for (const std::string& name : mentions(*text, watch_names).read)
+          for (const TlaWatch& watch : loose.watches)
+            if (watch.name == name) {
+              const Mentions watched = mentions(watch.next, variables);
+              awaited.insert(watched.read.begin(), watched.read.end());
+              awaited.insert(watched.primed.begin(), watched.primed.end());
+            }
+      }
+    }
+  // The use cases whose fairness the looser module keeps, if it can.
+  std::set<UseCaseKey> moving;
+  for (const Shaped& shaped : actions)
+    if (!shaped.action->creates && meets(shaped.shape.writes, awaited))
+      moving.insert(shaped.action->runs.begin(), shaped.action->runs.end());
+  const auto touches = [&](const Shaped& shaped) {
+    Names all = shaped.shape.writes;
+    all.insert(shaped.shape.gating.begin(), shaped.shape.gating.end());
+    for (const std::string& text : shaped.action->updates) {
+      const Mentions found = mentions(text, variables);
+      all.insert(found.read.begin(), found.read.end());
+      all.insert(found.primed.begin(), found.primed.end());
+    }
+    return all;
+  };
+  for (const Shaped& shaped : actions) {
+    const bool of_moving = std::any_of(shaped.action->runs.begin(), shaped.action->runs.end(),
+                                       [&](UseCaseKey usecase) { return moving.count(usecase) > 0; });
+    if (named.count(shaped.action->name) || of_moving) {
+      const Names all = touches(shaped);
+      kept.insert(all.begin(), all.end());
+    }
+  }
+  kept.erase(std::string(kClock));
+  for (const std::string* text : roots)
+    if (mentions(*text, variables).read.count(kClock)) kept.emplace(kClock);
+
+  // Whether a gate of an action reads only rows it writes A of, or gives A
+  // a value.
+  const auto own_gate = [&](const std::string& text, const Names& owners) {
+    const Mentions found = mentions(text, variables);
+    if (meets(found.primed, kept)) return true;
+    const auto own = [&](const std::string& name) {
+      const auto at = owner.find(name);
+      return at != owner.end() && owners.count(at->second) > 0;
+    };
+    return std::all_of(found.read.begin(), found.read.end(), own) &&
+           std::all_of(found.primed.begin(), found.primed.end(), own);
+  };
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Shaped& shaped : actions) {
+      if (!meets(shaped.shape.writes, kept)) continue;
+      Names owners;
+      for (const std::string& name : shaped.shape.writes)
+        if (kept.count(name) && owner.count(name)) owners.insert(owner.at(name));
+      for (const Assignment* assignment : shaped.shape.assignments)
+        if (meets(assignment->written, kept)) {
+          add_all(kept, assignment->written, grew);
+          add_all(kept, assignment->read, grew);
+        }
+      std::vector<const Piece*> gates;
+      std::vector<const Piece*> open;
+      for (const Piece& piece : shaped.shape.updates) open.push_back(&piece);
+      while (!open.empty()) {
+        const Piece* piece = open.back();
+        open.pop_back();
+        if (!piece->assignments.empty()) continue;
+        if (piece->ways.empty()) gates.push_back(piece);
+        for (const std::vector<Piece>& way : piece->ways)
+          for (const Piece& part : way) open.push_back(&part);
+      }
+      std::vector<const std::string*> texts;
+      for (const std::string& guard : shaped.action->guards) texts.push_back(&guard);
+      for (const Piece* gate : gates) texts.push_back(&gate->text);
+      for (const std::string* text : texts)
+        if (own_gate(*text, owners)) {
+          const Mentions found = mentions(*text, variables);
+          add_all(kept, found.read, grew);
+          add_all(kept, found.primed, grew);
+        }
+    }
+    keep_joint_starts(loose, variables, kept, grew);
+  }
+  std::vector<std::string> dropped = not_kept(order, kept);
+  if (dropped.empty() || kept.empty()) return std::nullopt;
+
+  const Names gone(dropped.begin(), dropped.end());
+  const auto is_gone = [&](const std::string& name) { return gone.count(name) > 0; };
+  const auto reads_gone = [&](const std::string& text) {
+    const Mentions found = mentions(text, variables);
+    return meets(found.read, gone) || meets(found.primed, gone);
+  };
+  // Each use case that keeps every action whole, reading and writing A.
+  std::set<UseCaseKey> whole, loosened;
+  std::vector<std::string> changed;
+  std::vector<char> keep(actions.size(), 0);
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const Shaped& shaped = actions[i];
+    keep[i] = meets(shaped.shape.writes, kept) || named.count(shaped.action->name) ? 1 : 0;
+    bool intact = keep[i] && !meets(shaped.shape.writes, gone);
+    for (const std::string& guard : shaped.action->guards) intact = intact && !reads_gone(guard);
+    for (const std::string& update : shaped.action->updates) intact = intact && !reads_gone(update);
+    for (UseCaseKey usecase : shaped.action->runs) (intact ? whole : loosened).insert(usecase);
+    if (keep[i] && !intact) changed.push_back(shaped.action->name);
+  }
+  for (UseCaseKey usecase : loosened) whole.erase(usecase);
+
+  for (size_t i = 0; i < actions.size(); ++i) {
+    TlaAction& action = *actions[i].action;
+    if (!keep[i]) continue;
+    std::erase_if(action.guards, reads_gone);
+    std::vector<std::string> updates;
+    for (const Piece& update : actions[i].shape.updates)
+      if (std::optional<std::string> text = kept_text(update, kept, &variables)) updates.push_back(std::move(*text));
+    action.updates = std::move(updates);
+    std::erase_if(action.unchanged, is_gone);
+    std::erase_if(action.writes_outside, is_gone);
+    std::erase_if(action.runs, [&](UseCaseKey usecase) { return !whole.count(usecase); });
+  }
+  size_t index = 0;
+  const auto keep_actions = [&](std::vector<TlaAction>& list) {
+    std::vector<TlaAction> left;
+    for (TlaAction& action : list)
+      if (keep[index++]) left.push_back(std::move(action));
+    list = std::move(left);
+  };
+  for (TlaEntity& entity : loose.entities) keep_actions(entity.actions);
+  keep_actions(loose.steps);
+  for (TlaEntity& entity : loose.entities)
+    if (entity.init_joint && reads_gone(*entity.init_joint)) {
+      entity.init_joint.reset();
+      loose.loose_start = true;
+    }
+  for (TlaLink& link : loose.links)
+    if (link.distinct && reads_gone(*link.distinct)) {
+      link.distinct.reset();
+      loose.loose_start = true;
+    }
+  std::erase_if(loose.fair_steps, [&](const TlaFairStep& step) { return !whole.count(step.usecase); });
+  tla_drop_variables(loose, gone);
+  if (tla_still_reads(loose, variables, gone)) return std::nullopt;
+  loose.loose_left_out = std::move(dropped);
+  loose.loosened = std::move(changed);
+  return loose;
 }
 
 }  // namespace trovlet

@@ -53,4 +53,13 @@ std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_v
 // at all, and the fairness of the use cases kept is the cut module's.
 std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model);
 
+// A looser module than `cut` (a run's module, cut to its cone) for TLC to
+// try first: it keeps what the checks read, the rows' own lifecycles and
+// the use cases a property waits for, and leaves out what steps read of
+// other rows, those steps then running whatever it holds, their use cases
+// not forced. What holds in it holds in `cut`; a counterexample in it says
+// nothing. None where it would keep every variable of `cut`, or some text
+// it keeps would still read one it leaves out.
+std::optional<TlaModel> tla_loose_form(const TlaModel& cut);
+
 }  // namespace trovlet

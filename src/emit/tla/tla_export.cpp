@@ -149,6 +149,25 @@ std::vector<TlaModel> runs_by_form(const TlaEmitter& emitter, const Model& model
   return runs;
 }
 
+// The looser module of a run whose own may hold more states than
+// `split_above`, where one leaves something out.
+std::optional<TlaLooseRun> loose_run(const TlaEmitter& emitter, const Model& model, const TlaModel& part,
+                                     const std::string& module_name, double states,
+                                     const std::vector<std::string>& warnings) {
+  if (states <= emitter.split_above) return std::nullopt;
+  const std::optional<TlaModel> loose = tla_loose_form(part);
+  if (!loose) return std::nullopt;
+  TlaLooseRun run;
+  run.module_name = module_name + "_loose";
+  run.module = render_tla_module(run.module_name, *loose, warnings);
+  run.cfg = tla_config_text(*loose, true);
+  run.usecase_actions = usecase_actions(model, *loose);
+  run.estimated_states = tla_state_bound(*loose);
+  run.loosened = loose->loosened;
+  run.loose_start = loose->loose_start;
+  return run;
+}
+
 }  // namespace
 
 std::string tla_module_name(std::string_view requested) {
@@ -199,6 +218,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   if (parts.size() <= 1) {
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
                            result.usecase_actions, tla.needs_fairness, states});
+    if (result.large) result.runs.back().loose = loose_run(emitter, model, tla, result.module_name, states, result.warnings);
     return result;
   }
   for (const TlaModel& part : parts) {
@@ -210,6 +230,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     run.usecase_actions = usecase_actions(model, part);
     run.assumes_fairness = part.needs_fairness;
     run.estimated_states = tla_state_bound(part);
+    run.loose = loose_run(emitter, model, part, run.module_name, run.estimated_states, result.warnings);
     result.runs.push_back(std::move(run));
   }
   return result;

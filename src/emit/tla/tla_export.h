@@ -5,6 +5,7 @@
 // obligation is lost; the commands print the warnings and refuse the
 // module when one is fatal.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,24 @@ struct TlaUseCaseActions {
   std::vector<std::string> actions;  // in module order
 };
 
+// A looser module of a run for TLC to try first (tla_loose_form): where it
+// holds every check of the run, they hold; otherwise the run's own module
+// decides.
+struct TlaLooseRun {
+  std::string module_name;  // `{run's module name}_loose`
+  std::string module;
+  std::string cfg;
+  // Only the use cases whose steps it keeps whole: whether the others ran
+  // here says nothing of the model.
+  std::vector<TlaUseCaseActions> usecase_actions = {};
+  double estimated_states = 0;
+  // The actions that lost a conjunct, and whether it may start where the
+  // model does not: a trace from a starting state of the model through
+  // none of those actions is a run of the model.
+  std::vector<std::string> loosened = {};
+  bool loose_start = false;
+};
+
 // One run of TLC: a module and its configuration, what it checks, and the
 // use cases it holds steps of.
 struct TlaRunExport {
@@ -51,6 +70,8 @@ struct TlaRunExport {
   // A bound on the states TLC may explore (tla_state_bound): which runs
   // end soonest.
   double estimated_states = 0;
+  // Where the run is large and a looser module leaves something out.
+  std::optional<TlaLooseRun> loose = std::nullopt;
 };
 
 struct TlaExport {

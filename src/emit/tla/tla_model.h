@@ -290,6 +290,14 @@ struct TlaModel {
   // The variables of the whole module that nothing checked reads, left out
   // of this one (`verify`'s), in module order.
   std::vector<std::string> left_out = {};
+  // A looser module (tla_loose_form): the variables it leaves out though
+  // steps read them, and the actions that lost what read them, each run
+  // here whatever those hold, its use cases not forced.
+  std::vector<std::string> loose_left_out = {};
+  std::vector<std::string> loosened = {};
+  // It lost a conjunct of Init that ties what it keeps to what it leaves
+  // out: it may start where the model does not.
+  bool loose_start = false;
 };
 
 // The fixed sizes of the module: instances per entity in the multi-instance

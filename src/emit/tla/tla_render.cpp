@@ -380,6 +380,13 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
          "\\* Left out: what no rule or property reads, directly or through a step: " + joined(model.left_out, ", "));
     out += '\n';
   }
+  if (!model.loose_left_out.empty()) {
+    line(out, "\\* Looser than the model: steps read " + joined(model.loose_left_out, ", ") + ", left out here;");
+    line(out, "\\* " + (model.loosened.empty() ? std::string("no action") : joined(model.loosened, ", ")) +
+                  " run here whatever those hold, and weak fairness forces none of their use cases.");
+    line(out, "\\* What holds here holds in the model; a counterexample here may be no run of it.");
+    out += '\n';
+  }
 
   const std::vector<std::string> variables = module_variables(model);
   // A module without state still defines what the configuration names, so
