@@ -24,12 +24,25 @@
 # verify and TLC wrote (the modules, each run's output), per model.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
-# Measured now (the Release bench build; verify --jobs 2 under taskset on
-# two cores, TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8
-# cores with other work on the rest; seconds):
+# Measured now, each large run tried first on its looser module (the
+# Release bench build; verify --jobs 2 under taskset on two cores,
+# TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores under a
+# load of 6 to 10; seconds):
+#   holding: library 17, vet_practice 20, coworking 62, hiring 64, each OK
+#   with every rule and property; airline 320 (its 13 rules and two of its
+#   three leads_to hold; HeldSeatsSettled no verdict in 300 s);
+#   ticket_desk 377 (every rule and EscalationsHandled hold;
+#   ResolvedMovesOn no verdict in 300 s). Those two properties are broken
+#   with two rows under fairness per use case (one seat, one ticket, waits
+#   while the other row takes the use case again and again): their looser
+#   modules find that at once, but a looser counterexample decides nothing,
+#   and the runs' own modules take longer than 300 s.
+#   broken: hiring 7, vet_practice 10, library 12, coworking 14, airline 21,
+#   ticket_desk 137 (its broken leads_to's own run takes 128 s), each naming
+#   its broken rule.
+# Measured before the looser modules (same set-up, load 4 to 8):
 #   broken: library 5, hiring 5, coworking 4, vet_practice 12, airline 67,
-#   ticket_desk 189 (its broken rule is a leads_to whose own run is that
-#   long), each naming its broken rule.
+#   ticket_desk 189, each naming its broken rule.
 #   holding: vet_practice 319 (every rule holds; two leads_to no verdict),
 #   library 674 (an after-assertion and two properties no verdict),
 #   coworking 621 (a date rule and three properties no verdict), airline 653

@@ -15,15 +15,19 @@
 # verify then with --jobs 2; TROVLET_TLC_TIMEOUT bounds each TLC run
 # (default 300 s), the whole-module run included.
 #   bench/run_verify_properties.sh [model.trov ...]
-# Measured (the Release bench build, CORES=0,1 on a shared machine of 8
-# cores under a load of 15 to 21; seconds, verify's runs on the cut against
-# TLC once on the whole module):
-#   clinic            cut ok 36 (12 runs)       | whole no verdict in 300 (115,680 states)
-#   clinic two rows   cut counterexample 28     | whole no verdict in 300 (93,326 states)
-#   library           cut ok 21 (2 runs)        | whole ok 16 (3,843 states)
-#   library two rows  cut no verdict in 600     | whole no verdict in 300 (194,344 states)
-#   hiring            cut ok 26 (3 runs)        | whole ok 32 (27,054 states)
-#   hiring two rows   cut no verdict in 902 (5 runs) | whole not run
+# Measured, each large run tried first on its looser module (the Release
+# bench build, CORES=4,5 on a shared machine of 8 cores under a load of 6
+# to 10; seconds, verify's runs on the cut against TLC once on the whole
+# module):
+#   clinic            cut ok 22.5 (12 runs)     | whole ok 174 (194,400 states)
+#   clinic two rows   cut counterexample 20     | whole no verdict in 300 (194,485 states)
+#   library           cut ok 5.5 (4 runs)       | whole ok 4 (3,843 states)
+#   library two rows  cut ok 12 (6 runs)        | whole no verdict in 300 (229,749 states)
+#   hiring            cut ok 6.5 (6 runs)       | whole ok 24 (27,054 states)
+#   hiring two rows   cut ok 45 (10 runs)       | whole no verdict in 300 (218,789 states)
+# Before the looser modules (CORES=0,1, load 15 to 21): clinic cut ok 36,
+# two rows counterexample 28; library cut ok 21, two rows no verdict in
+# 600; hiring cut ok 26, two rows no verdict in 902.
 # The clinic's counterexample with two rows is right under fairness of each
 # use case: one room is used and cleaned again and again, which is Clean
 # taken, while the other waits in cleaning for ever.
