@@ -145,28 +145,35 @@ std::string one_line(std::string_view text) {
   return line;
 }
 
+// The explorer's rules written as `name`, a rule on one line as verify
+// writes it; a name too long for its line ends in " …" and names each rule
+// that starts so.
+std::vector<const testing::PlainRule*> rules_written_as(std::string_view name,
+                                                        const testing::PlainExploration& found) {
+  constexpr std::string_view kCut = " \u2026";
+  const std::string_view start = name.ends_with(kCut) ? name.substr(0, name.size() - kCut.size()) : name;
+  std::vector<const testing::PlainRule*> rules;
+  for (const testing::PlainRule& rule : found.rules) {
+    const std::string text = one_line(rule.text);
+    if (start.size() == name.size() ? text == name : text.starts_with(start)) rules.push_back(&rule);
+  }
+  return rules;
+}
+
 // What is wrong with the rules a verdict of violated names broken, held to
 // the explorer's verdict of each: no rule named, a name that is no rule of
 // the model, or a rule the explorer does not find broken. Empty where all
-// is well. A rule too long for its line ends in " …" and names each rule
-// that starts so.
+// is well.
 std::string misnamed_rules(const std::vector<std::string>& named, const testing::PlainExploration& found) {
   if (named.empty()) return "\n  the verdict names no rule broken";
-  constexpr std::string_view kCut = " \u2026";
   std::string wrong;
   for (const std::string& name : named) {
-    const std::string_view start =
-        name.ends_with(kCut) ? std::string_view(name).substr(0, name.size() - kCut.size()) : std::string_view(name);
-    size_t rules = 0;
-    for (const testing::PlainRule& rule : found.rules) {
-      const std::string text = one_line(rule.text);
-      if (start.size() == name.size() ? text != name : !text.starts_with(start)) continue;
-      ++rules;
-      if (rule.verdict != testing::PlainVerdict::Violated)
+    const std::vector<const testing::PlainRule*> rules = rules_written_as(name, found);
+    for (const testing::PlainRule* rule : rules)
+      if (rule->verdict != testing::PlainVerdict::Violated)
         wrong += fmt::format("\n  named broken, and the explorer finds it {}: {}\n    {}",
-                             testing::plain_verdict_text(rule.verdict), name, rule.witness);
-    }
-    if (rules == 0) wrong += fmt::format("\n  named broken, and no rule of the model: {}", name);
+                             testing::plain_verdict_text(rule->verdict), name, rule->witness);
+    if (rules.empty()) wrong += fmt::format("\n  named broken, and no rule of the model: {}", name);
   }
   return wrong;
 }
@@ -522,6 +529,30 @@ TEST_F(VerifyTruth, HoldsTheRulesNamedBrokenToTheExplorer) {
   for (const Case& c : cases) EXPECT_EQ(misnamed_rules(c.named, found).empty(), c.right) << c.name;
 }
 
+// TLC on each input, a few at once, each JVM small and quick to start; none
+// where TLC could not be started.
+std::vector<std::optional<TlcRun>> run_tlc_on(const std::vector<TlcInput>& inputs) {
+  std::vector<std::optional<TlcRun>> runs(inputs.size());
+  const char* own = std::getenv("JAVA_TOOL_OPTIONS");
+  const std::optional<std::string> before = own ? std::optional<std::string>(own) : std::nullopt;
+  const std::string options = tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1");
+  setenv("JAVA_TOOL_OPTIONS", options.substr(options.find('=') + 1).c_str(), 1);
+  std::atomic<size_t> next{0};
+  const std::string tlc = (kTlaTools / "tlc").string();
+  auto work = [&] {
+    for (size_t j = next++; j < inputs.size(); j = next++) {
+      Result<TlcRun> done = run_tlc_privately(tlc, inputs[j], std::chrono::seconds(300));
+      if (done) runs[j] = std::move(*done);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+  if (before) setenv("JAVA_TOOL_OPTIONS", before->c_str(), 1);
+  else unsetenv("JAVA_TOOL_OPTIONS");
+  return runs;
+}
+
 // Each eventually and leads_to of the truth models gets one verdict three
 // ways: from the explorer, from TLC on the module of its own cone (cut by
 // use case, with the fairness of the use cases in it only), and from TLC on
@@ -582,38 +613,19 @@ TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
   std::vector<LivenessModel> live;
   for (const TruthModel* model : slice(models))
     if (std::optional<LivenessModel> found = liveness_model(*model)) live.push_back(std::move(*found));
-  // Every run of every model, a few at once, each JVM small and quick to start.
-  std::vector<std::pair<LivenessModel*, size_t>> jobs;
-  for (LivenessModel& model : live) {
-    model.tlc.resize(model.whole_cfg.size() + model.cut_runs.size());
-    for (size_t i = 0; i < model.tlc.size(); ++i) jobs.emplace_back(&model, i);
-  }
-  const char* own = std::getenv("JAVA_TOOL_OPTIONS");
-  const std::optional<std::string> before = own ? std::optional<std::string>(own) : std::nullopt;
-  const std::string options = tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1");
-  setenv("JAVA_TOOL_OPTIONS", options.substr(options.find('=') + 1).c_str(), 1);
-  std::atomic<size_t> next{0};
-  const std::string tlc = (kTlaTools / "tlc").string();
-  auto work = [&] {
-    for (size_t j = next++; j < jobs.size(); j = next++) {
-      LivenessModel& model = *jobs[j].first;
-      const size_t i = jobs[j].second;
-      TlcInput input{"Whole", model.whole.module, {}};
-      if (i < model.whole_cfg.size()) {
-        input.config = model.whole_cfg.front();
-      } else {
-        const TlaRunExport& run = model.cut.runs[model.cut_runs[i - model.whole_cfg.size()]];
-        input = TlcInput{run.module_name, run.module, run.cfg};
-      }
-      Result<TlcRun> done = run_tlc_privately(tlc, input, std::chrono::seconds(300));
-      if (done) model.tlc[i] = std::move(*done);
+  // Every run of every model: the whole module, then the cut's runs.
+  std::vector<TlcInput> inputs;
+  for (const LivenessModel& model : live) {
+    if (!model.whole_cfg.empty()) inputs.push_back({"Whole", model.whole.module, model.whole_cfg.front()});
+    for (size_t r : model.cut_runs) {
+      const TlaRunExport& run = model.cut.runs[r];
+      inputs.push_back({run.module_name, run.module, run.cfg});
     }
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 0; t < std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); ++t) pool.emplace_back(work);
-  for (std::thread& thread : pool) thread.join();
-  if (before) setenv("JAVA_TOOL_OPTIONS", before->c_str(), 1);
-  else unsetenv("JAVA_TOOL_OPTIONS");
+  }
+  std::vector<std::optional<TlcRun>> done = run_tlc_on(inputs);
+  for (size_t j = 0; LivenessModel& model : live)
+    for (size_t i = 0; i < model.whole_cfg.size() + model.cut_runs.size(); ++i)
+      model.tlc.push_back(std::move(done[j++]));
 
   for (const LivenessModel& model : live) {
     const std::string where = fmt::format("{} ({})", name_of(*model.model), model.model->why);
@@ -643,7 +655,99 @@ TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
     EXPECT_EQ(classify_tlc_run(*run), any_broken ? TlcResult::Counterexample : TlcResult::Ok)
         << where << ": TLC on the whole module\n" << run->output;
   }
-  std::cout << "verify liveness: " << live.size() << " models, " << jobs.size() << " TLC runs\n";
+  std::cout << "verify liveness: " << live.size() << " models, " << inputs.size() << " TLC runs\n";
+}
+
+// The looser module of each run of the truth models (TlaLooseRun), which
+// leaves out what steps read of other rows, and the fairness of the use
+// cases whose steps it changed: what holds in it must hold in the model.
+// Where TLC finds every check of one holding, the explorer must find none
+// of their rules broken; a counterexample in it says nothing, while a module
+// TLC cannot run is wrong. `verify` makes one only for a run of more states
+// than split_above, which no truth model's is: here every run that can
+// leave something out has one.
+struct LooseModel {
+  const TruthModel* model;
+  TlaExport cut;
+  std::vector<size_t> runs;  // those with a looser module
+  // Per run of `runs`, each check's rule as written, on one line; empty
+  // for a check of no rule.
+  std::vector<std::vector<std::string>> rules;
+  std::vector<std::optional<TlcRun>> tlc = {};  // per run of `runs`
+};
+
+std::optional<LooseModel> loose_model(const TruthModel& model) {
+  if (model.expected == "refused") return std::nullopt;
+  const testing::BuiltModel built = testing::build_texts({{"m.trov", model.text}});
+  LooseModel out{&model,
+                 emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0},
+                          built.build.model, EmitOptions{}, "Cut"),
+                 {}, {}};
+  for (size_t r = 0; r < out.cut.runs.size(); ++r) {
+    if (!out.cut.runs[r].loose) continue;
+    out.runs.push_back(r);
+    std::vector<std::string>& rules = out.rules.emplace_back();
+    for (const TlaCheckName& check : out.cut.runs[r].checks) {
+      const std::optional<SourceSpan> span = check.rule ? built.build.model.rule_spans.find(*check.rule) : std::nullopt;
+      rules.push_back(span ? one_line(built.sources.files[span->file].text().substr(span->start, span->end - span->start))
+                           : "");
+    }
+  }
+  if (out.runs.empty()) return std::nullopt;
+  return out;
+}
+
+TEST_P(VerifyTruthSlice, LooseModulesHoldOnlyWhatTheModelHolds) {
+  TROVLET_NEEDS_TLC();
+  std::vector<TruthModel> models = truth_models();
+  std::vector<LooseModel> loose;
+  for (const TruthModel* model : slice(models))
+    if (std::optional<LooseModel> found = loose_model(*model)) loose.push_back(std::move(*found));
+  std::vector<TlcInput> inputs;
+  for (const LooseModel& model : loose)
+    for (size_t r : model.runs) {
+      const TlaLooseRun& run = *model.cut.runs[r].loose;
+      inputs.push_back({run.module_name, run.module, run.cfg});
+    }
+  std::vector<std::optional<TlcRun>> done = run_tlc_on(inputs);
+  for (size_t j = 0; LooseModel& model : loose)
+    for (size_t i = 0; i < model.runs.size(); ++i) model.tlc.push_back(std::move(done[j++]));
+
+  size_t ok = 0;
+  size_t counterexamples = 0;
+  for (const LooseModel& model : loose) {
+    const std::string where = fmt::format("{} ({})", name_of(*model.model), model.model->why);
+    // A model whose header says it holds has every rule holding, as
+    // ExplorerFindsTheTruth finds: the explorer runs only on the others.
+    std::optional<testing::PlainExploration> plain;
+    for (size_t i = 0; i < model.runs.size(); ++i) {
+      const TlaLooseRun& run = *model.cut.runs[model.runs[i]].loose;
+      const std::optional<TlcRun>& tlc = model.tlc[i];
+      ASSERT_TRUE(tlc && !tlc->timed_out) << where << ": TLC gave no verdict on " << run.module_name;
+      const TlcResult verdict = classify_tlc_run(*tlc);
+      EXPECT_NE(verdict, TlcResult::ToolError) << where << ": TLC cannot run " << run.module_name << "\n"
+                                               << run.module << tlc->output;
+      if (verdict == TlcResult::Counterexample) ++counterexamples;
+      if (verdict != TlcResult::Ok) continue;
+      ++ok;
+      if (model.model->truth == "holds") continue;
+      if (!plain) plain = testing::explore_plain_meaning(model.model->text);
+      if (!plain->unsupported.empty() || !plain->complete) break;
+      std::string broken;
+      for (const std::string& rule : model.rules[i]) {
+        const std::vector<const testing::PlainRule*> found = rules_written_as(rule, *plain);
+        if (found.empty()) broken += fmt::format("\n  no rule of the model: {}", rule.empty() ? "(none)" : rule);
+        for (const testing::PlainRule* each : found)
+          if (each->verdict == testing::PlainVerdict::Violated)
+            broken += fmt::format("\n  {}\n    {}", each->text, each->witness);
+      }
+      EXPECT_TRUE(broken.empty()) << where << ": TLC holds every check of " << run.module_name
+                                  << ", and the explorer finds otherwise:" << broken << "\n"
+                                  << run.module << tlc->output;
+    }
+  }
+  std::cout << fmt::format("verify loose: {} models, {} loose runs, {} ok, {} counterexamples\n", loose.size(),
+                           inputs.size(), ok, counterexamples);
 }
 
 TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {
