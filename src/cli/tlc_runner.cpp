@@ -252,10 +252,12 @@ Result<TlcRun> run_tlc_request(ProcessRequest request) {
 
 ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
                            const std::string& module, std::optional<std::chrono::seconds> time_limit,
-                           unsigned workers = 1) {
+                           unsigned workers = 1, const std::vector<std::string>& options = {}) {
   ProcessRequest request;
   request.program = tlc;
-  request.args = {"-config", config, module};
+  request.args = {"-config", config};
+  request.args.insert(request.args.end(), options.begin(), options.end());
+  request.args.push_back(module);
   if (workers > 1) {
     request.args.push_back("-workers");
     request.args.push_back(std::to_string(workers));
@@ -289,8 +291,8 @@ Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, 
     if (Status written = write_file_atomic(path, *text); !written)
       return std::move(written).error().context(fmt::format("failed to write {}", utf8_lossy(path.native())));
   }
-  ProcessRequest request = tlc_request(tlc, directory->path(), config, module, time_limit, input.workers);
-  request.args.insert(request.args.begin() + 2, input.options.begin(), input.options.end());
+  ProcessRequest request =
+      tlc_request(tlc, directory->path(), config, module, time_limit, input.workers, input.options);
   // Should trovlet die first, what TLC wrote goes too.
   request.remove_if_orphaned = directory->path();
   request.stop = input.stop;

@@ -340,23 +340,6 @@ ActionShape shape_of(const TlaAction& action, const Names& variables, const Name
 // The clock's variable, which the renderer adds where the model uses it.
 constexpr std::string_view kClock = "now";
 
-// What an action leaves alone, as the renderer writes its frame: a step
-// (`own` none) names it all but the clock; an action of one entity its own
-// variables, and leaves alone every other one it does not write outside.
-// No action but TickNow moves the clock.
-Names frame_of(const TlaModel& model, const TlaEntity* own, const TlaAction& action) {
-  Names frame(action.unchanged.begin(), action.unchanged.end());
-  frame.emplace(kClock);
-  if (!own) return frame;
-  for (const TlaEntity& entity : model.entities)
-    if (&entity != own)
-      for (const TlaVariable& variable : entity.variables)
-        if (!tla_writes_outside(action, variable.name)) frame.insert(variable.name);
-  for (const TlaLink& link : model.links)
-    if (!tla_writes_outside(action, link.variable)) frame.insert(link.variable);
-  return frame;
-}
-
 // Every text of the module but the actions', for the roots and the check.
 std::vector<const std::string*> checked_texts(const TlaModel& model) {
   std::vector<const std::string*> texts;
@@ -455,13 +438,53 @@ std::vector<std::string> not_kept(const std::vector<std::string>& order, const N
 
 }  // namespace
 
-std::vector<std::string> tla_cone_variables(const TlaModel& model) {
+std::vector<std::string> tla_cone_variables(const TlaModel& model, bool renewal_flags) {
   std::vector<std::string> order;
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) order.push_back(variable.name);
   for (const TlaLink& link : model.links) order.push_back(link.variable);
+  if (renewal_flags)
+    for (const TlaEntity& entity : model.entities)
+      if (entity.renewal_flag) order.push_back(*entity.renewal_flag);
   if (model.uses_clock) order.emplace_back(kClock);
   return order;
+}
+
+Names tla_frame(const TlaModel& model, const TlaEntity* own, const TlaAction& action) {
+  Names frame(action.unchanged.begin(), action.unchanged.end());
+  frame.emplace(kClock);
+  if (!own) return frame;
+  for (const TlaEntity& entity : model.entities) {
+    if (&entity != own)
+      for (const TlaVariable& variable : entity.variables)
+        if (!tla_writes_outside(action, variable.name)) frame.insert(variable.name);
+    if (entity.renewal_flag && !tla_writes_outside(action, *entity.renewal_flag)) frame.insert(*entity.renewal_flag);
+  }
+  for (const TlaLink& link : model.links)
+    if (!tla_writes_outside(action, link.variable)) frame.insert(link.variable);
+  return frame;
+}
+
+std::vector<const std::string*> tla_root_texts(const TlaModel& model) {
+  std::vector<const std::string*> texts = checked_texts(model);
+  for (const TlaWatch& watch : model.watches) {
+    texts.push_back(&watch.init);
+    texts.push_back(&watch.next);
+    for (const TlaWatch::Renewal& renewal : watch.renewals) texts.push_back(&renewal.definition);
+  }
+  return texts;
+}
+
+void tla_keep_actions(TlaModel& model, const std::vector<char>& keep) {
+  size_t index = 0;
+  const auto keep_list = [&](std::vector<TlaAction>& list) {
+    std::vector<TlaAction> left;
+    for (TlaAction& action : list)
+      if (keep[index++]) left.push_back(std::move(action));
+    list = std::move(left);
+  };
+  for (TlaEntity& entity : model.entities) keep_list(entity.actions);
+  keep_list(model.steps);
 }
 
 bool tla_checks_read_nothing(const TlaModel& model) {
@@ -488,9 +511,9 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
   std::vector<std::pair<TlaAction*, ActionShape>> actions;
   for (TlaEntity& own : model.entities)
     for (TlaAction& action : own.actions)
-      actions.emplace_back(&action, shape_of(action, variables, frame_of(model, &own, action)));
+      actions.emplace_back(&action, shape_of(action, variables, tla_frame(model, &own, action)));
   for (TlaAction& step : model.steps)
-    actions.emplace_back(&step, shape_of(step, variables, frame_of(model, nullptr, step)));
+    actions.emplace_back(&step, shape_of(step, variables, tla_frame(model, nullptr, step)));
 
   Names kept;
   Names action_names;
@@ -533,7 +556,6 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
 
   TlaModel reduced = model;
   const Names gone(dropped.begin(), dropped.end());
-  const auto is_gone = [&](const std::string& name) { return gone.count(name) > 0; };
   // The actions by their place in `actions`: entity actions, then steps.
   size_t index = 0;
   const auto reduce_actions = [&](std::vector<TlaAction>& list) {
@@ -545,8 +567,6 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
       for (const Piece& update : shape.updates)
         if (std::optional<std::string> text = kept_text(update, kept)) updates.push_back(std::move(*text));
       action.updates = std::move(updates);
-      std::erase_if(action.unchanged, is_gone);
-      std::erase_if(action.writes_outside, is_gone);
       left.push_back(std::move(action));
     }
     list = std::move(left);
@@ -561,7 +581,13 @@ std::vector<std::string> reduce_tla_to_cone(TlaModel& model) {
 
 void tla_drop_variables(TlaModel& model, const Names& gone) {
   const auto is_gone = [&](const std::string& name) { return gone.count(name) > 0; };
+  const auto drop_from = [&](TlaAction& action) {
+    std::erase_if(action.unchanged, is_gone);
+    std::erase_if(action.writes_outside, is_gone);
+  };
+  for (TlaAction& step : model.steps) drop_from(step);
   for (TlaEntity& entity : model.entities) {
+    for (TlaAction& action : entity.actions) drop_from(action);
     std::erase_if(entity.variables, [&](const TlaVariable& variable) { return is_gone(variable.name); });
     std::erase_if(entity.init, [&](const TlaInit& init) { return is_gone(init.variable); });
     if (entity.renewal_flag && is_gone(*entity.renewal_flag)) entity.renewal_flag.reset();
@@ -575,7 +601,7 @@ void tla_drop_variables(TlaModel& model, const Names& gone) {
 }
 
 bool tla_still_reads(const TlaModel& model, const Names& variables, const Names& gone) {
-  std::vector<const std::string*> left = checked_texts(model);
+  std::vector<const std::string*> left = tla_root_texts(model);
   const auto add_action = [&](const TlaAction& action) {
     for (const std::string& text : action.guards) left.push_back(&text);
     for (const std::string& text : action.updates) left.push_back(&text);
@@ -588,11 +614,6 @@ bool tla_still_reads(const TlaModel& model, const Names& variables, const Names&
   for (const TlaAction& step : model.steps) add_action(step);
   for (const TlaLink& link : model.links)
     if (link.distinct) left.push_back(&*link.distinct);
-  for (const TlaWatch& watch : model.watches) {
-    left.push_back(&watch.init);
-    left.push_back(&watch.next);
-    for (const TlaWatch::Renewal& renewal : watch.renewals) left.push_back(&renewal.definition);
-  }
   for (const std::string* text : left) {
     const Mentions found = mentions(*text, variables);
     if (meets(found.read, gone) || meets(found.primed, gone)) return true;
@@ -621,8 +642,8 @@ std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_v
     }
   };
   for (const TlaEntity& own : model.entities)
-    for (const TlaAction& action : own.actions) add(action, frame_of(model, &own, action));
-  for (const TlaAction& step : model.steps) add(step, frame_of(model, nullptr, step));
+    for (const TlaAction& action : own.actions) add(action, tla_frame(model, &own, action));
+  for (const TlaAction& step : model.steps) add(step, tla_frame(model, nullptr, step));
   if (model.uses_clock) written[std::string(kClock)] = std::nullopt;
   return written;
 }
@@ -655,14 +676,11 @@ std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_v
 // that writes A that read only the rows it writes A of: a row's own
 // lifecycle, whose order the checks usually rest on.
 std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
-  std::vector<std::string> order = tla_cone_variables(cut);
+  const std::vector<std::string> order = tla_cone_variables(cut, true);
   std::map<std::string, std::string, std::less<>> owner;
   for (const TlaEntity& entity : cut.entities) {
     for (const TlaVariable& variable : entity.variables) owner[variable.name] = entity.entity_id;
-    if (entity.renewal_flag) {
-      order.insert(cut.uses_clock ? order.end() - 1 : order.end(), *entity.renewal_flag);
-      owner[*entity.renewal_flag] = entity.entity_id;
-    }
+    if (entity.renewal_flag) owner[*entity.renewal_flag] = entity.entity_id;
   }
   for (const TlaLink& link : cut.links) owner[link.variable] = link.member;
   const Names variables(order.begin(), order.end());
@@ -675,15 +693,8 @@ std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
   };
   std::vector<Shaped> actions;
   for (TlaEntity& own : loose.entities)
-    for (TlaAction& action : own.actions) {
-      // As the renderer writes it, the renewal flags among it.
-      Names frame = frame_of(loose, &own, action);
-      for (const TlaEntity& entity : loose.entities)
-        if (entity.renewal_flag && !tla_writes_outside(action, *entity.renewal_flag))
-          frame.insert(*entity.renewal_flag);
-      actions.push_back({&action, shape_of(action, variables, frame)});
-    }
-  for (TlaAction& step : loose.steps) actions.push_back({&step, shape_of(step, variables, frame_of(loose, nullptr, step))});
+    for (TlaAction& action : own.actions) actions.push_back({&action, shape_of(action, variables, tla_frame(loose, &own, action))});
+  for (TlaAction& step : loose.steps) actions.push_back({&step, shape_of(step, variables, tla_frame(loose, nullptr, step))});
 
   Names kept;
   const auto take = [&](const Mentions& found) {
@@ -694,12 +705,7 @@ std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
   for (const Shaped& shaped : actions) action_names.insert(shaped.action->name);
   Names named;
   Names awaited;  // what the properties under fairness read
-  std::vector<const std::string*> roots = checked_texts(loose);
-  for (const TlaWatch& watch : loose.watches) {
-    roots.push_back(&watch.init);
-    roots.push_back(&watch.next);
-    for (const TlaWatch::Renewal& renewal : watch.renewals) roots.push_back(&renewal.definition);
-  }
+  const std::vector<const std::string*> roots = tla_root_texts(loose);
   for (const std::string* text : roots) {
     take(mentions(*text, variables));
     const Mentions found = mentions(*text, action_names);
@@ -747,6 +753,8 @@ std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
       kept.insert(all.begin(), all.end());
     }
   }
+  // The clock stays where a check reads it, or (below) a kept value is
+  // computed from it; a step that only asks it runs loosely.
   kept.erase(std::string(kClock));
   for (const std::string* text : roots)
     if (mentions(*text, variables).read.count(kClock)) kept.emplace(kClock);
@@ -802,7 +810,6 @@ std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
   if (dropped.empty() || kept.empty()) return std::nullopt;
 
   const Names gone(dropped.begin(), dropped.end());
-  const auto is_gone = [&](const std::string& name) { return gone.count(name) > 0; };
   const auto reads_gone = [&](const std::string& text) {
     const Mentions found = mentions(text, variables);
     return meets(found.read, gone) || meets(found.primed, gone);
@@ -830,19 +837,9 @@ std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
     for (const Piece& update : actions[i].shape.updates)
       if (std::optional<std::string> text = kept_text(update, kept, &variables)) updates.push_back(std::move(*text));
     action.updates = std::move(updates);
-    std::erase_if(action.unchanged, is_gone);
-    std::erase_if(action.writes_outside, is_gone);
     std::erase_if(action.runs, [&](UseCaseKey usecase) { return !whole.count(usecase); });
   }
-  size_t index = 0;
-  const auto keep_actions = [&](std::vector<TlaAction>& list) {
-    std::vector<TlaAction> left;
-    for (TlaAction& action : list)
-      if (keep[index++]) left.push_back(std::move(action));
-    list = std::move(left);
-  };
-  for (TlaEntity& entity : loose.entities) keep_actions(entity.actions);
-  keep_actions(loose.steps);
+  tla_keep_actions(loose, keep);
   for (TlaEntity& entity : loose.entities)
     if (entity.init_joint && reads_gone(*entity.init_joint)) {
       entity.init_joint.reset();

@@ -15,8 +15,22 @@
 namespace trovlet {
 
 // The variables the pass may keep or leave out, in module order: the
-// entities', the relations', and the clock `now` where the model has one.
-std::vector<std::string> tla_cone_variables(const TlaModel& model);
+// entities', the relations', with `renewal_flags` the entities' renewal
+// flags, and the clock `now` where the model has one.
+std::vector<std::string> tla_cone_variables(const TlaModel& model, bool renewal_flags = false);
+
+// What the cuts share:
+// - what an action leaves alone, as the renderer writes its frame: a step
+//   (`own` none) names it all but the clock; an action of one entity its
+//   own variables, and leaves alone every other one (and renewal flag) it
+//   does not write outside; no action but TickNow moves the clock;
+// - what the module checks and the watches those read, with the variables
+//   the watches are set from: the roots of a cone;
+// - `model` with the actions `keep` marks only (entity actions in entity
+//   order, then the steps).
+tla_text::Names tla_frame(const TlaModel& model, const TlaEntity* own, const TlaAction& action);
+std::vector<const std::string*> tla_root_texts(const TlaModel& model);
+void tla_keep_actions(TlaModel& model, const std::vector<char>& keep);
 
 // Drops from `model` the variables outside its cone of influence (the clock
 // among them, with TickNow), with the conjuncts that only give them values,
@@ -29,8 +43,9 @@ std::vector<std::string> tla_cone_variables(const TlaModel& model);
 std::vector<std::string> reduce_tla_to_cone(TlaModel& model);
 
 // Takes the variables `gone` names out of `model`: out of its entities
-// (with their starting values and renewal flags) and relations, and the
-// clock with TickNow. The actions are the caller's to cut.
+// (with their starting values and renewal flags) and relations, out of
+// the actions' frames and lists of what they write outside, and the clock
+// with TickNow. Which actions stay, and their conjuncts, are the caller's.
 void tla_drop_variables(TlaModel& model, const tla_text::Names& gone);
 
 // Whether some text a cut module keeps (a check, a guard or new value, a

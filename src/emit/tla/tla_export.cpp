@@ -218,7 +218,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   if (parts.size() <= 1) {
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
                            result.usecase_actions, tla.needs_fairness, states});
-    if (result.large) result.runs.back().loose = loose_run(emitter, model, tla, result.module_name, states, result.warnings);
+    result.runs.back().loose = loose_run(emitter, model, tla, result.module_name, states, result.warnings);
     return result;
   }
   for (const TlaModel& part : parts) {

@@ -76,56 +76,20 @@ bool meets(const Names& a, const Names& b) {
   return std::any_of(a.begin(), a.end(), [&](const std::string& name) { return b.count(name) > 0; });
 }
 
-// The texts of what the module checks, and the watches' updates, which say
-// what the watches a check reads are set from.
-std::vector<const std::string*> root_texts(const TlaModel& model) {
-  std::vector<const std::string*> texts;
-  for (const TlaEntity& entity : model.entities)
-    for (const TlaDefinition& definition : entity.definitions) texts.push_back(&definition.body);
-  for (const TlaDefinition& definition : model.definitions) texts.push_back(&definition.body);
-  for (const TlaProperty& property : model.properties) {
-    texts.push_back(&property.formula);
-    for (const TlaDefinition& part : property.parts) texts.push_back(&part.body);
-  }
-  for (const TlaWatch& watch : model.watches) {
-    texts.push_back(&watch.init);
-    texts.push_back(&watch.next);
-    for (const TlaWatch::Renewal& renewal : watch.renewals) texts.push_back(&renewal.definition);
-  }
-  return texts;
-}
-
 }  // namespace
 
 std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model) {
   // The renewal flags go with the use cases that renew: here they may be
-  // cut too, ahead of the clock.
-  std::vector<std::string> order = tla_cone_variables(model);
-  std::vector<std::string> flags;
-  for (const TlaEntity& entity : model.entities)
-    if (entity.renewal_flag) flags.push_back(*entity.renewal_flag);
-  order.insert(model.uses_clock ? order.end() - 1 : order.end(), flags.begin(), flags.end());
+  // cut too.
+  const std::vector<std::string> order = tla_cone_variables(model, true);
   const Names variables(order.begin(), order.end());
   if (variables.size() != order.size()) return {};
 
   // Each action with its frame, as the renderer writes it.
   std::vector<FairShape> shapes;
   for (TlaEntity& own : model.entities)
-    for (TlaAction& action : own.actions) {
-      Names frame(action.unchanged.begin(), action.unchanged.end());
-      for (const TlaEntity& entity : model.entities)
-        if (&entity != &own) {
-          for (const TlaVariable& variable : entity.variables)
-            if (!tla_writes_outside(action, variable.name)) frame.insert(variable.name);
-        }
-      for (const TlaLink& link : model.links)
-        if (!tla_writes_outside(action, link.variable)) frame.insert(link.variable);
-      for (const TlaEntity& entity : model.entities)
-        if (entity.renewal_flag && !tla_writes_outside(action, *entity.renewal_flag)) frame.insert(*entity.renewal_flag);
-      shapes.push_back(shape_of(action, variables, frame));
-    }
-  for (TlaAction& step : model.steps)
-    shapes.push_back(shape_of(step, variables, Names(step.unchanged.begin(), step.unchanged.end())));
+    for (TlaAction& action : own.actions) shapes.push_back(shape_of(action, variables, tla_frame(model, &own, action)));
+  for (TlaAction& step : model.steps) shapes.push_back(shape_of(step, variables, tla_frame(model, nullptr, step)));
 
   Names kept;
   Names action_names;
@@ -133,7 +97,7 @@ std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model) {
   // An action a check names (an after-assertion, a renewal a property asks
   // of) is read whole, and so is its use case.
   Names named;
-  for (const std::string* text : root_texts(model)) {
+  for (const std::string* text : tla_root_texts(model)) {
     const Mentions found = mentions(*text, variables);
     kept.insert(found.read.begin(), found.read.end());
     kept.insert(found.primed.begin(), found.primed.end());
@@ -173,20 +137,7 @@ std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model) {
 
   TlaModel reduced = model;
   const Names gone(dropped.begin(), dropped.end());
-  const auto is_gone = [&](const std::string& name) { return gone.count(name) > 0; };
-  size_t index = 0;
-  const auto reduce_actions = [&](std::vector<TlaAction>& list) {
-    std::vector<TlaAction> left;
-    for (TlaAction& action : list) {
-      if (!keep[index++]) continue;
-      std::erase_if(action.unchanged, is_gone);
-      std::erase_if(action.writes_outside, is_gone);
-      left.push_back(std::move(action));
-    }
-    list = std::move(left);
-  };
-  for (TlaEntity& entity : reduced.entities) reduce_actions(entity.actions);
-  reduce_actions(reduced.steps);
+  tla_keep_actions(reduced, keep);
   tla_drop_variables(reduced, gone);
   if (tla_still_reads(reduced, variables, gone)) return {};
   model = std::move(reduced);
