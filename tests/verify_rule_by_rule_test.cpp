@@ -149,5 +149,63 @@ TEST_F(VerifyRuleByRule, AnswersAndNamesEachBrokenRuleAsWritten) {
   }
 }
 
+// Two realistic models of bench/verify_models, large enough that each run
+// is tried first on its looser module: the library holds every rule and
+// property, which its looser modules decide, and no use case is named as
+// never run (the steps counted in a looser module say nothing of the model:
+// its use cases are looked for in random runs of the whole module); the
+// hiring breaks a rule through a step whose guard on another entity its
+// looser module leaves out, so that counterexample decides nothing and the
+// run's own module finds the one that does.
+TEST_F(VerifyRuleByRule, LooserModulesDecideWhatHoldsAndTheRunsOwnModulesWhatBreaks) {
+  TROVLET_NEEDS_TLC();
+  struct Case {
+    const char* model;
+    const char* answer;
+    std::vector<std::string> broken;
+  } cases[] = {
+      {"library", "ok", {}},
+      {"hiring_broken", "violated", {"forbidden(Offer, status == sent, approved_by_manager == false)"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = dir_ / c.model;
+    fs::create_directories(dir / "out");
+    ProcessRequest request;
+    request.program = TROVLET_BIN;
+    request.args = {"verify", (kSourceDir / "bench" / "verify_models" / (std::string(c.model) + ".trov")).string(),
+                    "--jobs", "2", "--out", "out"};
+    request.cwd = dir;
+    request.env = {"TMPDIR=" + dir.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
+                   tlc_java_options("-Xmx512m -XX:TieredStopAtLevel=1")};
+    Result<ProcessOutput> run = run_process(request);
+    ASSERT_TRUE(run.ok()) << c.model;
+    const std::string output = run->out + run->err;
+    EXPECT_EQ(verify_answer(*run), c.answer) << c.model << "\n" << output;
+    EXPECT_EQ(rules_named_broken(run->err), c.broken) << c.model << "\n" << output;
+    EXPECT_EQ(output.find("never ran"), std::string::npos) << c.model << "\n" << output;
+    EXPECT_EQ(output.find("may never run"), std::string::npos) << c.model << "\n" << output;
+    size_t loose = 0, decided_by_loose = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "out")) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with("_loose.tla")) ++loose;
+      if (name.ends_with(".tlc.out") && !name.ends_with("_loose.tlc.out"))
+        decided_by_loose +=
+            read_or_empty(entry.path()).find("did not run TLC on it: its looser module holds every rule") !=
+            std::string::npos;
+    }
+    EXPECT_GE(loose, 3u) << c.model << ": no run tried a looser module\n" << output;
+    // A counterexample ends the runs not yet decided.
+    EXPECT_GE(decided_by_loose, c.broken.empty() ? 3u : 1u) << c.model << ": no looser module decided a run\n"
+                                                            << output;
+    if (!c.broken.empty()) {
+      const size_t at = run->err.find("TLC verification failed (spec: ");
+      ASSERT_NE(at, std::string::npos) << output;
+      const std::string spec = run->err.substr(at, run->err.find(')', at) - at);
+      EXPECT_EQ(spec.find("_loose.tla"), std::string::npos)
+          << c.model << ": a looser module's counterexample through a loosened step was taken\n" << output;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trovlet
