@@ -75,11 +75,14 @@ std::string partners_taken(const TlaBuildContext& context, const TlaLink& link, 
     return fmt::format("{0}' = [{0} EXCEPT ![{1}] = {2}]", link.variable, binder, *taken);
   const std::string& other = taken ? *taken : binder;
   const std::string row = context.names.claim(member.binder + "_2");
+  // Each claims a name: one after the other, so that the names are the same
+  // whatever order a compiler evaluates arguments in.
+  const std::string owners_free = free_owners(context, link, member, owners, binder);
+  const std::string members_free = free_members(context, link, member);
   return fmt::format(
       "\\E v \\in {0} \\cup {{0}}, w \\in {1} \\cup {{0}}: (w # 0 => v # {2}) /\\ "
       "{3}' = [{4} \\in {5} |-> IF {4} = {6} THEN v ELSE IF {4} = w THEN {2} ELSE {3}[{4}]]",
-      free_owners(context, link, member, owners, binder), free_members(context, link, member), other, link.variable,
-      row, link.member_ids, binder);
+      owners_free, members_free, other, link.variable, row, link.member_ids, binder);
 }
 
 // The link through which the member rows belong to their owner, or none:
