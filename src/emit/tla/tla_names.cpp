@@ -26,7 +26,7 @@ constexpr std::string_view kReservedWords[] = {
 // standard modules it extends define.
 constexpr std::string_view kLayoutNames[] = {"Init",     "Next",          "Spec",    "Safety", "TypeOK", "vars",
                                              "IntRange", "InstanceCount", "TickNow", "now",    "Int",    "Nat",
-                                             "NextFair"};
+                                             "NextFair", "Fairness"};
 
 // The keywords of the TLC configuration, where property names are written.
 constexpr std::string_view kConfigKeywords[] = {

@@ -324,13 +324,15 @@ void write_spec(std::string& out, const TlaModel& model) {
     line(out, "Spec == Init /\\ [][Next]_vars");
     return;
   }
+  // A definition of its own, so that a module that extends this one (a
+  // replay of a trace) asks the same fairness of its own steps.
   line(out, "\\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose");
   line(out, "\\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;");
   line(out, "\\* a run the model leaves open (left out of a Run_..._forced) is never forced");
-  line(out, "Spec ==");
-  line(out, "  /\\ Init");
-  line(out, "  /\\ [][Next]_vars");
+  line(out, "Fairness ==");
   for (const std::string& conjunct : conjuncts) line(out, "  /\\ " + conjunct);
+  out += '\n';
+  line(out, "Spec == Init /\\ [][Next]_vars /\\ Fairness");
 }
 
 void write_safety(std::string& out, const TlaModel& model, const std::vector<std::string>& variables) {

@@ -66,12 +66,12 @@ Run_PackItem == Item_ItemPacked_open_to_packed
 \* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
 \* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
 \* a run the model leaves open (left out of a Run_..._forced) is never forced
-Spec ==
-  /\ Init
-  /\ [][Next]_vars
+Fairness ==
   /\ WF_vars(Run_Activate)
   /\ WF_vars(Run_PayOrder)
   /\ WF_vars(Run_PackItem)
+
+Spec == Init /\ [][Next]_vars /\ Fairness
 
 Forbidden_Customer_0 == \A c \in Customer_Ids: (~(Customer_status[c] = "active" /\ Customer_verified[c] = FALSE))
 CrossForbidden_0 == \A c \in Customer_Ids, o \in Order_Ids: (Order_owner[o] = c) => ~(Order_status[o] = "paid" /\ Customer_status[c] = "prospect" /\ Customer_verified[c] = TRUE)

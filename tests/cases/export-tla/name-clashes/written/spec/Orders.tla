@@ -44,11 +44,11 @@ Run_Finish == Task_Done_todo_to_done
 \* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
 \* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
 \* a run the model leaves open (left out of a Run_..._forced) is never forced
-Spec ==
-  /\ Init
-  /\ [][Next]_vars
+Fairness ==
   /\ WF_vars(Run_Close)
   /\ WF_vars(Run_Finish)
+
+Spec == Init /\ [][Next]_vars /\ Fairness
 
 Forbidden_Order_0 == ~(Order_status = "lost" /\ Order_prop_priority__level_2 = TRUE)
 Forbidden_Order_1 == ~(Order_status = "lost" /\ Order_prop_priority__level = TRUE)

@@ -63,12 +63,12 @@ Run_CancelOrder == Order_OrderCancelled_pending_to_cancelled
 \* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
 \* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
 \* a run the model leaves open (left out of a Run_..._forced) is never forced
-Spec ==
-  /\ Init
-  /\ [][Next]_vars
+Fairness ==
   /\ WF_vars(Run_PayOrder)
   /\ WF_vars(Run_ShipOrder)
   /\ WF_vars(Run_CancelOrder)
+
+Spec == Init /\ [][Next]_vars /\ Fairness
 
 Inv_Order_0 == (Order_status = "shipped") => (Order_archived = FALSE)
 Forbidden_Order_0 == ~(Order_status = "cancelled" /\ Order_archived = FALSE)

@@ -25,10 +25,10 @@ Run_Resolve == Ticket_Resolved_open_to_resolved
 \* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
 \* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
 \* a run the model leaves open (left out of a Run_..._forced) is never forced
-Spec ==
-  /\ Init
-  /\ [][Next]_vars
+Fairness ==
   /\ WF_vars(Run_Resolve)
+
+Spec == Init /\ [][Next]_vars /\ Fairness
 
 Safety == TypeOK
 

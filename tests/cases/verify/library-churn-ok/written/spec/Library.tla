@@ -227,9 +227,7 @@ Run_Dismiss == Notice_delete_Dismiss
 \* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
 \* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
 \* a run the model leaves open (left out of a Run_..._forced) is never forced
-Spec ==
-  /\ Init
-  /\ [][Next]_vars
+Fairness ==
   /\ ((<>[](ENABLED <<Run_Lend_forced>>_vars)) => []<><<Run_Lend>>_vars)
   /\ ((<>[](ENABLED <<Run_Return_forced>>_vars)) => []<><<Run_Return>>_vars)
   /\ ((<>[](ENABLED <<Run_MarkOverdue_forced>>_vars)) => []<><<Run_MarkOverdue>>_vars)
@@ -238,6 +236,8 @@ Spec ==
   /\ WF_vars(Run_Remind)
   /\ WF_vars(Run_ReadNotice)
   /\ WF_vars(Run_Dismiss)
+
+Spec == Init /\ [][Next]_vars /\ Fairness
 
 Safety == TypeOK
 

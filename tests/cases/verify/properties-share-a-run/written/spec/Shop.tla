@@ -64,14 +64,14 @@ Run_Cancel == Order_Cancelled_approved_to_cancelled
 \* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
 \* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
 \* a run the model leaves open (left out of a Run_..._forced) is never forced
-Spec ==
-  /\ Init
-  /\ [][Next]_vars
+Fairness ==
   /\ WF_vars(Run_Place)
   /\ WF_vars(Run_Review)
   /\ WF_vars(Run_Approve)
   /\ WF_vars(Run_Ship)
   /\ WF_vars(Run_Cancel)
+
+Spec == Init /\ [][Next]_vars /\ Fairness
 
 Safety == TypeOK
 

@@ -73,12 +73,12 @@ Run_WriteOff_forced == WriteOff
 \* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
 \* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
 \* a run the model leaves open (left out of a Run_..._forced) is never forced
-Spec ==
-  /\ Init
-  /\ [][Next]_vars
+Fairness ==
   /\ WF_vars(Run_Lend)
   /\ WF_vars(Run_Return)
   /\ ((<>[](ENABLED <<Run_WriteOff_forced>>_vars)) => []<><<Run_WriteOff>>_vars)
+
+Spec == Init /\ [][Next]_vars /\ Fairness
 
 Safety == TypeOK
 
