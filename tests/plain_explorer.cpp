@@ -2337,11 +2337,11 @@ PlainExploration explore_plain_meaning(std::string_view source, const PlainLimit
   }
   Reader(model, parsed.source).read(parsed.declarations);
   make_domains(model);
-  // Each rule over several entities is read with two instances of the
-  // entities it relates and one of any other, every other rule (a property
-  // too) with one of each: the rules that relate the same entities are
-  // judged in one exploration. A use case never runs where it ran in none
-  // of them.
+  // Each rule over several entities, and each eventually or leads_to over
+  // several, is read with two instances of the entities it relates and one
+  // of any other, every other rule with one of each: the rules that relate
+  // the same entities are judged in one exploration. A use case never runs
+  // where it ran in none of them.
   std::vector<std::pair<std::set<size_t>, std::vector<size_t>>> forms;
   for (size_t r = 0; r < model.rules.size(); ++r) {
     const Rule& rule = model.rules[r];
@@ -2356,6 +2356,8 @@ PlainExploration explore_plain_meaning(std::string_view source, const PlainLimit
         break;
       case PlainRuleKind::Eventually:
       case PlainRuleKind::LeadsTo:
+        if (rule.entities.size() > 1) related.insert(rule.entities.begin(), rule.entities.end());
+        break;
       case PlainRuleKind::Always:
       case PlainRuleKind::Forbidden:
       case PlainRuleKind::Required:

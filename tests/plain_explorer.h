@@ -82,10 +82,11 @@
 //   again (weak fairness of its whole step, by any of its steps), and the
 //   clock moves while it can; a run may stop only where no use case has a
 //   step it is held to take.
-// The domains, the instances (for a rule over several entities, two of each
-// entity it relates and one of any other; for any other rule, a property
-// too, one of each: the rules that relate the same entities are judged in
-// one exploration; and two of each one a run deletes a row of, itself or through a
+// The domains, the instances (for a rule over several entities, or an
+// eventually or leads_to over several, two of each entity it relates and one
+// of any other; for any other rule one of each: the rules that relate the
+// same entities are judged in one exploration; and two of each one a run
+// deletes a row of, itself or through a
 // cascade, while it makes a row that must belong to another row of it,
 // with each entity up that cascade; one of any other) and the number of
 // states are bounded, so a

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -568,15 +569,23 @@ std::vector<std::optional<TlcRun>> run_tlc_on(const std::vector<TlcInput>& input
 // property has `verify` run its cut module in VerifyAnswersAsTheModelSays,
 // which holds it to the model's header as ExplorerFindsTheTruth holds the
 // explorer, so that run is not made again here.
+// A whole module of some of the properties: each is read with its own rows
+// (two of each entity an eventually or leads_to over several entities
+// names, one of every other), so the properties of one form share one.
+struct WholeModule {
+  std::string module;
+  std::string cfg;
+  std::vector<size_t> properties;  // into LivenessModel::properties
+};
+
 struct LivenessModel {
   const TruthModel* model;
   testing::PlainExploration plain;
-  TlaExport whole;
+  std::vector<WholeModule> whole;       // none where the cut is the whole
   TlaExport cut;
   std::vector<std::string> properties;  // the eventually and leads_to, as the module names them
-  std::vector<std::string> whole_cfg;   // one, or none where the cut is the whole
   std::vector<size_t> cut_runs;         // the cut's runs of those properties, where not `verify`'s own
-  std::vector<std::optional<TlcRun>> tlc = {};  // whole, then the cut's runs
+  std::vector<std::optional<TlcRun>> tlc = {};  // the whole modules, then the cut's runs
 };
 
 std::optional<LivenessModel> liveness_model(const TruthModel& model) {
@@ -584,25 +593,16 @@ std::optional<LivenessModel> liveness_model(const TruthModel& model) {
   if (model.expected == "refused" ||
       (model.text.find("eventually(") == std::string::npos && model.text.find("leads_to(") == std::string::npos))
     return std::nullopt;
-  LivenessModel out{&model, testing::explore_plain_meaning(model.text), {}, {}, {}, {}, {}};
+  LivenessModel out{&model, testing::explore_plain_meaning(model.text), {}, {}, {}, {}};
   if (!out.plain.unsupported.empty() || !out.plain.complete) return std::nullopt;
   for (const testing::PlainRule& rule : out.plain.rules)
     if (rule.kind == testing::PlainRuleKind::Eventually || rule.kind == testing::PlainRuleKind::LeadsTo)
       out.properties.push_back(sanitize_tla_ident(rule.entity));
   if (out.properties.empty()) return std::nullopt;
   testing::BuiltModel built = testing::build_texts({{"m.trov", model.text}});
-  out.whole = emit_tla(TlaEmitter{.include_data_axes = true}, built.build.model, EmitOptions{}, "Whole");
-  // A property is read with one row of each entity, also where rules over
-  // several entities give the exported module two: its whole module is the
-  // single-row form.
-  if (tla_rules_span_entities(built.build.model)) {
-    std::vector<std::string> warnings;
-    const TlaModel one = build_tla_model(built.build.model, entity_lifecycles(built.build.model), true, warnings,
-                                         TlaRows::One);
-    out.whole.module = render_tla_module("Whole", one, warnings);
-  }
-  out.cut = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0},
-                     built.build.model, EmitOptions{}, "Cut");
+  const Model& built_model = built.build.model;
+  out.cut = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0}, built_model,
+                     EmitOptions{}, "Cut");
   for (const std::string& property : out.properties)
     for (size_t i = 0; i < out.cut.runs.size(); ++i)
       for (const TlaCheckName& check : out.cut.runs[i].checks)
@@ -611,10 +611,28 @@ std::optional<LivenessModel> liveness_model(const TruthModel& model) {
   const bool alone = out.cut.runs.size() == 1 && out.cut.runs.front().checks.size() == 1;
   const bool same = alone && out.cut.runs.front().module.find("\\* Left out: ") == std::string::npos;
   if (alone) out.cut_runs.clear();
-  if (!same) {
-    std::string cfg = "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\n";
-    for (const std::string& property : out.properties) cfg += "PROPERTY " + property + "\n";
-    out.whole_cfg.push_back(std::move(cfg));
+  if (same) return out;
+  // Each property's whole module in the form it is read with.
+  const std::vector<EntityLifecycle> lifecycles = entity_lifecycles(built_model);
+  std::vector<std::set<EntityKey>> forms;
+  for (size_t p = 0; p < out.properties.size(); ++p) {
+    std::set<EntityKey> related;
+    for (uint32_t i = 0; i < built_model.temporal_properties.size(); ++i)
+      if (sanitize_tla_ident(built_model.temporal_properties[i].id) == out.properties[p])
+        related = tla_rule_related_entities(built_model, {RuleTable::Property, i});
+    auto form = std::find(forms.begin(), forms.end(), related);
+    if (form == forms.end()) {
+      forms.push_back(related);
+      std::vector<std::string> warnings;
+      const TlaModel whole =
+          related.empty() ? build_tla_model(built_model, lifecycles, true, warnings, TlaRows::One)
+                          : build_tla_model(built_model, lifecycles, true, warnings, TlaRows::Related, &related);
+      out.whole.push_back({render_tla_module("Whole", whole, warnings), "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\n", {}});
+      form = forms.end() - 1;
+    }
+    WholeModule& module = out.whole[static_cast<size_t>(form - forms.begin())];
+    module.cfg += "PROPERTY " + out.properties[p] + "\n";
+    module.properties.push_back(p);
   }
   return out;
 }
@@ -628,7 +646,7 @@ TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
   // Every run of every model: the whole module, then the cut's runs.
   std::vector<TlcInput> inputs;
   for (const LivenessModel& model : live) {
-    if (!model.whole_cfg.empty()) inputs.push_back({"Whole", model.whole.module, model.whole_cfg.front()});
+    for (const WholeModule& whole : model.whole) inputs.push_back({"Whole", whole.module, whole.cfg});
     for (size_t r : model.cut_runs) {
       const TlaRunExport& run = model.cut.runs[r];
       inputs.push_back({run.module_name, run.module, run.cfg});
@@ -636,12 +654,12 @@ TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
   }
   std::vector<std::optional<TlcRun>> done = run_tlc_on(inputs);
   for (size_t j = 0; LivenessModel& model : live)
-    for (size_t i = 0; i < model.whole_cfg.size() + model.cut_runs.size(); ++i)
+    for (size_t i = 0; i < model.whole.size() + model.cut_runs.size(); ++i)
       model.tlc.push_back(std::move(done[j++]));
 
   for (const LivenessModel& model : live) {
     const std::string where = fmt::format("{} ({})", name_of(*model.model), model.model->why);
-    bool any_broken = false;
+    std::vector<bool> broken(model.properties.size());
     for (size_t p = 0; p < model.properties.size(); ++p) {
       const testing::PlainRule* rule = nullptr;
       for (const testing::PlainRule& r : model.plain.rules)
@@ -649,10 +667,10 @@ TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
             sanitize_tla_ident(r.entity) == model.properties[p])
           rule = &r;
       ASSERT_NE(rule, nullptr);
-      any_broken = any_broken || rule->verdict == testing::PlainVerdict::Violated;
+      broken[p] = rule->verdict == testing::PlainVerdict::Violated;
       if (model.cut_runs.empty()) continue;
       ASSERT_EQ(model.cut_runs.size(), model.properties.size()) << where << ": each property runs alone";
-      const std::optional<TlcRun>& run = model.tlc[model.whole_cfg.size() + p];
+      const std::optional<TlcRun>& run = model.tlc[model.whole.size() + p];
       ASSERT_TRUE(run && !run->timed_out) << where << ": " << model.properties[p];
       const TlcResult verdict = classify_tlc_run(*run);
       EXPECT_EQ(verdict == TlcResult::Counterexample, rule->verdict == testing::PlainVerdict::Violated)
@@ -661,11 +679,14 @@ TEST_P(VerifyTruthSlice, LivenessOnWholeAndCutModulesAsExplored) {
           << model.cut.runs[model.cut_runs[p]].module << run->output;
       EXPECT_NE(verdict, TlcResult::ToolError) << where << "\n" << run->output;
     }
-    if (model.whole_cfg.empty()) continue;
-    const std::optional<TlcRun>& run = model.tlc.front();
-    ASSERT_TRUE(run && !run->timed_out) << where << ": the whole module";
-    EXPECT_EQ(classify_tlc_run(*run), any_broken ? TlcResult::Counterexample : TlcResult::Ok)
-        << where << ": TLC on the whole module\n" << run->output;
+    for (size_t w = 0; w < model.whole.size(); ++w) {
+      const std::optional<TlcRun>& run = model.tlc[w];
+      ASSERT_TRUE(run && !run->timed_out) << where << ": the whole module";
+      const std::vector<size_t>& of = model.whole[w].properties;
+      const bool any_broken = std::any_of(of.begin(), of.end(), [&](size_t p) { return broken[p]; });
+      EXPECT_EQ(classify_tlc_run(*run), any_broken ? TlcResult::Counterexample : TlcResult::Ok)
+          << where << ": TLC on the whole module\n" << model.whole[w].module << run->output;
+    }
   }
   std::cout << "verify liveness: " << live.size() << " models, " << inputs.size() << " TLC runs\n";
 }

@@ -536,7 +536,11 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
                     bool include_data_axes, TlaRows rows, const std::set<EntityKey>* two_rows, TlaNameTable& names,
                     std::vector<std::string>& warnings) {
   TlaModel tla;
-  const bool spans = tla_rules_span_entities(model) && rows != TlaRows::One;
+  // Two rows of the entities a check over several entities relates: every
+  // rule's own, or those given.
+  const bool spans =
+      (tla_rules_span_entities(model) || (rows == TlaRows::Related && two_rows && !two_rows->empty())) &&
+      rows != TlaRows::One;
   tla.multi_instance = spans || !index.second_row.empty();
   const IntegerAxes axes = tla_integer_axes(model, lifecycles);
   std::unordered_set<EntityKey> related;
@@ -813,10 +817,30 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) 
       for_each_atom_entity(constraint.where, add);
       break;
     }
-    // A property, also one over several entities, is read with one row
-    // of each: a second row where another rule relates an entity would
-    // only multiply its states and the fair loops TLC looks through.
-    case RuleTable::Property:
+    // An eventually or leads_to over several entities asks of tuples of
+    // their rows (related rows, where a relation joins them): those it
+    // names. Any other property, also an always over several entities, is
+    // read with one row of each.
+    case RuleTable::Property: {
+      const PropertyFormula& formula = model.temporal_properties[rule.index].formula;
+      if (std::holds_alternative<PropertyFormula::Always>(formula.formula)) break;
+      const auto add_named = [&](const TemporalExpr& expr) {
+        for (const TemporalExpr::Node& node : expr.nodes)
+          if (const auto* atom = std::get_if<TemporalExpr::Atom>(&node))
+            for (auto [key, entity] : model.entities)
+              if (atom->atom.entity ? entity.id == *atom->atom.entity
+                                    : find_column(entity, atom->atom.column) != nullptr)
+                add(key);
+      };
+      if (const auto* leads_to = std::get_if<PropertyFormula::LeadsTo>(&formula.formula)) {
+        add_named(leads_to->antecedent);
+        add_named(leads_to->consequent);
+      } else {
+        add_named(std::get<PropertyFormula::Eventually>(formula.formula).expr);
+      }
+      if (related.size() < 2) related.clear();
+      break;
+    }
     case RuleTable::Forbidden:
     case RuleTable::Required:
     case RuleTable::Invariant:
@@ -827,6 +851,13 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) 
   return related;
 }
 
+
+bool tla_checks_span_entities(const Model& model) {
+  if (tla_rules_span_entities(model)) return true;
+  for (uint32_t i = 0; i < model.temporal_properties.size(); ++i)
+    if (!tla_rule_related_entities(model, {RuleTable::Property, i}).empty()) return true;
+  return false;
+}
 
 bool tla_rules_span_entities(const Model& model) {
   return !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||

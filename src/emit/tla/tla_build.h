@@ -38,13 +38,19 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
 
 // The entities a rule is read with two rows of: of a rule over several
 // entities those it names, those its conditions read and those along its
-// path. None for any other rule (a property too, also one over several
-// entities), which is read with one row of each.
+// path; of an eventually or leads_to over several entities those it names
+// (a bare column: every entity with a column of that name). None for any
+// other rule (an always over several entities too), which is read with one
+// row of each.
 std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule);
 
 // The model has rules over several entities (multi-entity forbidden and
 // invariant rules, `has` and `none`).
 bool tla_rules_span_entities(const Model& model);
+
+// Some check is read with two rows of some entity (tla_rule_related_entities):
+// a rule over several entities, or an eventually or leads_to over several.
+bool tla_checks_span_entities(const Model& model);
 
 // The integer axes of the model: the columns its integer effects, numeric
 // comparisons and clock comparisons make Int variables.

@@ -68,19 +68,23 @@ bool any_fatal(const std::vector<std::string>& warnings) {
   return std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) { return is_fatal_tla_warning(w); });
 }
 
-// The runs of `whole` (built with every row, not reduced), each cut to the
-// cone of its checks. Where rules span entities, each check is read with two
-// rows of the entities it relates itself (a rule over several entities) and
-// one of every other: the checks that relate the same entities are cut from
-// one build of that form, and those that relate none (a rule of one entity,
-// an assertion, a property) from the build with one row of each. Two rows where another rule relates an
-// entity would only multiply the states of a check that speaks of one row
-// at a time. Should a build not give each of its checks as the whole one
-// does, by name, parts and rule, or lose one to a fatal warning, those
-// checks are cut from the whole one.
+// The runs of `whole` (built with every row, not reduced). Where checks span
+// entities, each check is read with two rows of the entities it relates
+// itself (a rule over several entities, an eventually or leads_to over
+// several) and one of every other: the checks that relate the same entities
+// come from one build of that form, and those that relate none (a rule of
+// one entity, an assertion, any other property) from the build with one row
+// of each. Two rows where another rule relates an entity would only
+// multiply the states of a check that speaks of one row at a time. A form
+// whose module may hold more than `split_above` states is cut to the cone
+// of each of its checks; a smaller one is one run. Should a build not give
+// each of its checks as the whole one does, by name, parts and rule, or
+// lose one to a fatal warning, those checks come from the whole one.
+// Where no check relates several entities, the runs are the whole module's,
+// cut to their cones.
 std::vector<TlaModel> runs_by_form(const TlaEmitter& emitter, const Model& model,
                                    const std::vector<EntityLifecycle>& lifecycles, const TlaModel& whole) {
-  if (!tla_rules_span_entities(model)) return tla_split_by_cone(whole);
+  if (!tla_checks_span_entities(model)) return tla_split_by_cone(whole);
   const std::vector<TlaCheckName> every = tla_check_names(whole);
   // The checks by the entities they relate, in the order first met.
   std::vector<std::pair<std::set<EntityKey>, tla_text::Names>> forms;
@@ -101,6 +105,12 @@ std::vector<TlaModel> runs_by_form(const TlaEmitter& emitter, const Model& model
     if (any_fatal(warnings) || !checks_are(tla_check_names(form), every, names)) {
       form = whole;
       keep_checks(form, names);
+    }
+    TlaModel reduced = form;
+    reduced.left_out = reduce_tla_to_cone(reduced);
+    if (tla_state_bound(reduced) <= emitter.split_above) {
+      runs.push_back(std::move(reduced));
+      continue;
     }
     for (TlaModel& run : tla_split_by_cone(form)) runs.push_back(std::move(run));
   }
@@ -179,8 +189,11 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   std::vector<TlaModel> parts;
   const double states = tla_state_bound(tla);
   result.large = states > emitter.split_above;
-  if (result.large) parts = runs_by_form(emitter, model, lifecycles, *whole);
-  if (parts.size() <= 1) {
+  // Rules over several entities read their own rows, the others one of
+  // each: such a model has a run of its own per form, however small.
+  const bool forms = tla_checks_span_entities(model);
+  if (result.large || forms) parts = runs_by_form(emitter, model, lifecycles, *whole);
+  if (parts.size() <= 1 && !forms) {
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
                            result.usecase_actions, tla.needs_fairness, states});
     result.runs.back().loose = loose_run(emitter, model, tla, result.module_name, states, result.warnings);
