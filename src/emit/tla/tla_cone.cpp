@@ -23,7 +23,7 @@
 // can tell: invariants and [] of state predicates are read in states; an
 // after-assertion's [][A => P']_vars skips a step that leaves K alone, but
 // its companion, checked in every state, asks what such a step would have
-// to satisfy (ENABLED(A /\ UNCHANGED vars) => P), and A reads K only.
+// to satisfy (ENABLED(UNCHANGED vars /\ A) => P), and A reads K only.
 // Weak fairness is another matter: a use case taken for ever through an
 // action that changes only D is no step in the smaller module, whose
 // fairness would force its other actions. A module under fairness is cut
