@@ -30,7 +30,9 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -64,6 +66,8 @@ struct TruthModel {
   std::vector<std::string> never_runs;  // as the header names them, in order
   std::string answer;  // what verify said: violated | ok | refused | tool error
   std::string output;  // verify's stdout and stderr
+  // TLC's outputs verify kept, each under its file's name.
+  std::vector<std::pair<std::string, std::string>> tlc_outputs = {};
 };
 
 std::string header(const std::string& text, std::string_view key) {
@@ -193,7 +197,8 @@ void run_verify(const std::vector<TruthModel*>& models, const fs::path& scratch)
       fs::create_directories(tmp);
       ProcessRequest request;
       request.program = TROVLET_BIN;
-      request.args = {"verify", model.file.string()};
+      // Into a folder of its own, which keeps every TLC output after an OK.
+      request.args = {"verify", "--out", (tmp / "spec" / "Truth.tla").string(), model.file.string()};
       request.cwd = tmp;
       // Each model is small: the JVM's quick compiler alone takes about a
       // third less processor time than its two compilers together.
@@ -207,6 +212,12 @@ void run_verify(const std::vector<TruthModel*>& models, const fs::path& scratch)
       }
       model.answer = verify_answer(*run);
       model.output = run->out + run->err;
+      std::error_code missing;
+      for (const auto& entry : fs::directory_iterator(tmp / "spec", missing))
+        if (entry.path().string().ends_with(".tlc.out"))
+          if (Result<std::string> text = read_file(entry.path()); text.ok())
+            model.tlc_outputs.emplace_back(entry.path().filename().string(), std::move(*text));
+      std::sort(model.tlc_outputs.begin(), model.tlc_outputs.end());
     }
   };
   const size_t at_once = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3);
@@ -802,6 +813,16 @@ TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {
       const std::string wrong =
           misnamed_rules(rules_named_broken(model->output), testing::explore_plain_meaning(model->text));
       EXPECT_TRUE(wrong.empty()) << where << ": the verdict names its rules wrongly" << wrong << "\n" << model->output;
+    }
+    // No module of ours gives TLC cause to warn: a formula that names a
+    // variable UNCHANGED after a conjunct before it changed the variable
+    // (as the idle check of an after-assertion did, with its frame last)
+    // makes TLC warn.
+    EXPECT_TRUE(model->answer == "refused" || !model->tlc_outputs.empty()) << where << ": no TLC output kept";
+    for (const auto& [file, text] : model->tlc_outputs) {
+      const size_t warned = text.find("was changed while it is specified as UNCHANGED");
+      EXPECT_EQ(warned, std::string::npos)
+          << where << ": TLC warns in " << file << ":\n" << text.substr(text.rfind('\n', warned) + 1, 400);
     }
   }
   std::cout << "verify truth: " << chosen.size() << " models\n";

@@ -152,8 +152,11 @@ class AfterAssertMapper {
         enabled.push_back(enabling);
       }
       after.push_back(fmt::format("{}({}) => ({})", bound, grouped(steps, " \\/ "), then_after));
+      // The frame first: every primed variable is then bound to its value,
+      // and the run's own conjuncts only compare, so TLC never sees a
+      // variable changed that it is told stays.
       stutter.push_back(
-          fmt::format("{}ENABLED(({}) /\\ UNCHANGED vars) => ({})", bound, grouped(enabled, " \\/ "), then_now));
+          fmt::format("{}ENABLED(UNCHANGED vars /\\ ({})) => ({})", bound, grouped(enabled, " \\/ "), then_now));
     }
     return Formula{fmt::format("[][{}]_vars", grouped_all(after)), grouped_all(stutter)};
   }

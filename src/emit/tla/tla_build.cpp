@@ -224,10 +224,21 @@ class CrossDefinitions {
   }
 
   void quantifier(const QuantifiedConstraint& constraint, size_t n, std::vector<TlaDefinition>& out) {
+    // Every entity a quantifier names is held, with its rows alone where it
+    // has no column the module holds (tla_entity_definitions).
     auto anchor = exported_.find(constraint.from_entity);
-    if (anchor == exported_.end()) return fail("quantifier", Error("anchor entity has no exportable lifecycle"));
     auto related = exported_.find(constraint.to_entity);
-    if (related == exported_.end()) return fail("quantifier", Error("related entity has no exportable lifecycle"));
+    if (anchor == exported_.end() || related == exported_.end()) {
+      const std::string& missing =
+          context_.model.entities.get(anchor == exported_.end() ? constraint.from_entity : constraint.to_entity).id;
+      push_tla_fatal(context_.warnings, TlaFatal::CrossUnexported,
+                     fmt::format("quantifier not exported: the module holds no rows of {}", missing),
+                     fmt::format("the rule ranges over the rows of {0} and their relation: give {0} a column the "
+                                 "module holds (an Enum, Bool, number, date or nullable column) or a use case that "
+                                 "creates it",
+                                 missing));
+      return;
+    }
     const std::string anchor_binder = anchor->second->binder;
     std::string related_binder = related->second->binder;
     BinderScope when_scope{{constraint.from_entity, {anchor->second, anchor_binder}},

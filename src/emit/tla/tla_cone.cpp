@@ -23,7 +23,7 @@
 // can tell: invariants and [] of state predicates are read in states; an
 // after-assertion's [][A => P']_vars skips a step that leaves K alone, but
 // its companion, checked in every state, asks what such a step would have
-// to satisfy (ENABLED(A /\ UNCHANGED vars) => P), and A reads K only.
+// to satisfy (ENABLED(UNCHANGED vars /\ A) => P), and A reads K only.
 // Weak fairness is another matter: a use case taken for ever through an
 // action that changes only D is no step in the smaller module, whose
 // fairness would force its other actions. A module under fairness is cut
@@ -814,16 +814,28 @@ std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
     const Mentions found = mentions(text, variables);
     return meets(found.read, gone) || meets(found.primed, gone);
   };
-  // Each use case that keeps every action whole, reading and writing A.
+  // Each use case that keeps every action whole, reading and writing A. An
+  // action that writes a variable left out may take a step that changes
+  // only that one, a step of its use case there and none here, where
+  // fairness would then force its other steps; one that reads one (a
+  // guard, or a primed variable it does not write, which is a guard on
+  // its value) runs here where it may not there. Either loses its use
+  // case's fairness.
   std::set<UseCaseKey> whole, loosened;
   std::vector<std::string> changed;
   std::vector<char> keep(actions.size(), 0);
   for (size_t i = 0; i < actions.size(); ++i) {
     const Shaped& shaped = actions[i];
     keep[i] = meets(shaped.shape.writes, kept) || named.count(shaped.action->name) ? 1 : 0;
-    bool intact = keep[i] && !meets(shaped.shape.writes, gone);
-    for (const std::string& guard : shaped.action->guards) intact = intact && !reads_gone(guard);
-    for (const std::string& update : shaped.action->updates) intact = intact && !reads_gone(update);
+    Names reads;
+    for (const std::vector<std::string>* texts : {&shaped.action->guards, &shaped.action->updates})
+      for (const std::string& text : *texts) {
+        const Mentions found = mentions(text, variables);
+        reads.insert(found.read.begin(), found.read.end());
+        for (const std::string& name : found.primed)
+          if (!shaped.shape.writes.count(name)) reads.insert(name);
+      }
+    const bool intact = keep[i] && !meets(shaped.shape.writes, gone) && !meets(reads, gone);
     for (UseCaseKey usecase : shaped.action->runs) (intact ? whole : loosened).insert(usecase);
     if (keep[i] && !intact) changed.push_back(shaped.action->name);
   }

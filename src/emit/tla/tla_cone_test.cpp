@@ -291,5 +291,74 @@ TEST(TlaCone, UnderFairnessAUseCaseIsKeptWholeOrNotAtAll) {
   for (const char* gone : {"Switch", "TickNow"}) EXPECT_EQ(module.find(gone), std::string::npos) << gone << "\n" << module;
 }
 
+// The looser module keeps the fairness of a use case only where every
+// action of it stays as it is: one that writes a variable left out may take
+// steps that change only that one, its use case's steps in the model and
+// none here; one that reads one runs here where it may not there. Mark only
+// writes the note, which the module leaves out; Approve only reads the
+// card, and Approve_early, a run of the same use case, stays whole. Ship
+// and Pay move the order the property waits for and keep their fairness.
+TEST(TlaCone, TheLooserModuleForcesOnlyUseCasesItKeepsWhole) {
+  const UseCaseKey ship{0, 1}, pay{1, 1}, approve{2, 1}, mark{3, 1};
+  const auto entity = [](std::string id, std::vector<TlaVariable> variables, std::vector<TlaInit> init) {
+    TlaEntity out;
+    out.entity_id = id;
+    out.binder = "x";
+    out.variables = std::move(variables);
+    out.init = std::move(init);
+    return out;
+  };
+  const auto action = [](std::string name, std::vector<std::string> guards, std::vector<std::string> updates,
+                         std::vector<std::string> unchanged, UseCaseKey usecase) {
+    TlaAction out;
+    out.name = out.comment = std::move(name);
+    out.guards = std::move(guards);
+    out.updates = std::move(updates);
+    out.unchanged = std::move(unchanged);
+    out.runs = {usecase};
+    return out;
+  };
+  TlaModel model;
+  model.entities = {
+      entity("Order",
+             {{"Order_status", "", "{\"a\", \"b\", \"c\"}", TlaVarKind::Status},
+              {"Order_ok", "ok", "BOOLEAN", TlaVarKind::Bool}},
+             {{"Order_status", "\"a\""}, {"Order_ok", "FALSE"}}),
+      entity("Card", {{"Card_status", "", "{\"x\", \"y\"}", TlaVarKind::Status}}, {{"Card_status", "\"y\""}}),
+      entity("Note", {{"Note_flag", "flag", "BOOLEAN", TlaVarKind::Bool}}, {{"Note_flag", "FALSE"}})};
+  model.entities[0].actions = {
+      action("Pay", {"Order_status = \"a\""}, {"Order_status' = \"b\""}, {"Order_ok"}, pay),
+      action("Ship", {"Order_status = \"b\"", "Order_ok = TRUE"}, {"Order_status' = \"c\""}, {"Order_ok"}, ship)};
+  model.steps = {
+      action("Approve", {"Card_status = \"x\""}, {"Order_ok' = TRUE"}, {"Order_status", "Card_status", "Note_flag"},
+             approve),
+      action("Approve_early", {"Order_status = \"a\""}, {"Order_ok' = TRUE"},
+             {"Order_status", "Card_status", "Note_flag"}, approve),
+      action("Mark", {}, {"Order_ok' = TRUE", "Note_flag' = TRUE"}, {"Order_status", "Card_status"}, mark)};
+  model.needs_fairness = true;
+  model.fair_steps = {{ship, "Run_Ship", "Run_Ship_forced"},
+                      {pay, "Run_Pay", "Run_Pay_forced"},
+                      {approve, "Run_Approve", "Run_Approve_forced"},
+                      {mark, "Run_Mark", "Run_Mark_forced"}};
+  model.properties = {{"P", "<>(Order_status = \"c\")", {}, std::nullopt, true}};
+
+  const std::optional<TlaModel> loose = tla_loose_form(model);
+  ASSERT_TRUE(loose);
+  EXPECT_EQ(loose->loose_left_out, (std::vector<std::string>{"Card_status", "Note_flag"}));
+  EXPECT_EQ(loose->loosened, (std::vector<std::string>{"Approve", "Mark"}));
+  std::vector<std::string> fair;
+  for (const TlaFairStep& step : loose->fair_steps) fair.push_back(step.name);
+  EXPECT_EQ(fair, (std::vector<std::string>{"Run_Ship", "Run_Pay"}));
+  // The fairness the module asks, as TLC reads it.
+  const std::string module = render_tla_module("M_loose", *loose, {});
+  const size_t at = module.find("Fairness ==\n");
+  ASSERT_NE(at, std::string::npos) << module;
+  EXPECT_EQ(module.substr(at, module.find("\n\n", at) - at),
+            "Fairness ==\n  /\\ WF_vars(Run_Ship)\n  /\\ WF_vars(Run_Pay)")
+      << "Mark writes the note the module leaves out, Approve reads the card\n"
+      << module;
+  for (const char* gone : {"Run_Approve", "Run_Mark"}) EXPECT_EQ(module.find(gone), std::string::npos) << gone;
+}
+
 }  // namespace
 }  // namespace trovlet

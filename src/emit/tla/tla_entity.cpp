@@ -757,12 +757,13 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   // rows others are deleted with.
   const bool cascades = std::any_of(context.index.cascades.begin(), context.index.cascades.end(),
                                     [&](const TlaCascade& cascade) { return cascade.owner == lifecycle.entity; });
-  // A bare `has(E)` or `none(E)` counts the rows of E made and not deleted,
-  // which needs no column.
-  const bool counted = (created || deletable) &&
-                       std::any_of(context.model.quantified_constraints.begin(),
+  // A quantifier ranges over the rows of E, which needs no column: the rows
+  // made and not deleted, or, where nothing makes or deletes them, the rows
+  // there from the start, which never change; the rule then reads only the
+  // relation.
+  const bool counted = std::any_of(context.model.quantified_constraints.begin(),
                                    context.model.quantified_constraints.end(), [&](const QuantifiedConstraint& q) {
-                                     return q.where.empty() && q.to_entity == lifecycle.entity;
+                                     return q.to_entity == lifecycle.entity || q.from_entity == lifecycle.entity;
                                    });
   // Rows held for the guards of runs need only their made flags.
   const bool owner = context.index.held_for_guards.count(lifecycle.entity) != 0;
@@ -782,7 +783,7 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   if (created || entity.deletable)
     variables.push_back({stem + "_made", std::string(kMadeColumn), "BOOLEAN", TlaVarKind::Bool});
   for (TlaVariable& variable : variables) variable.name = context.names.claim(variable.name);
-  if (variables.back().column == kMadeColumn) entity.made = variables.back().name;
+  if (!variables.empty() && variables.back().column == kMadeColumn) entity.made = variables.back().name;
   entity.variables = std::move(variables);
 
   Starts starts = starting_states(context, lifecycle, entity, record);

@@ -461,8 +461,8 @@ TEST(TlaExport, AfterAssertions) {
   const ExportCase cases[] = {
       {"two transitions on the raised event, names in byte order; two atoms joined in byte order",
        two_ways + "after(Checkout).assert(Order.status == paid, Order.done == false)\n",
-       {"AfterAssert_Checkout_0_idle == ENABLED(((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) /\\ "
-        "UNCHANGED vars) => ((Order_done = FALSE /\\ Order_status = \"paid\"))",
+       {"AfterAssert_Checkout_0_idle == ENABLED(UNCHANGED vars /\\ ((Order_Pay_new_to_paid \\/ "
+        "Order_Pay_paid_to_paid))) => ((Order_done = FALSE /\\ Order_status = \"paid\"))",
         "AfterAssert_Checkout_0_steps == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => ((Order_done' "
         "= FALSE /\\ Order_status' = \"paid\"))]_vars",
         "AfterAssert_Checkout_0 == AfterAssert_Checkout_0_steps /\\ []AfterAssert_Checkout_0_idle"},
@@ -483,7 +483,7 @@ TEST(TlaExport, AfterAssertions) {
        "sets(U, Rental, returned_on == present)\nsets(U, Rental, returned_on <= now, true)\n"
        "after(U).assert(Rental.returned_on == present)\n",
        {"AfterAssert_U_0_steps == [][(Rental_Go_open_to_returned) => (Rental_returned_on' # Null)]_vars",
-        "AfterAssert_U_0_idle == ENABLED((Rental_Go_open_to_returned) /\\ UNCHANGED vars) => (Rental_returned_on "
+        "AfterAssert_U_0_idle == ENABLED(UNCHANGED vars /\\ (Rental_Go_open_to_returned)) => (Rental_returned_on "
         "# Null)"},
        {}},
       {"so is present of a nullable Enum held with its variants",
@@ -506,8 +506,8 @@ TEST(TlaExport, AfterAssertions) {
       {"the index counts the after-assertion that does not map",
        two_ways + "after(Checkout).assert(Order.status == new)\n"
                   "after(Checkout).assert(Order.status == paid)\n",
-       {"AfterAssert_Checkout_1_idle == ENABLED(((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) /\\ "
-        "UNCHANGED vars) => (Order_status = \"paid\")",
+       {"AfterAssert_Checkout_1_idle == ENABLED(UNCHANGED vars /\\ ((Order_Pay_new_to_paid \\/ "
+        "Order_Pay_paid_to_paid))) => (Order_status = \"paid\")",
         "AfterAssert_Checkout_1_steps == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => (Order_status' "
         "= \"paid\")]_vars",
         "AfterAssert_Checkout_1 == AfterAssert_Checkout_1_steps /\\ []AfterAssert_Checkout_1_idle"},
@@ -549,9 +549,9 @@ TEST(TlaExport, AfterAssertions) {
        "entity Order \"O\" { id: Int @pk status: Enum(a, b) done: Bool }\nusecase U \"U\"\nevent Go \"G\"\n"
        "raises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, done == true)\n"
        "forbidden(Order, Order, Order.done == false, Order.status == b)\nafter(U).assert(Order.done == true)\n",
-       {"AfterAssert_U_0_idle == \\A o \\in Order_Ids: ENABLED(((Order_status[o] = \"a\") /\\ (Order_status' "
-        "= [Order_status EXCEPT ![o] = \"b\"]) /\\ (Order_done' = [Order_done EXCEPT ![o] = TRUE])) /\\ "
-        "UNCHANGED vars) => (Order_done[o] = TRUE)",
+       {"AfterAssert_U_0_idle == \\A o \\in Order_Ids: ENABLED(UNCHANGED vars /\\ ((Order_status[o] = \"a\") "
+        "/\\ (Order_status' = [Order_status EXCEPT ![o] = \"b\"]) /\\ (Order_done' = [Order_done EXCEPT ![o] = "
+        "TRUE]))) => (Order_done[o] = TRUE)",
         "AfterAssert_U_0_steps == [][\\A o \\in Order_Ids: ((Order_Go_a_to_b) /\\ (Order_status[o] = \"a\") /\\ "
         "(Order_status' = [Order_status EXCEPT ![o] = \"b\"]) /\\ (Order_done' = [Order_done EXCEPT ![o] = TRUE])) "
         "=> (Order_done'[o] = TRUE)]_vars",
@@ -560,7 +560,7 @@ TEST(TlaExport, AfterAssertions) {
       {"a step of the use case's own is one of its steps",
        kOrder + "updates(Checkout, Order)\nsets(Checkout, Order, flag == true)\n"
                 "transitions(Order.status, Pay, new -> paid)\nafter(Checkout).assert(Order.flag == true)\n",
-       {"AfterAssert_Checkout_0_idle == ENABLED((Order_uc_Checkout) /\\ UNCHANGED vars) => (Order_flag "
+       {"AfterAssert_Checkout_0_idle == ENABLED(UNCHANGED vars /\\ (Order_uc_Checkout)) => (Order_flag "
         "= TRUE)",
         "AfterAssert_Checkout_0_steps == [][(Order_uc_Checkout) => (Order_flag' = TRUE)]_vars",
         "AfterAssert_Checkout_0 == AfterAssert_Checkout_0_steps /\\ []AfterAssert_Checkout_0_idle"},
@@ -579,14 +579,14 @@ TEST(TlaExport, AfterAssertions) {
       {"a comparison on an integer axis reads both sides after the step, which may move either",
        "entity Order \"O\" { status: Enum(a, b) n: Int m: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > m)\nafter(U).assert(Order.n >= Order.m)\n",
-       {"AfterAssert_U_0_idle == ENABLED((Order_Go_a_to_b) /\\ UNCHANGED vars) => (Order_n >= Order_m)",
+       {"AfterAssert_U_0_idle == ENABLED(UNCHANGED vars /\\ (Order_Go_a_to_b)) => (Order_n >= Order_m)",
         "AfterAssert_U_0_steps == [][(Order_Go_a_to_b) => (Order_n' >= Order_m')]_vars",
         "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
        {}},
       {"so does a comparison of two Bools",
        "entity Order \"O\" { status: Enum(a, b) p: Bool q: Bool }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
        "transitions(Order.status, Go, a -> b)\nsets(U, Order, p == q, true)\nafter(U).assert(Order.p == Order.q)\n",
-       {"AfterAssert_U_0_idle == ENABLED((Order_Go_a_to_b) /\\ UNCHANGED vars) => (Order_p = Order_q)",
+       {"AfterAssert_U_0_idle == ENABLED(UNCHANGED vars /\\ (Order_Go_a_to_b)) => (Order_p = Order_q)",
         "AfterAssert_U_0_steps == [][(Order_Go_a_to_b) => (Order_p' = Order_q')]_vars",
         "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
        {"Order: an effect on `p==q` moves both p and q, to any values that make it come out as the effect says; a "
@@ -598,8 +598,8 @@ TEST(TlaExport, AfterAssertions) {
        "after(U).assert(Order.p == true)\n",
        {"U ==", "  /\\ Card_status = \"x\"", "  /\\ Card_status' = \"y\"", "  /\\ Order_status = \"a\"",
         "  /\\ Order_status' = \"b\"", "  /\\ UNCHANGED Order_p",
-        "AfterAssert_U_0_idle == (ENABLED((U_partly) /\\ UNCHANGED vars) => ((Order_status = \"a\") => (Order_p = "
-        "TRUE))) /\\ (ENABLED((U) /\\ UNCHANGED vars) => (Order_p = TRUE))",
+        "AfterAssert_U_0_idle == (ENABLED(UNCHANGED vars /\\ (U_partly)) => ((Order_status = \"a\") => (Order_p = "
+        "TRUE))) /\\ (ENABLED(UNCHANGED vars /\\ (U)) => (Order_p = TRUE))",
         "AfterAssert_U_0_steps == [][((U_partly) => ((Order_status = \"a\") => (Order_p' = TRUE))) /\\ ((U) => "
         "(Order_p' = TRUE))]_vars",
         "AfterAssert_U_0 == AfterAssert_U_0_steps /\\ []AfterAssert_U_0_idle"},
@@ -1567,7 +1567,7 @@ TEST(TlaExport, AfterAssertionsSeeRunsThatChangeNothing) {
        "event Edited \"D\"\nraises(Edit, Edited)\ntransitions(Order.status, Edited, draft -> draft)\n"
        "after(Edit).assert(Order.confirmed == true)\n",
        {"VARIABLES Order_status, Order_confirmed",
-        "AfterAssert_Edit_0_idle == ENABLED((Order_Edited_draft_to_draft) /\\ UNCHANGED vars) => (Order_confirmed "
+        "AfterAssert_Edit_0_idle == ENABLED(UNCHANGED vars /\\ (Order_Edited_draft_to_draft)) => (Order_confirmed "
         "= TRUE)",
         "AfterAssert_Edit_0_steps == [][(Order_Edited_draft_to_draft) => (Order_confirmed' = TRUE)]_vars",
         "AfterAssert_Edit_0 == AfterAssert_Edit_0_steps /\\ []AfterAssert_Edit_0_idle"},
@@ -1642,7 +1642,7 @@ TEST(TlaExport, StartingStates) {
        {"VARIABLES Job_status, Job_n", "IntRange == (0..5) \\cup {-1}", "  /\\ Job_n = 2",
         "  /\\ Job_n' \\in (IF {v \\in IntRange: v <= 0} = {} THEN IntRange ELSE {v \\in IntRange: v <= 0})",
         "  /\\ Job_n' = 1", "Forbidden_Job_0 == ~(Job_status = \"done\" /\\ Job_n <= 0)",
-        "AfterAssert_Finish_0_idle == ENABLED((Job_Done_open_to_done) /\\ UNCHANGED vars) => (Job_n <= "
+        "AfterAssert_Finish_0_idle == ENABLED(UNCHANGED vars /\\ (Job_Done_open_to_done)) => (Job_n <= "
         "0)",
         "AfterAssert_Finish_0_steps == [][(Job_Done_open_to_done) => (Job_n' <= 0)]_vars",
         "AfterAssert_Finish_0 == AfterAssert_Finish_0_steps /\\ []AfterAssert_Finish_0_idle"},

@@ -316,11 +316,15 @@ transitions(Shelf.status, Filled, empty -> full)
             (std::vector<std::vector<std::string>>{{"Forbidden_Room_0", "Forbidden_Ticket_0"}}));
   // A label that Fill writes doubles the states: the status alone is a run
   // of its own, though its cone lies within the other's, so that its
-  // counterexample need not wait for the larger run.
-  EXPECT_EQ(runs_of(desk(constant + "sets(Fill, Shelf, label == true)\nforbidden(Shelf, status == full)\n"
-                                    "forbidden(Shelf, status == full, label == true)"))
-                .checks,
-            (std::vector<std::vector<std::string>>{{"Forbidden_Shelf_0"}, {"Forbidden_Shelf_1"}}));
+  // counterexample need not wait for the larger run; so it is where only
+  // the larger run holds more states than the split threshold.
+  for (double split_above : {0.0, 3.0})
+    EXPECT_EQ(runs_of(desk(constant + "sets(Fill, Shelf, label == true)\nforbidden(Shelf, status == full)\n"
+                                      "forbidden(Shelf, status == full, label == true)"),
+                      split_above)
+                  .checks,
+              (std::vector<std::vector<std::string>>{{"Forbidden_Shelf_0"}, {"Forbidden_Shelf_1"}}))
+        << split_above;
 }
 
 // A rule the module folds to a constant reads nothing: the smallest run

@@ -61,7 +61,7 @@ Safety ==
   /\ CrossForbidden_0
 
 AfterAssert_HoldCopy_0_steps == [][\A c \in Copy_Ids: ((Copy_CopyTrapped_available_to_on_hold_shelf) /\ (Copy_circulation_status[c] = "available") /\ (Copy_circulation_status' = [Copy_circulation_status EXCEPT ![c] = "on_hold_shelf"]) /\ (Copy_flagged' = [Copy_flagged EXCEPT ![c] = FALSE])) => (Copy_circulation_status'[c] = "on_hold_shelf")]_vars
-AfterAssert_HoldCopy_0_idle == \A c \in Copy_Ids: ENABLED(((Copy_circulation_status[c] = "available") /\ (Copy_circulation_status' = [Copy_circulation_status EXCEPT ![c] = "on_hold_shelf"]) /\ (Copy_flagged' = [Copy_flagged EXCEPT ![c] = FALSE])) /\ UNCHANGED vars) => (Copy_circulation_status[c] = "on_hold_shelf")
+AfterAssert_HoldCopy_0_idle == \A c \in Copy_Ids: ENABLED(UNCHANGED vars /\ ((Copy_circulation_status[c] = "available") /\ (Copy_circulation_status' = [Copy_circulation_status EXCEPT ![c] = "on_hold_shelf"]) /\ (Copy_flagged' = [Copy_flagged EXCEPT ![c] = FALSE]))) => (Copy_circulation_status[c] = "on_hold_shelf")
 AfterAssert_HoldCopy_0 == AfterAssert_HoldCopy_0_steps /\ []AfterAssert_HoldCopy_0_idle
 
 THEOREM Spec => []Safety

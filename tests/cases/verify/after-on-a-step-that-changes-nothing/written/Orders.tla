@@ -27,7 +27,7 @@ Spec == Init /\ [][Next]_vars
 Safety == TypeOK
 
 AfterAssert_Edit_0_steps == [][(Order_Edited_draft_to_draft) => (Order_confirmed' = TRUE)]_vars
-AfterAssert_Edit_0_idle == ENABLED((Order_Edited_draft_to_draft) /\ UNCHANGED vars) => (Order_confirmed = TRUE)
+AfterAssert_Edit_0_idle == ENABLED(UNCHANGED vars /\ (Order_Edited_draft_to_draft)) => (Order_confirmed = TRUE)
 AfterAssert_Edit_0 == AfterAssert_Edit_0_steps /\ []AfterAssert_Edit_0_idle
 
 THEOREM Spec => []Safety

@@ -87,7 +87,7 @@ Safety ==
 AmountsStaySmall == [](Order_amount <= 5)
 ShippedOrdersAreArchived == (Order_status = "shipped") ~> (Order_archived = FALSE)
 AfterAssert_PayOrder_0_steps == [][(Order_OrderPaid_pending_to_paid) => ((Order_archived' = FALSE /\ Order_status' = "paid"))]_vars
-AfterAssert_PayOrder_0_idle == ENABLED((Order_OrderPaid_pending_to_paid) /\ UNCHANGED vars) => ((Order_archived = FALSE /\ Order_status = "paid"))
+AfterAssert_PayOrder_0_idle == ENABLED(UNCHANGED vars /\ (Order_OrderPaid_pending_to_paid)) => ((Order_archived = FALSE /\ Order_status = "paid"))
 AfterAssert_PayOrder_0 == AfterAssert_PayOrder_0_steps /\ []AfterAssert_PayOrder_0_idle
 
 THEOREM Spec => []Safety

@@ -56,10 +56,10 @@ Safety ==
   /\ CrossInvariant_0
 
 AfterAssert_PayOrder_0_steps == [][\A o \in Order_Ids: ((Order_OrderPaid_pending_to_paid) /\ (Order_status[o] = "pending") /\ (Order_status' = [Order_status EXCEPT ![o] = "paid"]) /\ (Order_archived' = [Order_archived EXCEPT ![o] = TRUE])) => ((Order_archived'[o] = TRUE /\ Order_status'[o] = "paid"))]_vars
-AfterAssert_PayOrder_0_idle == \A o \in Order_Ids: ENABLED(((Order_status[o] = "pending") /\ (Order_status' = [Order_status EXCEPT ![o] = "paid"]) /\ (Order_archived' = [Order_archived EXCEPT ![o] = TRUE])) /\ UNCHANGED vars) => ((Order_archived[o] = TRUE /\ Order_status[o] = "paid"))
+AfterAssert_PayOrder_0_idle == \A o \in Order_Ids: ENABLED(UNCHANGED vars /\ ((Order_status[o] = "pending") /\ (Order_status' = [Order_status EXCEPT ![o] = "paid"]) /\ (Order_archived' = [Order_archived EXCEPT ![o] = TRUE]))) => ((Order_archived[o] = TRUE /\ Order_status[o] = "paid"))
 AfterAssert_PayOrder_0 == AfterAssert_PayOrder_0_steps /\ []AfterAssert_PayOrder_0_idle
 AfterAssert_Activate_1_steps == [][\A c \in Customer_Ids: ((Customer_Activated_prospect_to_active) /\ (Customer_status[c] = "prospect") /\ (Customer_status' = [Customer_status EXCEPT ![c] = "active"]) /\ (Customer_verified' = [Customer_verified EXCEPT ![c] = TRUE])) => (Customer_verified'[c] = TRUE)]_vars
-AfterAssert_Activate_1_idle == \A c \in Customer_Ids: ENABLED(((Customer_status[c] = "prospect") /\ (Customer_status' = [Customer_status EXCEPT ![c] = "active"]) /\ (Customer_verified' = [Customer_verified EXCEPT ![c] = TRUE])) /\ UNCHANGED vars) => (Customer_verified[c] = TRUE)
+AfterAssert_Activate_1_idle == \A c \in Customer_Ids: ENABLED(UNCHANGED vars /\ ((Customer_status[c] = "prospect") /\ (Customer_status' = [Customer_status EXCEPT ![c] = "active"]) /\ (Customer_verified' = [Customer_verified EXCEPT ![c] = TRUE]))) => (Customer_verified[c] = TRUE)
 AfterAssert_Activate_1 == AfterAssert_Activate_1_steps /\ []AfterAssert_Activate_1_idle
 
 THEOREM Spec => []Safety
