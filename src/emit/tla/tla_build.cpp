@@ -577,7 +577,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   tla_belonging_flags(context, tla.entities, tla.links);
   tla_delete_related_rows(context, tla.entities, tla.links);
   tla_renewal_flags(context, tla.entities);
-  tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
+  tla.steps = tla_usecase_steps(context, tla.entities, tla.links, tla.notes);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
   ask_for_needed_rows(context, tla.entities, tla.steps);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);
