@@ -239,6 +239,18 @@ TEST(TlaTies, ThroughAThirdEntity) {
       "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
       "transitions(Account.status, Ended, riding -> active)\n"
       "when(Bike, status == rented).has(Rental, status == started)\n";
+  // Both runs may leave entities alone; EndRental's three are tied.
+  const std::vector<std::string> warnings = {
+      "usecase StartRental moves Account and Bike in one run; where no row of Account or Bike can take its "
+      "transitions, the model leaves open whether it runs: the module lets it run and change the rest "
+      "(StartRental_partly), and weak fairness never forces such a run",
+      full("StartRental", "Rental"),
+      "usecase EndRental moves Account and Bike and Rental in one run; where no row of Account or Bike or Rental "
+      "related to the rows it works on can take its transitions, the model leaves open whether it runs: the module "
+      "lets it run and change the rest (EndRental_partly_Account, EndRental_partly_Bike, "
+      "EndRental_partly_Account_Bike, EndRental_partly_Rental, EndRental_partly_Account_Rental, "
+      "EndRental_partly_Bike_Rental, EndRental_partly_Account_Bike_Rental), and weak fairness never forces such a "
+      "run"};
   const TieCase cases[] = {
       {"a rental belongs to its bike and to its account",
        rental + "relate(Rental, Bike, N:1)\nrelate(Rental, Account, N:1)\n",
@@ -253,16 +265,7 @@ TEST(TlaTies, ThroughAThirdEntity) {
         "    /\\ ~(\\E r_2_2 \\in Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ "
         "((Rental_made[r_2_2]) /\\ (Rental_status[r_2_2] = \"started\")))"},
        {},
-       {"usecase StartRental moves Account and Bike in one run; where no row of Account or Bike can take its "
-        "transitions, the model leaves open whether it runs: the module lets it run and change the rest "
-        "(StartRental_partly), and weak fairness never forces such a run",
-        full("StartRental", "Rental"),
-        "usecase EndRental moves Account and Bike and Rental in one run; where no row of Account or Bike or Rental "
-        "related to the rows it works on can take its transitions, the model leaves open whether it runs: the module "
-        "lets it run and change the rest (EndRental_partly_Account, EndRental_partly_Bike, "
-        "EndRental_partly_Account_Bike, EndRental_partly_Rental, EndRental_partly_Account_Rental, "
-        "EndRental_partly_Bike_Rental, EndRental_partly_Account_Bike_Rental), and weak fairness never forces such a "
-        "run"},
+       warnings,
        {note("StartRental", "the row of Rental it makes belongs to the row of Account it moves and to the row of "
                             "Bike it moves"),
         note("EndRental",
@@ -272,17 +275,11 @@ TEST(TlaTies, ThroughAThirdEntity) {
                 "entity Receipt \"P\" { id: Int @pk }\ncreates(EndRental, Receipt)\nrelate(Receipt, Rental, N:1)\n",
        {},
        {},
-       {"usecase StartRental moves Account and Bike in one run; where no row of Account or Bike can take its "
-        "transitions, the model leaves open whether it runs: the module lets it run and change the rest "
-        "(StartRental_partly), and weak fairness never forces such a run",
-        full("StartRental", "Rental"),
-        "usecase EndRental moves Account and Bike and Rental in one run; where no row of Account or Bike or Rental "
-        "related to the rows it works on can take its transitions, the model leaves open whether it runs: the module "
-        "lets it run and change the rest (EndRental_partly_Account, EndRental_partly_Bike, "
-        "EndRental_partly_Account_Bike, EndRental_partly_Rental, EndRental_partly_Account_Rental, "
-        "EndRental_partly_Bike_Rental, EndRental_partly_Account_Bike_Rental), and weak fairness never forces such a "
-        "run",
-        full("EndRental", "Receipt")},
+       [&] {
+         std::vector<std::string> more = warnings;
+         more.push_back(full("EndRental", "Receipt"));
+         return more;
+       }(),
        {note("StartRental", "the row of Rental it makes is the partner of the row of Account it moves and belongs "
                             "to the row of Bike it moves"),
         note("EndRental", "the row of Receipt it makes belongs to the row of Rental it moves; the row of Rental it "
