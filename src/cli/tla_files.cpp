@@ -66,9 +66,10 @@ std::optional<std::string> check_proof_obligations(const std::vector<std::string
   return fmt::format("TLA+ export dropped or corrupted proof obligations:\n  - {}", fmt::join(fatal, "\n  - "));
 }
 
-Status report_export_warnings(const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) print_stderr(fmt::format("warning: tla export: {}\n", warning));
-  if (std::optional<std::string> failure = check_proof_obligations(warnings)) return Error(*failure);
+Status report_export_warnings(const TlaExport& exported) {
+  for (const std::string& warning : exported.warnings) print_stderr(fmt::format("warning: tla export: {}\n", warning));
+  for (const std::string& note : exported.notes) print_stderr(fmt::format("note: {}\n", note));
+  if (std::optional<std::string> failure = check_proof_obligations(exported.warnings)) return Error(*failure);
   return {};
 }
 
@@ -105,7 +106,7 @@ Status write_tla_texts(const TlaFilePair& files, std::string_view module, std::s
 
 Status run_export_tla(const Model& model, const EmitOptions& options, const fs::path& out) {
   const TlaExport exported = export_tla_named(model, options, requested_tla_module(out));
-  if (Status clean = report_export_warnings(exported.warnings); !clean) return clean;
+  if (Status clean = report_export_warnings(exported); !clean) return clean;
   fs::path directory;
   if (out_has_extension(out, "tla") || out_has_extension(out, "cfg")) {
     // A file was named: the two files go beside it, under the module's name.

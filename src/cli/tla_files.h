@@ -30,9 +30,10 @@ std::vector<std::string> fatal_export_warnings(const std::vector<std::string>& w
 // "  - {}" line per fatal warning.
 std::optional<std::string> check_proof_obligations(const std::vector<std::string>& warnings);
 
-// Prints every warning as "warning: tla export: {}", then fails with the
-// proof-obligation text when one of them is fatal.
-Status report_export_warnings(const std::vector<std::string>& warnings);
+// Prints every warning as "warning: tla export: {}" and every note as
+// "note: {}", then fails with the proof-obligation text when one of the
+// warnings is fatal.
+Status report_export_warnings(const TlaExport& exported);
 
 // The two files of one export.
 struct TlaFilePair {

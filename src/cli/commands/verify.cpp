@@ -463,7 +463,7 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
   // cone, those of several at once.
   const TlaExport exported = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true}, workspace.model,
                                       EmitOptions{}, requested_tla_module(out));
-  if (Status clean = report_export_warnings(exported.warnings); !clean) return std::move(clean).error();
+  if (Status clean = report_export_warnings(exported); !clean) return std::move(clean).error();
   Result<std::chrono::seconds> time_limit = tlc_time_limit_from_environment();
   if (!time_limit) return std::move(time_limit).error();
   Result<WorkPlace> place = choose_work_place(out, exported.module_name);

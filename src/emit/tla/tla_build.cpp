@@ -120,21 +120,10 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
   std::set<std::pair<EntityKey, EntityKey>> pairs;
   std::set<std::pair<EntityKey, TlaLinkKind>> members;
   for (const Predicate& predicate : model.predicates) {
-    TlaLinkKind kind = TlaLinkKind::Owner;
-    switch (predicate.kind) {
-      case EdgeKind::RelateOneToMany:
-      case EdgeKind::RelateManyToOne: break;
-      case EdgeKind::RelateOneToOne: kind = TlaLinkKind::Partner; break;
-      case EdgeKind::RelateManyToMany: kind = TlaLinkKind::Related; break;
-      default: continue;
-    }
-    std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
-    std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
-    if (!subject || !object) continue;
-    const bool first_refers =
-        predicate.kind == EdgeKind::RelateManyToOne || predicate.kind == EdgeKind::RelateOneToOne;
-    const EntityKey member = first_refers ? *subject : *object;
-    const EntityKey owner = first_refers ? *object : *subject;
+    const std::optional<TlaRelationSides> sides = tla_relation_sides(predicate);
+    if (!sides) continue;
+    const TlaLinkKind kind = sides->kind;
+    const EntityKey member = sides->member, owner = sides->owner;
     auto member_entity = exported.find(member), owner_entity = exported.find(owner);
     // A relation to an entity without state has no instance set to map to.
     if (member_entity == exported.end() || owner_entity == exported.end()) continue;
@@ -579,7 +568,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   tla_belonging_flags(context, tla.entities, tla.links);
   tla_delete_related_rows(context, tla.entities, tla.links);
   tla_renewal_flags(context, tla.entities);
-  tla.steps = tla_usecase_steps(context, tla.entities, tla.links);
+  tla.steps = tla_usecase_steps(context, tla.entities, tla.links, tla.notes);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
   ask_for_needed_rows(context, tla.entities, tla.steps);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);

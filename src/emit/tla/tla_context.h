@@ -4,6 +4,7 @@
 // exported entities by key, and the binders of one cross-entity formula.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -165,9 +166,28 @@ struct TlaIndex {
   // and those up the cascade that deletes it: the module holds two rows of
   // each, one to go and one to stay.
   std::unordered_set<EntityKey> second_row;
+  // The `relate` statements between two distinct entities, any kind, in
+  // predicate order, by the pair (the smaller key first): one run ties the
+  // rows of a pair that exactly one of them joins.
+  std::map<std::pair<EntityKey, EntityKey>, std::vector<const Predicate*>> relations;
 
   const EntityStatements& statements(EntityKey entity) const;
+  // The statements joining `a` and `b`; none for an entity with itself.
+  const std::vector<const Predicate*>& relations_between(EntityKey a, EntityKey b) const;
 };
+
+// The two sides of a `relate` statement between entities: the member, whose
+// rows hold the foreign key (the many side of 1:N and N:1, the first
+// entity of a 1:1, the second of an N:M), and the owner.
+struct TlaRelationSides {
+  EntityKey member;
+  EntityKey owner;
+  TlaLinkKind kind = TlaLinkKind::Owner;
+};
+std::optional<TlaRelationSides> tla_relation_sides(const Predicate& predicate);
+
+// `relate(Subject, Object, N:1)`, as the model writes it.
+std::string tla_relation_text(const Model& model, const Predicate& predicate);
 
 TlaIndex build_tla_index(const Model& model);
 

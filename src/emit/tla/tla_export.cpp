@@ -176,6 +176,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   result.module_name = tla_module_name(name);
   const std::vector<EntityLifecycle> lifecycles = entity_lifecycles(model);
   TlaModel tla = build_tla_model(model, lifecycles, emitter.include_data_axes, result.warnings);
+  result.notes = tla.notes;
   std::optional<TlaModel> whole;
   if (emitter.only_cone) {
     whole = tla;

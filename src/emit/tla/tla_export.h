@@ -79,6 +79,9 @@ struct TlaExport {
   std::string module;
   std::string cfg;
   std::vector<std::string> warnings;  // in the order raised
+  // What the module reads that the model says only through its relations:
+  // per use case, the rows its run ties, said as a note (`note: ...`).
+  std::vector<std::string> notes = {};
   // Some property is an eventually or leads_to, which TLC checks under weak
   // fairness of Next only.
   bool assumes_fairness = false;

@@ -916,13 +916,9 @@ TEST(TlaExport, OneToOneStopsNoRow) {
         fmt::format("    /\\ \\E w \\in {} \\cup {{0}}: Bill_partner' = IF w = 0 THEN Bill_partner ELSE [Bill_partner "
                     "EXCEPT ![w] = a]",
                     free_bills),
-        "    /\\ \\E v \\in ({a_2_2 \\in Appointment_Ids: Appointment_made'[a_2_2]} \\ {Bill_partner[b_2_4]: b_2_4 \\in "
-        "Bill_Ids \\ {b}}) \\cup {0}, w \\in {b_2_5 \\in Bill_Ids: Bill_made[b_2_5] /\\ Bill_partner[b_2_5] = 0} "
-        "\\cup {0}: (w # 0 => v # a) /\\ Bill_partner' = [b_2_3 \\in Bill_Ids |-> IF b_2_3 = b THEN v ELSE IF b_2_3 = "
-        "w THEN a ELSE Bill_partner[b_2_3]]"},
-       {"usecase WalkIn makes a row of Bill and a row of Appointment in one run; the model does not tie the two rows, "
-        "so the new row of Bill may belong to another row of Appointment than the one the run makes",
-        fmt::format(fmt::runtime(full), "Appointment", "two"), fmt::format(fmt::runtime(full), "Bill", "two")}},
+        // One run that makes both ties them: partners, optional or not.
+        "    /\\ Bill_partner' = [Bill_partner EXCEPT ![b] = a]"},
+       {fmt::format(fmt::runtime(full), "Appointment", "two"), fmt::format(fmt::runtime(full), "Bill", "two")}},
       optional);
   // One row each: no partner guards a creation.
   const TlaExport one =
@@ -1042,9 +1038,8 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
               std::vector<std::string>{deletes_no_row})
         << deleted;
   // One run that makes an account and a card, or makes an account and
-  // deletes the card: of a mandatory 1:1 the two rows made are partners;
-  // of an optional one the card's own choice, or its deletion, stands for
-  // the account's.
+  // deletes the card: the two rows one run makes are partners, of an
+  // optional 1:1 too; the card's deletion stands for the account's choice.
   const std::string both =
       "entity Account \"A\" { id: Int @pk }\nentity Card \"C\" { id: Int @pk status: Enum(active, used) }\n"
       "usecase Close \"X\"\nusecase Both \"B\"\nusecase Swap \"S\"\ndeletes(Close, Account)\n"
@@ -1066,7 +1061,7 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ ~Card_made\n"
             "  /\\ Card_status' = \"active\"\n"
             "  /\\ Card_made' = TRUE\n"
-            "  /\\ Card_of_Account' \\in {FALSE, Account_made'}")
+            "  /\\ Card_of_Account' = TRUE")
       << one.module;
   EXPECT_EQ(action_text(one.module, "Swap"),
             "Swap ==\n"
@@ -1214,141 +1209,6 @@ TEST(TlaExport, RunsThatNeedARowAreForcedOnlyWhereTheyTakeOne) {
         << c.name << "\n" << out.module;
     EXPECT_EQ(out.warnings, c.warnings) << c.name;
   }
-}
-
-// A run that makes a row and changes a row of an entity related to it does
-// not tie the two: the new row relates as any new row does, and a warning
-// says so, where the module holds more than one row of each; nor does one
-// that moves, sets or deletes a row of each of two related entities.
-TEST(TlaExport, RowsOneRunDoesNotTie) {
-  const std::string shop =
-      "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
-      "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Order.status, Placed, open -> placed)\n";
-  const std::string partly =
-      "usecase Add moves Order in one run; where no row of Order can take its transitions, the model leaves open "
-      "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces such "
-      "a run";
-  // Add moves a line as well as an order.
-  const std::string moved = "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\n"
-                            "entity Line \"L\" { id: Int @pk status: Enum(open, placed) }\nusecase Add \"A\"\n"
-                            "event Placed \"P\"\nraises(Add, Placed)\ntransitions(Order.status, Placed, open -> placed)\n"
-                            "transitions(Line.status, Placed, open -> placed)\n";
-  const std::string both_partly =
-      "usecase Add moves Line and Order in one run; where no row of Line or Order can take its transitions, the model "
-      "leaves open whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never "
-      "forces such a run";
-  auto full = [](std::string_view entity) {
-    return fmt::format("usecase Add makes a row of {0} in a run that changes more; where every row of {0} the "
-                       "module holds is made, it runs all the same (Add_{0}_full) and makes a row the module does "
-                       "not hold: no row of {0} beyond the two it holds is checked",
-                       entity);
-  };
-  const ExportCase cases[] = {
-      {"a new line may belong to another order than the one the run moves",
-       shop + "creates(Add, Line)\nrelate(Line, Order, N:1)\nwhen(Order, status == placed).has(Line)\n",
-       {},
-       {"usecase Add makes a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
-        "the new row of Line may belong to another row of Order than the one the run moves",
-        partly, full("Line")}},
-      {"or be related to other orders, in an N:M relation",
-       shop + "creates(Add, Line)\nrelate(Order, Line, N:M)\nwhen(Order, status == placed).has(Line)\n",
-       {},
-       {"usecase Add makes a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
-        "the new row of Line may be related to another row of Order than the one the run moves",
-        partly, full("Line")}},
-      {"a new line may belong to another order than the one the same run makes",
-       shop + "usecase Place \"P\"\ncreates(Place, Order)\ncreates(Place, Line)\nrelate(Line, Order, N:1)\n"
-              "when(Order, status == placed).has(Line)\n",
-       {},
-       {"usecase Place makes a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
-        "new row of Line may belong to another row of Order than the one the run makes",
-        "usecase Place makes a row of Line in a run that changes more; where every row of Line the module holds is "
-        "made, it runs all the same (Place_Line_full) and makes a row the module does not hold: no row of Line "
-        "beyond the two it holds is checked",
-        "usecase Place makes a row of Order in a run that changes more; where every row of Order the module holds is "
-        "made, it runs all the same (Place_Order_full) and makes a row the module does not hold: no row of Order "
-        "beyond the two it holds is checked"}},
-      {"the relation written from the order side reads the same",
-       shop + "creates(Add, Line)\nrelate(Order, Line, 1:N)\nwhen(Line, ok == false).has(Order, status == open)\n",
-       {},
-       {"usecase Add makes a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
-        "the new row of Line may belong to another row of Order than the one the run moves",
-        partly, full("Line")}},
-      {"a new order keeps out of the lines the run moves",
-       "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\n"
-       "entity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
-       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
-       "creates(Add, Order)\nrelate(Line, Order, N:1)\nwhen(Order, status == open).has(Line, status == placed)\n",
-       {},
-       {"usecase Add makes a row of Order and moves a row of Line in one run; the model does not tie the two rows, so "
-        "the row of Line the run moves stays related as it was, not to the new row of Order",
-        "usecase Add moves Line in one run; where no row of Line can take its transitions, the model leaves open "
-        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
-        "such a run",
-        full("Order")}},
-      {"a line the run sets need not belong to the order it moves",
-       shop + "updates(Add, Line)\nsets(Add, Line, ok == true)\nrelate(Line, Order, N:1)\n"
-              "when(Order, status == placed).has(Line, ok == true)\n",
-       {},
-       {"usecase Add sets a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
-        "the row of Line the run sets need not belong to the row of Order it moves",
-        partly}},
-      {"two rows the run moves need not be related, in an N:M relation",
-       moved + "relate(Order, Line, N:M)\nwhen(Order, status == placed).has(Line, status == placed)\n",
-       {},
-       {"usecase Add moves a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
-        "row of Line the run moves need not be related to the row of Order it moves",
-        both_partly}},
-      {"nor partners, in a 1:1",
-       moved + "relate(Line, Order, 1:1).optional()\nwhen(Order, status == placed).has(Line, status == placed)\n",
-       {},
-       {"usecase Add moves a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
-        "row of Line the run moves need not be the partner of the row of Order it moves",
-        both_partly}},
-      {"with one row of each and no relation the module holds, nothing is untied",
-       moved + "relate(Line, Order, N:1)\nforbidden(Line, status == placed)\n", {}, {both_partly}},
-      {"a line the run deletes need not belong to the order it moves",
-       shop + "deletes(Add, Line)\nrelate(Line, Order, N:1)\nwhen(Order, status == placed).has(Line)\n",
-       {},
-       {"usecase Add deletes a row of Line and moves a row of Order in one run; the model does not tie the two rows, "
-        "so the row of Line the run deletes need not belong to the row of Order it moves",
-        partly}},
-      {"nor a line it moves to the order it deletes",
-       "entity Order \"O\" { id: Int @pk }\nentity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
-       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
-       "deletes(Add, Order)\nrelate(Line, Order, 1:1)\nwhen(Line, status == open).has(Order)\n",
-       {},
-       {"usecase Add moves a row of Line and deletes a row of Order in one run; the model does not tie the two rows, "
-        "so the row of Line the run moves need not be the partner of the row of Order it deletes",
-        "usecase Add moves Line in one run; where no row of Line can take its transitions, the model leaves open "
-        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
-        "such a run"}},
-      {"nor two rows it deletes",
-       "entity Order \"O\" { id: Int @pk on: Bool }\nentity Line \"L\" { id: Int @pk }\nusecase Add \"A\"\n"
-       "deletes(Add, Order)\ndeletes(Add, Line)\nrelate(Order, Line, N:M)\nwhen(Order, on == false).has(Line)\n",
-       {},
-       {"usecase Add deletes a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
-        "row of Line the run deletes need not be related to the row of Order it deletes"}},
-      {"lines deleted with the order they belong to go with it: the run ties them, and is refused as it moves a line",
-       "entity Order \"O\" { id: Int @pk }\nentity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
-       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
-       "deletes(Add, Order)\nrelate(Line, Order, N:1).on_delete(cascade)\nwhen(Line, status == open).has(Order)\n",
-       {},
-       {"[TLA_FATAL:step_unexported] usecase Add changes Line_status through both Line and Order in one run, which "
-        "the module cannot write as one step\n  hint: let one use case delete rows of Order (the rows of Line that "
-        "belong to them through `on_delete(cascade)` go with them) and another move or set rows of Line, or drop the "
-        "cascade that deletes rows of Line with those of Order",
-        "usecase Add moves Line in one run; where no row of Line can take its transitions, the model leaves open "
-        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
-        "such a run"}},
-      {"with one row of each, the new line belongs to the one order the run moves",
-       shop + "creates(Add, Line)\nrelate(Line, Order, N:1)\nforbidden(Line, ok == true)\n",
-       {},
-       {partly, "usecase Add makes a row of Line in a run that changes more; where every row of Line the module holds "
-                "is made, it runs all the same (Add_Line_full) and makes a row the module does not hold: no row of "
-                "Line beyond the one it holds is checked"}},
-  };
-  for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
 
 // A use case that deletes a row of an entity and makes one is one step: the

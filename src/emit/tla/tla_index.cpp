@@ -17,11 +17,40 @@ const EntityStatements& TlaIndex::statements(EntityKey entity) const {
   return found == entities.end() ? kNone : found->second;
 }
 
+const std::vector<const Predicate*>& TlaIndex::relations_between(EntityKey a, EntityKey b) const {
+  static const std::vector<const Predicate*> kNone;
+  auto found = relations.find(std::minmax(a, b));
+  return found == relations.end() ? kNone : found->second;
+}
+
+std::optional<TlaRelationSides> tla_relation_sides(const Predicate& predicate) {
+  TlaLinkKind kind = TlaLinkKind::Owner;
+  switch (predicate.kind) {
+    case EdgeKind::RelateOneToMany:
+    case EdgeKind::RelateManyToOne: break;
+    case EdgeKind::RelateOneToOne: kind = TlaLinkKind::Partner; break;
+    case EdgeKind::RelateManyToMany: kind = TlaLinkKind::Related; break;
+    default: return std::nullopt;
+  }
+  std::optional<EntityKey> subject = predicate.subject.as<NodeKind::Entity>();
+  std::optional<EntityKey> object = predicate.object.as<NodeKind::Entity>();
+  if (!subject || !object) return std::nullopt;
+  const bool first_refers = predicate.kind == EdgeKind::RelateManyToOne || predicate.kind == EdgeKind::RelateOneToOne;
+  return TlaRelationSides{first_refers ? *subject : *object, first_refers ? *object : *subject, kind};
+}
+
+std::string tla_relation_text(const Model& model, const Predicate& predicate) {
+  return fmt::format("relate({}, {}, {})", element_id(model, predicate.subject), element_id(model, predicate.object),
+                     edge_kind_label(predicate.kind));
+}
+
 LinkIndex::LinkIndex(const std::vector<TlaLink>& links) {
   for (const TlaLink& link : links) by_pair_.emplace(std::minmax(link.member_key, link.owner_key), &link);
 }
 
 std::string tla_link_condition(const TlaLink& link, std::string_view member, std::string_view owner) {
+  // With one row each, the flag says it of the one pair.
+  if (link.kind == TlaLinkKind::Belongs) return link.variable;
   if (link.kind == TlaLinkKind::Related) return fmt::format("{} \\in {}[{}]", owner, link.variable, member);
   return fmt::format("{}[{}] = {}", link.variable, member, owner);
 }
@@ -94,6 +123,9 @@ TlaIndex build_tla_index(const Model& model) {
     index.cascades.push_back({to_one ? *object : *subject, to_one ? *subject : *object, predicate.optional,
                               predicate.kind == EdgeKind::RelateOneToOne});
   }
+  for (const Predicate& predicate : model.predicates)
+    if (std::optional<TlaRelationSides> sides = tla_relation_sides(predicate); sides && sides->member != sides->owner)
+      index.relations[std::minmax(sides->member, sides->owner)].push_back(&predicate);
   std::set<std::pair<EntityKey, EntityKey>> owned;
   for (const Predicate& predicate : model.predicates) {
     if ((predicate.kind != EdgeKind::RelateOneToMany && predicate.kind != EdgeKind::RelateManyToOne) ||

@@ -168,15 +168,17 @@ enum class TlaLinkKind : uint8_t {
   Owner,    // 1:N or N:1: each member names its owner
   Partner,  // 1:1: each member names its partner, which no other member has, or 0
   Related,  // N:M: each member holds the set of owners it is related to
-  // One row of each: whether the member row belongs to the owner row, for a
-  // cascade where it may belong to none (BOOLEAN).
+  // One row of each: whether the member row belongs to the owner row, where
+  // it may belong to none and a cascade, a run's tie or a property reads it
+  // (BOOLEAN).
   Belongs,
 };
 
 // Which rows of two related entities are related, as a function of the
 // member side: the many side of 1:N, the second entity of 1:1 and N:M. It
-// is any such function, fixed from the start. With one row of each, only a
-// cascade that may find its member row belonging to none holds one: a flag.
+// is any such function, fixed from the start. With one row of each, only an
+// optional relation that a cascade, a run's tie or a property reads holds
+// one: a flag.
 struct TlaLink {
   std::string member;  // id of the member side
   std::string owner;   // id of the other side
@@ -285,6 +287,9 @@ struct TlaModel {
   // The runs of the use cases that change several entities or columns at
   // once, each one action, in use case order.
   std::vector<TlaAction> steps;
+  // What the module reads that the model says only through its relations:
+  // per use case, the rows its run ties (tla_ties), in use case order.
+  std::vector<std::string> notes = {};
   // The watches of the properties over rows deleted and made again.
   std::vector<TlaWatch> watches;
   // The variables of the whole module that nothing checked reads, left out

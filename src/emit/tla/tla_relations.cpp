@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_text.h"
+#include "emit/tla/tla_ties.h"
 #include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
@@ -482,6 +484,8 @@ std::string tla_partner_may_lack(std::string_view first, std::string_view second
 void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                          std::vector<TlaLink>& links) {
   if (context.multi_instance) return;
+  // The member and owner of each flag, and whether the relation is a 1:1.
+  std::vector<std::tuple<EntityKey, EntityKey, bool>> wanted;
   for (const TlaCascade& cascade : context.index.cascades) {
     TlaEntity* member = held_entity(entities, cascade.member);
     TlaEntity* owner = held_entity(entities, cascade.owner);
@@ -491,36 +495,49 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
     // taken by it where it is made later: it always belongs. A member that
     // is its own owner goes with itself.
     if (!member || !owner || member == owner || !member->made || !owner->made ||
-        !context.index.deleted.count(cascade.owner) || !cascade.optional ||
-        owner_function(links, cascade.owner, cascade.member))
+        !context.index.deleted.count(cascade.owner) || !cascade.optional)
       continue;
+    wanted.emplace_back(cascade.member, cascade.owner, cascade.one_to_one);
+  }
+  // An optional relation a run's tie or a property reads.
+  for (const auto& [member, owner] : tla_flagged_pairs(context, entities))
+    if (held_entity(entities, member) && held_entity(entities, owner))
+      wanted.emplace_back(member, owner,
+                          context.index.relations_between(member, owner).front()->kind == EdgeKind::RelateOneToOne);
+  for (const auto& [member_key, owner_key, one_to_one] : wanted) {
+    if (owner_function(links, owner_key, member_key)) continue;
+    TlaEntity* member = held_entity(entities, member_key);
+    TlaEntity* owner = held_entity(entities, owner_key);
     TlaLink flag{member->entity_id, owner->entity_id,
                  context.names.claim(fmt::format("{}_of_{}", sanitize_tla_ident(member->entity_id),
                                                  sanitize_tla_ident(owner->entity_id))),
-                 "", "", cascade.member, cascade.owner, true, TlaLinkKind::Belongs};
+                 "", "", member_key, owner_key, true, TlaLinkKind::Belongs};
     // A 1:1 partner is taken as a row of either side is made: a row there
     // from the start has none where the other side's rows come later.
-    flag.chosen_at_creation = member->created || (cascade.one_to_one && owner->created);
-    flag.loses_owner = true;
+    flag.chosen_at_creation = member->created || (one_to_one && owner->created);
+    flag.loses_owner = context.index.deleted.count(owner_key) != 0;
     // A new member row may belong to the owner row or not, never while that
     // row is not made as the run leaves it.
-    const std::string choice = fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *owner->made);
+    auto may_belong = [&](const TlaEntity& other) {
+      return other.made ? fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *other.made)
+                        : fmt::format("{}' \\in BOOLEAN", flag.variable);
+    };
     for (TlaAction& action : member->actions) {
       if (!action.creates && !action.deletes) continue;
       // A deleted row belongs to none, as one not made yet.
-      action.updates.push_back(action.creates ? choice : fmt::format("{}' = FALSE", flag.variable));
+      action.updates.push_back(action.creates ? may_belong(*owner) : fmt::format("{}' = FALSE", flag.variable));
       action.writes_outside.push_back(flag.variable);
-      if (action.creates) action.partners.push_back(owner->entity);
+      if (action.creates && owner->made) action.partners.push_back(owner->entity);
     }
     // A new owner row of a 1:1 may be taken by the member row where that
     // row is made with no partner: with one row each, where it belongs to
     // none, as it does while no owner row is made. Where the same run makes
     // or deletes the member row, that row's choice stands for both
     // (tla_join_partner_choices).
-    if (cascade.one_to_one)
+    if (one_to_one)
       for (TlaAction& action : owner->actions)
         if (action.creates) {
-          action.updates.push_back(fmt::format("{}' \\in {{FALSE, {}}}", flag.variable, *member->made));
+          action.updates.push_back(may_belong(*member));
           action.writes_outside.push_back(flag.variable);
         }
     links.push_back(std::move(flag));

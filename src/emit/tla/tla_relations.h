@@ -47,15 +47,16 @@ std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuil
 // partner.
 std::string tla_partner_may_lack(std::string_view first, std::string_view second, bool self);
 
-// With one row of each entity, a cascade whose member row may belong to no
-// row of the owner (an optional relation; the two rows of a mandatory 1:1
-// are partners wherever both are made) gets a flag (`TlaLinkKind::Belongs`),
-// appended to `links`:
+// With one row of each entity, an optional relation (the two rows of a
+// mandatory one are related wherever both are made) that a cascade, a
+// run's tie (tla_ties) or an eventually or leads_to naming both entities
+// reads gets a flag (`TlaLinkKind::Belongs`), appended to `links`:
 // chosen as the member row is made (it may belong to the owner row only
 // where that row is made as the run leaves it) and, for a 1:1, as the owner
 // row is made (the member row, made with no partner, may take it); any at
 // the start for a row there from the start (false for a 1:1 where the other
-// side's rows come later), and false once either row is deleted.
+// side's rows come later), and false once either row is deleted. A run that
+// ties the two rows sets it true as it makes the member row.
 void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                          std::vector<TlaLink>& links);
 

@@ -17,11 +17,15 @@
 #include "emit/tla/tla_relations.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_text.h"
+#include "emit/tla/tla_ties.h"
 #include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
 
 namespace {
+
+// The pieces of one use case's run, per entity (its index) in module order.
+using Touched = TlaRunParts;
 
 // One way a use case may change one entity: the conjuncts, the variables
 // they write and the entities whose made rows they need (TlaAction::asks).
@@ -175,16 +179,6 @@ std::string of_row(std::string text, const TlaEntity& entity, const std::string&
   return text;
 }
 
-// Whether some row of the entity can take the transitions of `pieces`. In
-// the multi-instance form over every row, through `row` in place of the
-// entity's binder.
-std::string can_move(const TlaEntity& entity, const std::vector<const TlaAction*>& pieces, bool multi_instance,
-                     const std::string& row) {
-  const std::string moved = row_can_move(pieces);
-  if (!multi_instance) return moved;
-  return fmt::format("\\E {} \\in {}: {}", row, entity.id_set, of_row(moved, entity, row));
-}
-
 // The columns of the entity that `pieces` move by transitions.
 size_t moved_columns(const std::vector<const TlaAction*>& pieces) {
   std::set<std::string> columns;
@@ -197,28 +191,38 @@ bool runs_of(const TlaAction& action, UseCaseKey usecase) {
   return std::find(action.runs.begin(), action.runs.end(), usecase) != action.runs.end();
 }
 
+// The most entities a run moves by transitions alone, each tied to another
+// such, whose runs that leave some of them alone are written out: one step
+// per set of them.
+constexpr size_t kMostEntitiesApart = 6;
+
 // The model leaves open whether the use case runs where some of what it
 // moves by transitions cannot move: a column of a row none of whose
 // transitions can fire, while another can; an entity it moves by
-// transitions alone no row of which can take them, while it changes
-// another. The reading that allows more runs lets it run, move what can
-// move and leave the rest, in an action of its own that weak fairness never
-// forces (tla_render), and a warning says so. `variant` tells a step that
-// makes rows beyond those held from the use case's first.
-std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                                      const std::vector<std::pair<size_t, std::vector<const TlaAction*>>>& touched,
-                                      const TlaAction& step, const std::vector<std::string>& order,
-                                      std::string_view variant) {
-  TlaAction partly = step;
-  partly.updates.clear();
-  partly.asks.clear();
+// transitions alone no row of which tied to the rows the run works on can
+// take them, while it changes another. The reading that allows more runs
+// lets it run, move what can move and leave the rest, in actions of their
+// own that weak fairness never forces (tla_render), and a warning says so.
+// Where two entities that may so stay are tied to each other, whether one
+// stays depends on whether the other does: one step per set of entities
+// that stay. `variant` tells a step that makes rows beyond those held from
+// the use case's first.
+std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                                     const Touched& touched,
+                                     const std::vector<TlaTie>& ties, const TlaAction& step,
+                                     const std::vector<std::string>& order, std::string_view variant,
+                                     std::deque<TlaAction>& store) {
+  const size_t count = touched.size();
+  std::vector<bool> may_stay(count, false), apart(count, false);
+  std::vector<size_t> staying_parts;
   std::vector<std::string> stays;
   std::vector<std::string> columns_apart;
-  for (const auto& [e, pieces] : touched) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto& [e, pieces] = touched[i];
     const TlaEntity& entity = entities[e];
     const size_t moved = moved_columns(pieces);
-    const bool apart = moved >= 2;
-    if (apart) columns_apart.push_back(entity.entity_id);
+    apart[i] = moved >= 2;
+    if (apart[i]) columns_apart.push_back(entity.entity_id);
     if (moved > kMostColumnsApart)
       push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
                      fmt::format("usecase {} moves {} columns of {} in one run, more than the {} whose runs that move "
@@ -227,7 +231,6 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
                                  kMostColumnsApart),
                      "let each use case's events move fewer columns of one entity, or move some of them in an entity "
                      "of their own");
-    const Alternative part = entity_part(entity, pieces, order, apart);
     // A use case that also updates or deletes rows of the entity runs only
     // on a row its transitions can move.
     const std::vector<EntityAccess> accesses = entity_accesses(context.model, entity.entity);
@@ -236,50 +239,167 @@ std::optional<TlaAction> partial_step(const TlaBuildContext& context, const std:
         std::none_of(accesses.begin(), accesses.end(), [&](const EntityAccess& access) {
           return access.usecase == *step.usecase && access.kind != StepKind::Create;
         });
-    if (!transitions_only || touched.size() < 2) {
-      partly.updates.insert(partly.updates.end(), part.conjuncts.begin(), part.conjuncts.end());
-      partly.asks.insert(partly.asks.end(), part.asks.begin(), part.asks.end());
-      continue;
-    }
+    may_stay[i] = transitions_only && count >= 2;
+    if (!may_stay[i]) continue;
+    staying_parts.push_back(i);
     stays.push_back(entity.entity_id);
-    // Where no row can move, the run is on none of the entity's rows.
-    partly.on_row_when.emplace_back(entity.entity, row_can_move(pieces));
-    const std::string row = context.multi_instance ? context.names.claim(entity.binder + "_2") : "";
-    std::vector<std::string> kept(order.size());
-    kept.erase(std::copy_if(order.begin(), order.end(), kept.begin(),
-                            [&](const std::string& name) { return part.written.count(name) != 0; }),
-               kept.end());
-    partly.updates.push_back(fmt::format("({}) \\/ (~({}) /\\ {})", tla_conjunction(part.conjuncts),
-                                         can_move(entity, pieces, context.multi_instance, row),
-                                         unchanged_text(kept)));
   }
-  if (stays.empty() && columns_apart.empty()) return std::nullopt;
+  if (stays.empty() && columns_apart.empty()) return {};
+
+  // That row `row` of part `i` is related to the rows of the parts `worked`
+  // that the run ties it to; empty where no tie asks anything.
+  auto tied_to = [&](size_t i, const std::vector<bool>& worked, const std::string& row) {
+    std::vector<std::string> conditions;
+    for (const TlaTie& tie : ties) {
+      if (tie.kind != TlaTieKind::Related || (tie.member != i && tie.owner != i)) continue;
+      const size_t other = tie.member == i ? tie.owner : tie.member;
+      if (!worked[other]) continue;
+      const std::string& theirs = entities[touched[other].first].binder;
+      std::string condition =
+          tie.member == i ? tla_tie_condition(tie, row, theirs) : tla_tie_condition(tie, theirs, row);
+      if (!condition.empty()) conditions.push_back(std::move(condition));
+    }
+    return conditions.empty() ? std::string() : tla_conjunction(conditions);
+  };
+  // That no row of part `i` tied to the rows of the parts `worked` can take
+  // its transitions. The name of such a row is claimed once per part: each
+  // step binds it apart.
+  std::vector<std::string> rows(count);
+  auto none_can = [&](size_t i, const std::vector<bool>& worked) {
+    const TlaEntity& entity = entities[touched[i].first];
+    const std::string moved = row_can_move(touched[i].second);
+    if (!context.multi_instance) {
+      const std::string tied = tied_to(i, worked, entity.binder);
+      return fmt::format("~({})", tied.empty() ? moved : fmt::format("{} /\\ {}", tied, moved));
+    }
+    if (rows[i].empty()) rows[i] = context.names.claim(entity.binder + "_2");
+    const std::string& row = rows[i];
+    const std::string tied = tied_to(i, worked, row);
+    const std::string can = of_row(moved, entity, row);
+    return fmt::format("~(\\E {} \\in {}: {})", row, entity.id_set,
+                       tied.empty() ? can : fmt::format("({}) /\\ {}", tied, can));
+  };
+  bool tied_stays = false, circular = false;
+  for (const TlaTie& tie : ties) {
+    if (tie.kind != TlaTieKind::Related || !tie.link) continue;
+    tied_stays |= may_stay[tie.member] || may_stay[tie.owner];
+    circular |= may_stay[tie.member] && may_stay[tie.owner];
+  }
   const std::string& id = context.model.usecases.get(*step.usecase).id;
-  partly.name = context.names.claim(step.name + "_partly");
+  const std::string tied_rows = tied_stays ? " related to the rows it works on" : "";
+  const std::vector<bool> every(count, true);
+
+  // One step: the parts `staying` leave their entity alone where none of
+  // their rows can move; with `either`, each such part also works on its
+  // row where one can.
+  auto partly = [&](const std::vector<bool>& staying, bool either, std::string_view name, std::string comment) {
+    TlaAction way = step;
+    way.updates.clear();
+    way.asks.clear();
+    std::vector<bool> worked(count);
+    for (size_t i = 0; i < count; ++i) worked[i] = either || !staying[i];
+    std::vector<std::optional<std::string>> open(count);
+    for (size_t i = 0; i < count; ++i)
+      if (staying[i]) open[i] = none_can(i, worked);
+    const Touched tied = tla_tie_made_rows(context, entities, touched, ties, open, store);
+    for (size_t i = 0; i < count; ++i) {
+      const auto& [e, pieces] = tied[i];
+      const TlaEntity& entity = entities[e];
+      const Alternative part = entity_part(entity, pieces, order, apart[i]);
+      if (!staying[i]) {
+        way.updates.insert(way.updates.end(), part.conjuncts.begin(), part.conjuncts.end());
+        way.asks.insert(way.asks.end(), part.asks.begin(), part.asks.end());
+        continue;
+      }
+      std::vector<std::string> kept(order.size());
+      kept.erase(std::copy_if(order.begin(), order.end(), kept.begin(),
+                              [&](const std::string& name) { return part.written.count(name) != 0; }),
+                 kept.end());
+      if (!either) {
+        // The run is on none of the entity's rows.
+        way.on_row_when.emplace_back(entity.entity, "FALSE");
+        way.updates.push_back(*open[i]);
+        way.updates.push_back(unchanged_text(kept));
+        continue;
+      }
+      // Where no row can move, the run is on none of the entity's rows.
+      std::vector<std::string> conjuncts = part.conjuncts;
+      const std::string tied_row = tied_to(i, worked, entity.binder);
+      const std::string moved = row_can_move(pieces);
+      if (!tied_row.empty()) conjuncts.push_back(tied_row);
+      way.on_row_when.emplace_back(entity.entity,
+                                   tied_row.empty() ? moved : fmt::format("({} /\\ {})", moved, tied_row));
+      way.updates.push_back(
+          fmt::format("({}) \\/ ({} /\\ {})", tla_conjunction(conjuncts), *open[i], unchanged_text(kept)));
+    }
+    // The rows of two parts that both work on theirs are related.
+    for (const TlaTie& tie : ties)
+      if (tie.kind == TlaTieKind::Related && !staying[tie.member] && !staying[tie.owner])
+        if (std::string condition = tla_tie_condition(tie, entities[touched[tie.member].first].binder,
+                                                      entities[touched[tie.owner].first].binder);
+            !condition.empty())
+          way.updates.push_back(std::move(condition));
+    way.name = context.names.claim(name);
+    way.comment = std::move(comment);
+    way.partial = true;
+    return way;
+  };
+
+  std::vector<TlaAction> ways;
   std::vector<std::string> open;
   if (!columns_apart.empty())
     open.push_back(
         fmt::format("where a column of {} it moves cannot move while another can", fmt::join(columns_apart, " or ")));
   if (!stays.empty())
-    open.push_back(fmt::format("where no row of {} can take its transitions", fmt::join(stays, " or ")));
-  partly.comment = fmt::format("usecase {}{} {}: it changes the rest", id, variant, fmt::join(open, ", or "));
-  partly.partial = true;
+    open.push_back(fmt::format("where no row of {}{} can take its transitions", fmt::join(stays, " or "), tied_rows));
+  if (!circular) {
+    ways.push_back(partly(may_stay, true, step.name + "_partly",
+                          fmt::format("usecase {}{} {}: it changes the rest", id, variant, fmt::join(open, ", or "))));
+  } else if (staying_parts.size() > kMostEntitiesApart) {
+    push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
+                   fmt::format("usecase {} moves rows of {} entities tied to each other by transitions alone in one "
+                               "run, more than the {} whose runs that leave some of them alone the module writes out",
+                               id, staying_parts.size(), kMostEntitiesApart),
+                   "let each use case move fewer related entities by transitions alone, or let it update the others");
+    return {};
+  } else {
+    // Each set of the entities that stay (none: only some columns move).
+    for (size_t mask = columns_apart.empty() ? 1 : 0; mask < (size_t{1} << staying_parts.size()); ++mask) {
+      std::vector<bool> staying(count, false);
+      std::vector<std::string> ids;
+      std::string suffix;
+      for (size_t s = 0; s < staying_parts.size(); ++s)
+        if (mask & (size_t{1} << s)) {
+          staying[staying_parts[s]] = true;
+          ids.push_back(entities[touched[staying_parts[s]].first].entity_id);
+          suffix += "_" + sanitize_tla_ident(ids.back());
+        }
+      std::vector<std::string> where;
+      if (!columns_apart.empty()) where.push_back(open.front());
+      if (!ids.empty())
+        where.push_back(
+            fmt::format("where no row of {}{} can take its transitions", fmt::join(ids, " or "), tied_rows));
+      ways.push_back(partly(staying, false, step.name + "_partly" + suffix,
+                            fmt::format("usecase {}{} {}: it changes the rest", id, variant, fmt::join(where, ", and "))));
+    }
+  }
   // Told once per use case, of its first step.
-  if (variant.empty())
+  if (variant.empty()) {
+    std::vector<std::string> names;
+    for (const TlaAction& way : ways) names.push_back(way.name);
     context.warnings.push_back(fmt::format("usecase {} moves {} in one run; {}, the model leaves open whether it runs: "
-                                         "the module lets it run and change the rest ({}), and weak fairness never "
-                                         "forces such a run",
-                                         id,
-                                         stays.empty()
-                                             ? fmt::format("several columns of {}", fmt::join(columns_apart, " and "))
-                                             : fmt::format("{}", fmt::join(stays, " and ")),
-                                         fmt::join(open, ", or "), partly.name));
-  return partly;
+                                           "the module lets it run and change the rest ({}), and weak fairness never "
+                                           "forces such a run",
+                                           id,
+                                           stays.empty()
+                                               ? fmt::format("several columns of {}", fmt::join(columns_apart, " and "))
+                                               : fmt::format("{}", fmt::join(stays, " and ")),
+                                           fmt::join(open, ", or "), fmt::join(names, ", ")));
+  }
+  return ways;
 }
 
 
-// The pieces of one use case's run, per entity (its index) in module order.
-using Touched = std::vector<std::pair<size_t, std::vector<const TlaAction*>>>;
 
 // The most entities one run makes rows of whose runs beyond the rows held
 // are written out: one step per set of them.
@@ -577,14 +697,31 @@ std::string_view relation_words(TlaLinkKind kind) {
   return "belong to";
 }
 
+// Where several relations join the two entities of `link`: that they do,
+// and which they are, as the model writes them; empty otherwise.
+std::string several_relations(const TlaBuildContext& context, const TlaLink& link) {
+  const std::vector<const Predicate*>& relations = context.index.relations_between(link.member_key, link.owner_key);
+  if (relations.size() < 2) return "";
+  std::vector<std::string> written;
+  for (const Predicate* relation : relations)
+    written.push_back(fmt::format("`{}`", tla_relation_text(context.model, *relation)));
+  const std::string last = written.back();
+  written.pop_back();
+  return fmt::format("; {} and {} are joined by more than one relation, {} and {}, and the model does not say which "
+                     "of them ties the two rows",
+                     link.member, link.owner, fmt::join(written, ", "), last);
+}
+
 // A run that makes a row of one entity and moves, sets or makes a row of an
-// entity related to it: the model does not say that the two rows are
-// related, so the new row relates as any row made does. Nor does it where
-// the run moves, sets or deletes a row of each: the two need not be
-// related. Said once per use case and relation, so that a counterexample
-// through rows the run did not tie is explained.
+// entity related to it, where it does not tie them (tla_ties): the new row
+// relates as any row made does. Nor are the rows related where the run
+// moves, sets or deletes a row of each and does not tie them. Said once per
+// use case and relation, so that a counterexample through rows the run did
+// not tie is explained; where several relations join the two entities, the
+// warning names them.
 void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                      const std::vector<TlaLink>& links, UseCaseKey usecase, const Touched& touched) {
+                      const std::vector<TlaLink>& links, UseCaseKey usecase, const Touched& touched,
+                      const std::vector<TlaTie>& ties) {
   auto part_of = [&](EntityKey key) -> const std::vector<const TlaAction*>* {
     for (const auto& [e, pieces] : touched)
       if (entities[e].entity == key) return &pieces;
@@ -606,7 +743,10 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
   for (const TlaLink& link : links) {
     const std::vector<const TlaAction*>* member = part_of(link.member_key);
     const std::vector<const TlaAction*>* owner = part_of(link.owner_key);
-    if (!member || !owner || link.member_key == link.owner_key) continue;
+    if (!member || !owner || link.member_key == link.owner_key ||
+        tla_ties_pair(ties, entities, touched, link.member_key, link.owner_key))
+      continue;
+    const std::string several = several_relations(context, link);
     const bool related = link.kind == TlaLinkKind::Related;
     // Two rows of a mandatory 1:1 that one run makes are partners.
     const bool paired = link.kind == TlaLinkKind::Partner && !link.optional;
@@ -617,7 +757,7 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
           "usecase {0} makes a row of {1} and {2}a row of {3} in one run; the model does not tie the two rows, so "
           "the new row of {1} may {4} another row of {3} than the one the run {5}",
           id, link.member, *verb == "makes" ? "" : fmt::format("{} ", *verb), link.owner,
-          related ? "be related to" : "belong to", *verb));
+          related ? "be related to" : "belong to", *verb) + several);
     } else if (makes(*owner)) {
       const std::optional<std::string_view> verb = kept_rows_verb(*member);
       if (!verb || *verb == "makes") continue;
@@ -630,7 +770,7 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
               ? fmt::format("the new row of {} may take another row of {} than the one the run {} as its partner",
                             link.owner, link.member, *verb)
               : fmt::format("the row of {} the run {} stays related as it was, not to the new row of {}", link.member,
-                            *verb, link.owner)));
+                            *verb, link.owner)) + several);
     } else if (!makes(*member)) {
       const std::optional<std::string_view> member_verb = rows_verb(*member);
       const std::optional<std::string_view> owner_verb = rows_verb(*owner);
@@ -639,7 +779,7 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
           "usecase {0} {1} a row of {2} and {3}a row of {4} in one run; the model does not tie the two rows, so the "
           "row of {2} the run {1} need not {5} the row of {4} it {6}",
           id, *member_verb, link.member, *member_verb == *owner_verb ? "" : fmt::format("{} ", *owner_verb),
-          link.owner, relation_words(link.kind), *owner_verb));
+          link.owner, relation_words(link.kind), *owner_verb) + several);
     }
   }
 }
@@ -757,13 +897,18 @@ void make_on_what_deletion_leaves(const std::vector<TlaEntity>& entities, Touche
   }
 }
 
-// The step of one run of the use case over `touched`, and its partial run
-// where the model leaves open whether it runs.
-void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& entities, const Touched& parts,
-              const std::string& name, std::string comment, UseCaseKey usecase, const std::vector<std::string>& order,
-              std::vector<TlaAction>& steps, std::deque<TlaAction>& store, std::string_view variant = {}) {
-  Touched touched = partners_first(entities, parts, store);
-  make_on_what_deletion_leaves(entities, touched, store);
+// The step of one run of the use case over `touched`, with the rows it
+// works on tied (tla_ties), and its partial runs where the model leaves open
+// whether it runs. The ties, said as a note.
+std::optional<std::string> add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                                    const std::vector<TlaLink>& links, const Touched& parts, const std::string& name,
+                                    std::string comment, UseCaseKey usecase, const std::vector<std::string>& order,
+                                    std::vector<TlaAction>& steps, std::deque<TlaAction>& store,
+                                    std::string_view variant = {}) {
+  Touched untied = partners_first(entities, parts, store);
+  make_on_what_deletion_leaves(entities, untied, store);
+  const std::vector<TlaTie> ties = tla_run_ties(context, entities, links, untied);
+  const Touched touched = tla_tie_made_rows(context, entities, untied, ties, {}, store);
   TlaAction step;
   step.name = context.names.claim(name);
   step.comment = std::move(comment);
@@ -810,13 +955,21 @@ void add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& enti
                                first.entity->entity_id, second.entity->entity_id),
                    both_writers_hint(first, second, variables.front()));
   }
+  // The rows of two parts that work on theirs are related.
+  for (const TlaTie& tie : ties)
+    if (tie.kind == TlaTieKind::Related)
+      if (std::string condition = tla_tie_condition(tie, entities[touched[tie.member].first].binder,
+                                                    entities[touched[tie.owner].first].binder);
+          !condition.empty())
+        step.updates.push_back(std::move(condition));
   for (const std::string& variable : order)
     if (!written.count(variable)) step.unchanged.push_back(variable);
   step.usecase = usecase;
   step.runs.push_back(usecase);
-  std::optional<TlaAction> partly = partial_step(context, entities, touched, step, order, variant);
+  std::vector<TlaAction> partly = partial_steps(context, entities, untied, ties, step, order, variant, store);
   steps.push_back(std::move(step));
-  if (partly) steps.push_back(std::move(*partly));
+  for (TlaAction& way : partly) steps.push_back(std::move(way));
+  return tla_ties_note(context.model.usecases.get(usecase).id, entities, untied, ties);
 }
 
 }  // namespace
@@ -834,7 +987,7 @@ void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& e
 }
 
 std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
-                                         const std::vector<TlaLink>& links) {
+                                         const std::vector<TlaLink>& links, std::vector<std::string>& notes) {
   // Every variable in module order: the entities', then the relations, then
   // the renewal flags.
   std::vector<std::string> order;
@@ -860,7 +1013,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         touched.back().second.push_back(&action);
         if (!action.moves.empty()) columns.emplace(e, action.moves);
       }
-    warn_untied_rows(context, entities, links, usecase, touched);
+    warn_untied_rows(context, entities, links, usecase, touched, tla_run_ties(context, entities, links, touched));
     bool merged = false;
     std::vector<Making> makings;
     for (size_t t = 0; t < touched.size(); ++t) {
@@ -889,7 +1042,10 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
                             std::string_view variant, const std::map<size_t, std::string>& none_deleted) {
       Touched run = parts;
       tla_join_partner_choices(context, entities, links, run, made_pieces);
-      add_runs(context, entities, run, step_name, std::move(comment), run_usecase, order, steps, made_pieces, variant);
+      std::optional<std::string> note = add_runs(context, entities, links, run, step_name, std::move(comment),
+                                                 run_usecase, order, steps, made_pieces, variant);
+      // Said once per use case, of its first step.
+      if (note && variant.empty()) notes.push_back(std::move(*note));
       std::vector<size_t> created;
       for (size_t i = 0; i < parts.size(); ++i) {
         const TlaEntity& entity = entities[parts[i].first];
@@ -936,7 +1092,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         for (const std::string& id : ids) suffix += "_" + sanitize_tla_ident(id);
         tla_join_partner_choices(context, entities, links, beyond, made_pieces);
         const size_t first = steps.size();
-        add_runs(context, entities, beyond, step_name + suffix + "_full",
+        add_runs(context, entities, links, beyond, step_name + suffix + "_full",
                  fmt::format("usecase {}{} where every row of {} is made: it makes one the module does not hold, and "
                              "changes the rest",
                              usecase_id, variant, fmt::join(ids, " and ")),

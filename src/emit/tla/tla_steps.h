@@ -7,6 +7,7 @@
 // case: an instance of each entity it touches, every column its events
 // move, its effects, creations and deletions, all at once.
 
+#include <string>
 #include <vector>
 
 #include "emit/tla/tla_build_context.h"
@@ -21,8 +22,8 @@ void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& e
 
 // The steps of the use cases that change several entities or columns; their
 // pieces leave the entities' actions. Names are claimed in the context's
-// table.
+// table. `notes` receives, per use case, what its run ties (tla_ties).
 std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
-                                         const std::vector<TlaLink>& links);
+                                         const std::vector<TlaLink>& links, std::vector<std::string>& notes);
 
 }  // namespace trovlet

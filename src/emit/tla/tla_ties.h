@@ -1,0 +1,82 @@
+#pragma once
+// The rows one run of a use case works on that belong together. Where one
+// relation (N:1, 1:N or 1:1) alone joins two entities a run touches, the
+// rows it works on of both are related as the state is before it, a row it
+// makes belongs to the row it moves or sets of the other side, and two rows
+// it makes belong to each other. An N:M, a pair joined by several
+// relations, and a run that makes the owner's row beside a member row it
+// works on (or deletes the owner's row while it makes a member's) tie
+// nothing.
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "emit/tla/tla_build_context.h"
+#include "emit/tla/tla_model.h"
+
+namespace trovlet {
+
+// The pieces of one run, per entity: its place in the entities and the
+// actions on it that the run takes as alternatives.
+using TlaRunParts = std::vector<std::pair<size_t, std::vector<const TlaAction*>>>;
+
+enum class TlaTieKind : uint8_t {
+  Related,       // both parts work on rows: related as the state is before the step
+  MadeFor,       // the member part makes the row that belongs to the owner row the run works on
+  MadeTogether,  // both parts make rows: the new member row belongs to the new owner row
+};
+
+struct TlaTie {
+  size_t member = 0;  // places in the run's parts
+  size_t owner = 0;
+  TlaTieKind kind = TlaTieKind::Related;
+  // How the rows are related: an owner or partner function, or with one row
+  // each the member row's flag; none where the rows are related wherever
+  // both are made (one row each, a relation that is not optional).
+  const TlaLink* link = nullptr;
+  bool partner = false;  // a 1:1
+};
+
+// The ties of a run over `parts`, member before owner as the parts come.
+std::vector<TlaTie> tla_run_ties(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                                 const std::vector<TlaLink>& links, const TlaRunParts& parts);
+
+// Whether one of the ties is between the rows of `a` and `b`.
+bool tla_ties_pair(const std::vector<TlaTie>& ties, const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
+                   EntityKey a, EntityKey b);
+
+// That the member row `member_row` is related to the owner row
+// `owner_row`, before the step; empty where it always is.
+std::string tla_tie_condition(const TlaTie& tie, const std::string& member_row, const std::string& owner_row);
+
+// The value a made member row's relation takes from the tie: the owner row
+// (of a 1:1 made for a row it works on, that row where no other row has it
+// as partner, else none).
+std::string tla_tie_choice(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                           const TlaRunParts& parts, const TlaTie& tie);
+
+// `parts` with the member pieces of the ties that make rows taking their
+// relation from the tie, copies kept in `store`; where `open` names the
+// condition under which the owner's part leaves its entity alone, the new
+// row takes its relation as any row made does there.
+TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                              const TlaRunParts& parts, const std::vector<TlaTie>& ties,
+                              const std::vector<std::optional<std::string>>& open, std::deque<TlaAction>& store);
+
+// The note that says what a run ties, or none where it ties nothing.
+std::optional<std::string> tla_ties_note(std::string_view usecase, const std::vector<TlaEntity>& entities,
+                                         const TlaRunParts& parts, const std::vector<TlaTie>& ties);
+
+// With one row each: the pairs (member, owner) of an optional relation
+// (not N:M) that alone joins them whose rows a run ties, or that an
+// eventually or leads_to names both of: their flags are read.
+std::set<std::pair<EntityKey, EntityKey>> tla_flagged_pairs(const TlaBuildContext& context,
+                                                           const std::vector<TlaEntity>& entities);
+
+}  // namespace trovlet

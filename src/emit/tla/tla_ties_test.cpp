@@ -1,0 +1,337 @@
+// The rows one run of a use case works on that belong together: the lines
+// of the module that tie them, the warnings where a run does not tie them,
+// and the note that says each tie; then TLC's own verdict on small models
+// through the built binary.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/testing/statement_tables.h"
+#include "emit/tla/tla_export.h"
+#include "support/file_io.h"
+#include "support/process.h"
+#include "temp_dir.h"
+#include "test_text.h"
+
+namespace trovlet {
+namespace {
+
+namespace fs = std::filesystem;
+
+TlaExport export_text(const std::string& text) {
+  testing::BuiltModel built = testing::build_texts({{"m.trov", text}});
+  EXPECT_EQ(built.diagnostics.find("error"), std::string::npos) << built.diagnostics;
+  return emit_tla(TlaEmitter{}, built.build.model, EmitOptions{}, "M");
+}
+
+bool has_line(const std::string& module, const std::string& line) {
+  return module.find("\n" + line + "\n") != std::string::npos;
+}
+
+struct TieCase {
+  const char* name;
+  std::string model;
+  std::vector<std::string> lines;     // each must be a line of the module
+  std::vector<std::string> absent;    // none may be
+  std::vector<std::string> warnings;  // exactly these, in this order
+  std::vector<std::string> notes;     // exactly these
+};
+
+void expect_tie_case(const TieCase& c) {
+  const TlaExport out = export_text(c.model);
+  for (const std::string& line : c.lines) EXPECT_TRUE(has_line(out.module, line)) << c.name << ": no line\n"
+                                                                                  << line << "\nin\n"
+                                                                                  << out.module;
+  for (const std::string& line : c.absent) EXPECT_FALSE(has_line(out.module, line)) << c.name << ": a line\n"
+                                                                                     << line << "\nin\n"
+                                                                                     << out.module;
+  EXPECT_EQ(out.warnings, c.warnings) << c.name;
+  EXPECT_EQ(out.notes, c.notes) << c.name;
+  // Each note is in the module's comment block too.
+  for (const std::string& note : c.notes) EXPECT_TRUE(has_line(out.module, "\\* NOTE: " + note)) << c.name;
+}
+
+// An order and its lines: Add moves an order; a rule across the two holds
+// two rows of each.
+const std::string kShop =
+    "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
+    "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Order.status, Placed, open -> placed)\n";
+// Add moves a line as well as an order.
+const std::string kMoved =
+    "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\n"
+    "entity Line \"L\" { id: Int @pk status: Enum(open, placed) }\nusecase Add \"A\"\n"
+    "event Placed \"P\"\nraises(Add, Placed)\ntransitions(Order.status, Placed, open -> placed)\n"
+    "transitions(Line.status, Placed, open -> placed)\n";
+const std::string kRule = "when(Order, status == placed).has(Line)\n";
+
+std::string partly(std::string_view stays, bool related, std::string_view names = "Add_partly") {
+  return fmt::format("usecase Add moves {0} in one run; where no row of {1}{2} can take its transitions, the model "
+                     "leaves open whether it runs: the module lets it run and change the rest ({3}), and weak "
+                     "fairness never forces such a run",
+                     stays, stays == "Line and Order" ? "Line or Order" : stays,
+                     related ? " related to the rows it works on" : "", names);
+}
+
+std::string full(std::string_view usecase, std::string_view entity, std::string_view rows = "two") {
+  return fmt::format("usecase {0} makes a row of {1} in a run that changes more; where every row of {1} the module "
+                     "holds is made, it runs all the same ({0}_{1}_full) and makes a row the module does not hold: no "
+                     "row of {1} beyond the {2} it holds is checked",
+                     usecase, entity, rows);
+}
+
+std::string note(std::string_view usecase, std::string_view ties) {
+  return fmt::format("usecase {} ties the rows it works on: {}", usecase, ties);
+}
+
+// Where exactly one relation (N:1, 1:N, 1:1) joins two entities one run
+// touches, the rows it works on are related before the step, a row it makes
+// belongs to the row it moves or sets, and rows it makes belong together;
+// otherwise the run ties nothing and the warning stays.
+TEST(TlaTies, WhatOneRunTies) {
+  const TieCase cases[] = {
+      {"a new line belongs to the order the run moves",
+       kShop + "creates(Add, Line)\nrelate(Line, Order, N:1)\n" + kRule,
+       {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
+       {},
+       {partly("Order", false), full("Add", "Line")},
+       {note("Add", "the row of Line it makes belongs to the row of Order it moves")}},
+      {"the relation written from the order's side reads the same",
+       kShop + "creates(Add, Line)\nrelate(Order, Line, 1:N)\n" + kRule,
+       {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
+       {},
+       {partly("Order", false), full("Add", "Line")},
+       {note("Add", "the row of Line it makes belongs to the row of Order it moves")}},
+      {"a new line belongs to the order the same run makes",
+       kShop + "usecase Place \"P\"\ncreates(Place, Order)\ncreates(Place, Line)\nrelate(Line, Order, N:1)\n" + kRule,
+       {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
+       {},
+       {full("Place", "Line"), full("Place", "Order")},
+       {note("Place", "the row of Line it makes belongs to the row of Order it makes")}},
+      {"a new line of a 1:1 takes the order the run moves where no other line has it",
+       kShop + "creates(Add, Line)\nrelate(Line, Order, 1:1)\n" + kRule,
+       {"    /\\ Line_partner' = [Line_partner EXCEPT ![l] = IF \\A l_2_3 \\in Line_Ids \\ {l}: Line_partner[l_2_3] # "
+        "o THEN o ELSE 0]"},
+       {},
+       {"relate(Line, Order, 1:1) is not optional, but a 1:1 adds no column: rows of Line and Order that one run "
+        "makes are partners, and a row made alone takes a made row of the other side that has no partner, or none "
+        "where there is no such row, so `has`, `none` and `.along(...)` over the relation may find a row with no "
+        "partner",
+        partly("Order", false), full("Add", "Line")},
+       {note("Add", "the row of Line it makes is the partner of the row of Order it moves")}},
+      {"a line the run sets belongs to the order it moves",
+       kShop + "updates(Add, Line)\nsets(Add, Line, ok == true)\nrelate(Line, Order, N:1)\n" + kRule,
+       {"    /\\ Line_owner[l] = o"},
+       {},
+       {partly("Order", true)},
+       {note("Add", "the row of Line it sets belongs to the row of Order it moves")}},
+      {"a line the run deletes belongs to the order it moves",
+       kShop + "deletes(Add, Line)\nrelate(Line, Order, N:1)\n" + kRule,
+       {"    /\\ Line_owner[l] = o"},
+       {},
+       {partly("Order", true)},
+       {note("Add", "the row of Line it deletes belongs to the row of Order it moves")}},
+      {"two rows the run moves are partners, in a 1:1",
+       kMoved + "relate(Line, Order, 1:1).optional()\nwhen(Order, status == placed).has(Line, status == placed)\n",
+       {"    /\\ Line_partner[l] = o"},
+       {},
+       {partly("Line and Order", true, "Add_partly_Line, Add_partly_Order, Add_partly_Line_Order")},
+       {note("Add", "the row of Line it moves is the partner of the row of Order it moves")}},
+      {"a line it moves and the order it deletes",
+       "entity Order \"O\" { id: Int @pk }\nentity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
+       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
+       "deletes(Add, Order)\nrelate(Line, Order, 1:1)\nwhen(Line, status == open).has(Order)\n",
+       {"    /\\ ((Line_status[l] = \"open\") /\\ (Line_status' = [Line_status EXCEPT ![l] = \"placed\"]) /\\ "
+        "(Line_partner[l] = o)) \\/ (~(\\E l_2_3 \\in Line_Ids: (Line_partner[l_2_3] = o) /\\ "
+        "(Line_status[l_2_3] = \"open\")) /\\ UNCHANGED Line_status)"},
+       {},
+       {partly("Line", true)},
+       {note("Add", "the row of Line it moves is the partner of the row of Order it deletes")}},
+      // Untied: today's reading, and its warning.
+      {"an N:M ties nothing",
+       kShop + "creates(Add, Line)\nrelate(Order, Line, N:M)\n" + kRule,
+       {"    /\\ \\E v \\in SUBSET Order_Ids: Line_related' = [Line_related EXCEPT ![l] = v]"},
+       {},
+       {"usecase Add makes a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
+        "the new row of Line may be related to another row of Order than the one the run moves",
+        partly("Order", false), full("Add", "Line")},
+       {}},
+      {"nor two rows it moves, in an N:M",
+       kMoved + "relate(Order, Line, N:M)\nwhen(Order, status == placed).has(Line, status == placed)\n",
+       {},
+       {},
+       {"usecase Add moves a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
+        "row of Line the run moves need not be related to the row of Order it moves",
+        partly("Line and Order", false)},
+       {}},
+      {"a new order keeps out of the lines the run moves",
+       "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\n"
+       "entity Line \"L\" { id: Int @pk status: Enum(open, placed) }\n"
+       "usecase Add \"A\"\nevent Placed \"P\"\nraises(Add, Placed)\ntransitions(Line.status, Placed, open -> placed)\n"
+       "creates(Add, Order)\nrelate(Line, Order, N:1)\nwhen(Order, status == open).has(Line, status == placed)\n",
+       {},
+       {},
+       {"usecase Add makes a row of Order and moves a row of Line in one run; the model does not tie the two rows, so "
+        "the row of Line the run moves stays related as it was, not to the new row of Order",
+        partly("Line", false), full("Add", "Order")},
+       {}},
+      {"a pair joined by two relations ties nothing, and the warning names them",
+       kShop + "creates(Add, Line)\nrelate(Line, Order, N:1)\nrelate(Order, Line, N:M)\n" + kRule,
+       {"    /\\ \\E v \\in Order_Ids: Line_owner' = [Line_owner EXCEPT ![l] = v]"},
+       {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
+       {"usecase Add makes a row of Line and moves a row of Order in one run; the model does not tie the two rows, so "
+        "the new row of Line may belong to another row of Order than the one the run moves; Line and Order are "
+        "joined by more than one relation, `relate(Line, Order, N:1)` and `relate(Order, Line, N:M)`, and the model "
+        "does not say which of them ties the two rows",
+        partly("Order", false), full("Add", "Line")},
+       {}},
+      {"two rows it moves of a pair joined by two relations",
+       kMoved + "relate(Line, Order, N:1)\nrelate(Line, Order, N:M)\n"
+                "when(Order, status == placed).has(Line, status == placed)\n",
+       {},
+       {"    /\\ Line_owner[l] = o"},
+       {"usecase Add moves a row of Line and a row of Order in one run; the model does not tie the two rows, so the "
+        "row of Line the run moves need not belong to the row of Order it moves; Line and Order are joined by more "
+        "than one relation, `relate(Line, Order, N:1)` and `relate(Line, Order, N:M)`, and the model does not say "
+        "which of them ties the two rows",
+        partly("Line and Order", false)},
+       {}},
+      // One row each.
+      {"with one row each, a relation that is not optional ties trivially",
+       kMoved + "relate(Line, Order, N:1)\nforbidden(Line, status == placed)\n",
+       {},
+       {},
+       {partly("Line and Order", false)},
+       {note("Add", "the row of Line it moves belongs to the row of Order it moves")}},
+      {"an optional one reads the flag of the member row",
+       kMoved + "relate(Line, Order, N:1).optional()\nforbidden(Line, status == placed)\n",
+       {"  /\\ Line_of_Order \\in BOOLEAN", "  /\\ Line_of_Order"},
+       {},
+       {partly("Line and Order", true, "Add_partly_Line, Add_partly_Order, Add_partly_Line_Order")},
+       {note("Add", "the row of Line it moves belongs to the row of Order it moves")}},
+      {"which a new row of a tie sets",
+       kShop + "creates(Add, Line)\nrelate(Line, Order, N:1).optional()\nforbidden(Line, ok == true)\n",
+       {"  /\\ Line_of_Order = FALSE", "  /\\ Line_of_Order' = TRUE",
+        // Where no order can move, the line may belong to none, as one made alone.
+        "  /\\ IF ~((Order_status = \"open\")) THEN (Line_of_Order' \\in BOOLEAN) ELSE (Line_of_Order' = TRUE)"},
+       {},
+       {partly("Order", false), full("Add", "Line", "one")},
+       {note("Add", "the row of Line it makes belongs to the row of Order it moves")}},
+  };
+  for (const TieCase& c : cases) expect_tie_case(c);
+}
+
+// Through a third entity each pair one relation joins is tied on its own;
+// the note says every tie of the run once, in one line.
+TEST(TlaTies, ThroughAThirdEntity) {
+  const std::string rental =
+      "entity Bike \"B\" { id: Int @pk status: Enum(docked, rented) }\n"
+      "entity Account \"A\" { id: Int @pk status: Enum(active, riding) }\n"
+      "entity Rental \"R\" { id: Int @pk status: Enum(started, ended) }\n"
+      "usecase StartRental \"S\"\nusecase EndRental \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
+      "creates(StartRental, Rental)\nraises(StartRental, Started)\nraises(EndRental, Ended)\n"
+      "transitions(Bike.status, Started, docked -> rented)\ntransitions(Account.status, Started, active -> riding)\n"
+      "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
+      "transitions(Account.status, Ended, riding -> active)\n"
+      "when(Bike, status == rented).has(Rental, status == started)\n";
+  // Both runs may leave entities alone; EndRental's three are tied.
+  const std::vector<std::string> warnings = {
+      "usecase StartRental moves Account and Bike in one run; where no row of Account or Bike can take its "
+      "transitions, the model leaves open whether it runs: the module lets it run and change the rest "
+      "(StartRental_partly), and weak fairness never forces such a run",
+      full("StartRental", "Rental"),
+      "usecase EndRental moves Account and Bike and Rental in one run; where no row of Account or Bike or Rental "
+      "related to the rows it works on can take its transitions, the model leaves open whether it runs: the module "
+      "lets it run and change the rest (EndRental_partly_Account, EndRental_partly_Bike, "
+      "EndRental_partly_Account_Bike, EndRental_partly_Rental, EndRental_partly_Account_Rental, "
+      "EndRental_partly_Bike_Rental, EndRental_partly_Account_Bike_Rental), and weak fairness never forces such a "
+      "run"};
+  const TieCase cases[] = {
+      {"a rental belongs to its bike and to its account",
+       rental + "relate(Rental, Bike, N:1)\nrelate(Rental, Account, N:1)\n",
+       {"    /\\ Rental_owner' = [Rental_owner EXCEPT ![r] = b]",
+        "    /\\ Rental_owner_Account' = [Rental_owner_Account EXCEPT ![r] = a]", "    /\\ Rental_owner[r] = b",
+        "    /\\ Rental_owner_Account[r] = a",
+        // Where no bike can move, the rental is of any bike, as a row made
+        // alone is.
+        "    /\\ IF ~(\\E b_2 \\in Bike_Ids: (Bike_status[b_2] = \"docked\")) THEN (\\E v \\in Bike_Ids: Rental_owner' "
+        "= [Rental_owner EXCEPT ![r] = v]) ELSE (Rental_owner' = [Rental_owner EXCEPT ![r] = b])",
+        // A rental stays where none of the bike's and the account's can move.
+        "    /\\ ~(\\E r_2_2 \\in Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ "
+        "((Rental_made[r_2_2]) /\\ (Rental_status[r_2_2] = \"started\")))"},
+       {},
+       warnings,
+       {note("StartRental", "the row of Rental it makes belongs to the row of Account it moves and to the row of "
+                            "Bike it moves"),
+        note("EndRental",
+             "the row of Rental it moves belongs to the row of Account it moves and to the row of Bike it moves")}},
+      {"the words of a 1:1 beside an N:1, and of two members",
+       rental + "relate(Rental, Bike, N:1)\nrelate(Rental, Account, 1:1).optional()\n"
+                "entity Receipt \"P\" { id: Int @pk }\ncreates(EndRental, Receipt)\nrelate(Receipt, Rental, N:1)\n",
+       {},
+       {},
+       [&] {
+         std::vector<std::string> more = warnings;
+         more.push_back(full("EndRental", "Receipt"));
+         return more;
+       }(),
+       {note("StartRental", "the row of Rental it makes is the partner of the row of Account it moves and belongs "
+                            "to the row of Bike it moves"),
+        note("EndRental", "the row of Receipt it makes belongs to the row of Rental it moves; the row of Rental it "
+                          "moves is the partner of the row of Account it moves and belongs to the row of Bike it "
+                          "moves")}},
+  };
+  for (const TieCase& c : cases) expect_tie_case(c);
+}
+
+// TLC's verdict through the built binary: a rental is of the bike its run
+// rents, so a started rental's bike is rented; where two relations join the
+// two, nothing ties them and the rule breaks.
+class TlaTiesVerify : public TempDirTest {};
+
+TEST_F(TlaTiesVerify, TlcReadsTheTies) {
+  TROVLET_NEEDS_TLC();
+  const std::string rentals =
+      "entity Bike \"B\" { id: Int @pk status: Enum(docked, rented) }\n"
+      "entity Rental \"R\" { id: Int @pk status: Enum(started, ended) }\n"
+      "usecase StartRental \"S\"\nusecase EndRental \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
+      "creates(StartRental, Rental)\nraises(StartRental, Started)\nraises(EndRental, Ended)\n"
+      "transitions(Bike.status, Started, docked -> rented)\ntransitions(Rental.status, Ended, started -> ended)\n"
+      "transitions(Bike.status, Ended, rented -> docked)\nrelate(Rental, Bike, N:1)\n"
+      "when(Rental, status == started).has(Bike, status == rented)\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    const char* answer;
+  } cases[] = {
+      {"tied", rentals, "ok"},
+      {"joined by two relations", rentals + "relate(Bike, Rental, N:M)\n", "violated"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = dir_ / c.name;
+    fs::create_directories(dir);
+    ASSERT_TRUE(write_file_atomic(dir / "m.trov", c.model).ok());
+    ProcessRequest request;
+    request.program = TROVLET_BIN;
+    request.args = {"verify", "m.trov", "--jobs", "2"};
+    request.cwd = dir;
+    request.env = {"TMPDIR=" + dir.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
+                   tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
+    Result<ProcessOutput> run = run_process(request);
+    ASSERT_TRUE(run.ok()) << c.name;
+    EXPECT_EQ(verify_answer(*run), c.answer) << c.name << "\n" << run->out << run->err;
+    // verify says the ties as export does.
+    EXPECT_EQ(run->err.find("note: usecase StartRental ties the rows it works on: the row of Rental it makes belongs "
+                            "to the row of Bike it moves\n") != std::string::npos,
+              std::string_view(c.answer) == "ok")
+        << c.name << "\n" << run->err;
+  }
+}
+
+}  // namespace
+}  // namespace trovlet
