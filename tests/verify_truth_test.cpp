@@ -586,16 +586,20 @@ TEST(PlainExplorer, AsksRelatedRowsAndIsFairToEachRow) {
       "event Finished \"F\"\nraises(Break, Broke)\nraises(Start, Started)\nraises(Finish, Finished)\n"
       "transitions(Bike.status, Broke, docked -> broken)\ntransitions(Bike.status, Started, broken -> in_repair)\n"
       "transitions(Bike.status, Finished, in_repair -> docked)\nforbidden(Bike, Dock, Bike.status == broken, Dock.open == false)\n";
-  const std::string bays =
+  // Each run updates the bay it takes; where it moves its bike by
+  // transitions alone, it may take a bay none of whose bikes can move, and
+  // leave the bikes alone (the model leaves that open).
+  const std::string loose_bays =
       "entity Bike \"B\" {\n  id: Int @pk\n  status: Enum(docked, broken, in_repair)\n}\n"
       "entity Bay \"Y\" {\n  id: Int @pk\n  status: Enum(free, busy)\n}\n"
       "usecase Break \"B\"\nusecase Start \"S\"\nusecase Finish \"F\"\nevent Broke \"B\"\nevent Started \"S\"\n"
       "event Finished \"F\"\nraises(Break, Broke)\nraises(Start, Started)\nraises(Finish, Finished)\n"
-      "updates(Start, Bike)\nupdates(Start, Bay)\nupdates(Finish, Bike)\nupdates(Finish, Bay)\n"
+      "updates(Start, Bay)\nupdates(Finish, Bay)\n"
       "transitions(Bike.status, Broke, docked -> broken)\ntransitions(Bike.status, Started, broken -> in_repair)\n"
       "transitions(Bay.status, Started, free -> busy)\ntransitions(Bike.status, Finished, in_repair -> docked)\n"
       "transitions(Bay.status, Finished, busy -> free)\nwhen(Bike, status == in_repair).has(Bay, status == busy)\n"
       "property Back leads_to(Bike.status == broken, Bike.status == docked)\n";
+  const std::string bays = loose_bays + "updates(Start, Bike)\nupdates(Finish, Bike)\n";
   const VerdictCase cases[] = {
       {"a failed payment leads to its own rental paid", payments + "relate(Payment, Rental, N:1)\n",
        {V::Holds, V::Holds}},
@@ -611,6 +615,8 @@ TEST(PlainExplorer, AsksRelatedRowsAndIsFairToEachRow) {
       {"a bay two bikes share is free for the waiting one only now and then", bays + "relate(Bike, Bay, N:1)\n",
        {V::Holds, V::Violated}},
       {"with no relation, each bay is, while the loop takes them in turn", bays, {V::Holds, V::Violated}},
+      {"a bay taken by a run that moves none of its bikes is freed only by runs left open, which none is held to take",
+       loose_bays + "relate(Bike, Bay, 1:1)\n", {V::Holds, V::Violated}},
   };
   for (const VerdictCase& c : cases) expect_verdicts(c);
 }
