@@ -1833,9 +1833,10 @@ class Explorer {
     return true;
   }
 
-  // A member row the run makes belongs to the owner row the tie gives it;
-  // of a 1:1, the one it works on is its partner where no other row has it
-  // as partner, and none is otherwise, while the one it makes is.
+  // A member row the run makes belongs to the owner row the tie gives it.
+  // Of a 1:1, an owner row the run works on is its partner where no other
+  // row has that one as partner (it has none otherwise), and an owner row
+  // the run makes is its partner.
   bool tied_after(size_t k, const State& next, const std::vector<Part>& chosen) const {
     for (size_t l : ties_[k]) {
       if (tie(k, chosen, l) != Tie::Made) continue;
