@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `trovlet verify` on realistic models, as a new user writes them: the
 # models of bench/verify_models (a file or a folder each, seven entities,
-# rules over one entity and across entities, so two rows each, and two or
-# three eventually/leads_to; each holding, and beside it a broken form), or
+# rules over one entity and across entities, so two rows each, and two to
+# four eventually/leads_to; each holding, and beside it a broken form), or
 # the models given. Prints each model's size, then per model verify's
 # verdict, its wall time, its runs (and how many gave no verdict), the
 # distinct states TLC found (all runs together, and the largest run; each
@@ -21,7 +21,9 @@
 # multiple of that. VERIFY_TIMEOUT, where set, bounds a whole verify too
 # (stopped, it keeps no run's output). "no verdict" is a bound reached.
 # WHOLE=0 leaves out the whole-module runs; KEEP=folder keeps there what
-# verify and TLC wrote (the modules, each run's output), per model.
+# verify and TLC wrote (the modules, each run's output, verify's own
+# output with its verdict per rule), per model. ALL_RULES=1 runs verify
+# with --all-rules, so that every rule gets a verdict of its own.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
 # Measured now, each large run tried first on its looser module (the
@@ -40,6 +42,22 @@
 #   broken: hiring 7, vet_practice 10, library 12, coworking 14, airline 21,
 #   ticket_desk 137 (its broken leads_to's own run takes 128 s), each naming
 #   its broken rule.
+# The bike-sharing service (bikes, bikes_broken: three modules, 22 use
+# cases, 6 of its 10 rules across entities, 2 after-assertions, 4
+# leads_to), with ALL_RULES=1 WHOLE=0, same set-up, load 29 to 39; seconds
+# from verify's start to each answer, by TLC's clock:
+#   bikes 641: the rules of one entity and the two after-assertions hold
+#   (3 to 14 s; the rental's two rules and after(StartRental) in one run
+#   of 65,922 states, 201 s), DisputeDecided holds (31 s); the six rules
+#   across entities are broken (221 to 263 s, each TLC run 3 to 7 s, all
+#   queued behind the longer runs), each through rows the use case does
+#   not tie (a rental StartRental makes of another bike or account, a
+#   repair ReportBroken makes of another bike, a payment EndRental makes of
+#   another rental, a dispute DisputeCharge makes of another rental);
+#   BrokenBikeComesBack, RentalEnds and FailedPaymentSettled no verdict in
+#   300 s (looser modules stopped at 85,827, 65,135 and 40,124 distinct).
+#   bikes_broken 640: the same, but its broken rule's counterexample is its
+#   own (the chargeback, one row each, 284 s).
 # Measured before the looser modules (same set-up, load 4 to 8):
 #   broken: library 5, hiring 5, coworking 4, vet_practice 12, airline 67,
 #   ticket_desk 189, each naming its broken rule.
@@ -80,6 +98,8 @@ command -v tlc >/dev/null || { echo "needs TLC on PATH (the TLA+ tools, ../share
 pin=()
 jobs=()
 workers=()
+every=()
+[[ "${ALL_RULES:-0}" == 1 ]] && every=(--all-rules)
 if [[ -n "${CORES:-}" ]]; then
   pin=(taskset -c "$CORES")
   count="$(awk -F, '{ print NF }' <<<"$CORES")"
@@ -147,7 +167,7 @@ for model in "$@"; do
     rm -rf "$dir" && mkdir -p "$dir/verify" "$dir/whole"
     start=$(date +%s.%N)
     status=0
-    "${pin[@]}" "${bound[@]}" "$exe" verify "${jobs[@]}" --out "$dir/verify/Spec.tla" "$model" \
+    "${pin[@]}" "${bound[@]}" "$exe" verify "${every[@]}" "${jobs[@]}" --out "$dir/verify/Spec.tla" "$model" \
       >"$dir/stdout" 2>"$dir/stderr" || status=$?
     end=$(date +%s.%N)
     verdict=$(grep -ho '^tlc_result: [a-z_]*' "$dir/stdout" "$dir/stderr" | head -1 | cut -d' ' -f2 || true)

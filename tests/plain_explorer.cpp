@@ -1059,7 +1059,10 @@ struct StateHash {
 
 class Explorer {
  public:
-  Explorer(Model& model, const PlainLimits& limits) : model_(model), limits_(limits) {}
+  // `two_rows`: the entities of which it holds two instances (beside those a
+  // run needs two of).
+  Explorer(Model& model, const PlainLimits& limits, std::set<size_t> two_rows)
+      : model_(model), limits_(limits), two_rows_(std::move(two_rows)) {}
 
   PlainExploration run() {
     PlainExploration result;
@@ -1113,20 +1116,12 @@ class Explorer {
  private:
   // --- layout and reading a state
 
-  // Several instances only of the entities a rule relates across
-  // entities: one instance of any other shows all it can do.
+  // Several instances only of the entities the rules judged here relate
+  // across entities: one instance of any other shows all they can see.
   void layout() {
     size_t offset = 1;
     for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
-    std::set<size_t> related;
-    for (const Rule& rule : model_.rules) {
-      const PlainRuleKind kind = rule.report.kind;
-      if (kind != PlainRuleKind::CrossForbidden && kind != PlainRuleKind::CrossInvariant &&
-          kind != PlainRuleKind::Quantifier)
-        continue;
-      related.insert(rule.entities.begin(), rule.entities.end());
-      if (kind == PlainRuleKind::Quantifier) related.insert(rule.target);
-    }
+    std::set<size_t> related = two_rows_;
     for (const UseCase& u : model_.usecases) second_rows(u, related);
     for (size_t e = 0; e < model_.entities.size(); ++e) {
       Entity& entity = model_.entities[e];
@@ -2516,6 +2511,7 @@ class Explorer {
 
   Model& model_;
   const PlainLimits& limits_;
+  std::set<size_t> two_rows_;
   size_t state_size_ = 0;
   std::unordered_map<State, uint32_t, StateHash> ids_;
   std::vector<const State*> states_;                            // by id, into ids_
@@ -2572,7 +2568,60 @@ PlainExploration explore_plain_meaning(std::string_view source, const PlainLimit
   }
   Reader(model, parsed.source).read(parsed.declarations);
   make_domains(model);
-  return Explorer(model, limits).run();
+  // Each rule over several entities is read with two instances of the
+  // entities it relates and one of any other, every other rule (a property
+  // too) with one of each: the rules that relate the same entities are
+  // judged in one exploration. A use case never runs where it ran in none
+  // of them.
+  std::vector<std::pair<std::set<size_t>, std::vector<size_t>>> forms;
+  for (size_t r = 0; r < model.rules.size(); ++r) {
+    const Rule& rule = model.rules[r];
+    std::set<size_t> related;
+    switch (rule.report.kind) {
+      case PlainRuleKind::CrossForbidden:
+      case PlainRuleKind::CrossInvariant:
+      case PlainRuleKind::Quantifier:
+        related.insert(rule.entities.begin(), rule.entities.end());
+        related.insert(rule.along.begin(), rule.along.end());
+        if (rule.report.kind == PlainRuleKind::Quantifier) related.insert(rule.target);
+        break;
+      case PlainRuleKind::Eventually:
+      case PlainRuleKind::LeadsTo:
+      case PlainRuleKind::Always:
+      case PlainRuleKind::Forbidden:
+      case PlainRuleKind::Required:
+      case PlainRuleKind::Invariant:
+      case PlainRuleKind::Exclusive:
+      case PlainRuleKind::After:
+        break;
+    }
+    auto form = std::find_if(forms.begin(), forms.end(), [&](const auto& f) { return f.first == related; });
+    if (form == forms.end()) form = forms.insert(forms.end(), {related, {}});
+    form->second.push_back(r);
+  }
+  if (forms.empty()) forms.push_back({{}, {}});
+  PlainExploration result;
+  result.rules.resize(model.rules.size());
+  bool first = true;
+  for (const auto& [related, judged] : forms) {
+    Model form = model;
+    form.rules.clear();
+    for (size_t r : judged) form.rules.push_back(model.rules[r]);
+    PlainExploration part = Explorer(form, limits, related).run();
+    for (size_t k = 0; k < judged.size(); ++k) result.rules[judged[k]] = std::move(part.rules[k]);
+    if (!part.unsupported.empty()) result.unsupported = part.unsupported;
+    result.states += part.states;
+    result.complete = result.complete && part.complete;
+    if (first) {
+      result.never_ran = part.never_ran;
+    } else {
+      std::erase_if(result.never_ran, [&](const std::string& name) {
+        return std::find(part.never_ran.begin(), part.never_ran.end(), name) == part.never_ran.end();
+      });
+    }
+    first = false;
+  }
+  return result;
 }
 
 }  // namespace trovlet::testing

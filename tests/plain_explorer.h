@@ -109,8 +109,10 @@
 //   so a row that waits while another loops is served, while a use case
 //   possible on its row only now and then is not forced; a run may stop
 //   only where no use case has a step it is held to take.
-// The domains, the instances (two of each entity a rule relates across
-// entities, and of each one a run deletes a row of, itself or through a
+// The domains, the instances (for a rule over several entities, two of each
+// entity it relates and one of any other; for any other rule, a property
+// too, one of each: the rules that relate the same entities are judged in
+// one exploration; and two of each one a run deletes a row of, itself or through a
 // cascade, while it makes a row that must belong to another row of it,
 // with each entity up that cascade; one of any other) and the number of
 // states are bounded, so a

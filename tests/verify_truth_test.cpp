@@ -36,7 +36,10 @@
 
 #include "cli/tlc_runner.h"
 #include "core/testing/statement_tables.h"
+#include "core/state/entity_lifecycle.h"
+#include "emit/tla/tla_build.h"
 #include "emit/tla/tla_export.h"
+#include "emit/tla/tla_render.h"
 #include "emit/tla/tla_names.h"
 #include "plain_explorer.h"
 #include "support/file_io.h"
@@ -714,6 +717,15 @@ std::optional<LivenessModel> liveness_model(const TruthModel& model) {
   if (out.properties.empty()) return std::nullopt;
   testing::BuiltModel built = testing::build_texts({{"m.trov", model.text}});
   out.whole = emit_tla(TlaEmitter{.include_data_axes = true}, built.build.model, EmitOptions{}, "Whole");
+  // A property is read with one row of each entity, also where rules over
+  // several entities give the exported module two: its whole module is the
+  // single-row form.
+  if (tla_rules_span_entities(built.build.model)) {
+    std::vector<std::string> warnings;
+    const TlaModel one = build_tla_model(built.build.model, entity_lifecycles(built.build.model), true, warnings,
+                                         TlaRows::One);
+    out.whole.module = render_tla_module("Whole", one, warnings);
+  }
   out.cut = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0},
                      built.build.model, EmitOptions{}, "Cut");
   for (const std::string& property : out.properties)

@@ -519,42 +519,29 @@ std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, Tla
   return steps;
 }
 
-// The entities the rules over several entities relate: those they name,
-// those their conditions read, and those along their paths.
+// The entities the rules over several entities relate, all of them.
 std::unordered_set<EntityKey> related_entities(const Model& model) {
   std::unordered_set<EntityKey> related;
-  const auto add = [&](EntityKey entity) { related.insert(entity); };
-  const auto add_along = [&](const std::optional<std::vector<EntityKey>>& along) {
-    if (along) related.insert(along->begin(), along->end());
+  const auto add_rules = [&](RuleTable table, size_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+      for (EntityKey key : tla_rule_related_entities(model, {table, i})) related.insert(key);
   };
-  for (const MultiEntityForbidden& constraint : model.multi_entity_forbidden) {
-    related.insert(constraint.entities.begin(), constraint.entities.end());
-    for_each_atom_entity(constraint.condition, add);
-    add_along(constraint.along);
-  }
-  for (const MultiEntityInvariant& constraint : model.multi_entity_invariants) {
-    related.insert(constraint.entities.begin(), constraint.entities.end());
-    for_each_atom_entity(constraint.when, add);
-    for_each_atom_entity(constraint.then, add);
-    add_along(constraint.along);
-  }
-  for (const QuantifiedConstraint& constraint : model.quantified_constraints) {
-    add(constraint.from_entity);
-    add(constraint.to_entity);
-    for_each_atom_entity(constraint.when, add);
-    for_each_atom_entity(constraint.where, add);
-  }
+  add_rules(RuleTable::CrossForbidden, model.multi_entity_forbidden.size());
+  add_rules(RuleTable::CrossInvariant, model.multi_entity_invariants.size());
+  add_rules(RuleTable::Quantifier, model.quantified_constraints.size());
   return related;
 }
 
 TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector<EntityLifecycle>& lifecycles,
-                    bool include_data_axes, TlaRows rows, TlaNameTable& names, std::vector<std::string>& warnings) {
+                    bool include_data_axes, TlaRows rows, const std::set<EntityKey>* two_rows, TlaNameTable& names,
+                    std::vector<std::string>& warnings) {
   TlaModel tla;
   const bool spans = tla_rules_span_entities(model) && rows != TlaRows::One;
   tla.multi_instance = spans || !index.second_row.empty();
   const IntegerAxes axes = tla_integer_axes(model, lifecycles);
-  const std::unordered_set<EntityKey> related =
-      rows == TlaRows::Related ? related_entities(model) : std::unordered_set<EntityKey>{};
+  std::unordered_set<EntityKey> related;
+  if (rows == TlaRows::Related)
+    related = two_rows ? std::unordered_set<EntityKey>(two_rows->begin(), two_rows->end()) : related_entities(model);
   const bool every_row = spans && rows == TlaRows::Every;
   TlaBuildContext context{model,    index,   axes,  include_data_axes, tla.multi_instance,
                           every_row, related, names, warnings};
@@ -796,18 +783,63 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
 
 }  // namespace
 
+std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) {
+  std::set<EntityKey> related;
+  const auto add = [&](EntityKey entity) { related.insert(entity); };
+  const auto add_along = [&](const std::optional<std::vector<EntityKey>>& along) {
+    if (along) related.insert(along->begin(), along->end());
+  };
+  switch (rule.table) {
+    case RuleTable::CrossForbidden: {
+      const MultiEntityForbidden& constraint = model.multi_entity_forbidden[rule.index];
+      related.insert(constraint.entities.begin(), constraint.entities.end());
+      for_each_atom_entity(constraint.condition, add);
+      add_along(constraint.along);
+      break;
+    }
+    case RuleTable::CrossInvariant: {
+      const MultiEntityInvariant& constraint = model.multi_entity_invariants[rule.index];
+      related.insert(constraint.entities.begin(), constraint.entities.end());
+      for_each_atom_entity(constraint.when, add);
+      for_each_atom_entity(constraint.then, add);
+      add_along(constraint.along);
+      break;
+    }
+    case RuleTable::Quantifier: {
+      const QuantifiedConstraint& constraint = model.quantified_constraints[rule.index];
+      add(constraint.from_entity);
+      add(constraint.to_entity);
+      for_each_atom_entity(constraint.when, add);
+      for_each_atom_entity(constraint.where, add);
+      break;
+    }
+    // A property, also one over several entities, is read with one row
+    // of each: a second row where another rule relates an entity would
+    // only multiply its states and the fair loops TLC looks through.
+    case RuleTable::Property:
+    case RuleTable::Forbidden:
+    case RuleTable::Required:
+    case RuleTable::Invariant:
+    case RuleTable::Exclusive:
+    case RuleTable::After:
+      break;
+  }
+  return related;
+}
+
+
 bool tla_rules_span_entities(const Model& model) {
   return !model.multi_entity_forbidden.empty() || !model.multi_entity_invariants.empty() ||
          !model.quantified_constraints.empty();
 }
 
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& given, bool include_data_axes,
-                         std::vector<std::string>& warnings, TlaRows rows) {
+                         std::vector<std::string>& warnings, TlaRows rows, const std::set<EntityKey>* two_rows) {
   TlaIndex index = build_tla_index(model);
   const std::vector<EntityLifecycle> lifecycles = exported_lifecycles(model, index, given);
   std::vector<std::string> first_warnings;
   TlaNameTable first_names;
-  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, rows, first_names, first_warnings);
+  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, first_names, first_warnings);
   if (!first_names.renamed()) {
     warnings.insert(warnings.end(), std::make_move_iterator(first_warnings.begin()),
                     std::make_move_iterator(first_warnings.end()));
@@ -818,7 +850,7 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   // the item the user gave it.
   TlaNameTable names;
   names.keep_for_their_own(first_names.requested());
-  return build_pass(model, index, lifecycles, include_data_axes, rows, names, warnings);
+  return build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, names, warnings);
 }
 
 }  // namespace trovlet

@@ -4,6 +4,7 @@
 // the cross-entity definitions and the properties, with the warnings for
 // everything that cannot be said in TLA+.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,16 +22,25 @@ enum class TlaRows : uint8_t {
   // writes.
   Every,
   // InstanceCount rows of each entity the rules over several entities
-  // relate, and one of every other.
+  // relate (or of those given), and one of every other.
   Related,
   // No rule over several entities: one row of each entity.
   One,
 };
 // In each form, the entities of TlaIndex::second_row have InstanceCount rows.
 
-// `lifecycles` as entity_lifecycles gives them, sorted by entity id.
+// `lifecycles` as entity_lifecycles gives them, sorted by entity id. With
+// TlaRows::Related, `two_rows` (where given) are the entities that have
+// InstanceCount rows.
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
-                         std::vector<std::string>& warnings, TlaRows rows = TlaRows::Every);
+                         std::vector<std::string>& warnings, TlaRows rows = TlaRows::Every,
+                         const std::set<EntityKey>* two_rows = nullptr);
+
+// The entities a rule is read with two rows of: of a rule over several
+// entities those it names, those its conditions read and those along its
+// path. None for any other rule (a property too, also one over several
+// entities), which is read with one row of each.
+std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule);
 
 // The model has rules over several entities (multi-entity forbidden and
 // invariant rules, `has` and `none`).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "core/state/entity_lifecycle.h"
@@ -63,82 +64,46 @@ void keep_checks(TlaModel& model, const tla_text::Names& names) {
   std::erase_if(model.properties, other);
 }
 
-// Whether a run's module holds two rows of an entity it keeps: a variable
-// of it, a relation to it, or a watch, which may be of any row.
-bool holds_two_rows(const TlaModel& run) {
-  if (!run.multi_instance) return false;
-  const auto two_rows = [&](EntityKey key) {
-    return std::any_of(run.entities.begin(), run.entities.end(),
-                       [&](const TlaEntity& entity) { return entity.entity == key && !entity.one_row; });
-  };
-  return !run.watches.empty() ||
-         std::any_of(run.entities.begin(), run.entities.end(),
-                     [](const TlaEntity& entity) { return !entity.one_row && !entity.variables.empty(); }) ||
-         std::any_of(run.links.begin(), run.links.end(),
-                     [&](const TlaLink& link) { return two_rows(link.member_key) || two_rows(link.owner_key); });
-}
-
-// The variables of `model` that belong to an entity with two rows, or
-// relate one.
-tla_text::Names two_row_variables(const TlaModel& model) {
-  tla_text::Names names;
-  tla_text::Names two;
-  for (const TlaEntity& entity : model.entities)
-    if (model.multi_instance && !entity.one_row) {
-      two.insert(entity.entity_id);
-      for (const TlaVariable& variable : entity.variables) names.insert(variable.name);
-    }
-  for (const TlaLink& link : model.links)
-    if (two.count(link.member) || two.count(link.owner)) names.insert(link.variable);
-  return names;
-}
-
 bool any_fatal(const std::vector<std::string>& warnings) {
   return std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) { return is_fatal_tla_warning(w); });
 }
 
 // The runs of `whole` (built with every row, not reduced), each cut to the
-// cone of its checks. Where rules span entities, they are cut from a build
-// with two rows of each entity those rules relate and one of every other,
-// the rows every check of the model is read with; a run whose cone keeps
-// none of those two-row entities is cut from a build with one row of each,
-// the single-row form, which its checks cannot tell from the other. Should
-// a build not give each of its checks as the whole one does, by name,
-// parts and rule, or lose one to a fatal warning, the runs it would give
-// come from the one before it.
+// cone of its checks. Where rules span entities, each check is read with two
+// rows of the entities it relates itself (a rule over several entities) and
+// one of every other: the checks that relate the same entities are cut from
+// one build of that form, and those that relate none (a rule of one entity,
+// an assertion, a property) from the build with one row of each. Two rows where another rule relates an
+// entity would only multiply the states of a check that speaks of one row
+// at a time. Should a build not give each of its checks as the whole one
+// does, by name, parts and rule, or lose one to a fatal warning, those
+// checks are cut from the whole one.
 std::vector<TlaModel> runs_by_form(const TlaEmitter& emitter, const Model& model,
                                    const std::vector<EntityLifecycle>& lifecycles, const TlaModel& whole) {
   if (!tla_rules_span_entities(model)) return tla_split_by_cone(whole);
   const std::vector<TlaCheckName> every = tla_check_names(whole);
-  tla_text::Names all;
-  for (const TlaCheckName& check : every) all.insert(check.name);
-  std::vector<std::string> warnings;
-  TlaModel related = build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::Related);
-  if (any_fatal(warnings) || !checks_are(tla_check_names(related), every, all)) return tla_split_by_cone(whole);
-  std::vector<TlaModel> runs, single;
-  tla_text::Names one_row;
-  for (TlaModel& run : tla_split_by_cone(related)) {
-    if (!holds_two_rows(run))
-      for (const TlaCheckName& check : tla_check_names(run)) one_row.insert(check.name);
-    (holds_two_rows(run) ? runs : single).push_back(std::move(run));
+  // The checks by the entities they relate, in the order first met.
+  std::vector<std::pair<std::set<EntityKey>, tla_text::Names>> forms;
+  for (const TlaCheckName& check : every) {
+    const std::set<EntityKey> related = check.rule ? tla_rule_related_entities(model, *check.rule) : std::set<EntityKey>{};
+    auto form = std::find_if(forms.begin(), forms.end(), [&](const auto& f) { return f.first == related; });
+    if (form == forms.end()) form = forms.insert(forms.end(), {related, {}});
+    form->second.insert(check.name);
   }
-  if (!one_row.empty()) {
-    warnings.clear();
-    TlaModel one = build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::One);
-    keep_checks(one, one_row);
-    if (!any_fatal(warnings) && checks_are(tla_check_names(one), every, one_row)) {
-      // Each of these runs must keep nothing of what has two rows in the
-      // other build, where its checks' cones kept none of it.
-      std::vector<TlaModel> cut = tla_split_by_cone(one);
-      const tla_text::Names two = two_row_variables(related);
-      const auto keeps_two = [&](const TlaModel& run) {
-        const std::vector<std::string> kept = tla_cone_variables(run);
-        return std::any_of(kept.begin(), kept.end(), [&](const std::string& name) { return two.count(name) > 0; });
-      };
-      if (std::none_of(cut.begin(), cut.end(), keeps_two)) single = std::move(cut);
+  std::vector<TlaModel> runs;
+  for (const auto& [related, names] : forms) {
+    std::vector<std::string> warnings;
+    TlaModel form = related.empty()
+                        ? build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::One)
+                        : build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::Related,
+                                          &related);
+    keep_checks(form, names);
+    if (any_fatal(warnings) || !checks_are(tla_check_names(form), every, names)) {
+      form = whole;
+      keep_checks(form, names);
     }
+    for (TlaModel& run : tla_split_by_cone(form)) runs.push_back(std::move(run));
   }
-  for (TlaModel& run : single) runs.push_back(std::move(run));
   // In module order of their first checks.
   const auto first = [&](const TlaModel& run) {
     const std::string name = tla_check_names(run).front().name;

@@ -223,28 +223,36 @@ TEST(TlaRuns, ChecksNameTheirRules) {
                        {"Forbidden_Ticket_0", "forbidden(Ticket, status == closed)"}}));
 }
 
-// A rule over several entities gives two rows to the entities it relates,
-// as every check reads them, and one to every other entity; a run whose
-// cone keeps none of those holds one row of each, in the single-row form.
-TEST(TlaRuns, TwoRowsOnlyOfWhatRulesOverSeveralEntitiesRelate) {
+// Each check is read with two rows of the entities it relates itself, and
+// one of every other: a rule of one entity whose cone is that of a rule over
+// several has a run of its own with one ticket; the rule over tickets and
+// agents holds two of each, one room; a second rule over several entities
+// relates its own.
+TEST(TlaRuns, TwoRowsOnlyOfWhatTheRuleItselfRelates) {
   const Runs runs = runs_of(desk("forbidden(Ticket, status == closed)\nforbidden(Lamp, status == on)\n"
-                                 "forbidden(Ticket, Agent, Ticket.status == closed, Agent.status == new)"));
-  ASSERT_EQ(runs.checks.size(), 2u);
+                                 "forbidden(Ticket, Agent, Ticket.status == closed, Agent.status == new)\n"
+                                 "forbidden(Agent, Room, Agent.status == ready, Room.status == free)"));
+  ASSERT_EQ(runs.checks.size(), 4u);
   EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Lamp_0"}));
-  EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"Forbidden_Ticket_0", "CrossForbidden_0"}));
-  EXPECT_EQ(runs.modules[0].find("InstanceCount"), std::string::npos) << runs.modules[0];
+  EXPECT_EQ(runs.checks[1], (std::vector<std::string>{"Forbidden_Ticket_0"}));
+  EXPECT_EQ(runs.checks[2], (std::vector<std::string>{"CrossForbidden_0"}));
+  EXPECT_EQ(runs.checks[3], (std::vector<std::string>{"CrossForbidden_1"}));
+  for (size_t r : {0, 1}) EXPECT_EQ(runs.modules[r].find("InstanceCount"), std::string::npos) << runs.modules[r];
   EXPECT_EQ(variables_of(runs.modules[0]), "Lamp_status");
-  // Two tickets and two agents, one room.
   EXPECT_EQ(variables_of(runs.modules[1]), "Agent_status, Room_status, Ticket_status");
+  // Two tickets and two agents, one room; then two agents and two rooms, one ticket.
+  EXPECT_EQ(variables_of(runs.modules[2]), "Agent_status, Room_status, Ticket_status");
   for (const char* ids : {"Agent_Ids == 1..InstanceCount\n", "Ticket_Ids == 1..InstanceCount\n", "Room_Ids == {1}\n"})
-    EXPECT_NE(runs.modules[1].find(ids), std::string::npos) << ids << runs.modules[1];
+    EXPECT_NE(runs.modules[2].find(ids), std::string::npos) << ids << runs.modules[2];
+  for (const char* ids : {"Agent_Ids == 1..InstanceCount\n", "Room_Ids == 1..InstanceCount\n", "Ticket_Ids == {1}\n"})
+    EXPECT_NE(runs.modules[3].find(ids), std::string::npos) << ids << runs.modules[3];
 }
 
-// A run of a rule of one entity whose cone keeps an entity a rule over
-// several entities relates holds two rows of it, as the plain meaning does:
-// an order is placed only for a made customer, and customers are related
-// to desks. The order's run keeps the customers' made flags, not the desks.
-TEST(TlaRuns, TwoRowsWhereAConeKeepsWhatARuleRelates) {
+// A rule of one entity, and a property, whose cones keep an
+// entity a rule over several entities relates read one row of it: an order
+// is placed only for a made customer, and customers are related to desks by
+// another rule, which alone is read with two customers and two desks.
+TEST(TlaRuns, OneRowOfWhatOnlyAnotherRuleRelates) {
   const Runs runs = runs_of(R"(entity Customer "Customer" {
   id: Int @pk
   note: Bool @default(false)
@@ -272,12 +280,15 @@ raises(Work, Worked)
 transitions(Desk.status, Worked, idle -> busy)
 forbidden(Order, status == placed)
 forbidden(Customer, Desk, Customer.tier == gold, Desk.status == busy)
+property Placing "An order is placed" eventually(Order.status == placed)
 )");
-  ASSERT_EQ(runs.checks.size(), 2u);
+  ASSERT_EQ(runs.checks.size(), 3u);
   EXPECT_EQ(runs.checks[0], (std::vector<std::string>{"Forbidden_Order_0"}));
+  EXPECT_EQ(runs.checks[2], (std::vector<std::string>{"Placing"}));
   EXPECT_EQ(variables_of(runs.modules[0]), "Customer_made, Order_status");
-  for (const char* ids : {"Customer_Ids == 1..InstanceCount\n", "Order_Ids == {1}\n"})
-    EXPECT_NE(runs.modules[0].find(ids), std::string::npos) << ids << runs.modules[0];
+  for (size_t r : {0, 2}) EXPECT_EQ(runs.modules[r].find("InstanceCount"), std::string::npos) << runs.modules[r];
+  EXPECT_NE(runs.modules[1].find("Customer_Ids == 1..InstanceCount\n"), std::string::npos) << runs.modules[1];
+  EXPECT_NE(runs.modules[1].find("Desk_Ids == 1..InstanceCount\n"), std::string::npos) << runs.modules[1];
 }
 
 // Runs whose cones differ only by what adds no states are one: a column no
