@@ -1087,6 +1087,7 @@ class Explorer {
       }
       moving_.push_back(moving);
     }
+    tie_rows();
     for (size_t e = 0; e < model_.entities.size(); ++e) fresh_.push_back(new_instances(e));
     ran_.assign(model_.usecases.size(), 0);
     explore();
@@ -1632,9 +1633,11 @@ class Explorer {
       }
     // Where no row of an entity the use case moves by transitions alone can
     // take them, the model leaves open whether it runs; in the reading that
-    // allows more runs it runs and leaves the entity alone.
+    // allows more runs it runs and leaves the entity alone. Which rows count
+    // is the ties' to decide (see `tied_before`): those related to the rows
+    // the rest of the run works on.
     const bool transitions_alone = moving && !creates && !u.updates.count(e) && !u.deletes.count(e);
-    if (transitions_alone && result.empty()) result.push_back({e, -1, {}, false, false, true});
+    if (transitions_alone) result.push_back({e, -1, {}, false, false, true});
     // The ways a new instance may look, made on `day`: the transitions that
     // can fire where it starts taken, and the effects applied. They depend
     // on the day alone, and a row with many free columns has thousands:
@@ -1692,16 +1695,209 @@ class Explorer {
     return result;
   }
 
+  // --- the rows one run works on, and which of them belong together
+
+  // The use case works on rows of the entity, not only makes them: it
+  // moves, updates, writes or deletes them (the slot of a row it renews
+  // among them), or drives a comparison of their columns. Its sets(...)
+  // that take no effect leave a row as it is, and work on none.
+  bool works_on(const UseCase& u, size_t e) const {
+    if (!touches(u, e)) return false;
+    if (u.updates.count(e) || u.deletes.count(e)) return true;
+    if (u.creates.count(e)) return false;
+    if (moves(u, e)) return true;
+    return std::any_of(model_.effects.begin(), model_.effects.end(), [&](const Effect& effect) {
+      return effect.entity == e && !effect.assigns && source_of(u, effect.source);
+    });
+  }
+
+  // The links that join two entities, either way round.
+  std::vector<size_t> links_joining(size_t x, size_t y) const {
+    std::vector<size_t> links;
+    for (size_t l = 0; l < model_.links.size(); ++l) {
+      const Link& link = model_.links[l];
+      if ((link.member == x && link.owner == y) || (link.member == y && link.owner == x)) links.push_back(l);
+    }
+    return links;
+  }
+
+  // Row `m` of the link's member side is related to row `o` of its owner side.
+  bool linked(const State& s, size_t l, int m, int o) const {
+    const Link& link = model_.links[l];
+    const int held = owner(s, link.member, m, slot_of(link.member, l));
+    return link.many ? held != kNoOwner && ((held >> o) & 1) != 0 : held == o;
+  }
+
+  // Per use case: the entities it works on rows of (its fair rows, in
+  // entity order), and the links along which the rows it works on belong
+  // together. Two entities are tied where the use case touches both and
+  // exactly one relation joins them, one a row of which belongs to a row
+  // of the other (an N:M, or a relation of an entity with itself, ties
+  // nothing). Whether a run is tied there depends on what it does to each
+  // (see `tie`).
+  void tie_rows() {
+    uint32_t next_taker = 0;
+    for (size_t k = 0; k < model_.usecases.size(); ++k) {
+      const UseCase& u = model_.usecases[k];
+      std::vector<char>& works = works_on_.emplace_back();
+      std::vector<size_t>& fair = fair_.emplace_back();
+      for (size_t e = 0; e < model_.entities.size(); ++e) {
+        works.push_back(works_on(u, e));
+        if (works.back()) fair.push_back(e);
+      }
+      std::vector<size_t>& ties = ties_.emplace_back();
+      for (size_t l = 0; l < model_.links.size(); ++l) {
+        const Link& link = model_.links[l];
+        if (link.many || link.member == link.owner || !touched_[k][link.member] || !touched_[k][link.owner]) continue;
+        if (links_joining(link.member, link.owner).size() == 1) ties.push_back(l);
+      }
+      taker_base_.push_back(next_taker);
+      uint32_t tuples = 1;
+      for (size_t e : fair) tuples *= static_cast<uint32_t>(model_.entities[e].instances);
+      next_taker += tuples;
+    }
+    takers_ = next_taker + 1;  // the clock last
+  }
+
+  // What a run does to the row of one entity, as the ties read it: it makes
+  // a row (also a row renewed in its slot), works on one, or neither (it
+  // leaves the entity alone, makes a row beyond those held, or only names
+  // it in sets(...) that take no effect).
+  enum class Role : uint8_t { None, Makes, WorksOn };
+
+  Role role(size_t k, const Part& part) const {
+    if (part.instance < 0) return Role::None;
+    if (part.made) return Role::Makes;
+    return works_on_[k][part.entity] ? Role::WorksOn : Role::None;
+  }
+
+  static const Part& part_on(const std::vector<Part>& chosen, size_t e) {
+    return *std::find_if(chosen.begin(), chosen.end(), [&](const Part& part) { return part.entity == e; });
+  }
+
+  // How a run is tied along a link of its use case: the rows it works on
+  // of both sides are related before the step; a row it makes of the
+  // member side belongs to the row it makes of the owner side, or to the
+  // row of the owner side it works on and keeps. A row it makes of the
+  // owner side beside a member row it works on, or beside an owner row it
+  // deletes, is not tied: the model does not say which rows those are.
+  enum class Tie : uint8_t { None, Before, Made };
+
+  Tie tie(size_t k, const std::vector<Part>& chosen, size_t l) const {
+    const Link& link = model_.links[l];
+    const Part& owner_row = part_on(chosen, link.owner);
+    const Role m = role(k, part_on(chosen, link.member)), o = role(k, owner_row);
+    if (m == Role::WorksOn && o == Role::WorksOn) return Tie::Before;
+    if (m == Role::Makes && (o == Role::Makes || (o == Role::WorksOn && !owner_row.deleted))) return Tie::Made;
+    return Tie::None;
+  }
+
+  // The rows a run works on that the ties relate, before the step; and an
+  // entity it moves by transitions alone stays as it is only where none of
+  // its rows that the ties relate to the rows the run works on can take
+  // them (every row, where nothing ties it). False where the run cannot so
+  // happen.
+  bool tied_before(size_t k, const State& s, const std::vector<Part>& chosen,
+                   const std::vector<std::vector<Part>>& choices) const {
+    for (size_t l : ties_[k])
+      if (tie(k, chosen, l) == Tie::Before &&
+          !linked(s, l, part_on(chosen, model_.links[l].member).instance,
+                  part_on(chosen, model_.links[l].owner).instance))
+        return false;
+    for (size_t c = 0; c < chosen.size(); ++c) {
+      const Part& stay = chosen[c];
+      if (stay.instance >= 0 || stay.made) continue;
+      for (const Part& other : choices[c])
+        if (other.instance >= 0 && tied_row(k, s, chosen, stay.entity, other.instance)) return false;
+    }
+    return true;
+  }
+
+  // Row `i` of `e`, were the run to work on it beside the other rows it
+  // works on, would be related to each of them the ties relate it to.
+  bool tied_row(size_t k, const State& s, const std::vector<Part>& chosen, size_t e, int i) const {
+    for (size_t l : ties_[k]) {
+      const Link& link = model_.links[l];
+      if (link.member != e && link.owner != e) continue;
+      const Part& other = part_on(chosen, link.member == e ? link.owner : link.member);
+      // A member row the run makes would belong to row i; an owner row it
+      // makes is tied to no row it works on.
+      if (role(k, other) != Role::WorksOn) continue;
+      if (!linked(s, l, link.member == e ? i : other.instance, link.member == e ? other.instance : i)) return false;
+    }
+    return true;
+  }
+
+  // A member row the run makes belongs to the owner row the tie gives it.
+  // Of a 1:1, an owner row the run works on is its partner where no other
+  // row has that one as partner (it has none otherwise), and an owner row
+  // the run makes is its partner.
+  bool tied_after(size_t k, const State& next, const std::vector<Part>& chosen) const {
+    for (size_t l : ties_[k]) {
+      if (tie(k, chosen, l) != Tie::Made) continue;
+      const Link& link = model_.links[l];
+      const Part& member_row = part_on(chosen, link.member);
+      const Part& owner_row = part_on(chosen, link.owner);
+      const size_t slot = slot_of(link.member, l);
+      int wanted = owner_row.instance;
+      if (link.one_to_one && !owner_row.made)
+        for (int j = 0; j < model_.entities[link.member].instances; ++j)
+          if (j != member_row.instance && made(next, link.member, j) &&
+              owner(next, link.member, j, slot) == owner_row.instance)
+            wanted = kNoOwner;
+      if (owner(next, link.member, member_row.instance, slot) != wanted) return false;
+    }
+    return true;
+  }
+
   // --- exploration
 
   // A step: the state it leads to, and whose step it is, a use case's (by
   // its place in the model) or the clock's.
-  static constexpr uint32_t kClock = UINT32_MAX;
   struct Edge {
     uint32_t to;
-    uint32_t by = kClock;
+    uint32_t on;          // whose step it is, and on which rows: see `rows_worked_on`
     bool partly = false;  // a run the model leaves open, which no run is held to take
   };
+
+  // Whose step it is, a use case's or the clock's, and for a use case the
+  // row of each entity it works on (its fair rows), or -1 where the step
+  // leaves that entity alone, or makes a row of it beyond those held: the
+  // step is then on every row of it. Interned: edges hold its number.
+  static constexpr uint32_t kClock = UINT32_MAX;
+  using Worked = std::pair<uint32_t, std::vector<int>>;
+
+  uint32_t rows_worked_on(size_t k, const std::vector<Part>& chosen) {
+    Worked worked{static_cast<uint32_t>(k), {}};
+    for (size_t e : fair_[k]) worked.second.push_back(part_on(chosen, e).instance);
+    return intern_worked(std::move(worked));
+  }
+
+  // Weak fairness is asked of each use case on each tuple of its fair rows
+  // (one taker each), of a use case with none as a whole, and of the
+  // clock: a step counts for every taker whose rows it is on.
+  uint32_t intern_worked(Worked worked) {
+    auto [it, inserted] = worked_ids_.try_emplace(worked, static_cast<uint32_t>(takers_of_.size()));
+    if (!inserted) return it->second;
+    std::vector<uint32_t>& takers = takers_of_.emplace_back();
+    if (worked.first == kClock) {
+      takers.push_back(takers_ - 1);
+      return it->second;
+    }
+    takers.push_back(taker_base_[worked.first]);
+    uint32_t stride = 1;
+    const std::vector<size_t>& fair = fair_[worked.first];
+    for (size_t j = 0; j < fair.size(); ++j) {
+      const int rows = model_.entities[fair[j]].instances;
+      std::vector<uint32_t> wider;
+      for (uint32_t taker : takers)
+        for (int i = 0; i < rows; ++i)
+          if (worked.second[j] < 0 || worked.second[j] == i) wider.push_back(taker + stride * static_cast<uint32_t>(i));
+      takers = std::move(wider);
+      stride *= static_cast<uint32_t>(rows);
+    }
+    return it->second;
+  }
 
   // A run that deletes the row of an entity in a slot and makes a new one
   // there: from `from` to `to`, which may be the same state.
@@ -1878,9 +2074,10 @@ class Explorer {
 
   // Of a 1:1 of two entities that is not optional, the rows of both sides
   // the run makes are partners, and a row it makes alone takes a made row
-  // of the other side that has no partner, none only where there is none.
-  // (A row made beyond those held is no row here.)
-  bool partners_paired(const State& s, const std::vector<Part>& chosen) const {
+  // of the other side that has no partner, none only where there is none,
+  // unless the tie gives it one (see `tied_after`). (A row made beyond
+  // those held is no row here.)
+  bool partners_paired(size_t k, const State& s, const std::vector<Part>& chosen) const {
     auto made_here = [&](size_t e) {
       for (const Part& part : chosen)
         if (part.made && part.entity == e && part.instance >= 0) return part.instance;
@@ -1904,7 +2101,9 @@ class Explorer {
       if (member >= 0 && partner >= 0) {
         if (owner(s, link.member, member, slot) != partner) return false;
       } else if (member >= 0) {
-        if (owner(s, link.member, member, slot) == kNoOwner && owner_free) return false;
+        const bool tied = std::find(ties_[k].begin(), ties_[k].end(), l) != ties_[k].end() &&
+                          tie(k, chosen, l) == Tie::Made;
+        if (!tied && owner(s, link.member, member, slot) == kNoOwner && owner_free) return false;
       } else if (partner >= 0) {
         if (!taken.count(partner) && member_free) return false;
       }
@@ -1984,24 +2183,26 @@ class Explorer {
   void successors(uint32_t id) {
     const State s = *states_[id];
     // `renews`: the run deletes a row and makes another in its slot.
-    auto add = [&](State next, std::string step, uint32_t by, bool partly = false, bool renews = false) {
+    // `on`: whose step it is, and on which rows (see `rows_worked_on`).
+    auto add = [&](State next, std::string step, uint32_t on, bool partly = false, bool renews = false) {
       const uint32_t to = intern(std::move(next), id, std::move(step));
       if (!keep_edges_ || to == UINT32_MAX) return to;
       // A step that changes nothing is no step: see below. A new row in
       // the slot of the one deleted is a change, also where the new row
       // looks as the old one did.
-      if (to != id || renews) edges_[id].push_back({to, by, partly});
+      if (to != id || renews) edges_[id].push_back({to, on, partly});
       return to;
     };
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
       ++next[0];
-      add(std::move(next), "time passes", kClock);
+      add(std::move(next), "time passes", clock_);
     }
     for (size_t k = 0; k < model_.usecases.size(); ++k) {
       const UseCase& u = model_.usecases[k];
-      // One instance of each entity the use case touches, together. It runs
-      // where one of its transitions fires, or it makes or deletes an
+      // One instance of each entity the use case touches, together, those
+      // the ties relate related (see `tie`). It runs where one of its
+      // transitions fires, or it makes or deletes an
       // instance; a use case without transitions runs anywhere. Where one
       // of its transitions cannot fire while another can (see `parts`), it
       // runs all the same: the model leaves that open, and this is the
@@ -2016,13 +2217,13 @@ class Explorer {
       if (choices.empty()) continue;
       const bool moving = moving_[k];
       char& ran = ran_[k];
-      const auto by = static_cast<uint32_t>(k);
       std::vector<Part> chosen;
-      std::function<void(size_t)> combine = [&](size_t k) {
-        if (k == choices.size()) {
+      std::function<void(size_t)> combine = [&](size_t depth) {
+        if (depth == choices.size()) {
           if (moving && std::none_of(chosen.begin(), chosen.end(),
                                      [](const Part& part) { return part.fired || part.acted; }))
             return;
+          if (!tied_before(k, s, chosen, choices)) return;
           State next = s;
           std::vector<std::string> where;
           bool partly = false;
@@ -2035,15 +2236,16 @@ class Explorer {
             where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
           if (!settle_relations(next, chosen)) return;
+          const uint32_t on = keep_edges_ ? rows_worked_on(k, chosen) : 0;
           for (State& taken : partners_taken(std::move(next), chosen)) {
-            if (!partners_distinct(taken) || !partners_paired(taken, chosen)) continue;
+            if (!partners_distinct(taken) || !partners_paired(k, taken, chosen) || !tied_after(k, taken, chosen))
+              continue;
             check_after(id, u, s, taken, chosen);
             ran = 1;
             const bool renews = std::any_of(chosen.begin(), chosen.end(),
                                             [](const Part& part) { return part.made && part.deleted; });
             const uint32_t to =
-                add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")),
-                    by, partly, renews);
+                add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), on, partly, renews);
             // A row deleted and made anew in its slot is another row, also
             // where the new one looks as the old one did.
             if (keep_edges_ && to != UINT32_MAX)
@@ -2052,9 +2254,9 @@ class Explorer {
           }
           return;
         }
-        for (const Part& part : choices[k]) {
+        for (const Part& part : choices[depth]) {
           chosen.push_back(part);
-          combine(k + 1);
+          combine(depth + 1);
           chosen.pop_back();
         }
       };
@@ -2066,6 +2268,7 @@ class Explorer {
     for (const Rule& rule : model_.rules)
       keep_edges_ = keep_edges_ || rule.report.kind == PlainRuleKind::Eventually ||
                     rule.report.kind == PlainRuleKind::LeadsTo;
+    clock_ = intern_worked({kClock, {}});
     initial_states();
     while (!queue_.empty()) {
       const uint32_t id = queue_.front();
@@ -2075,20 +2278,26 @@ class Explorer {
     }
   }
 
-  // --- eventually and leads_to, under weak fairness of each use case:
-  // a use case whose step stays possible from some moment on is taken
-  // again and again, by any of its steps; the clock, while it can move,
-  // moves, so that a date passes where the model lets time go on. A run
-  // may stop only where no use case has a step it is held to take. A run
-  // the model leaves open (a use case running where one of its transitions
-  // cannot fire, or making its row where it can delete none) is no step
-  // any run is held to take, since in the other reading it is none; taking
-  // it still counts as the use case taken.
+  // --- eventually and leads_to, under weak fairness of each use case on
+  // each tuple of the rows it works on (its fair rows, one row of each
+  // entity; a use case that only makes rows, as a whole): a use case whose
+  // step on those rows stays possible from some moment on is taken on them
+  // again and again, by any of its steps, whatever it does to other rows;
+  // a step that leaves one of those entities alone is on every row of it.
+  // The clock, while it can move, moves, so that a date passes where the
+  // model lets time go on. A run may stop only where no use case has a
+  // step it is held to take. A run the model leaves open (a use case
+  // running where one of its transitions cannot fire, or making its row
+  // where it can delete none) is no step any run is held to take, since in
+  // the other reading it is none; taking it still counts as the use case
+  // taken on each tuple of rows it is on.
   //
   // A property is about each instance (each tuple of instances, one per
-  // entity it names) from the moment it exists: before that there is
-  // nothing to hold or fail, and an instance deleted before the property
-  // came true of it never makes it true. `eventually(P)` breaks when, from
+  // entity it names, where each two of them that one relation joins are
+  // related) from the moment it exists (and its rows are related): before
+  // that there is nothing to hold or fail, and an instance deleted (or a
+  // tuple whose rows stop being related) before the property came true of
+  // it never makes it true. `eventually(P)` breaks when, from
   // that moment, a fair run can go on for ever, or stop, without P ever
   // holding of the instance; `leads_to(P, Q)` when, from a reachable state
   // where P holds of it and Q does not, a fair run can do so without Q.
@@ -2101,25 +2310,25 @@ class Explorer {
   //
   // A run that stays for ever among some states visits a set of them again
   // and again, inside one strongly connected component of those states. It
-  // is fair there iff each use case (and the clock) that has a step it is
-  // held to take in every state of the set is taken on a step inside it. A
-  // component that holds a fair set is itself fair (a larger set takes more
-  // steps and has fewer use cases possible throughout), so one pass over
-  // the components decides.
+  // is fair there iff each use case on each tuple of its rows (and the
+  // clock) that has a step it is held to take in every state of the set is
+  // taken on a step inside it. A component that holds a fair set is itself
+  // fair (a larger set takes more steps and has fewer takers possible
+  // throughout), so one pass over the components decides.
 
   // The states from which a fair run can avoid `goal` for ever; a state
-  // that is `lost` (the instance was deleted) counts as avoiding it.
+  // that is `lost` (the instance was deleted, or its rows are no longer
+  // related) counts as avoiding it.
   std::vector<char> avoiding(const std::function<bool(uint32_t)>& goal,
                              const std::function<bool(uint32_t)>& lost) const {
     const size_t n = states_.size();
     std::vector<char> inside(n);
     for (uint32_t v = 0; v < n; ++v) inside[v] = !goal(v);
-    // Per use case, and the clock last: taken inside the component, and in
-    // how many of its states it has a step it is held to take.
-    const size_t takers = model_.usecases.size() + 1;
-    const auto taker = [&](uint32_t by) { return by == kClock ? takers - 1 : by; };
-    std::vector<char> taken(takers, 0);
-    std::vector<uint32_t> held_in(takers, 0), counted_at(takers, UINT32_MAX);
+    // Per taker (a use case on a tuple of its fair rows, a use case with
+    // none, the clock): taken inside the component, and in how many of its
+    // states it has a step it is held to take.
+    std::vector<char> taken(takers_, 0);
+    std::vector<uint32_t> held_in(takers_, 0), counted_at(takers_, UINT32_MAX);
     std::vector<uint32_t> component_of(n, UINT32_MAX);
     uint32_t components = 0;
     // Tarjan's strongly connected components within `inside`, without recursion.
@@ -2167,23 +2376,24 @@ class Explorer {
         bool loops = false;
         std::vector<uint32_t> seen;
         for (uint32_t c : component)
-          for (const Edge& e : edges_[c]) {
-            const size_t t = taker(e.by);
-            if (component_of[e.to] == components) {
-              loops = true;
-              taken[t] = 1;
+          for (const Edge& e : edges_[c])
+            for (uint32_t t : takers_of_[e.on]) {
+              if (component_of[e.to] == components) {
+                loops = true;
+                taken[t] = 1;
+              }
+              if (e.partly || counted_at[t] == c) continue;
+              if (counted_at[t] == UINT32_MAX) seen.push_back(t);
+              counted_at[t] = c;
+              ++held_in[t];
             }
-            if (e.partly || counted_at[t] == c) continue;
-            if (counted_at[t] == UINT32_MAX) seen.push_back(static_cast<uint32_t>(t));
-            counted_at[t] = c;
-            ++held_in[t];
-          }
         bool fair = loops;
         for (uint32_t t : seen) fair = fair && (held_in[t] < component.size() || taken[t]);
         if (fair)
           for (uint32_t c : component) stays[c] = 1;
         for (uint32_t c : component)
-          for (const Edge& e : edges_[c]) taken[taker(e.by)] = 0;
+          for (const Edge& e : edges_[c])
+            for (uint32_t t : takers_of_[e.on]) taken[t] = 0;
         for (uint32_t t : seen) {
           held_in[t] = 0;
           counted_at[t] = UINT32_MAX;
@@ -2241,11 +2451,23 @@ class Explorer {
       if ((kind != PlainRuleKind::Eventually && kind != PlainRuleKind::LeadsTo) || !rule.readable) continue;
       if (!complete_) continue;  // Unknown, said by run()
       const size_t n = states_.size();
+      // A tuple of rows is asked only where the rows of each two of its
+      // entities that one relation joins are related; two joined by none,
+      // or by several, may be any two rows.
+      std::vector<size_t> joined;
+      for (size_t x = 0; x < rule.entities.size(); ++x)
+        for (size_t y = x + 1; y < rule.entities.size(); ++y)
+          if (std::vector<size_t> links = links_joining(rule.entities[x], rule.entities[y]); links.size() == 1)
+            joined.push_back(links.front());
       every_binding(rule.entities, [&](const Binding& b) {
         std::vector<char> exists(n);
         for (uint32_t v = 0; v < n; ++v) {
-          exists[v] = 1;
-          for (size_t e : rule.entities) exists[v] = exists[v] && made(*states_[v], e, b[e]);
+          const State& state = *states_[v];
+          exists[v] = std::all_of(rule.entities.begin(), rule.entities.end(),
+                                  [&](size_t e) { return made(state, e, b[e]); }) &&
+                      std::all_of(joined.begin(), joined.end(), [&](size_t l) {
+                        return linked(state, l, b[model_.links[l].member], b[model_.links[l].owner]);
+                      });
         }
         // Where a run can delete one of the instances and make another in
         // its slot, the instance can be lost there; the new one is asked
@@ -2262,7 +2484,8 @@ class Explorer {
         const std::vector<char> stays = avoiding([&](uint32_t v) { return holds_there(v, goal); },
                                                  [&](uint32_t v) { return !exists[v] || renewable[v]; });
         // Where the property starts to be asked of the instances: eventually
-        // from the moment they all exist, leads_to wherever the first holds.
+        // from the moment they all exist and are related, leads_to wherever
+        // the first holds of them.
         std::vector<char> asked(n, 0);
         if (kind == PlainRuleKind::Eventually) {
           for (uint32_t v : initial_) asked[v] = exists[v];
@@ -2299,6 +2522,14 @@ class Explorer {
   std::deque<uint32_t> queue_;
   std::vector<std::vector<char>> touched_;                // by use case and entity
   std::vector<char> moving_;                              // by use case: its events have transitions
+  std::vector<std::vector<char>> works_on_;               // by use case and entity: see `works_on`
+  std::vector<std::vector<size_t>> fair_;                 // by use case: the entities it works on rows of
+  std::vector<std::vector<size_t>> ties_;                 // by use case: the links that may tie its rows
+  std::vector<uint32_t> taker_base_;                      // by use case: its first taker
+  uint32_t takers_ = 0;                                   // every use case's tuples of rows, and the clock
+  std::map<Worked, uint32_t> worked_ids_;                 // see `rows_worked_on`
+  std::vector<std::vector<uint32_t>> takers_of_;          // by worked id: the takers its steps count for
+  uint32_t clock_ = 0;                                    // the clock's worked id
   std::vector<char> ran_;                                 // by use case: it took a step in some state
   std::vector<std::vector<std::vector<int>>> fresh_;      // by entity: every way a new instance may look
   // By use case, entity and day: the ways a row the use case makes there may look.

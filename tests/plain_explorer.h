@@ -3,11 +3,11 @@
 // that `verify` is judged against. It reads the model's syntax trees only
 // (nothing of the state analysis or the TLA+ export) and runs it as a reader
 // of the model would:
-// - a run of a use case is one step: it may run at any time on any
-//   instance of each entity it touches (the model does not say that two
-//   rows it changes are related), and everything it does there
-//   happens at once (the instance it makes, its transitions on every entity
-//   and column, its effects, the instance it deletes); its lifecycle
+// - a run of a use case is one step: it may run at any time on an instance
+//   of each entity it touches (those the ties below relate, related), and
+//   everything it does there happens at once (the instance it makes, its
+//   transitions on every entity and column, its effects, the instance it
+//   deletes); its lifecycle
 //   transitions, sets(...) and comparison effects apply as written, in
 //   statement order, the last one on a column winning; its sets(...) on an
 //   entity it neither creates, updates, writes nor deletes, nor moves by a
@@ -17,11 +17,13 @@
 //   deletes an instance; on a row it moves each column its transitions
 //   move takes one of them; where they cannot move one column of the row
 //   while they move another, or no row of an entity it moves by
-//   transitions alone, it runs all the same and leaves that column or
-//   entity as it was: the model leaves that open, and this is the reading
-//   that allows more runs, while for eventually and leads_to no run is
-//   held to take such a step (they hold in either reading), though taking
-//   it counts as the use case taken; the
+//   transitions alone (of the rows the ties below relate to the rows the
+//   rest of the run works on, every row where nothing ties it), it runs
+//   all the same and leaves that column or entity as it was: the model
+//   leaves that open, and this is the reading that allows more runs, while
+//   for eventually and leads_to no run is held to take such a step (they
+//   hold in either reading), though taking it counts as the use case
+//   taken; the
 //   comparisons one use case drives all hold after it (one driven twice
 //   counts the last time); an after(...) assertion is asked right after
 //   each run of its use case, only of the rows that run was on and kept
@@ -46,15 +48,32 @@
 //   even there, so that one that replaces rows for ever is a run that goes
 //   on; where it can delete no row, it makes its row all the same: the
 //   model leaves that open, and no run is held to take such a step;
+//   the rows one run works on belong together: of two entities it
+//   touches that exactly one relation joins (not an N:M, nor an entity
+//   with itself), the rows it moves, sets or deletes of both are related
+//   before the step (what it asks of one, a state to move from, it asks of
+//   the related row, and where that row is missing, an owner deleted or
+//   none taken, a part that must find a row cannot run there); a row it
+//   makes of the side that belongs to the other belongs to the row of the
+//   other it makes, or to the one it moves or sets and keeps (of a 1:1, as
+//   partner where no other row has that one, none otherwise); a row it
+//   makes of the other side beside a row it works on of the first, a row
+//   it makes beside one of the other side it deletes, a row made beyond
+//   those held, and the rows of two entities joined by several relations
+//   or by an N:M are not tied (the model does not say which rows those
+//   are), nor are entities no relation joins; through a third entity, each
+//   pair joined is tied on its own;
 //   a row on the many side of a relation belongs to one row of the other
 //   side, or, where the relation is optional, to none; a row of an N:M
 //   relation is related to any set of rows of the other side; a row made
-//   by a use case relates to made rows only (where it needs an owner and
-//   none is made, the run does not happen), while one there from the start
+//   by a use case relates to made rows only (the one a tie gives it, where
+//   one does; where it needs an owner and none is made, the run does not
+//   happen), while one there from the start
 //   relates to any; two rows of a 1:1 relation never share a partner, and
 //   a 1:1 stops no row from being made: rows of both sides that one run
 //   makes are partners, and a row of either side that a run makes alone
-//   takes a made row of the other side that has no partner, none only
+//   (and no tie pairs) takes a made row of the other side that has no
+//   partner, none only
 //   where there is none (where the relation is optional, or of an entity
 //   with itself, any such row or none), while rows there from the start
 //   have partners where both sides are (none where the relation is
@@ -77,11 +96,19 @@
 //   that defaults to now holds the day its row is made; dates written out
 //   keep their order (apart from now, whose day the model does not give);
 //   each string default is a string of its own.
-// - eventually and leads_to ask of the runs that are fair to each use case:
-//   one whose step stays possible from some moment on is taken again and
-//   again (weak fairness of its whole step, by any of its steps), and the
-//   clock moves while it can; a run may stop only where no use case has a
-//   step it is held to take.
+// - eventually and leads_to ask of each tuple of rows (one per entity they
+//   name) where each two of those rows that one relation joins are related
+//   (two joined by none, or by several, may be any two), from the moment
+//   they exist and are related until one is deleted; they ask of the runs
+//   that are fair to each use case on each tuple of the rows it works on
+//   (it moves, sets, updates or deletes them; one that only makes rows as
+//   a whole): one whose step on those rows stays possible from some moment
+//   on is taken on them again and again (weak fairness, by any of its
+//   steps on them, whatever it does to other rows; a step that leaves an
+//   entity alone is on every row of it), and the clock moves while it can;
+//   so a row that waits while another loops is served, while a use case
+//   possible on its row only now and then is not forced; a run may stop
+//   only where no use case has a step it is held to take.
 // The domains, the instances (for a rule over several entities, or an
 // eventually or leads_to over several, two of each entity it relates and one
 // of any other; for any other rule one of each: the rules that relate the

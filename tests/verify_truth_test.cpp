@@ -511,6 +511,131 @@ TEST(PlainExplorer, ReadsRowsMadeDeletedAndRelated) {
   for (const VerdictCase& c : cases) expect_verdicts(c);
 }
 
+// The rows one run works on of two entities that one relation joins belong
+// together: two rows it moves are related before the step, a row it makes of
+// the member side belongs to the owner row it moves (of a 1:1, as partner
+// where no other row has that one), and what the step asks of one row it
+// asks of the related row. Rows of entities joined by two relations, or by
+// an N:M, a row made of the owner side beside a member row the run moves,
+// and an entity moved by transitions alone where no row related to the
+// others can move, are not tied.
+TEST(PlainExplorer, TiesTheRowsOneRunWorksOn) {
+  using V = testing::PlainVerdict;
+  const std::string rentals =
+      "entity Bike \"B\" {\n  id: Int @pk\n  status: Enum(docked, rented)\n}\n"
+      "entity Rental \"R\" {\n  id: Int @pk\n  status: Enum(free, started)\n}\n"
+      "usecase Start \"S\"\nusecase End \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
+      "updates(Start, Rental)\nraises(Start, Started)\nupdates(End, Rental)\nraises(End, Ended)\n"
+      "transitions(Rental.status, Started, free -> started)\ntransitions(Bike.status, Started, docked -> rented)\n"
+      "transitions(Rental.status, Ended, started -> free)\ntransitions(Bike.status, Ended, rented -> docked)\n";
+  const std::string rented_bikes = "when(Bike, status == rented).has(Rental, status == started)\n";
+  const std::string reports =
+      "entity Bike \"B\" {\n  id: Int @pk\n  status: Enum(ok, reported)\n}\n"
+      "entity Report \"R\" {\n  id: Int @pk\n  seen: Bool @default(true)\n}\n"
+      "usecase File \"F\"\nevent Filed \"F\"\ncreates(File, Report)\nraises(File, Filed)\n"
+      "transitions(Bike.status, Filed, ok -> reported)\n";
+  const std::string reported_bikes = "when(Bike, status == reported).has(Report)\n";
+  const std::string accounts =
+      "entity Account \"A\" {\n  id: Int @pk\n  status: Enum(active, riding, closed)\n}\n"
+      "entity Rental \"R\" {\n  id: Int @pk\n  status: Enum(started, ended)\n}\n"
+      "usecase Start \"S\"\nusecase End \"E\"\nusecase Close \"C\"\nevent Started \"S\"\nevent Ended \"E\"\n"
+      "event Closed \"C\"\ncreates(Start, Rental)\nraises(Start, Started)\nraises(End, Ended)\nraises(Close, Closed)\n"
+      "transitions(Account.status, Started, active -> riding)\ntransitions(Account.status, Ended, riding -> active)\n"
+      "transitions(Account.status, Closed, active -> closed)\ntransitions(Rental.status, Ended, started -> ended)\n"
+      "relate(Rental, Account, N:1)\nwhen(Account, status == closed).none(Rental, status == started)\n";
+  const VerdictCase cases[] = {
+      {"two rows moved of one relation are related: the bike rented and docked is the rental's",
+       rentals + "relate(Rental, Bike, N:1)\n" + rented_bikes, {V::Holds}},
+      {"a rental whose bike is rented already starts alone, and stays started once that bike is docked",
+       rentals + "relate(Rental, Bike, N:1)\nwhen(Rental, status == started).has(Bike, status == rented)\n",
+       {V::Violated}},
+      {"two relations between them tie nothing",
+       rentals + "relate(Rental, Bike, N:1)\nrelate(Bike, Rental, N:1).optional()\n" + rented_bikes, {V::Violated}},
+      {"nor does an N:M", rentals + "relate(Rental, Bike, N:M)\n" + rented_bikes, {V::Violated}},
+      {"a row made belongs to the row the run moves", reports + "relate(Report, Bike, N:1)\n" + reported_bikes,
+       {V::Holds}},
+      {"also where the relation is optional", reports + "relate(Report, Bike, N:1).optional()\n" + reported_bikes,
+       {V::Holds}},
+      {"of a 1:1, a row made takes the row moved as partner",
+       reports + "relate(Report, Bike, 1:1)\n" + reported_bikes, {V::Holds}},
+      {"and none where another row has it, though another bike is free",
+       reports + "usecase Fix \"X\"\nevent Fixed \"X\"\nraises(Fix, Fixed)\ntransitions(Bike.status, Fixed, reported -> ok)\n"
+                 "relate(Report, Bike, 1:1)\nwhen(Report, seen == true).has(Bike)\n",
+       {V::Violated}},
+      {"a row made of the owner side is not tied to the member row the run moves",
+       reports + "relate(Bike, Report, N:1).optional()\nwhen(Bike, status == reported).has(Report)\n", {V::Violated}},
+      {"rows of both sides of an optional 1:1 made in one run are partners",
+       "entity User \"U\" {\n  id: Int @pk\n  active: Bool @default(true)\n}\nentity Profile \"P\" {\n  id: Int @pk\n}\n"
+       "usecase Join \"J\"\ncreates(Join, User)\ncreates(Join, Profile)\nrelate(Profile, User, 1:1).optional()\n"
+       "when(User, active == true).has(Profile)\n",
+       {V::Holds}},
+      {"the guard of the account the run updates is the guard of the rental it makes",
+       accounts + "updates(Start, Account)\n", {V::Holds}},
+      {"where no account can move, a run that moves accounts by transitions alone leaves them and ties nothing",
+       accounts, {V::Violated}},
+  };
+  for (const VerdictCase& c : cases) expect_verdicts(c);
+}
+
+// An eventually or leads_to over two entities one relation joins asks of
+// related rows only; over two joined by none, of every pair. It asks of the
+// runs fair to each use case on each tuple of the rows it works on: a row
+// whose use case stays possible is served while another loops, but not a
+// row it is possible for only now and then, nor one that loops through its
+// own use cases.
+TEST(PlainExplorer, AsksRelatedRowsAndIsFairToEachRow) {
+  using V = testing::PlainVerdict;
+  const std::string payments =
+      "entity Rental \"R\" {\n  id: Int @pk\n  status: Enum(open, paid)\n  ok: Bool @default(true)\n}\n"
+      "entity Payment \"P\" {\n  id: Int @pk\n  status: Enum(pending, failed, captured)\n}\n"
+      "usecase Rent \"R\"\nusecase Pay \"P\"\nusecase Fail \"F\"\nusecase Capture \"C\"\nevent Failed \"F\"\n"
+      "event Captured \"C\"\ncreates(Rent, Rental)\ncreates(Pay, Payment)\nraises(Fail, Failed)\n"
+      "raises(Capture, Captured)\ntransitions(Payment.status, Failed, pending -> failed)\n"
+      "transitions(Payment.status, Captured, failed -> captured)\ntransitions(Rental.status, Captured, open -> paid)\n"
+      "forbidden(Rental, Payment, Rental.ok == false, Payment.status == failed)\n"
+      "property Settles leads_to(Payment.status == failed, Rental.status == paid)\n";
+  const std::string bikes =
+      "entity Bike \"B\" {\n  id: Int @pk\n  status: Enum(docked, broken, in_repair)\n}\n"
+      "entity Dock \"D\" {\n  id: Int @pk\n  open: Bool @default(true)\n}\n"
+      "usecase Break \"B\"\nusecase Start \"S\"\nusecase Finish \"F\"\nevent Broke \"B\"\nevent Started \"S\"\n"
+      "event Finished \"F\"\nraises(Break, Broke)\nraises(Start, Started)\nraises(Finish, Finished)\n"
+      "transitions(Bike.status, Broke, docked -> broken)\ntransitions(Bike.status, Started, broken -> in_repair)\n"
+      "transitions(Bike.status, Finished, in_repair -> docked)\nforbidden(Bike, Dock, Bike.status == broken, Dock.open == false)\n";
+  // Each run updates the bay it takes; where it moves its bike by
+  // transitions alone, it may take a bay none of whose bikes can move, and
+  // leave the bikes alone (the model leaves that open).
+  const std::string loose_bays =
+      "entity Bike \"B\" {\n  id: Int @pk\n  status: Enum(docked, broken, in_repair)\n}\n"
+      "entity Bay \"Y\" {\n  id: Int @pk\n  status: Enum(free, busy)\n}\n"
+      "usecase Break \"B\"\nusecase Start \"S\"\nusecase Finish \"F\"\nevent Broke \"B\"\nevent Started \"S\"\n"
+      "event Finished \"F\"\nraises(Break, Broke)\nraises(Start, Started)\nraises(Finish, Finished)\n"
+      "updates(Start, Bay)\nupdates(Finish, Bay)\n"
+      "transitions(Bike.status, Broke, docked -> broken)\ntransitions(Bike.status, Started, broken -> in_repair)\n"
+      "transitions(Bay.status, Started, free -> busy)\ntransitions(Bike.status, Finished, in_repair -> docked)\n"
+      "transitions(Bay.status, Finished, busy -> free)\nwhen(Bike, status == in_repair).has(Bay, status == busy)\n"
+      "property Back leads_to(Bike.status == broken, Bike.status == docked)\n";
+  const std::string bays = loose_bays + "updates(Start, Bike)\nupdates(Finish, Bike)\n";
+  const VerdictCase cases[] = {
+      {"a failed payment leads to its own rental paid", payments + "relate(Payment, Rental, N:1)\n",
+       {V::Holds, V::Holds}},
+      {"with no relation, to every rental paid, one no payment is for too", payments, {V::Holds, V::Violated}},
+      {"one bike waits broken while another is broken and repaired for ever: Start stays possible for it",
+       bikes + "property Back leads_to(Bike.status == broken, Bike.status == docked)\n", {V::Holds, V::Holds}},
+      {"a bike broken and fixed for ever: Start is possible for it only while it is broken",
+       bikes + "usecase Fix \"X\"\nevent Fixed \"X\"\nraises(Fix, Fixed)\ntransitions(Bike.status, Fixed, broken -> docked)\n"
+               "property Repaired eventually(Bike.status == in_repair)\n",
+       {V::Holds, V::Violated}},
+      {"a bike's own bay, a 1:1, stays free while the other bike loops", bays + "relate(Bike, Bay, 1:1)\n",
+       {V::Holds, V::Holds}},
+      {"a bay two bikes share is free for the waiting one only now and then", bays + "relate(Bike, Bay, N:1)\n",
+       {V::Holds, V::Violated}},
+      {"with no relation, each bay is, while the loop takes them in turn", bays, {V::Holds, V::Violated}},
+      {"a bay taken by a run that moves none of its bikes is freed only by runs left open, which none is held to take",
+       loose_bays + "relate(Bike, Bay, 1:1)\n", {V::Holds, V::Violated}},
+  };
+  for (const VerdictCase& c : cases) expect_verdicts(c);
+}
+
 // The rules a verdict names broken, held to the explorer: each must be a
 // rule it finds broken, named as verify writes it, on one line and cut
 // short where long; a verdict that names none names too few.
