@@ -56,8 +56,11 @@ struct Entity {
   bool created = false;  // some use case creates it: its instances start unmade
   int instances = 1;
   size_t offset = 0;  // of its first instance in a state
-  size_t width = 0;   // of one instance: the made flag, the columns, the owners
+  size_t width = 0;   // of one instance: the made flag, the columns, the owners, the flags
   std::vector<size_t> member_of;  // the links it is the member of, in link order
+  // The links of which a row of the member side made beyond those held may
+  // belong to one of its rows: each row holds a flag that one does.
+  std::vector<size_t> beyond_of;
 };
 
 // relate(A, B, 1:N): each B belongs to one A, its owner.
@@ -157,6 +160,9 @@ struct Rule {
   bool has = true;
   std::string usecase;     // After
   Formula first, second;   // properties; leads_to is first ~> second
+  // Quantifier: the link along which a row of the target made beyond those
+  // held may belong to the anchor row (see `beyond_flags`).
+  std::optional<size_t> beyond_link;
   bool readable = true;    // a property whose columns the explorer cannot place gets no verdict
   std::string unreadable;  // why not, where it is not that
 };
@@ -300,7 +306,7 @@ class Reader {
       case NodeKind::Event: model_.events.insert(std::string(element.name)); break;
       case NodeKind::Api: model_.apis.push_back({{}, std::string(element.name), {}}); break;
       case NodeKind::Entity: {
-        Entity entity{std::string(element.name), {}, false, 1, 0, 0, {}};
+        Entity entity{std::string(element.name), {}, false, 1, 0, 0, {}, {}};
         for (const ColumnDecl& decl : element.columns) {
           Column column;
           column.name = std::string(decl.name);
@@ -1123,14 +1129,37 @@ class Explorer {
     for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
     std::set<size_t> related = two_rows_;
     for (const UseCase& u : model_.usecases) second_rows(u, related);
+    beyond_flags();
     for (size_t e = 0; e < model_.entities.size(); ++e) {
       Entity& entity = model_.entities[e];
       entity.instances = related.count(e) ? limits_.cross_entity_instances : 1;
       entity.offset = offset;
-      entity.width = 1 + entity.columns.size() + entity.member_of.size();
+      entity.width = 1 + entity.columns.size() + entity.member_of.size() + entity.beyond_of.size();
       offset += entity.width * static_cast<size_t>(entity.instances);
     }
     state_size_ = offset;
+  }
+
+  // A row made beyond those held is no row a rule sees, yet it may belong
+  // to a held row: a has(...) or none(...) of that row would read a row
+  // that is not there. Where a rule reads rows of an entity some use case
+  // makes from the rows they belong to, each of those holds a flag that
+  // such a row belongs to it, and the rule asks nothing of a row whose flag
+  // is set.
+  void beyond_flags() {
+    for (Rule& rule : model_.rules) {
+      if (rule.report.kind != PlainRuleKind::Quantifier || !rule.readable) continue;
+      const size_t from = rule.entities[0];
+      if (from == rule.target || !model_.entities[rule.target].created) continue;
+      // The link the rule reads them along: see `related`.
+      const std::vector<size_t> links = links_joining(from, rule.target);
+      if (links.empty()) continue;
+      const Link& link = model_.links[links.front()];
+      if (link.many || link.member != rule.target) continue;
+      std::vector<size_t>& flags = model_.entities[from].beyond_of;
+      if (std::find(flags.begin(), flags.end(), links.front()) == flags.end()) flags.push_back(links.front());
+      rule.beyond_link = links.front();
+    }
   }
 
   // A run that deletes a row and makes a row that must belong to another
@@ -1169,6 +1198,15 @@ class Explorer {
   int owner(const State& s, size_t e, int i, size_t link_slot) const {
     return s[base(e, i) + 1 + model_.entities[e].columns.size() + link_slot];
   }
+  // Where in a row of `e` its flag of link `l` lies: a row of the link's
+  // member side made beyond those held belongs to it.
+  size_t beyond_at(size_t e, size_t l) const {
+    const Entity& entity = model_.entities[e];
+    const auto flag = std::find(entity.beyond_of.begin(), entity.beyond_of.end(), l);
+    return 1 + entity.columns.size() + entity.member_of.size() +
+           static_cast<size_t>(flag - entity.beyond_of.begin());
+  }
+  bool beyond(const State& s, size_t e, int i, size_t l) const { return s[base(e, i) + beyond_at(e, l)] != 0; }
   // Where a member of link `l` holds its owner, among its links.
   size_t slot_of(size_t member, size_t l) const {
     const std::vector<size_t>& slots = model_.entities[member].member_of;
@@ -1311,6 +1349,9 @@ class Explorer {
         return any_binding(s, rule.entities, [&](const Binding& anchor) {
           if (!all_hold(s, anchor, rule.when)) return false;
           const size_t from = rule.entities[0];
+          // A row beyond those held belongs to it: the rule would read a
+          // row that is not there, and asks nothing of it.
+          if (rule.beyond_link && beyond(s, from, anchor[from], *rule.beyond_link)) return false;
           bool found = false;
           Binding b = anchor;
           for (int i = 0; i < model_.entities[rule.target].instances && !found; ++i) {
@@ -1425,6 +1466,7 @@ class Explorer {
       if (link.optional || taken_later) owners.push_back(kNoOwner);
       widen(owners);
     }
+    for (size_t f = 0; f < entity.beyond_of.size(); ++f) widen({0});
     return blocks;
   }
 
@@ -1751,10 +1793,12 @@ class Explorer {
         if (link.many || link.member == link.owner || !touched_[k][link.member] || !touched_[k][link.owner]) continue;
         if (links_joining(link.member, link.owner).size() == 1) ties.push_back(l);
       }
+      // A taker for each row of each entity it works on, one for a use
+      // case that only makes rows.
       taker_base_.push_back(next_taker);
-      uint32_t tuples = 1;
-      for (size_t e : fair) tuples *= static_cast<uint32_t>(model_.entities[e].instances);
-      next_taker += tuples;
+      uint32_t rows = 0;
+      for (size_t e : fair) rows += static_cast<uint32_t>(model_.entities[e].instances);
+      next_taker += std::max<uint32_t>(rows, 1);
     }
     takers_ = next_taker + 1;  // the clock last
   }
@@ -1795,8 +1839,10 @@ class Explorer {
   // The rows a run works on that the ties relate, before the step; and an
   // entity it moves by transitions alone stays as it is only where none of
   // its rows that the ties relate to the rows the run works on can take
-  // them (every row, where nothing ties it). False where the run cannot so
-  // happen.
+  // them (every row, where nothing ties it), and never where a row the run
+  // makes (held or beyond those held) would belong to the row of it the run
+  // moves: with no such row the new row would be of any row, and the run
+  // does not happen. False where the run cannot so happen.
   bool tied_before(size_t k, const State& s, const std::vector<Part>& chosen,
                    const std::vector<std::vector<Part>>& choices) const {
     for (size_t l : ties_[k])
@@ -1807,6 +1853,8 @@ class Explorer {
     for (size_t c = 0; c < chosen.size(); ++c) {
       const Part& stay = chosen[c];
       if (stay.instance >= 0 || stay.made) continue;
+      for (size_t l : ties_[k])
+        if (model_.links[l].owner == stay.entity && part_on(chosen, model_.links[l].member).made) return false;
       for (const Part& other : choices[c])
         if (other.instance >= 0 && tied_row(k, s, chosen, stay.entity, other.instance)) return false;
     }
@@ -1873,9 +1921,10 @@ class Explorer {
     return intern_worked(std::move(worked));
   }
 
-  // Weak fairness is asked of each use case on each tuple of its fair rows
-  // (one taker each), of a use case with none as a whole, and of the
-  // clock: a step counts for every taker whose rows it is on.
+  // Weak fairness is asked of each use case on each row of each entity of
+  // its fair rows (one taker each, whatever rows of the other entities the
+  // step is on), of a use case with none as a whole, and of the clock: a
+  // step counts for every taker whose row it is on.
   uint32_t intern_worked(Worked worked) {
     auto [it, inserted] = worked_ids_.try_emplace(worked, static_cast<uint32_t>(takers_of_.size()));
     if (!inserted) return it->second;
@@ -1884,18 +1933,12 @@ class Explorer {
       takers.push_back(takers_ - 1);
       return it->second;
     }
-    takers.push_back(taker_base_[worked.first]);
-    uint32_t stride = 1;
+    uint32_t taker = taker_base_[worked.first];
     const std::vector<size_t>& fair = fair_[worked.first];
-    for (size_t j = 0; j < fair.size(); ++j) {
-      const int rows = model_.entities[fair[j]].instances;
-      std::vector<uint32_t> wider;
-      for (uint32_t taker : takers)
-        for (int i = 0; i < rows; ++i)
-          if (worked.second[j] < 0 || worked.second[j] == i) wider.push_back(taker + stride * static_cast<uint32_t>(i));
-      takers = std::move(wider);
-      stride *= static_cast<uint32_t>(rows);
-    }
+    if (fair.empty()) takers.push_back(taker);
+    for (size_t j = 0; j < fair.size(); ++j)
+      for (int i = 0; i < model_.entities[fair[j]].instances; ++i, ++taker)
+        if (worked.second[j] < 0 || worked.second[j] == i) takers.push_back(taker);
     return it->second;
   }
 
@@ -1955,6 +1998,9 @@ class Explorer {
                                            : fmt::format("owner={}#{}", owner_name, o + 1));
           }
         }
+        for (size_t l : entity.beyond_of)
+          if (beyond(s, e, i, l))
+            values.push_back(fmt::format("a {} beyond those held", model_.entities[model_.links[l].member].name));
         instances.push_back(fmt::format("{}#{}{{{}}}", entity.name, i + 1, fmt::join(values, ", ")));
       }
     }
@@ -2043,6 +2089,42 @@ class Explorer {
       }
     }
     return true;
+  }
+
+  // A row the run makes beyond those held belongs, where a rule reads it
+  // from the row it belongs to (see `beyond_flags`), to the row of the
+  // owner side the run works on and keeps, where one relation ties the two
+  // (see `tie`); else to any made row of that side, or to none where the
+  // relation is optional (of a 1:1, also where no row of it is made). That
+  // row's flag is set. Every way the run may so happen.
+  std::vector<State> beyond_owners(size_t k, State next, const std::vector<Part>& chosen) const {
+    std::vector<State> ways = {std::move(next)};
+    for (const Part& part : chosen) {
+      if (!part.made || part.instance >= 0) continue;
+      for (size_t l : model_.entities[part.entity].member_of) {
+        const Link& link = model_.links[l];
+        const std::vector<size_t>& flags = model_.entities[link.owner].beyond_of;
+        if (std::find(flags.begin(), flags.end(), l) == flags.end()) continue;
+        std::vector<int> owners;
+        const bool tied = std::find(ties_[k].begin(), ties_[k].end(), l) != ties_[k].end() &&
+                          role(k, part_on(chosen, link.owner)) == Role::WorksOn && !part_on(chosen, link.owner).deleted;
+        if (tied) {
+          owners.push_back(part_on(chosen, link.owner).instance);
+        } else {
+          for (int o = 0; o < model_.entities[link.owner].instances; ++o)
+            if (made(ways.front(), link.owner, o)) owners.push_back(o);
+          if (link.optional || (link.one_to_one && owners.empty())) owners.push_back(kNoOwner);
+        }
+        std::vector<State> wider;
+        for (const State& way : ways)
+          for (int o : owners) {
+            wider.push_back(way);
+            if (o != kNoOwner) wider.back()[base(link.owner, o) + beyond_at(link.owner, l)] = 1;
+          }
+        ways = std::move(wider);
+      }
+    }
+    return ways;
   }
 
   // A row of the other side of a 1:1 that the run makes may be taken as
@@ -2237,7 +2319,10 @@ class Explorer {
           }
           if (!settle_relations(next, chosen)) return;
           const uint32_t on = keep_edges_ ? rows_worked_on(k, chosen) : 0;
-          for (State& taken : partners_taken(std::move(next), chosen)) {
+          std::vector<State> ways;
+          for (State& owned : beyond_owners(k, std::move(next), chosen))
+            for (State& taken : partners_taken(std::move(owned), chosen)) ways.push_back(std::move(taken));
+          for (State& taken : ways) {
             if (!partners_distinct(taken) || !partners_paired(k, taken, chosen) || !tied_after(k, taken, chosen))
               continue;
             check_after(id, u, s, taken, chosen);
@@ -2279,18 +2364,21 @@ class Explorer {
   }
 
   // --- eventually and leads_to, under weak fairness of each use case on
-  // each tuple of the rows it works on (its fair rows, one row of each
-  // entity; a use case that only makes rows, as a whole): a use case whose
-  // step on those rows stays possible from some moment on is taken on them
-  // again and again, by any of its steps, whatever it does to other rows;
-  // a step that leaves one of those entities alone is on every row of it.
+  // each row it works on (of each entity of its fair rows; a use case that
+  // only makes rows, as a whole): a use case whose step on that row, with
+  // any rows of the other entities, stays possible from some moment on is
+  // taken on it again and again, by any of its steps, whatever it does to
+  // other rows; a step that leaves one of those entities alone is on every
+  // row of it. So a bike whose repair is possible with one mechanic or
+  // another in turn is repaired, though each mechanic is free for it only
+  // now and then.
   // The clock, while it can move, moves, so that a date passes where the
   // model lets time go on. A run may stop only where no use case has a
   // step it is held to take. A run the model leaves open (a use case
   // running where one of its transitions cannot fire, or making its row
   // where it can delete none) is no step any run is held to take, since in
   // the other reading it is none; taking it still counts as the use case
-  // taken on each tuple of rows it is on.
+  // taken on each row it is on.
   //
   // A property is about each instance (each tuple of instances, one per
   // entity it names, where each two of them that one relation joins are
@@ -2310,7 +2398,7 @@ class Explorer {
   //
   // A run that stays for ever among some states visits a set of them again
   // and again, inside one strongly connected component of those states. It
-  // is fair there iff each use case on each tuple of its rows (and the
+  // is fair there iff each use case on each row it works on (and the
   // clock) that has a step it is held to take in every state of the set is
   // taken on a step inside it. A component that holds a fair set is itself
   // fair (a larger set takes more steps and has fewer takers possible
@@ -2324,8 +2412,8 @@ class Explorer {
     const size_t n = states_.size();
     std::vector<char> inside(n);
     for (uint32_t v = 0; v < n; ++v) inside[v] = !goal(v);
-    // Per taker (a use case on a tuple of its fair rows, a use case with
-    // none, the clock): taken inside the component, and in how many of its
+    // Per taker (a use case on a row of one of its fair rows' entities, a
+    // use case with none, the clock): taken inside the component, and in how many of its
     // states it has a step it is held to take.
     std::vector<char> taken(takers_, 0);
     std::vector<uint32_t> held_in(takers_, 0), counted_at(takers_, UINT32_MAX);
@@ -2526,7 +2614,7 @@ class Explorer {
   std::vector<std::vector<size_t>> fair_;                 // by use case: the entities it works on rows of
   std::vector<std::vector<size_t>> ties_;                 // by use case: the links that may tie its rows
   std::vector<uint32_t> taker_base_;                      // by use case: its first taker
-  uint32_t takers_ = 0;                                   // every use case's tuples of rows, and the clock
+  uint32_t takers_ = 0;                                   // every use case's rows, and the clock
   std::map<Worked, uint32_t> worked_ids_;                 // see `rows_worked_on`
   std::vector<std::vector<uint32_t>> takers_of_;          // by worked id: the takers its steps count for
   uint32_t clock_ = 0;                                    // the clock's worked id

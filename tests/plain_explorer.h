@@ -18,7 +18,8 @@
 //   move takes one of them; where they cannot move one column of the row
 //   while they move another, or no row of an entity it moves by
 //   transitions alone (of the rows the ties below relate to the rows the
-//   rest of the run works on, every row where nothing ties it), it runs
+//   rest of the run works on, every row where nothing ties it; never the
+//   entity a row the run makes would belong to, see below), it runs
 //   all the same and leaves that column or entity as it was: the model
 //   leaves that open, and this is the reading that allows more runs, while
 //   for eventually and leads_to no run is held to take such a step (they
@@ -35,8 +36,13 @@
 //   through an API it invokes) exists only once made; one nothing creates
 //   exists from the start; a creator still runs when every instance held
 //   is made: the rest of its run happens, and the row it makes is one
-//   beyond those held, which no rule sees (so a `has` over that entity may
-//   miss it); a use case that deletes the entity may end an instance's
+//   beyond those held, which no rule sees; it belongs all the same to the
+//   row the ties below give it, else to any made row, or to none where the
+//   relation is optional, and a has(...) or none(...) that reads the
+//   entity from the rows it belongs to is not asked of that row (it would
+//   read a row that is not there) until that row is deleted (a row made
+//   later in its slot is another, and is asked); a use case that deletes
+//   the entity may end an instance's
 //   life, after which nothing holds of it, nothing is asserted on it and no
 //   rule counts it, and a creator may make it again; one that also moves
 //   the entity by transitions deletes a row they can move, in the same
@@ -56,7 +62,8 @@
 //   none taken, a part that must find a row cannot run there); a row it
 //   makes of the side that belongs to the other belongs to the row of the
 //   other it makes, or to the one it moves or sets and keeps (of a 1:1, as
-//   partner where no other row has that one, none otherwise); a row it
+//   partner where no other row has that one, none otherwise), so the run
+//   does not happen where it can move no row of that other entity; a row it
 //   makes of the other side beside a row it works on of the first, a row
 //   it makes beside one of the other side it deletes, a row made beyond
 //   those held, and the rows of two entities joined by several relations
@@ -100,15 +107,17 @@
 //   name) where each two of those rows that one relation joins are related
 //   (two joined by none, or by several, may be any two), from the moment
 //   they exist and are related until one is deleted; they ask of the runs
-//   that are fair to each use case on each tuple of the rows it works on
-//   (it moves, sets, updates or deletes them; one that only makes rows as
-//   a whole): one whose step on those rows stays possible from some moment
-//   on is taken on them again and again (weak fairness, by any of its
-//   steps on them, whatever it does to other rows; a step that leaves an
-//   entity alone is on every row of it), and the clock moves while it can;
-//   so a row that waits while another loops is served, while a use case
-//   possible on its row only now and then is not forced; a run may stop
-//   only where no use case has a step it is held to take.
+//   that are fair to each use case on each row it works on (it moves,
+//   sets, updates or deletes it; one that only makes rows as a whole): one
+//   whose step on that row, with any rows of the other entities, stays
+//   possible from some moment on is taken on it again and again (weak
+//   fairness, by any of its steps on it, whatever it does to other rows; a
+//   step that leaves an entity alone is on every row of it), and the clock
+//   moves while it can; so a row that waits while another loops is served,
+//   also where each row of another entity it could be served with is free
+//   only in turn, while a use case possible on its row only now and then is
+//   not forced; a run may stop only where no use case has a step it is
+//   held to take.
 // The domains, the instances (for a rule over several entities, or an
 // eventually or leads_to over several, two of each entity it relates and one
 // of any other; for any other rule one of each: the rules that relate the
@@ -117,8 +126,7 @@
 // cascade, while it makes a row that must belong to another row of it,
 // with each entity up that cascade; one of any other) and the number of
 // states are bounded, so a
-// rule the explorer finds broken is broken in the model (but for a `has`
-// that only a row made beyond those held would meet), and a rule it finds
+// rule the explorer finds broken is broken in the model, and a rule it finds
 // holding holds within those bounds (see PlainVerdict::Unknown otherwise).
 // A column no condition, effect or transition names holds one value: no
 // rule sees it.

@@ -341,10 +341,11 @@ struct VerdictCase {
   const char* name;
   std::string model;
   std::vector<testing::PlainVerdict> verdicts;
+  testing::PlainLimits limits = {};
 };
 
 void expect_verdicts(const VerdictCase& c) {
-  const testing::PlainExploration found = testing::explore_plain_meaning(c.model);
+  const testing::PlainExploration found = testing::explore_plain_meaning(c.model, c.limits);
   std::vector<testing::PlainVerdict> verdicts;
   std::string rules;
   for (const testing::PlainRule& rule : found.rules) {
@@ -518,7 +519,8 @@ TEST(PlainExplorer, ReadsRowsMadeDeletedAndRelated) {
 // asks of the related row. Rows of entities joined by two relations, or by
 // an N:M, a row made of the owner side beside a member row the run moves,
 // and an entity moved by transitions alone where no row related to the
-// others can move, are not tied.
+// others can move, are not tied; but a run never leaves alone the entity
+// whose row the row it makes would belong to.
 TEST(PlainExplorer, TiesTheRowsOneRunWorksOn) {
   using V = testing::PlainVerdict;
   const std::string rentals =
@@ -537,7 +539,7 @@ TEST(PlainExplorer, TiesTheRowsOneRunWorksOn) {
   const std::string reported_bikes = "when(Bike, status == reported).has(Report)\n";
   const std::string accounts =
       "entity Account \"A\" {\n  id: Int @pk\n  status: Enum(active, riding, closed)\n}\n"
-      "entity Rental \"R\" {\n  id: Int @pk\n  status: Enum(started, ended)\n}\n"
+      "entity Rental \"R\" {\n  id: Int @pk\n  status: Enum(started, ended, paused)\n}\n"
       "usecase Start \"S\"\nusecase End \"E\"\nusecase Close \"C\"\nevent Started \"S\"\nevent Ended \"E\"\n"
       "event Closed \"C\"\ncreates(Start, Rental)\nraises(Start, Started)\nraises(End, Ended)\nraises(Close, Closed)\n"
       "transitions(Account.status, Started, active -> riding)\ntransitions(Account.status, Ended, riding -> active)\n"
@@ -571,18 +573,74 @@ TEST(PlainExplorer, TiesTheRowsOneRunWorksOn) {
        {V::Holds}},
       {"the guard of the account the run updates is the guard of the rental it makes",
        accounts + "updates(Start, Account)\n", {V::Holds}},
-      {"where no account can move, a run that moves accounts by transitions alone leaves them and ties nothing",
-       accounts, {V::Violated}},
+      {"where no account can move, a run that moves accounts by transitions alone makes no rental: it would be "
+       "of no account the run moves",
+       accounts, {V::Holds}},
+      {"a run that moves a rental and its account leaves the account alone where it can move no rental of it: "
+       "an account whose rental is paused goes back to active",
+       accounts + "usecase Pause \"P\"\nevent Paused \"P\"\nraises(Pause, Paused)\n"
+                  "transitions(Rental.status, Paused, started -> paused)\n"
+                  "when(Account, status == active).none(Rental, status == paused)\n",
+       {V::Holds, V::Violated}},
+  };
+  for (const VerdictCase& c : cases) expect_verdicts(c);
+}
+
+// A row made beyond those held belongs to a held row all the same, the one
+// the run ties it to: a has(...) or none(...) of that row would read a row
+// that is not there, and is not asked of it. A row made later in the slot
+// of that row is another row, and is asked again.
+TEST(PlainExplorer, AsksNoHasOfARowARowBeyondThoseHeldBelongsTo) {
+  using V = testing::PlainVerdict;
+  const std::string rentals =
+      "entity Bike \"B\" {\n  id: Int @pk\n  status: Enum(docked, rented)\n}\n"
+      "entity Rental \"R\" {\n  id: Int @pk\n  status: Enum(started, ended)\n}\n"
+      "usecase Start \"S\"\nusecase End \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
+      "creates(Start, Rental)\nraises(Start, Started)\nraises(End, Ended)\n"
+      "transitions(Bike.status, Started, docked -> rented)\ntransitions(Bike.status, Ended, rented -> docked)\n"
+      "transitions(Rental.status, Ended, started -> ended)\nrelate(Rental, Bike, N:1)\n"
+      "when(Bike, status == rented).has(Rental, status == started)\n";
+  // A bike rented a second time takes a rental beyond the one held, and
+  // only such a bike is scrapped, with its rentals; only once a bike is
+  // scrapped may a rental be lost. A bike added in its slot and rented
+  // again with the held rental, which is then lost, breaks the rule.
+  const std::string scrapped =
+      "entity Depot \"D\" {\n  id: Int @pk\n  status: Enum(closed, open)\n}\n"
+      "entity Bike \"B\" {\n  id: Int @pk\n  status: Enum(fresh, rented, docked, again)\n}\n"
+      "entity Rental \"R\" {\n  id: Int @pk\n  status: Enum(started, ended, lost)\n}\n"
+      "usecase Add \"A\"\nusecase Start \"S\"\nusecase End \"E\"\nusecase Scrap \"X\"\nusecase Lose \"L\"\n"
+      "event Started \"S\"\nevent Ended \"E\"\nevent Scrapped \"X\"\nevent Lost \"L\"\n"
+      "creates(Add, Bike)\ncreates(Start, Rental)\nraises(Start, Started)\nraises(End, Ended)\n"
+      "deletes(Scrap, Bike)\nraises(Scrap, Scrapped)\nupdates(Lose, Depot)\nraises(Lose, Lost)\n"
+      "transitions(Bike.status, Started, fresh -> rented)\ntransitions(Bike.status, Started, docked -> again)\n"
+      "transitions(Bike.status, Ended, rented -> docked)\ntransitions(Rental.status, Ended, started -> ended)\n"
+      "transitions(Bike.status, Scrapped, again -> docked)\ntransitions(Depot.status, Scrapped, closed -> open)\n"
+      "transitions(Rental.status, Lost, started -> lost)\ntransitions(Depot.status, Lost, open -> open)\n"
+      "relate(Rental, Bike, N:1).on_delete(cascade)\n"
+      "when(Bike, status == rented).has(Rental, status == started)\n";
+  // With one row of each, a bike is rented a second time only with a
+  // rental beyond the one held.
+  const testing::PlainLimits one_row = {200000, 1};
+  const VerdictCase cases[] = {
+      {"a bike rented again once both rentals held are made takes a rental beyond those held: it is asked nothing",
+       rentals, {V::Holds}},
+      {"nor is a none(...) asked of it, which its first rental, ended, would break",
+       rentals + "when(Bike, status == rented).none(Rental, status == ended)\n", {V::Holds, V::Holds}, one_row},
+      {"a bike added in the slot of one a rental beyond those held belonged to is another bike, and is asked again",
+       scrapped, {V::Violated}, one_row},
   };
   for (const VerdictCase& c : cases) expect_verdicts(c);
 }
 
 // An eventually or leads_to over two entities one relation joins asks of
-// related rows only; over two joined by none, of every pair. It asks of the
-// runs fair to each use case on each tuple of the rows it works on: a row
-// whose use case stays possible is served while another loops, but not a
-// row it is possible for only now and then, nor one that loops through its
-// own use cases.
+// related rows only; over two joined by none, of every pair. It is read with
+// two rows of each entity it names (one row of each for a property of one
+// entity), and asks of the runs fair to each use case on each row it works
+// on, whatever rows of other entities the step is on: a row whose use case
+// stays possible is served while another loops, also where it is possible
+// with one row of another entity or another in turn, but not a row it is
+// possible for only now and then, nor one that loops through its own use
+// cases, nor one that only a run left open would serve.
 TEST(PlainExplorer, AsksRelatedRowsAndIsFairToEachRow) {
   using V = testing::PlainVerdict;
   const std::string payments =
@@ -594,13 +652,14 @@ TEST(PlainExplorer, AsksRelatedRowsAndIsFairToEachRow) {
       "transitions(Payment.status, Captured, failed -> captured)\ntransitions(Rental.status, Captured, open -> paid)\n"
       "forbidden(Rental, Payment, Rental.ok == false, Payment.status == failed)\n"
       "property Settles leads_to(Payment.status == failed, Rental.status == paid)\n";
+  // Bikes at docks: a property that names both is read with two bikes.
   const std::string bikes =
       "entity Bike \"B\" {\n  id: Int @pk\n  status: Enum(docked, broken, in_repair)\n}\n"
       "entity Dock \"D\" {\n  id: Int @pk\n  open: Bool @default(true)\n}\n"
       "usecase Break \"B\"\nusecase Start \"S\"\nusecase Finish \"F\"\nevent Broke \"B\"\nevent Started \"S\"\n"
       "event Finished \"F\"\nraises(Break, Broke)\nraises(Start, Started)\nraises(Finish, Finished)\n"
       "transitions(Bike.status, Broke, docked -> broken)\ntransitions(Bike.status, Started, broken -> in_repair)\n"
-      "transitions(Bike.status, Finished, in_repair -> docked)\nforbidden(Bike, Dock, Bike.status == broken, Dock.open == false)\n";
+      "transitions(Bike.status, Finished, in_repair -> docked)\nrelate(Bike, Dock, N:1)\n";
   // Each run updates the bay it takes; where it moves its bike by
   // transitions alone, it may take a bay none of whose bikes can move, and
   // leave the bikes alone (the model leaves that open).
@@ -612,26 +671,30 @@ TEST(PlainExplorer, AsksRelatedRowsAndIsFairToEachRow) {
       "updates(Start, Bay)\nupdates(Finish, Bay)\n"
       "transitions(Bike.status, Broke, docked -> broken)\ntransitions(Bike.status, Started, broken -> in_repair)\n"
       "transitions(Bay.status, Started, free -> busy)\ntransitions(Bike.status, Finished, in_repair -> docked)\n"
-      "transitions(Bay.status, Finished, busy -> free)\nwhen(Bike, status == in_repair).has(Bay, status == busy)\n"
-      "property Back leads_to(Bike.status == broken, Bike.status == docked)\n";
+      "transitions(Bay.status, Finished, busy -> free)\nwhen(Bike, status == in_repair).has(Bay, status == busy)\n";
   const std::string bays = loose_bays + "updates(Start, Bike)\nupdates(Finish, Bike)\n";
+  const std::string served = "property Served leads_to(Bike.status == broken and Bay.status == free, Bike.status == docked)\n";
   const VerdictCase cases[] = {
       {"a failed payment leads to its own rental paid", payments + "relate(Payment, Rental, N:1)\n",
        {V::Holds, V::Holds}},
       {"with no relation, to every rental paid, one no payment is for too", payments, {V::Holds, V::Violated}},
       {"one bike waits broken while another is broken and repaired for ever: Start stays possible for it",
-       bikes + "property Back leads_to(Bike.status == broken, Bike.status == docked)\n", {V::Holds, V::Holds}},
+       bikes + "property Back leads_to(Bike.status == broken and Dock.open == true, Bike.status == docked)\n",
+       {V::Holds}},
       {"a bike broken and fixed for ever: Start is possible for it only while it is broken",
        bikes + "usecase Fix \"X\"\nevent Fixed \"X\"\nraises(Fix, Fixed)\ntransitions(Bike.status, Fixed, broken -> docked)\n"
-               "property Repaired eventually(Bike.status == in_repair)\n",
-       {V::Holds, V::Violated}},
-      {"a bike's own bay, a 1:1, stays free while the other bike loops", bays + "relate(Bike, Bay, 1:1)\n",
+               "property Repaired eventually(Bike.status == in_repair and Dock.open == true)\n",
+       {V::Violated}},
+      {"a bike's own bay, a 1:1, stays free while the other bike loops", bays + "relate(Bike, Bay, 1:1)\n" + served,
        {V::Holds, V::Holds}},
-      {"a bay two bikes share is free for the waiting one only now and then", bays + "relate(Bike, Bay, N:1)\n",
+      {"a bay two bikes share is free for the waiting one only now and then", bays + "relate(Bike, Bay, N:1)\n" + served,
        {V::Holds, V::Violated}},
-      {"with no relation, each bay is, while the loop takes them in turn", bays, {V::Holds, V::Violated}},
+      {"with no relation, the loop takes the bays in turn, each free only now and then, but some bay is free "
+       "throughout: Start stays possible for the waiting bike, and is taken on it",
+       bays + served, {V::Holds, V::Holds}},
       {"a bay taken by a run that moves none of its bikes is freed only by runs left open, which none is held to take",
-       loose_bays + "relate(Bike, Bay, 1:1)\n", {V::Holds, V::Violated}},
+       loose_bays + "relate(Bike, Bay, 1:1)\nproperty Back leads_to(Bike.status == broken, Bike.status == docked)\n",
+       {V::Holds, V::Violated}},
   };
   for (const VerdictCase& c : cases) expect_verdicts(c);
 }
