@@ -23,6 +23,8 @@
 #include "emit/tla/tla_export.h"
 #include "plain_explorer.h"
 #include "support/file_io.h"
+#include "support/process.h"
+#include "temp_dir.h"
 #include "test_text.h"
 
 namespace trovlet {
@@ -59,6 +61,10 @@ TEST(VerifyReplay, ALooserCounterexampleCountsOnlyWhereItsReplayIsARunOfTheModel
       // looser module ships an unpaid order through a step that lost that
       // guard, and no run of the model follows it.
       {"loose-ship-waits-for-a-payment-pay-captures-holds", false},
+      // Capture captures the payment without marking the order paid, and
+      // Ship then ships it unpaid: the looser trace breaks the rule through
+      // a step that lost its guard on the payment, and the model follows.
+      {"loose-ship-waits-for-a-payment-capture-alone-broken", true},
       // The desk waits for ever for an order no customer can place.
       {"loose-desk-served-once-an-order-is-placed-no-customer-joins-broken", true},
   };
@@ -99,6 +105,76 @@ TEST(VerifyReplay, ALooserCounterexampleCountsOnlyWhereItsReplayIsARunOfTheModel
     }
     EXPECT_GE(replays, 1u) << c.model << ": no looser counterexample went to its replay";
     EXPECT_EQ(by_replay > 0, c.by_replay) << c.model;
+  }
+}
+
+class VerifyNotes : public TempDirTest {};
+
+// The whole command on models whose runs start by a looser module that finds
+// a counterexample: a bed that floods only through a valve nothing opens
+// (the rule holds: the alarm is overruled, as one run and as one of two),
+// and an order that waits for ever for a courier (the looser lasso,
+// replayed, is a fair run of the model). Its answer and exit status, and
+// what the notes of each kept output say happened.
+TEST_F(VerifyNotes, EachKeptOutputSaysWhatDecidedTheRun) {
+  TROVLET_NEEDS_TLC();
+  struct Case {
+    const char* fixture;  // under tests/cases/verify, its model and --out
+    const char* model;
+    const char* run;      // the module of the run with a looser module
+    const char* answer;
+    // The last line of each kept output: the run's own, its looser
+    // module's and its replay's.
+    const char* own;
+    const char* loose;
+    const char* replay;
+  } cases[] = {
+      {"overruled-alarm-one-run", "greenhouse.trov", "Greenhouse", "ok",
+       "trovlet verify: TLC found no counterexample here, so its looser module's was no run of the model; this "
+       "module decided the run",
+       "trovlet verify: this counterexample may be no run of the model; replayed on the run's own module "
+       "(Greenhouse_replay.tla), it broke nothing there; the run's own module (Greenhouse.tla) found none, so it is "
+       "no run of the model, and that module decided the run",
+       "trovlet verify: no run of the model that follows the looser module's counterexample broke the rule here; the "
+       "run's own module decided"},
+      {"overruled-alarm-several-runs", "greenhouse.trov", "Greenhouse_Forbidden_Bed_0", "ok",
+       "trovlet verify: TLC found no counterexample here, so its looser module's was no run of the model; this "
+       "module decided the run",
+       "trovlet verify: this counterexample may be no run of the model; replayed on the run's own module "
+       "(Greenhouse_Forbidden_Bed_0_replay.tla), it broke nothing there; the run's own module "
+       "(Greenhouse_Forbidden_Bed_0.tla) found none, so it is no run of the model, and that module decided the run",
+       "trovlet verify: no run of the model that follows the looser module's counterexample broke the rule here; the "
+       "run's own module decided"},
+      {"lasso-replayed-on-the-own-module", "shop.trov", "Shop", "violated",
+       "trovlet verify did not run TLC on it: its looser module's counterexample, replayed on it (Shop_replay.tla), "
+       "is a run of the model",
+       "trovlet verify: this counterexample, replayed on the run's own module (Shop_replay.tla), is a run of the "
+       "model: the run's counterexample",
+       "trovlet verify: a fair run of the model that follows the looser module's counterexample: the run's "
+       "counterexample"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path dir = dir_ / c.fixture;
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(kSourceDir / "tests" / "cases" / "verify" / c.fixture / c.model, dir / c.model);
+    ProcessRequest request;
+    request.program = TROVLET_BIN;
+    const std::string run_name = c.run;
+    request.args = {"verify", c.model, "--out", "spec/" + run_name.substr(0, run_name.find('_')) + ".tla"};
+    request.cwd = dir;
+    request.env = {"TMPDIR=" + dir.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
+                   tlc_java_options("-Xmx512m -XX:TieredStopAtLevel=1")};
+    Result<ProcessOutput> run = run_process(request);
+    ASSERT_TRUE(run.ok()) << c.fixture;
+    EXPECT_EQ(verify_answer(*run), c.answer) << c.fixture << "\n" << run->out << run->err;
+    const auto last_line = [&](const std::string& module) {
+      std::string text = read_or_empty(dir / "spec" / (module + ".tlc.out"));
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      return text.substr(text.rfind('\n') + 1);
+    };
+    EXPECT_EQ(last_line(c.run), c.own) << c.fixture;
+    EXPECT_EQ(last_line(std::string(c.run) + "_loose"), c.loose) << c.fixture;
+    EXPECT_EQ(last_line(std::string(c.run) + "_replay"), c.replay) << c.fixture;
   }
 }
 

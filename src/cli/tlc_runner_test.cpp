@@ -399,5 +399,37 @@ TEST(TlcRunner, TraceActions) {
   for (const auto& [output, expected] : cases) EXPECT_EQ(tlc_trace_actions(output), expected) << output;
 }
 
+// A row's columns are shown only while the row is made: a one-row entity's
+// are left out while its made flag is FALSE, and of two rows, the value of
+// the one not made reads "not made", the line left out where neither is.
+// Columns of no such entity, values over several lines, and a tuple that is
+// not one value per row stay as TLC printed them.
+TEST(TlcRunner, RowsNotMade) {
+  const std::vector<TlaRowVariables> rows = {{"Rental_made", {"Rental_status", "Rental_paid"}},
+                                             {"Bike_made", {"Bike_status"}}};
+  const std::string head = "Error: Invariant Inv is violated.\nError: The behavior up to this point is:\n";
+  const std::string output =
+      head +
+      "State 1: <Initial predicate>\n/\\ Rental_made = <<FALSE, FALSE>>\n/\\ Rental_status = <<\"started\", "
+      "\"started\">>\n/\\ Rental_paid = <<FALSE, FALSE>>\n/\\ Bike_made = FALSE\n/\\ Bike_status = \"docked\"\n"
+      "/\\ Dock_status = \"open\"\n\n"
+      "State 2: <Rent line 1, col 1 to line 2, col 2 of module M>\n/\\ Rental_made = <<TRUE, FALSE>>\n"
+      "/\\ Rental_status = <<\"started\", \"started\">>\n/\\ Rental_paid = <<FALSE,\n  FALSE>>\n"
+      "/\\ Bike_made = TRUE\n/\\ Bike_status = \"docked\"\n/\\ Dock_status = \"open\"\n\n";
+  EXPECT_EQ(summarize_tlc_output(output, "", rows),
+            "invariant/property: Error: Invariant Inv is violated.\ncounterexample (first steps):\n"
+            "  State 1: <Initial predicate>\n  /\\ Rental_made = <<FALSE, FALSE>>\n  /\\ Bike_made = FALSE\n"
+            "  /\\ Dock_status = \"open\"\n"
+            "  State 2: <Rent line 1, col 1 to line 2, col 2 of module M>\n  /\\ Rental_made = <<TRUE, FALSE>>\n"
+            "  /\\ Rental_status = <<\"started\", not made>>\n  /\\ Rental_paid = <<FALSE,\n  /\\ Bike_made = TRUE\n"
+            "  /\\ Bike_status = \"docked\"\n  /\\ Dock_status = \"open\"\n"
+            "counterexample (last state):\n  State 2: <Rent line 1, col 1 to line 2, col 2 of module M>\n"
+            "  /\\ Rental_made = <<TRUE, FALSE>>\n  /\\ Rental_status = <<\"started\", not made>>\n"
+            "  /\\ Rental_paid = <<FALSE,\n    FALSE>>\n  /\\ Bike_made = TRUE\n  /\\ Bike_status = \"docked\"\n"
+            "  /\\ Dock_status = \"open\"");
+  // Without the rows, the trace is TLC's.
+  EXPECT_NE(summarize_tlc_output(output).find("/\\ Bike_status = \"docked\"\n  /\\ Dock_status"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace trovlet

@@ -306,7 +306,7 @@ class VerifyReport {
     if (count(TlcModule::Own) > 0 && loose)
       ours(loose_decided ? "trovlet verify ran TLC on it for the run's other rules: its looser module's "
                            "counterexample, a run of the model, broke one"
-           : replay && !replay->tlc.stopped
+           : replay && !replay->tlc.stopped && !replay->tlc.timed_out && replay->result == TlcResult::Ok
                ? "trovlet verify ran TLC on it: its looser module's counterexample, replayed on it, broke nothing"
                : "trovlet verify ran TLC on it: its looser module's counterexample may be no run of the model");
     bool again = false;
@@ -358,7 +358,7 @@ class VerifyReport {
     std::string what = loose->result == TlcResult::Counterexample
                            ? "trovlet verify: this counterexample may be no run of the model"
                            : "trovlet verify: TLC failed here";
-    if (replay && !replay->tlc.stopped)
+    if (replay && !replay->tlc.stopped && !replay->tlc.timed_out && replay->result == TlcResult::Ok)
       what += fmt::format("; replayed on the run's own module ({}), it broke nothing there",
                           file_name(*files_[r].replay));
     const std::string own_file = file_name(files_[r].own);
@@ -387,6 +387,7 @@ class VerifyReport {
     if (decided_by(record, TlcModule::Replay))
       return text + "trovlet verify: a fair run of the model that follows the looser module's counterexample: the "
                     "run's counterexample\n";
+    if (replay->result != TlcResult::Ok) return text + "trovlet verify: TLC failed here; the run's own module decided\n";
     return text + "trovlet verify: no run of the model that follows the looser module's counterexample broke the "
                   "rule here; the run's own module decided\n";
   }
@@ -407,8 +408,8 @@ class VerifyReport {
       // the model, its own or through its replay.
       if (tlc.module != TlcModule::Own && named.empty()) continue;
       if (tlc.module == TlcModule::Replay)
-        named += fmt::format("found replaying the counterexample of the run's looser module ({}) on the run's own "
-                             "module: a run of the model\n",
+        named += fmt::format("the counterexample of the run's looser module ({}), replayed on the run's own module: "
+                             "a run of the model\n",
                              shown(files_[r].loose->module));
       const RunFiles& files = files_[r];
       const TlaFilePair& spec = tlc.module == TlcModule::Own     ? files.own
