@@ -30,18 +30,6 @@
 namespace trovlet {
 namespace {
 
-// The rule's text on one line, as the explorer and verify write it.
-std::string one_line(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    if (blank && (line.empty() || line.back() == ' ')) continue;
-    line += blank ? ' ' : c;
-  }
-  if (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
-
 TEST(VerifyReplay, ALooserCounterexampleCountsOnlyWhereItsReplayIsARunOfTheModel) {
   TROVLET_NEEDS_TLC();
   struct Case {
