@@ -140,8 +140,9 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
   for (size_t i = 0; i < records.size(); ++i) {
     const TlaRunExport& run = exported.runs[i];
     if (run.usecase_actions.empty()) continue;
-    // After an OK, each run is one TLC run of its own module that went to
-    // its end, or one of its looser module.
+    // After an OK, a run's own module went to its end in one TLC run, or
+    // its looser module decided it alone: the steps counted in a looser
+    // module or a replay say nothing of the model.
     const auto own = std::find_if(records[i].tlc_runs.begin(), records[i].tlc_runs.end(),
                                   [](const TlcCheckRun& tlc) { return tlc.module == TlcModule::Own; });
     if (own == records[i].tlc_runs.end()) continue;
