@@ -101,8 +101,9 @@ class VerifyNotes : public TempDirTest {};
 // The whole command on models whose runs start by a looser module that finds
 // a counterexample: a bed that floods only through a valve nothing opens
 // (the rule holds: the alarm is overruled, as one run and as one of two),
-// and an order that waits for ever for a courier (the looser lasso,
-// replayed, is a fair run of the model). Its answer and exit status, and
+// the same bed breaking a rule through a step the looser module keeps whole
+// (that counterexample is the answer), and an order that waits for ever
+// for a courier (the looser lasso, replayed, is a fair run of the model). Its answer and exit status, and
 // what the notes of each kept output say happened.
 TEST_F(VerifyNotes, EachKeptOutputSaysWhatDecidedTheRun) {
   TROVLET_NEEDS_TLC();
@@ -133,6 +134,11 @@ TEST_F(VerifyNotes, EachKeptOutputSaysWhatDecidedTheRun) {
        "(Greenhouse_Forbidden_Bed_0.tla) found none, so it is no run of the model, and that module decided the run",
        "trovlet verify: no run of the model that follows the looser module's counterexample broke the rule here; the "
        "run's own module decided"},
+      {"plain-break", "greenhouse.trov", "Greenhouse", "violated",
+       "trovlet verify did not run TLC on it: its looser module's counterexample is a run of the model",
+       "trovlet verify: this counterexample is a run of the model: it starts where the model does, and none of its "
+       "steps lost anything",
+       ""},
       {"lasso-replayed-on-the-own-module", "shop.trov", "Shop", "violated",
        "trovlet verify did not run TLC on it: its looser module's counterexample, replayed on it (Shop_replay.tla), "
        "is a run of the model",
@@ -144,7 +150,18 @@ TEST_F(VerifyNotes, EachKeptOutputSaysWhatDecidedTheRun) {
   for (const Case& c : cases) {
     const std::filesystem::path dir = dir_ / c.fixture;
     std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(kSourceDir / "tests" / "cases" / "verify" / c.fixture / c.model, dir / c.model);
+    const std::filesystem::path fixture = kSourceDir / "tests" / "cases" / "verify" / c.fixture / c.model;
+    if (std::string_view(c.fixture) == "plain-break") {
+      // The greenhouse's rule broken by Flip alone, a step its looser
+      // module keeps whole: that counterexample is the answer.
+      std::string text = read_or_empty(kSourceDir / "tests" / "cases" / "verify" / "overruled-alarm-one-run" / c.model);
+      const size_t rule = text.find("forbidden(Bed, status == flooded");
+      ASSERT_NE(rule, std::string::npos);
+      text.replace(rule, 32, "forbidden(Bed, status == dry");
+      ASSERT_TRUE(write_file_atomic(dir / c.model, text).ok());
+    } else {
+      std::filesystem::copy_file(fixture, dir / c.model);
+    }
     ProcessRequest request;
     request.program = TROVLET_BIN;
     const std::string run_name = c.run;
