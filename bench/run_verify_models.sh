@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # `trovlet verify` on realistic models, as a new user writes them: the
 # models of bench/verify_models (a library, a ticket desk, hiring, a
-# coworking space, a vet practice, an airline and a bank; a file or a folder
-# each, seven entities,
-# rules over one entity and across entities, so two rows each, and two or
-# three eventually/leads_to; each holding, and beside it a broken form), or
+# coworking space, a vet practice, an airline and a bank; a file or a
+# folder each, seven entities, rules over one entity and across entities,
+# so two rows each, and two or three eventually/leads_to; each holding, and
+# beside it a broken form), or
 # the models given. Prints each model's size, then per model verify's
 # verdict, its wall time, its runs (and how many gave no verdict), the
 # distinct states TLC found (all runs together, and the largest run; each
@@ -26,7 +26,16 @@
 # verify and TLC wrote (the modules, each run's output), per model.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
-# Measured now, each large run tried first on its looser module (the
+# The bank, as a looser module's lasso is replayed on the run's own module
+# (Release builds, verify --jobs 2 under taskset on two cores,
+# TROVLET_TLC_TIMEOUT=300, WHOLE=0, load 7 to 25; seconds): bank_broken
+# answers FeeRefunded broken at 268 (its looser module's lasso at 66, then
+# 190 for the replay, 238,227 distinct states), where before it had no
+# verdict in 374 (the looser lasso decided nothing, and the run's own
+# module took longer than 300); bank has FeeRefunded without a verdict
+# either way (its looser module takes longer than 300: 419,269 distinct
+# states), its other rules and property holding, in 315 (before 324).
+# Measured before the replay, each large run tried first on its looser module (the
 # Release bench build; verify --jobs 2 under taskset on two cores,
 # TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores under a
 # load of 6 to 10; seconds):
