@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # `trovlet verify` on realistic models, as a new user writes them: the
-# models of bench/verify_models (a file or a folder each, seven entities,
-# rules over one entity and across entities, so two rows each, and two to
-# four eventually/leads_to; each holding, and beside it a broken form), or
+# models of bench/verify_models (a library, a ticket desk, hiring, a
+# coworking space, a vet practice, an airline, a bank and bike sharing; a
+# file or a folder each, seven entities, rules over one entity and across
+# entities, so two rows each, and two to four eventually/leads_to; each
+# holding, and beside it a broken form), or
 # the models given. Prints each model's size, then per model verify's
 # verdict, its wall time, its runs (and how many gave no verdict), the
 # distinct states TLC found (all runs together, and the largest run; each
@@ -26,7 +28,16 @@
 # with --all-rules, so that every rule gets a verdict of its own.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
-# Measured now, each large run tried first on its looser module (the
+# The bank, as a looser module's lasso is replayed on the run's own module
+# (Release builds, verify --jobs 2 under taskset on two cores,
+# TROVLET_TLC_TIMEOUT=300, WHOLE=0, load 7 to 25; seconds): bank_broken
+# answers FeeRefunded broken at 268 (its looser module's lasso at 66, then
+# 190 for the replay, 238,227 distinct states), where before it had no
+# verdict in 374 (the looser lasso decided nothing, and the run's own
+# module took longer than 300); bank has FeeRefunded without a verdict
+# either way (its looser module takes longer than 300: 419,269 distinct
+# states), its other rules and property holding, in 315 (before 324).
+# Measured before the replay, each large run tried first on its looser module (the
 # Release bench build; verify --jobs 2 under taskset on two cores,
 # TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores under a
 # load of 6 to 10; seconds):
@@ -136,9 +147,18 @@ read_runs() {
   python3 - "$@" <<'PY'
 import glob, os, re, sys, time
 start, folder = float(sys.argv[1]), sys.argv[2]
-configs = [p for p in glob.glob(os.path.join(folder, "*.cfg")) if not p.endswith("/Spec.cfg")]
+# A run's looser module and its replay (..._loose, ..._replay) are TLC runs
+# of that run. It is decided by its own module's run that finished, by its
+# looser module's that finished with no counterexample or with one that
+# is a run of the model (the own module's notes say so), or by its replay's
+# that found one.
+def run_of(path):
+    stem = os.path.basename(path).split(".")[0]
+    return re.sub(r"_(loose|replay)$", "", stem)
+configs = [p for p in glob.glob(os.path.join(folder, "*.cfg"))
+           if not p.endswith("/Spec.cfg") and not re.search(r"_(loose|replay)\.cfg$", p)]
 runs = len(configs) or 1
-decided = 0
+decided = set()
 counts, found = [], []
 for path in sorted(glob.glob(os.path.join(folder, "*.tlc.out")) + glob.glob(os.path.join(folder, "out"))):
     text = open(path, errors="replace").read()
@@ -147,10 +167,19 @@ for path in sorted(glob.glob(os.path.join(folder, "*.tlc.out")) + glob.glob(os.p
     finished = re.search(r"Finished in .*? at \((\d+-\d+-\d+ \d+:\d+:\d+)\)", text)
     if not finished:
         continue
-    decided += 1
-    if re.search(r"is violated|properties were violated", text):
+    violated = re.search(r"is violated|properties were violated", text) is not None
+    kind = re.search(r"_(loose|replay)\.tlc\.out$", path)
+    if kind and kind.group(1) == "loose" and violated:
+        own = os.path.join(folder, run_of(path) + ".tlc.out")
+        notes = open(own, errors="replace").read() if os.path.exists(own) else ""
+        if "did not run TLC on it: its looser module's counterexample is a run" not in notes:
+            continue
+    if kind and kind.group(1) == "replay" and not violated:
+        continue
+    decided.add(run_of(path))
+    if violated:
         found.append(time.mktime(time.strptime(finished.group(1), "%Y-%m-%d %H:%M:%S")) - start)
-print(runs, runs - decided, sum(counts) if counts else "-", max(counts) if counts else "-",
+print(runs, max(runs - len(decided), 0), sum(counts) if counts else "-", max(counts) if counts else "-",
       "%.0f" % min(found) if found else "-")
 PY
 }

@@ -22,6 +22,19 @@ inline std::string replace_all(std::string text, const std::string& from, const 
   return text;
 }
 
+// The text with each run of blanks and line breaks one space, as verify
+// writes a rule on its line.
+inline std::string one_line(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (blank && (line.empty() || line.back() == ' ')) continue;
+    line += blank ? ' ' : c;
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 // The file's text, or the empty text when it cannot be read.
 inline std::string read_or_empty(const std::filesystem::path& path) {
   Result<std::string> text = read_file(path);

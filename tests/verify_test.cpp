@@ -337,7 +337,9 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
                                            "\\([^)]*\\)\n"
                                            "(  not decided: forbidden\\(Doc, status == draft, flag\\d\\d == true\\) "
                                            "\\([^)]*\\): its run stopped at forbidden\\(Doc, status == published, "
-                                           "flag12 == true\\) \\([^)]*\\), broken first\n){11}$")))
+                                           "flag12 == true\\) \\([^)]*\\), broken first\n){11}"
+                                           "  hint: verify --all-rules decides the 11 rules not decided: at least 1 "
+                                           "more run of TLC, each within \\d+ s\n$")))
       << report;
   const std::string last = found[2].str();
   EXPECT_NE(last.find("  /\\ Doc_status = \"published\"\n"), std::string::npos) << last;

@@ -140,19 +140,6 @@ std::vector<std::string> never_ran(const std::string& output) {
   return names;
 }
 
-// The text with each run of blanks and line breaks one space, as verify
-// writes a rule on its line.
-std::string one_line(std::string_view text) {
-  std::string line;
-  for (char c : text) {
-    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    if (blank && (line.empty() || line.back() == ' ')) continue;
-    line += blank ? ' ' : c;
-  }
-  if (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
-}
-
 // The explorer's rules written as `name`, a rule on one line as verify
 // writes it; a name too long for its line ends in " …" and names each rule
 // that starts so.

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "emit/tla/tla_text.h"
+#include "cli/tla_free_names.h"
 #include "support/text_lines.h"
 #include "support/white_space.h"
 
@@ -20,29 +20,6 @@ constexpr std::string_view kNoSteps = "\"trovlet: TLC counted no steps\"";
 // TLC's own statistics, printed with `-coverage`.
 constexpr std::string_view kBlockStart = "The coverage statistics at";
 constexpr std::string_view kBlockEnd = "End of statistics.";
-
-// Every word of the module's text that could be a name: a name none of them
-// is can be defined or bound anywhere in it.
-std::set<std::string, std::less<>> words_of(std::string_view text) {
-  std::set<std::string, std::less<>> words;
-  for (size_t at = 0; at < text.size();) {
-    if (!tla_text::is_ident_char(text[at])) {
-      ++at;
-      continue;
-    }
-    size_t end = at;
-    while (end < text.size() && tla_text::is_ident_char(text[end])) ++end;
-    words.emplace(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
-std::string free_name(const std::set<std::string, std::less<>>& words, std::string_view base) {
-  std::string name(base);
-  for (int n = 2; words.count(name); ++n) name = fmt::format("{}_{}", base, n);
-  return name;
-}
 
 // The strings of one line of a printed set of strings ("{ \"A\",", "\"B\" }",
 // "{}"), or none when the line holds anything else.
@@ -76,12 +53,12 @@ bool in_statistics(std::string_view line) {
 TlcTexts with_step_count(std::string_view module, std::string_view config) {
   const size_t closing = module.rfind("\n====");
   if (closing == std::string_view::npos) return {std::string(module), std::string(config)};
-  const std::set<std::string, std::less<>> words = words_of(module);
-  const std::string name = free_name(words, "StepsTaken");
-  const std::string tlc = free_name(words, "StepsTakenTLC");
-  const std::string actions = free_name(words, "StepsTakenActions");
-  const std::string action = free_name(words, "stepsTakenAction");
-  const std::string taken = free_name(words, "stepsTakenBy");
+  TlaWords words = tla_words(module);
+  const std::string name = free_tla_name(words, "StepsTaken");
+  const std::string tlc = free_tla_name(words, "StepsTakenTLC");
+  const std::string actions = free_tla_name(words, "StepsTakenActions");
+  const std::string action = free_tla_name(words, "stepsTakenAction");
+  const std::string taken = free_tla_name(words, "stepsTakenBy");
   // The standard module TLC is instantiated under a name of its own, so
   // that none of its operators (Print, Any, Seq, ...) meets one of the
   // module's.

@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <optional>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "cli/tlc_coverage.h"
+#include "cli/tlc_trace.h"
+#include "emit/tla/tla_text.h"
 #include "support/ascii_case.h"
 #include "support/file_io.h"
 #include "support/private_directory.h"
@@ -137,8 +140,10 @@ TraceEnd trace_end(const std::vector<std::string_view>& lines, const std::vector
     last_lines = std::min(last_size, std::max(kLastStateLines / 2, kLastStateLines - back_size));
   const size_t back_lines = show_last ? std::min(back_size, kLastStateLines - last_lines)
                                       : std::min(back_size, kLastStateLines);
-  const auto show = [&](const StateLines& state, size_t count, std::vector<std::string>& into) {
-    for (size_t i = state.header; i < state.header + count; ++i) into.push_back(state_line(lines[i]));
+  const auto show = [&](const StateLines& state, size_t count, std::vector<std::string>& into,
+                        std::optional<std::string> header = std::nullopt) {
+    for (size_t i = state.header; i < state.header + count; ++i)
+      into.push_back(i == state.header && header ? *header : state_line(lines[i]));
     const size_t more = state.end - state.header - count;
     if (more) into.push_back(fmt::format("  ... {} more line{} of this state", more, more == 1 ? "" : "s"));
   };
@@ -147,14 +152,22 @@ TraceEnd trace_end(const std::vector<std::string_view>& lines, const std::vector
   if (show_last) show(last, last_lines, trace.last_state);
   if (lasso_end) {
     const std::string_view last_number = state_number(trimmed[last.header]);
-    if (trace_header(trimmed[*lasso_end]) == TraceHeader::Stuttering)
+    if (trace_header(trimmed[*lasso_end]) == TraceHeader::Stuttering) {
       trace.loop.push_back(fmt::format("counterexample (loop): the run stays in State {} for ever", last_number));
-    else
-      trace.loop.push_back(fmt::format("counterexample (loop): the run goes back to State {} and repeats from there "
-                                       "for ever",
-                                       state_number(trimmed[*lasso_end])));
-    trace.loop.push_back(state_line(lines[*lasso_end]));
-    if (show_back_to) show(*back_to, back_lines, trace.loop);
+      trace.loop.push_back(state_line(lines[*lasso_end]));
+    } else {
+      // TLC's line names the step that closes the loop beside the state it
+      // goes back to, and that state's own line the step that first reached
+      // it: the words say which is which.
+      const std::string_view back_number = state_number(trimmed[*lasso_end]);
+      std::string step(tlc_step_action(trimmed[*lasso_end]));
+      step = step.empty() ? "a step" : "step " + step;
+      trace.loop.push_back(fmt::format("counterexample (loop): from State {}, {} goes back to State {}, and the run "
+                                       "repeats from there for ever",
+                                       last_number, step, back_number));
+      if (show_back_to)
+        show(*back_to, back_lines, trace.loop, fmt::format("  State {} (where the loop goes back):", back_number));
+    }
   }
 
   // Left out: every state no part shows, and the rest of the state the
@@ -195,6 +208,107 @@ std::optional<std::string> left_out_line(const TraceEnd& trace, std::string_view
   if (!whole_output_file.empty()) line += fmt::format("; the whole trace is in {}", whole_output_file);
   return line;
 }
+// A value whose brackets and string literals all close on its line.
+bool whole_value(std::string_view value) {
+  int depth = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '"') {
+      i = tla_text::string_end(value, i);
+      if (i >= value.size()) return false;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{' || (c == '<' && value.substr(i).starts_with("<<"))) ++depth;
+    if (c == ')' || c == ']' || c == '}' || (c == '>' && value.substr(i).starts_with(">>"))) --depth;
+    if (c == '<' || c == '>') i += value.substr(i).starts_with("<<") || value.substr(i).starts_with(">>");
+  }
+  return depth == 0;
+}
+
+// The variable and the value of a trace line "/\ x = v" or "x = v" whose
+// value is whole on it.
+std::optional<std::pair<std::string_view, std::string_view>> line_assignment(std::string_view trimmed) {
+  if (trimmed.starts_with("/\\")) trimmed = trim_white_space(trimmed.substr(2));
+  const size_t equals = trimmed.find(" = ");
+  if (equals == std::string_view::npos) return std::nullopt;
+  const std::string_view name = trimmed.substr(0, equals);
+  if (name.empty() || !std::all_of(name.begin(), name.end(), tla_text::is_ident_char)) return std::nullopt;
+  const std::string_view value = trim_white_space(trimmed.substr(equals + 3));
+  if (value.empty() || !whole_value(value)) return std::nullopt;
+  return std::pair(name, value);
+}
+
+// Which rows a made flag's value says are made: one TRUE or FALSE, or one
+// of each row of a tuple; none where it is neither.
+std::optional<std::vector<bool>> made_rows(std::string_view value) {
+  if (value == "TRUE" || value == "FALSE") return std::vector<bool>{value == "TRUE"};
+  if (!value.starts_with("<<") || !value.ends_with(">>")) return std::nullopt;
+  std::vector<bool> made;
+  for (std::string_view part : tla_value_parts(value.substr(2, value.size() - 4), ",")) {
+    if (part != "TRUE" && part != "FALSE") return std::nullopt;
+    made.push_back(part == "TRUE");
+  }
+  return made;
+}
+
+// The trace with each column of a row not made shown as such: a column of
+// one row whose row is not made is left out (its made flag shows FALSE), and
+// in a tuple of rows, the value of a row not made reads "not made"; a
+// column of no made row is left out. Values over several lines stay as TLC
+// printed them.
+std::string with_rows_not_made(std::string_view output, const std::vector<TlaRowVariables>& rows) {
+  if (rows.empty()) return std::string(output);
+  std::map<std::string_view, size_t> row_of;
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (const std::string& column : rows[r].columns) row_of.emplace(column, r);
+  const std::vector<std::string_view> lines = split_lines(output);
+  std::string text;
+  text.reserve(output.size());
+  for (size_t i = 0; i < lines.size();) {
+    // A state: its header, then its lines up to a blank line or a header.
+    size_t end = i + 1;
+    if (trace_header(trim_white_space(lines[i])) == TraceHeader::State)
+      while (end < lines.size() && !trim_white_space(lines[end]).empty() &&
+             !is_trace_header(trim_white_space(lines[end])))
+        ++end;
+    std::vector<std::optional<std::vector<bool>>> made(rows.size());
+    for (size_t at = i + 1; at < end; ++at)
+      if (const auto found = line_assignment(trim_white_space(lines[at])))
+        for (size_t r = 0; r < rows.size(); ++r)
+          if (found->first == rows[r].made) made[r] = made_rows(found->second);
+    for (size_t at = i; at < end; ++at) {
+      const std::string_view line = lines[at];
+      const std::optional<std::pair<std::string_view, std::string_view>> found =
+          at == i ? std::nullopt : line_assignment(trim_white_space(line));
+      const auto row = found ? row_of.find(found->first) : row_of.end();
+      if (row == row_of.end() || !made[row->second]) {
+        text.append(line);
+        text += '\n';
+        continue;
+      }
+      const std::vector<bool>& rows_made = *made[row->second];
+      if (std::none_of(rows_made.begin(), rows_made.end(), [](bool each) { return each; })) continue;
+      const std::string_view value = found->second;
+      std::vector<std::string_view> parts;
+      if (value.starts_with("<<") && value.ends_with(">>")) parts = tla_value_parts(value.substr(2, value.size() - 4), ",");
+      if (rows_made.size() == 1 || parts.size() != rows_made.size()) {
+        text.append(line);
+        text += '\n';
+        continue;
+      }
+      std::vector<std::string_view> shown;
+      for (size_t r = 0; r < parts.size(); ++r) shown.push_back(rows_made[r] ? parts[r] : "not made");
+      text.append(line.substr(0, static_cast<size_t>(value.data() - line.data())));
+      text += fmt::format("<<{}>>", fmt::join(shown, ", "));
+      text += '\n';
+    }
+    i = end;
+  }
+  // Each line got a line feed: the last had none.
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> find_tlc() {
@@ -356,8 +470,9 @@ bool is_counterexample_line(std::string_view line) {
   return contains(line, " = ") && (contains(line, "status") || contains(line, "Order_"));
 }
 
-std::string summarize_tlc_output(std::string_view whole, std::string_view whole_output_file) {
-  const std::string output = without_tlc_coverage(whole);
+std::string summarize_tlc_output(std::string_view whole, std::string_view whole_output_file,
+                                 const std::vector<TlaRowVariables>& rows) {
+  const std::string output = with_rows_not_made(without_tlc_coverage(whole), rows);
   const std::vector<std::string_view> lines = split_lines(output);
   std::vector<std::string_view> trimmed;
   trimmed.reserve(lines.size());

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emit/tla/tla_export.h"
 #include "support/error.h"
 #include "support/process.h"
 
@@ -89,7 +90,11 @@ bool is_counterexample_line(std::string_view line);
 // its last state or goes back to state N, whose values follow unless shown
 // whole already. Where the trace lines leave states out, a line of its own
 // says how many, and that the whole trace is in `whole_output_file` when
-// one is named.
-std::string summarize_tlc_output(std::string_view output, std::string_view whole_output_file = {});
+// one is named. A lasso that goes back to an earlier state says by which
+// step, in words. Of the `rows` the module holds, a column is shown only of
+// the rows made: a one-row entity's columns are left out while its row is
+// not made, and of two rows, the value of one not made reads "not made".
+std::string summarize_tlc_output(std::string_view output, std::string_view whole_output_file = {},
+                                 const std::vector<TlaRowVariables>& rows = {});
 
 }  // namespace trovlet

@@ -105,8 +105,8 @@ TEST(TlcRunner, LastState) {
        "  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n"
        "counterexample (last state):\n  State 3: <Reject>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
        "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 2\n"
-       "counterexample (loop): the run goes back to State 2 and repeats from there for ever\n"
-       "  Back to state 2: <Open>\n  State 2: <Open>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
+       "counterexample (loop): from State 3, step Open goes back to State 2, and the run repeats from there for "
+       "ever\n  State 2 (where the loop goes back):\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
        "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 1"},
       {"stuttering, and a single variable without a conjunction, a value over several lines",
        "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 12, 0) +
@@ -143,16 +143,16 @@ TEST(TlcRunner, LastState) {
     for (int i = from; i <= to; ++i) text += fmt::format("\n  /\\ Doc_flag{} = {}", i, i == count ? value : 0);
     return more ? text + fmt::format("\n  ... {} more lines of this state", more) : text;
   };
-  const std::string loop = "\ncounterexample (loop): the run goes back to State 2 and repeats from there for ever"
-                           "\n  Back to state 2: <Open>";
+  const std::string loop =
+      "\ncounterexample (loop): from State 3, step Open goes back to State 2, and the run repeats from there for ever";
   const std::string cut = "  \u2026 1 more line of State 1 left out" + whole + "counterexample (last state):";
   const auto summary_end = [](const std::string& summary) { return summary.substr(summary.find("  \u2026")); };
   EXPECT_EQ(summary_end(summarize_tlc_output(lasso(80, 80), "spec/M.tlc.out")),
-            cut + shown("3: <Reject>", 1, 49, 2, 80, 31) + loop + shown("2: <Open>", 1, 49, 1, 80, 31));
+            cut + shown("3: <Reject>", 1, 49, 2, 80, 31) + loop + shown("2 (where the loop goes back):", 1, 49, 1, 80, 31));
   EXPECT_EQ(summary_end(summarize_tlc_output(lasso(150, 4), "spec/M.tlc.out")),
-            cut + shown("3: <Reject>", 1, 94, 2, 150, 56) + loop + shown("2: <Open>", 1, 4, 1, 4, 0));
+            cut + shown("3: <Reject>", 1, 94, 2, 150, 56) + loop + shown("2 (where the loop goes back):", 1, 4, 1, 4, 0));
   EXPECT_EQ(summary_end(summarize_tlc_output(lasso(3, 150), "spec/M.tlc.out")),
-            cut + shown("3: <Reject>", 1, 3, 2, 3, 0) + loop + shown("2: <Open>", 1, 95, 1, 150, 55));
+            cut + shown("3: <Reject>", 1, 3, 2, 3, 0) + loop + shown("2 (where the loop goes back):", 1, 95, 1, 150, 55));
 }
 
 // Lassos as TLC 2.20 printed them for broken eventually and leads_to
@@ -316,9 +316,8 @@ counterexample (last state):
   /\ Ticket_status = "working"
   /\ Agent_made = TRUE
   /\ Ticket_made = TRUE
-counterexample (loop): the run goes back to State 4 and repeats from there for ever
-  Back to state 4: <Pause line 65, col 3 to line 71, col 42 of module Back2>
-  State 4: <Ticket_Triaged_fresh_to_open line 34, col 3 to line 37, col 56 of module Back2>
+counterexample (loop): from State 5, step Pause goes back to State 4, and the run repeats from there for ever
+  State 4 (where the loop goes back):
   /\ Agent_status = "idle"
   /\ Ticket_status = "open"
   /\ Agent_made = TRUE
@@ -327,8 +326,7 @@ counterexample (loop): the run goes back to State 4 and repeats from there for e
        first_steps + R"(  Ticket_status = "open"
   State 2: <Ticket_Started_open_to_working line 16, col 3 to line 17, col 31 of module Back>
   Ticket_status = "working"
-counterexample (loop): the run goes back to State 1 and repeats from there for ever
-  Back to state 1: <Ticket_Paused_working_to_open line 21, col 3 to line 22, col 28 of module Back>)"},
+counterexample (loop): from State 2, step Ticket_Paused_working_to_open goes back to State 1, and the run repeats from there for ever)"},
   };
   for (const Case& c : cases) {
     const std::string file = c.output.find("Stutter") != std::string::npos ? "Stutter.tlc.out" : "Back2.tlc.out";
@@ -399,6 +397,38 @@ TEST(TlcRunner, TraceActions) {
        {}},
   };
   for (const auto& [output, expected] : cases) EXPECT_EQ(tlc_trace_actions(output), expected) << output;
+}
+
+// A row's columns are shown only while the row is made: a one-row entity's
+// are left out while its made flag is FALSE, and of two rows, the value of
+// the one not made reads "not made", the line left out where neither is.
+// Columns of no such entity, values over several lines, and a tuple that is
+// not one value per row stay as TLC printed them.
+TEST(TlcRunner, RowsNotMade) {
+  const std::vector<TlaRowVariables> rows = {{"Rental_made", {"Rental_status", "Rental_paid"}},
+                                             {"Bike_made", {"Bike_status"}}};
+  const std::string head = "Error: Invariant Inv is violated.\nError: The behavior up to this point is:\n";
+  const std::string output =
+      head +
+      "State 1: <Initial predicate>\n/\\ Rental_made = <<FALSE, FALSE>>\n/\\ Rental_status = <<\"started\", "
+      "\"started\">>\n/\\ Rental_paid = <<FALSE, FALSE>>\n/\\ Bike_made = FALSE\n/\\ Bike_status = \"docked\"\n"
+      "/\\ Dock_status = \"open\"\n\n"
+      "State 2: <Rent line 1, col 1 to line 2, col 2 of module M>\n/\\ Rental_made = <<TRUE, FALSE>>\n"
+      "/\\ Rental_status = <<\"started\", \"started\">>\n/\\ Rental_paid = <<FALSE,\n  FALSE>>\n"
+      "/\\ Bike_made = TRUE\n/\\ Bike_status = \"docked\"\n/\\ Dock_status = \"open\"\n\n";
+  EXPECT_EQ(summarize_tlc_output(output, "", rows),
+            "invariant/property: Error: Invariant Inv is violated.\ncounterexample (first steps):\n"
+            "  State 1: <Initial predicate>\n  /\\ Rental_made = <<FALSE, FALSE>>\n  /\\ Bike_made = FALSE\n"
+            "  /\\ Dock_status = \"open\"\n"
+            "  State 2: <Rent line 1, col 1 to line 2, col 2 of module M>\n  /\\ Rental_made = <<TRUE, FALSE>>\n"
+            "  /\\ Rental_status = <<\"started\", not made>>\n  /\\ Rental_paid = <<FALSE,\n  /\\ Bike_made = TRUE\n"
+            "  /\\ Bike_status = \"docked\"\n  /\\ Dock_status = \"open\"\n"
+            "counterexample (last state):\n  State 2: <Rent line 1, col 1 to line 2, col 2 of module M>\n"
+            "  /\\ Rental_made = <<TRUE, FALSE>>\n  /\\ Rental_status = <<\"started\", not made>>\n"
+            "  /\\ Rental_paid = <<FALSE,\n    FALSE>>\n  /\\ Bike_made = TRUE\n  /\\ Bike_status = \"docked\"\n"
+            "  /\\ Dock_status = \"open\"");
+  // Without the rows, the trace is TLC's.
+  EXPECT_NE(summarize_tlc_output(output).find("/\\ Bike_status = \"docked\"\n  /\\ Dock_status"), std::string::npos);
 }
 
 }  // namespace

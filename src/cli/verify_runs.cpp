@@ -5,6 +5,7 @@
 #include <numeric>
 #include <set>
 
+#include "cli/tlc_trace.h"
 #include "support/parallel.h"
 #include "support/process.h"
 #include "support/text_lines.h"
@@ -52,35 +53,40 @@ class RunChecker {
 
   // What holds of a run's looser module holds of it: where that is every
   // check, the run is done; where that module has no verdict in time, the
-  // run's own, which holds it, would have none either. Whether the run's
-  // own module is still to be checked.
-  bool check_loose(size_t r) {
+  // run's own, which holds it, would have none either. A counterexample
+  // there that is a run of the model breaks its check; the rest of
+  // `pending` is then stopped at it, or under --all-rules left to the run's
+  // own module. Whether the run's own module is still to check `pending`.
+  bool check_loose(size_t r, std::vector<size_t>& pending) {
     const TlaRunExport& run = runs_[r];
     RunRecord& record = records_[r];
-    std::vector<size_t> pending(run.checks.size());
-    std::iota(pending.begin(), pending.end(), size_t{0});
     const StopRequest* stop = plan_.all_rules ? nullptr : &stop_;
     if (stop && stop->requested()) return false;
-    const std::optional<size_t> at = run_tlc(record, run, pending, stop, true);
+    const std::optional<size_t> at = run_tlc(record, run, pending, stop, TlcModule::Loose);
     if (!at) return false;
     const TlcCheckRun& tlc = record.tlc_runs[*at];
     if (tlc.tlc.stopped) return false;
     if (tlc.tlc.timed_out || tlc.result == TlcResult::Ok) {
       for (size_t check : pending) record.checks[check] = {without_counterexample(tlc), *at};
+      pending.clear();
       return false;
     }
+    std::optional<Break> broken;
     // A state a rule forbids, reached from a start of the model through
     // steps that lost nothing, which read and write only what the looser
     // module keeps: the same steps run in the model, the rest unchanged,
-    // and reach it there too. Under --all-rules the run's own module
-    // checks the other rules.
-    const std::optional<size_t> broken = plain_break(run, pending, tlc);
-    if (!broken || plan_.all_rules) return true;
+    // and reach it there too.
+    if (const std::optional<size_t> plain = plain_break(run, pending, tlc)) broken = Break{*plain, *at};
+    if (!broken) broken = replayed_break(record, run, pending, *at, stop);
+    if (stop && stop->requested() && !broken) return false;
+    if (!broken) return true;
     counterexample_found(r);
-    record.checks[*broken] = {CheckOutcome::Broken, *at};
-    record.first_broken = *broken;
-    for (size_t check : pending)
-      if (check != *broken) record.checks[check] = {CheckOutcome::StoppedAt, 0, *broken};
+    record.checks[broken->check] = {CheckOutcome::Broken, broken->tlc_run};
+    record.first_broken = broken->check;
+    erase(pending, broken->check);
+    if (plan_.all_rules) return !pending.empty();
+    for (size_t check : pending) record.checks[check] = {CheckOutcome::StoppedAt, 0, broken->check};
+    pending.clear();
     return false;
   }
 
@@ -103,17 +109,50 @@ class RunChecker {
     return check;
   }
 
-  void check(size_t r) {
+  // The looser module's counterexample (TLC run `at`) replayed on the run's
+  // own module, checking only the check it breaks: a counterexample there
+  // is a fair run of the model. None where the check or the trace cannot be
+  // told, or the replay finds no counterexample in time.
+  std::optional<Break> replayed_break(RunRecord& record, const TlaRunExport& run, const std::vector<size_t>& pending,
+                                      size_t at, const StopRequest* stop) {
+    const std::string& output = record.tlc_runs[at].tlc.output;
+    std::optional<size_t> check;
+    if (const std::optional<std::string> name = tlc_violated_name(output)) {
+      check = named_check(run, pending, *name);
+    } else {
+      // TLC names no property broken over a whole run: only one of them
+      // can be the one.
+      std::vector<size_t> properties;
+      for (size_t each : pending)
+        if (is_property(run.checks[each])) properties.push_back(each);
+      if (properties.size() == 1) check = properties.front();
+    }
+    if (!check) return std::nullopt;
+    const std::optional<TlcTrace> trace = tlc_trace(output);
+    if (!trace) return std::nullopt;
+    record.replay = replay_texts(run.module_name + "_replay", run.module, config_checking(run.cfg, run, {*check}),
+                                 *trace);
+    if (!record.replay) return std::nullopt;
+    const std::optional<size_t> replayed = run_tlc(record, run, {*check}, stop, TlcModule::Replay);
+    if (!replayed) return std::nullopt;
+    const TlcCheckRun& tlc = record.tlc_runs[*replayed];
+    if (tlc.tlc.stopped || tlc.tlc.timed_out || tlc.result != TlcResult::Counterexample) return std::nullopt;
+    const std::optional<std::string> name = tlc_violated_name(tlc.tlc.output);
+    if (name ? named_check(run, {*check}, *name) != check : !is_property(run.checks[*check])) return std::nullopt;
+    return Break{*check, *replayed};
+  }
+
+  // The run's own module on `pending`, every check of the run where nothing
+  // came before it.
+  void check(size_t r, std::vector<size_t> pending) {
     const TlaRunExport& run = runs_[r];
     RunRecord& record = records_[r];
-    std::vector<size_t> pending(run.checks.size());
-    std::iota(pending.begin(), pending.end(), size_t{0});
     // Once this run has a counterexample, its own TLC runs go on: they
     // only say which check broke, or check the others again.
-    bool found = false;
+    bool found = record.first_broken.has_value();
     // A run of no check still goes to TLC once: for its type invariant and
     // the use cases that ran.
-    for (bool first = true; first || !pending.empty(); first = false) {
+    for (bool first = !found; first || !pending.empty(); first = false) {
       const StopRequest* stop = plan_.all_rules || found ? nullptr : &stop_;
       if (stop && stop->requested()) return;
       const std::optional<size_t> at = run_tlc(record, run, pending, stop);
@@ -146,19 +185,32 @@ class RunChecker {
     }
   }
 
+  // Tells the caller that run `r` has ended.
+  void ended(size_t r) {
+    if (!plan_.run_ended) return;
+    std::lock_guard lock(ended_mutex_);
+    plan_.run_ended(r, records_[r]);
+  }
+
   Result<RunRecords> finish() && {
     if (failure_) return std::move(*failure_);
     return RunRecords{std::move(records_), first_};
   }
 
  private:
-  // TLC on the run's module with only `checks` in its configuration; the
-  // index of its record, none where TLC could not be started.
+  // TLC on one of the run's modules with only `checks` in its
+  // configuration; the index of its record, none where TLC could not be
+  // started.
   std::optional<size_t> run_tlc(RunRecord& record, const TlaRunExport& run, const std::vector<size_t>& checks,
-                                const StopRequest* stop, bool loose = false) {
-    const std::string cfg = config_checking(loose ? run.loose->cfg : run.cfg, run, checks);
-    const TlcInput input = loose ? TlcInput{run.loose->module_name, run.loose->module, cfg, plan_.workers, stop}
-                                 : TlcInput{run.module_name, run.module, cfg, plan_.workers, stop};
+                                const StopRequest* stop, TlcModule module = TlcModule::Own) {
+    TlcInput input{run.module_name, run.module, {}, plan_.workers, stop};
+    if (module == TlcModule::Loose) input = {run.loose->module_name, run.loose->module, {}, plan_.workers, stop};
+    const std::string replay_name = run.module_name + "_replay";
+    if (module == TlcModule::Replay) input = {replay_name, record.replay->module, {}, plan_.workers, stop};
+    const std::string cfg = config_checking(
+        module == TlcModule::Loose ? run.loose->cfg : module == TlcModule::Replay ? record.replay->config : run.cfg,
+        run, checks);
+    input.config = cfg;
     Result<TlcRun> tlc = run_tlc_privately(plan_.tlc, input, plan_.time_limit);
     if (!tlc) {
       {
@@ -170,7 +222,7 @@ class RunChecker {
     }
     TlcCheckRun entry{checks, std::move(tlc).value()};
     entry.result = classify_tlc_run(entry.tlc);
-    entry.loose = loose;
+    entry.module = module;
     record.tlc_runs.push_back(std::move(entry));
     return record.tlc_runs.size() - 1;
   }
@@ -221,6 +273,7 @@ class RunChecker {
   std::vector<RunRecord> records_;
   StopRequest stop_;
   std::mutex mutex_;
+  std::mutex ended_mutex_;
   std::optional<size_t> first_;
   std::optional<Error> failure_;
 };
@@ -268,7 +321,10 @@ Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPl
       order.size(),
       [&](size_t i) {
         const size_t r = order[i];
-        if (!runs[r].loose || checker.check_loose(r)) checker.check(r);
+        std::vector<size_t> pending(runs[r].checks.size());
+        std::iota(pending.begin(), pending.end(), size_t{0});
+        if (!runs[r].loose || checker.check_loose(r, pending)) checker.check(r, std::move(pending));
+        checker.ended(r);
       },
       plan.jobs);
   return std::move(checker).finish();

@@ -7,17 +7,21 @@
 // decided. Where TLC names no check (a temporal property broken over a
 // whole run) and several could be the one, each is checked alone until one
 // breaks. A run with a looser module (TlaLooseRun) starts by it, at that
-// module's estimated states: its OK decides the run; a counterexample there
-// decides only where its trace is a run of the model, else the run's own
-// module runs at once.
+// module's estimated states: its OK decides the run. A counterexample there
+// decides where it is a run of the model: a state a rule forbids reached
+// through steps that lost nothing, or a trace that, replayed on the run's
+// own module (tlc_replay.h), breaks the same check there. Else the run's
+// own module runs at once and decides.
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/tlc_replay.h"
 #include "cli/tlc_runner.h"
 #include "emit/tla/tla_export.h"
 #include "support/error.h"
@@ -44,6 +48,13 @@ struct CheckVerdict {
   std::string stopped_at = {};
 };
 
+// Which module of a run TLC checked.
+enum class TlcModule : uint8_t {
+  Own,     // the run's own module
+  Loose,   // its looser module (TlaLooseRun), tried first
+  Replay,  // its own module following the looser module's counterexample
+};
+
 // One run of TLC on a run's module: the checks its configuration held and
 // what TLC said.
 struct TlcCheckRun {
@@ -53,9 +64,7 @@ struct TlcCheckRun {
   // A counterexample TLC named no check of, which a run of one of them
   // alone then showed: its trace is that run's.
   bool named_by_a_later_run = false;
-  // On the run's looser module (TlaLooseRun), tried first: only an OK of
-  // it decides; whatever else it says, the run's own module decides.
-  bool loose = false;
+  TlcModule module = TlcModule::Own;
 };
 
 // What became of one run of the export.
@@ -66,6 +75,8 @@ struct RunRecord {
   // counterexample it could not tie to a check, TLC's name for what broke.
   std::optional<size_t> first_broken = {};
   std::optional<std::string> unnamed_break = {};
+  // The replay of its looser module's counterexample, where one was made.
+  std::optional<TlcReplay> replay = {};
 };
 
 struct RunPlan {
@@ -76,6 +87,9 @@ struct RunPlan {
   // Every rule to its end: no counterexample ends another run, and a run
   // stopped at a broken check is checked again without it.
   bool all_rules = false;
+  // Called as each run ends, one call at a time, with the run's index and
+  // its record, which no one changes after.
+  std::function<void(size_t, const RunRecord&)> run_ended = {};
 };
 
 struct RunRecords {
@@ -88,8 +102,9 @@ struct RunRecords {
 // (run_tlc_privately), after the runs under way have ended.
 Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPlan& plan);
 
-// The order the runs start in: by estimated states, the smallest first,
-// in export order where they are equal.
+// The order the runs start in: by the estimated states of the module each
+// starts by (its looser one, where it has one), the smallest first, in
+// export order where they are equal.
 std::vector<size_t> smallest_first(const std::vector<TlaRunExport>& runs);
 
 // `cfg` without the INVARIANT and PROPERTY lines of the run's checks that

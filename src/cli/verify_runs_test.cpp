@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,12 +52,30 @@ TEST(SmallestFirst, OrdersRunsByTheirEstimatedStates) {
   EXPECT_EQ(smallest_first({}), std::vector<size_t>{});
 }
 
+// A run with a looser module starts by it, so it takes its turn by the
+// looser module's size: here the order by the looser modules differs from
+// the order by the runs' own modules, which would start the large run whose
+// looser module is the smallest of all last.
+TEST(SmallestFirst, ARunWithALooserModuleGoesByThatModulesSize) {
+  const auto with_loose = [](TlaRunExport run, double loose_states) {
+    run.loose = TlaLooseRun{"L", "", "", {}, loose_states};
+    return run;
+  };
+  const std::vector<TlaRunExport> runs = {with_loose(run_of({"A"}, 4e6), 64), run_of({"B"}, 1024),
+                                          with_loose(run_of({"C"}, 2e5), 4096), run_of({"D"}, 16),
+                                          with_loose(run_of({"E"}, 1e9), 16)};
+  EXPECT_EQ(smallest_first(runs), (std::vector<size_t>{3, 4, 0, 1, 2}));
+}
+
 // A run that has a looser module starts by it: its OK, or its want of a
-// verdict, decides the run; its counterexample decides only where the
-// trace is a run of the model: a rule TLC names (not a property), from a
-// start of the model, through actions none of which lost a conjunct, and
-// not under --all-rules, where the run's own module checks the rest. A TLC
-// of our own answers each module by the files named after it.
+// verdict, decides the run. Its counterexample decides where it is a run of
+// the model: a rule TLC names (not a property), from a start of the model,
+// through actions none of which lost a conjunct; else where the trace,
+// replayed on the run's own module, breaks the same check there. Where it
+// decides nothing, the run's own module runs and decides (an alarm it
+// overrules is no answer). Under --all-rules a check broken in the looser
+// module is decided, and the run's own module checks the others. A TLC of
+// our own answers each module by the files named after it.
 TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
   Result<PrivateDirectory> dir = PrivateDirectory::create("trovlet-check-runs-");
   ASSERT_TRUE(dir.ok());
@@ -82,57 +101,85 @@ TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
               "/\\ Lamp_status = \"lit\"\n\n";
     return text;
   };
+  const std::string failed = "Error: TLC threw an unexpected exception.\n";
+  using M = TlcModule;
   struct Case {
     const char* name;
     std::string loose_out;
     int loose_status;
+    std::string replay_out = {};
+    int replay_status = 0;
     bool loose_slow = false;
     bool property = false;
     bool loose_start = false;
     bool all_rules = false;
-    // What came of it: the check's outcome, and whether the run's own
-    // module ran.
-    CheckOutcome outcome;
-    bool own_ran;
+    // What came of the first check, and the modules TLC ran, in order.
+    CheckOutcome outcome = CheckOutcome::Holds;
+    std::vector<M> modules = {};
   } cases[] = {
-      {"an OK of the looser module holds the run", ok, 0, false, false, false, false, CheckOutcome::Holds, false},
-      {"no verdict in time there: the run's own module would have none either", ok, 0, true, false, false, false,
-       CheckOutcome::TimedOut, false},
-      {"a trace through an action that lost a conjunct may be no run: the own module decides", trace("Rule", {"Light", "Loose"}),
-       12, false, false, false, false, CheckOutcome::Holds, true},
-      {"a trace through whole actions breaks the rule in the model", trace("Rule", {"Light", "Burn"}), 12, false, false,
-       false, false, CheckOutcome::Broken, false},
-      {"from a start the model may not have: the own module decides", trace("Rule", {"Light"}), 12, false, false, true,
-       false, CheckOutcome::Holds, true},
-      {"a property over a whole run: the own module decides", trace("", {"Light"}), 12, false, true, false, false,
-       CheckOutcome::Holds, true},
-      {"a property, were TLC to name one: the own module decides", trace("Rule", {"Light"}), 12, false, true, false,
-       false, CheckOutcome::Holds, true},
-      {"every rule to its end: the own module decides", trace("Rule", {"Light"}), 12, false, false, false, true,
-       CheckOutcome::Holds, true},
-      {"a tool failure there says nothing", "Error: TLC threw an unexpected exception.\n", 255, false, false, false,
-       false, CheckOutcome::Holds, true},
+      {"an OK of the looser module holds the run", ok, 0, {}, 0, false, false, false, false, CheckOutcome::Holds,
+       {M::Loose}},
+      {"no verdict in time there: the run's own module would have none either", ok, 0, {}, 0, true, false, false,
+       false, CheckOutcome::TimedOut, {M::Loose}},
+      {"a trace through an action that lost a conjunct, which no run of the model follows: the own module decides",
+       trace("Rule", {"Light", "Loose"}), 12, ok, 0, false, false, false, false, CheckOutcome::Holds,
+       {M::Loose, M::Replay, M::Own}},
+      {"a trace through an action that lost a conjunct, which a run of the model follows: the replay's "
+       "counterexample is the run's",
+       trace("Rule", {"Light", "Loose"}), 12, trace("Rule", {"Light"}), 12, false, false, false, false,
+       CheckOutcome::Broken, {M::Loose, M::Replay}},
+      {"a trace through whole actions breaks the rule in the model", trace("Rule", {"Light", "Burn"}), 12, {}, 0,
+       false, false, false, false, CheckOutcome::Broken, {M::Loose}},
+      {"from a start the model may not have: its replay starts where the model does", trace("Rule", {"Light"}), 12,
+       ok, 0, false, false, true, false, CheckOutcome::Holds, {M::Loose, M::Replay, M::Own}},
+      {"a property over a whole run, which no fair run of the model follows", trace("", {"Light"}), 12, ok, 0,
+       false, true, false, false, CheckOutcome::Holds, {M::Loose, M::Replay, M::Own}},
+      {"a property over a whole run, which a fair run of the model follows", trace("", {"Light"}), 12,
+       trace("", {"Light"}), 12, false, true, false, false, CheckOutcome::Broken, {M::Loose, M::Replay}},
+      {"a property, were TLC to name one: its replay decides too", trace("Rule", {"Light"}), 12, ok, 0, false, true,
+       false, false, CheckOutcome::Holds, {M::Loose, M::Replay, M::Own}},
+      {"every rule to its end: the broken rule is decided, and the own module checks the other",
+       trace("Rule", {"Light"}), 12, {}, 0, false, false, false, true, CheckOutcome::Broken, {M::Loose, M::Own}},
+      {"a replay that fails says nothing", trace("Rule", {"Loose"}), 12, failed, 255, false, false, false, false,
+       CheckOutcome::Holds, {M::Loose, M::Replay, M::Own}},
+      {"a tool failure there says nothing", failed, 255, {}, 0, false, false, false, false, CheckOutcome::Holds,
+       {M::Loose, M::Own}},
   };
+  const std::string module =
+      "---- MODULE M ----\nVARIABLES Lamp_status\n\nvars == <<Lamp_status>>\n\nInit == Lamp_status = \"dark\"\n\n"
+      "Light == Lamp_status' = \"lit\"\n\nNext ==\n  \\/ Light\n\nRule == Lamp_status = \"dark\"\n\n"
+      "Other == Lamp_status # \"burnt\"\n====\n";
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    TlaRunExport run = run_of({"Rule"}, 1e6);
+    TlaRunExport run = run_of({"Rule", "Other"}, 1e6);
     if (c.property) run.checks.front().rule = RuleRef{RuleTable::Property, 0};
     run.module_name = "Run" + std::to_string(i);
-    run.module = "---- MODULE M ----\n====\n";
-    run.cfg = "SPECIFICATION Spec\nINVARIANT Rule\n";
+    run.module = module;
+    run.cfg = "SPECIFICATION Spec\nINVARIANT Rule\nINVARIANT Other\n";
     run.loose = TlaLooseRun{run.module_name + "_loose", run.module, run.cfg, {}, 10, {"Loose"}, c.loose_start};
     answer(run.loose->module_name, c.loose_out, c.loose_status, c.loose_slow);
+    answer(run.module_name + "_replay", c.replay_out, c.replay_status);
     answer(run.module_name, ok, 0);
-    const RunPlan plan{tlc.string(), std::chrono::seconds(c.loose_slow ? 1 : 60), 1, 1, c.all_rules};
+    RunPlan plan{tlc.string(), std::chrono::seconds(c.loose_slow ? 1 : 60), 1, 1, c.all_rules};
+    std::vector<size_t> ended;
+    plan.run_ended = [&](size_t r, const RunRecord&) { ended.push_back(r); };
     Result<RunRecords> records = check_runs({run}, plan);
     ASSERT_TRUE(records.ok()) << c.name;
     const RunRecord& record = records->runs.front();
     EXPECT_EQ(record.checks.front().outcome, c.outcome) << c.name;
-    ASSERT_FALSE(record.tlc_runs.empty()) << c.name;
-    EXPECT_TRUE(record.tlc_runs.front().loose) << c.name;
-    EXPECT_EQ(record.tlc_runs.size(), c.own_ran ? 2u : 1u) << c.name;
-    if (c.own_ran && record.tlc_runs.size() == 2) EXPECT_FALSE(record.tlc_runs.back().loose) << c.name;
+    std::vector<M> modules;
+    for (const TlcCheckRun& tlc_run : record.tlc_runs) modules.push_back(tlc_run.module);
+    EXPECT_EQ(modules, c.modules) << c.name;
+    EXPECT_EQ(record.replay.has_value(), std::find(c.modules.begin(), c.modules.end(), M::Replay) != c.modules.end())
+        << c.name;
+    // The other check: stopped at the broken one, or checked by the run's
+    // own module, or held where the looser module holds.
+    const CheckOutcome other = c.outcome != CheckOutcome::Broken ? c.outcome
+                               : c.all_rules                      ? CheckOutcome::Holds
+                                                                  : CheckOutcome::StoppedAt;
+    EXPECT_EQ(record.checks.back().outcome, other) << c.name;
     EXPECT_EQ(records->first_counterexample.has_value(), c.outcome == CheckOutcome::Broken) << c.name;
+    EXPECT_EQ(ended, std::vector<size_t>{0}) << c.name;
   }
 }
 

@@ -140,10 +140,11 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
   for (size_t i = 0; i < records.size(); ++i) {
     const TlaRunExport& run = exported.runs[i];
     if (run.usecase_actions.empty()) continue;
-    // After an OK, each run is one TLC run of its own module that went to
-    // its end, or one of its looser module.
+    // After an OK, a run's own module went to its end in one TLC run, or
+    // its looser module decided it alone: the steps counted in a looser
+    // module or a replay say nothing of the model.
     const auto own = std::find_if(records[i].tlc_runs.begin(), records[i].tlc_runs.end(),
-                                  [](const TlcCheckRun& tlc) { return !tlc.loose; });
+                                  [](const TlcCheckRun& tlc) { return tlc.module == TlcModule::Own; });
     if (own == records[i].tlc_runs.end()) continue;
     const std::optional<TlcCoverage> coverage = last_tlc_coverage(own->tlc.output);
     if (!coverage) return no_coverage();
@@ -183,13 +184,12 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
   print_warnings(warnings);
 }
 
-// The rule as written, on one line, and where: "{text} ({file}:{line}:{column})".
+// The rule as written, whole, on one line, and where: "{text} ({file}:{line}:{column})".
 std::string rule_text(const LoadedWorkspace& workspace, const TlaCheckName& check) {
   const std::optional<SourceSpan> span = check.rule ? workspace.model.rule_spans.find(*check.rule) : std::nullopt;
   if (!span || span->file >= workspace.sources.files.size()) return check.name;
   const std::string_view source = workspace.sources.files[span->file].text();
   if (span->start > span->end || span->end > source.size()) return check.name;
-  constexpr size_t kMostBytes = 160;
   std::string text;
   for (char c : source.substr(span->start, span->end - span->start)) {
     const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -197,11 +197,6 @@ std::string rule_text(const LoadedWorkspace& workspace, const TlaCheckName& chec
     text += blank ? ' ' : c;
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  if (text.size() > kMostBytes) {
-    size_t cut = kMostBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text = text.substr(0, cut) + " \u2026";
-  }
   const std::optional<std::string> place = format_location(workspace.sources.files, *span);
   return place ? fmt::format("{} ({})", terminal_text(text), terminal_text(*place)) : terminal_text(text);
 }
@@ -232,73 +227,93 @@ struct RuleVerdict {
   size_t check = 0;  // the check whose verdict is the rule's
 };
 
+bool has_counterexample(const RunRecord& record) {
+  return record.unnamed_break || std::any_of(record.checks.begin(), record.checks.end(), [](const CheckVerdict& v) {
+           return v.outcome == CheckOutcome::Broken;
+         });
+}
+
+// Where a run's files are: its own module's, its looser module's and its
+// replay's, each with the kept output of TLC on it, once written.
+struct RunFiles {
+  TlaFilePair own;
+  std::optional<TlaFilePair> loose = {};
+  std::optional<TlaFilePair> replay = {};
+  std::string own_output = {};
+  std::string loose_output = {};
+  std::string replay_output = {};
+};
+
 // What `verify` found, run by run, and how to say it.
 class VerifyReport {
  public:
-  VerifyReport(const LoadedWorkspace& workspace, const TlaExport& exported, const RunRecords& records,
-               const std::vector<TlaFilePair>& run_files, const std::vector<std::optional<TlaFilePair>>& loose_files,
+  VerifyReport(const LoadedWorkspace& workspace, const TlaExport& exported, std::vector<RunFiles>& files,
                std::chrono::seconds time_limit)
-      : workspace_(workspace),
-        exported_(exported),
-        records_(records),
-        run_files_(run_files),
-        loose_files_(loose_files),
-        time_limit_(time_limit) {}
+      : workspace_(workspace), exported_(exported), files_(files), time_limit_(time_limit) {}
 
-  // A counterexample where any run has one; ok where every run went to its
-  // end in TLC and every rule holds; else a tool error.
+  void set_records(const RunRecords* records) { records_ = records; }
+
+  // A counterexample where any run has one; ok where every run's checks
+  // hold, each decided by a module that went to its end in TLC; else a tool
+  // error. A looser module's counterexample, or its replay's want of one,
+  // that the run's own module overruled counts for nothing.
   TlcResult result() const {
     bool every_run_ok = true;
-    for (const RunRecord& record : records_.runs) {
-      if (record.unnamed_break) return TlcResult::Counterexample;
-      for (const CheckVerdict& verdict : record.checks) {
-        if (verdict.outcome == CheckOutcome::Broken) return TlcResult::Counterexample;
+    for (const RunRecord& record : records_->runs) {
+      if (has_counterexample(record)) return TlcResult::Counterexample;
+      for (const CheckVerdict& verdict : record.checks)
         every_run_ok = every_run_ok && verdict.outcome == CheckOutcome::Holds;
-      }
       every_run_ok = every_run_ok && !record.tlc_runs.empty();
       for (const TlcCheckRun& tlc : record.tlc_runs)
-        every_run_ok = every_run_ok && !tlc.tlc.stopped && !tlc.tlc.timed_out && tlc.result == TlcResult::Ok;
+        if (tlc.module == TlcModule::Own)
+          every_run_ok = every_run_ok && !tlc.tlc.stopped && !tlc.tlc.timed_out && tlc.result == TlcResult::Ok;
     }
     return every_run_ok ? TlcResult::Ok : TlcResult::ToolError;
   }
 
-  // What the kept file of run `r` holds below its first line: TLC's output
-  // of each of its TLC runs, each run after the first under a line of ours
-  // that says what it checked, and a line of ours where TLC was stopped or
-  // never ran.
-  std::string kept_output(size_t r) const {
-    const RunRecord& record = records_.runs[r];
+  // What the kept file of run `r`'s own module holds below its first line:
+  // TLC's output of each of its TLC runs on it, each after the first under a
+  // line of ours that says what it checked, and lines of ours where TLC was
+  // stopped or never ran, and what decided the run where its looser module
+  // came first.
+  std::string kept_output(size_t r, const RunRecord& record) const {
     std::string text;
     const auto ours = [&](const std::string& line) {
       if (!text.empty() && text.back() != '\n') text += '\n';
       text += line + "\n";
     };
-    // The module that ended the runs, by its file's name: the kept file
-    // holds no path of the user's.
-    const std::string first =
-        records_.first_counterexample
-            ? "a counterexample in " + shown(run_files_[*records_.first_counterexample].module.filename())
-            : "a counterexample elsewhere";
-    const auto own = [](const TlcCheckRun& tlc) { return !tlc.loose; };
-    const size_t own_runs = static_cast<size_t>(std::count_if(record.tlc_runs.begin(), record.tlc_runs.end(), own));
-    if (record.tlc_runs.empty()) ours("trovlet verify did not run TLC on it: " + first + " came first");
-    if (own_runs == 0 && !record.tlc_runs.empty()) {
-      const TlcCheckRun& tried = record.tlc_runs.front();
+    const auto count = [&](TlcModule module) {
+      return static_cast<size_t>(std::count_if(record.tlc_runs.begin(), record.tlc_runs.end(),
+                                               [&](const TlcCheckRun& tlc) { return tlc.module == module; }));
+    };
+    const TlcCheckRun* loose = first_of(record, TlcModule::Loose);
+    const TlcCheckRun* replay = first_of(record, TlcModule::Replay);
+    if (record.tlc_runs.empty()) ours("trovlet verify did not run TLC on it: " + first() + " came first");
+    if (count(TlcModule::Own) == 0 && loose) {
       std::string why = "its looser module holds every rule";
-      if (tried.tlc.stopped) why = first + " came first";
-      if (tried.tlc.timed_out) why = "its looser module had no verdict in time";
-      const bool plain = std::any_of(record.checks.begin(), record.checks.end(), [](const CheckVerdict& verdict) {
-        return verdict.outcome == CheckOutcome::Broken && verdict.decided_by == 0;
-      });
-      if (!tried.tlc.stopped && !tried.tlc.timed_out && tried.result != TlcResult::Ok)
-        why = plain ? "its looser module's counterexample is a run of the model"
-                    : "its looser module decided nothing, and " + first + " came before it ran";
+      if (loose->tlc.stopped) why = first() + " came first";
+      if (loose->tlc.timed_out) why = "its looser module had no verdict in time";
+      if (!loose->tlc.stopped && !loose->tlc.timed_out && loose->result != TlcResult::Ok) {
+        why = "its looser module decided nothing, and " + first() + " came before it ran";
+        if (decided_by(record, TlcModule::Loose))
+          why = "its looser module's counterexample is a run of the model";
+        else if (decided_by(record, TlcModule::Replay))
+          why = fmt::format("its looser module's counterexample, replayed on it ({}), is a run of the model",
+                            file_name(*files_[r].replay));
+      }
       ours("trovlet verify did not run TLC on it: " + why);
     }
+    const bool loose_decided = decided_by(record, TlcModule::Loose) || decided_by(record, TlcModule::Replay);
+    if (count(TlcModule::Own) > 0 && loose)
+      ours(loose_decided ? "trovlet verify ran TLC on it for the run's other rules: its looser module's "
+                           "counterexample, a run of the model, broke one"
+           : replay && !replay->tlc.stopped && !replay->tlc.timed_out && replay->result == TlcResult::Ok
+               ? "trovlet verify ran TLC on it: its looser module's counterexample, replayed on it, broke nothing"
+               : "trovlet verify ran TLC on it: its looser module's counterexample may be no run of the model");
     bool again = false;
-    for (size_t i = 0; i < record.tlc_runs.size(); ++i) {
-      const TlcCheckRun& tlc = record.tlc_runs[i];
-      if (tlc.loose) continue;
+    const TlcCheckRun* last = nullptr;
+    for (const TlcCheckRun& tlc : record.tlc_runs) {
+      if (tlc.module != TlcModule::Own) continue;
       if (std::exchange(again, true)) {
         std::vector<std::string_view> names;
         for (size_t check : tlc.checks) names.push_back(exported_.runs[r].checks[check].name);
@@ -307,59 +322,124 @@ class VerifyReport {
       text += tlc.tlc.raw_output;
       if (tlc.tlc.timed_out)
         ours(fmt::format("trovlet verify stopped TLC here: it took longer than {} s", time_limit_.count()));
-      if (tlc.tlc.stopped) ours("trovlet verify stopped TLC here: " + first + " came first");
+      if (tlc.tlc.stopped) ours("trovlet verify stopped TLC here: " + first() + " came first");
+      last = &tlc;
+    }
+    if (last && loose && !loose_decided && !last->tlc.stopped && !last->tlc.timed_out) {
+      if (last->result == TlcResult::Ok)
+        ours("trovlet verify: TLC found no counterexample here, so its looser module's was no run of the model; "
+             "this module decided the run");
+      else if (last->result == TlcResult::Counterexample)
+        ours("trovlet verify: this module decided the run with a counterexample of its own");
     }
     return text;
   }
 
   // What the kept file of run `r`'s looser module holds below its first
   // line: TLC's output on it, and what became of it.
-  std::string loose_output(size_t r) const {
-    std::string text;
-    for (const TlcCheckRun& tlc : records_.runs[r].tlc_runs) {
-      if (!tlc.loose) continue;
-      text += tlc.tlc.raw_output;
-      if (!text.empty() && text.back() != '\n') text += '\n';
-      if (tlc.tlc.timed_out)
-        text += fmt::format("trovlet verify stopped TLC here: it took longer than {} s\n", time_limit_.count());
-      else if (tlc.tlc.stopped)
-        text += "trovlet verify stopped TLC here: a counterexample elsewhere came first\n";
-      else if (tlc.result != TlcResult::Ok)
-        text += "trovlet verify ran TLC on the run's own module: a looser module decides only where it holds\n";
-    }
-    return text;
+  std::string loose_output(size_t r, const RunRecord& record) const {
+    const TlcCheckRun* loose = first_of(record, TlcModule::Loose);
+    if (!loose) return "";
+    std::string text = loose->tlc.raw_output;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (loose->tlc.timed_out)
+      return text + fmt::format("trovlet verify stopped TLC here: it took longer than {} s\n", time_limit_.count());
+    if (loose->tlc.stopped) return text + "trovlet verify stopped TLC here: " + first() + " came first\n";
+    if (loose->result == TlcResult::Ok) return text;
+    if (decided_by(record, TlcModule::Loose))
+      return text +
+             "trovlet verify: this counterexample is a run of the model: it starts where the model does, and none "
+             "of its steps lost anything\n";
+    const TlcCheckRun* replay = first_of(record, TlcModule::Replay);
+    if (decided_by(record, TlcModule::Replay))
+      return text + fmt::format("trovlet verify: this counterexample, replayed on the run's own module ({}), is a "
+                                "run of the model: the run's counterexample\n",
+                                file_name(*files_[r].replay));
+    const TlcCheckRun* own = first_of(record, TlcModule::Own);
+    std::string what = loose->result == TlcResult::Counterexample
+                           ? "trovlet verify: this counterexample may be no run of the model"
+                           : "trovlet verify: TLC failed here";
+    if (replay && !replay->tlc.stopped && !replay->tlc.timed_out && replay->result == TlcResult::Ok)
+      what += fmt::format("; replayed on the run's own module ({}), it broke nothing there",
+                          file_name(*files_[r].replay));
+    const std::string own_file = file_name(files_[r].own);
+    if (!own) return text + what + ", and " + first() + " came before the run's own module ran\n";
+    if (own->tlc.stopped) return text + what + "; the run's own module (" + own_file + ") was stopped: " + first() +
+                                 " came first\n";
+    if (own->tlc.timed_out)
+      return text + what + "; the run's own module (" + own_file + ") had no verdict in time\n";
+    if (own->result == TlcResult::Ok)
+      return text + what + "; the run's own module (" + own_file +
+             ") found none, so it is no run of the model, and that module decided the run\n";
+    return text + what + "; the run's own module (" + own_file + ") decided the run\n";
   }
 
-  // Each counterexample with the rule it breaks, then each TLC run that
-  // gave no verdict, then the verdict of every rule: the text of the
-  // failure. `whole_outputs` names the kept file of each run, or nothing.
-  std::string failure(const std::vector<std::string>& whole_outputs,
-                      const std::vector<std::string>& loose_outputs) const {
+  // What the kept file of run `r`'s replay holds below its first line.
+  std::string replay_output(const RunRecord& record) const {
+    const TlcCheckRun* replay = first_of(record, TlcModule::Replay);
+    if (!replay) return "";
+    std::string text = replay->tlc.raw_output;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (replay->tlc.timed_out)
+      return text + fmt::format("trovlet verify stopped TLC here: it took longer than {} s; the run's own module "
+                                "decided\n",
+                                time_limit_.count());
+    if (replay->tlc.stopped) return text + "trovlet verify stopped TLC here: " + first() + " came first\n";
+    if (decided_by(record, TlcModule::Replay))
+      return text + "trovlet verify: a fair run of the model that follows the looser module's counterexample: the "
+                    "run's counterexample\n";
+    if (replay->result != TlcResult::Ok) return text + "trovlet verify: TLC failed here; the run's own module decided\n";
+    return text + "trovlet verify: no run of the model that follows the looser module's counterexample broke the "
+                  "rule here; the run's own module decided\n";
+  }
+
+  // Each counterexample of run `r`, with the rule it breaks.
+  std::vector<std::string> counterexamples(size_t r, const RunRecord& record) const {
     std::vector<std::string> blocks;
-    for (size_t r = 0; r < records_.runs.size(); ++r) {
-      const RunRecord& record = records_.runs[r];
-      for (size_t i = 0; i < record.tlc_runs.size(); ++i) {
-        const TlcCheckRun& tlc = record.tlc_runs[i];
-        if (tlc.tlc.stopped || tlc.tlc.timed_out || tlc.result != TlcResult::Counterexample ||
-            tlc.named_by_a_later_run)
-          continue;
-        std::string named;
-        for (size_t check = 0; check < record.checks.size(); ++check)
-          if (record.checks[check].outcome == CheckOutcome::Broken && record.checks[check].decided_by == i)
-            named += fmt::format("rule broken: {}\n", rule_text(workspace_, exported_.runs[r].checks[check]));
-        // A looser module's counterexample counts only where it is a run
-        // of the model.
-        if (tlc.loose && named.empty()) continue;
-        const TlaFilePair& files = tlc.loose ? *loose_files_[r] : run_files_[r];
-        blocks.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(files.module), named,
-                                     summarize_tlc_output(tlc.tlc.output, (tlc.loose ? loose_outputs : whole_outputs)[r])));
-      }
+    for (size_t i = 0; i < record.tlc_runs.size(); ++i) {
+      const TlcCheckRun& tlc = record.tlc_runs[i];
+      if (tlc.tlc.stopped || tlc.tlc.timed_out || tlc.result != TlcResult::Counterexample ||
+          tlc.named_by_a_later_run)
+        continue;
+      std::string named;
+      for (size_t check = 0; check < record.checks.size(); ++check)
+        if (record.checks[check].outcome == CheckOutcome::Broken && record.checks[check].decided_by == i)
+          named += fmt::format("rule broken: {}\n", rule_text(workspace_, exported_.runs[r].checks[check]));
+      // A looser module's counterexample counts only where it is a run of
+      // the model, its own or through its replay.
+      if (tlc.module != TlcModule::Own && named.empty()) continue;
+      if (tlc.module == TlcModule::Replay)
+        named += fmt::format("the counterexample of the run's looser module ({}), replayed on the run's own module: "
+                             "a run of the model\n",
+                             shown(files_[r].loose->module));
+      const RunFiles& files = files_[r];
+      const TlaFilePair& spec = tlc.module == TlcModule::Own     ? files.own
+                                : tlc.module == TlcModule::Loose ? *files.loose
+                                                                 : *files.replay;
+      const std::string& whole = tlc.module == TlcModule::Own     ? files.own_output
+                                 : tlc.module == TlcModule::Loose ? files.loose_output
+                                                                  : files.replay_output;
+      blocks.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(spec.module), named,
+                                   summarize_tlc_output(tlc.tlc.output, whole, exported_.runs[r].rows)));
     }
-    for (size_t r = 0; r < records_.runs.size(); ++r)
-      for (const TlcCheckRun& tlc : records_.runs[r].tlc_runs) {
-        const std::string spec = shown((tlc.loose ? *loose_files_[r] : run_files_[r]).module);
-        // A looser module that failed leaves the verdict to the run's own.
-        if (tlc.loose && !tlc.tlc.timed_out) continue;
+    return blocks;
+  }
+
+  // Each counterexample with the rule it breaks (but those of the runs
+  // already printed), then each TLC run that gave no verdict, then the
+  // verdict of every rule and, where some are not decided, how to decide
+  // them: the text of the failure.
+  std::string failure(const std::vector<bool>& printed, bool all_rules) const {
+    std::vector<std::string> blocks;
+    for (size_t r = 0; r < records_->runs.size(); ++r)
+      if (!printed[r])
+        for (std::string& block : counterexamples(r, records_->runs[r])) blocks.push_back(std::move(block));
+    for (size_t r = 0; r < records_->runs.size(); ++r)
+      for (const TlcCheckRun& tlc : records_->runs[r].tlc_runs) {
+        // A replay, or a looser module that failed, leaves the verdict to
+        // the run's own module.
+        if (tlc.module == TlcModule::Replay || (tlc.module == TlcModule::Loose && !tlc.tlc.timed_out)) continue;
+        const std::string spec = shown((tlc.module == TlcModule::Loose ? *files_[r].loose : files_[r].own).module);
         if (tlc.tlc.timed_out)
           blocks.push_back(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
                                        time_limit_.count(), spec));
@@ -367,10 +447,14 @@ class VerifyReport {
           blocks.push_back(fmt::format("{} (spec: {})\n{}",
                                        tlc.tlc.status != 0 ? "TLC tool failed without a model violation"
                                                            : "TLC exited 0 but success fingerprint missing",
-                                       spec, summarize_tlc_output(tlc.tlc.output, whole_outputs[r])));
+                                       spec, summarize_tlc_output(tlc.tlc.output, files_[r].own_output)));
       }
+    if (std::find(printed.begin(), printed.end(), true) != printed.end())
+      blocks.insert(blocks.begin(), "TLC verification failed: each counterexample is above, with the rule it breaks");
     std::string text = fmt::to_string(fmt::join(blocks, "\n"));
     if (const std::string verdicts = verdict_lines(); !verdicts.empty()) text += "\n" + verdicts;
+    if (!all_rules)
+      if (const std::optional<std::string> hint = undecided_hint()) text += *hint + "\n";
     if (text.ends_with('\n')) text.pop_back();
     return text;
   }
@@ -378,37 +462,67 @@ class VerifyReport {
   // "verdict per rule:" and one line for each rule, after-assertion and
   // property, in the order they were written; nothing where there is none.
   std::string verdict_lines() const {
-    std::vector<RuleVerdict> rules;
-    // A rule of several checks (none has more today) gets one line.
-    std::map<std::pair<uint8_t, uint32_t>, size_t> by_rule;
-    for (size_t r = 0; r < records_.runs.size(); ++r)
-      for (size_t c = 0; c < records_.runs[r].checks.size(); ++c) {
-        const TlaCheckName& check = exported_.runs[r].checks[c];
-        if (check.rule) {
-          const auto [found, added] =
-              by_rule.emplace(std::pair(static_cast<uint8_t>(check.rule->table), check.rule->index), rules.size());
-          if (!added) {
-            RuleVerdict& rule = rules[found->second];
-            if (weight(records_.runs[r].checks[c].outcome) < weight(records_.runs[rule.run].checks[rule.check].outcome))
-              rule = {rule.span, r, c};
-            continue;
-          }
-        }
-        rules.push_back({rule_span(workspace_, check), r, c});
-      }
+    const std::vector<RuleVerdict> rules = rule_verdicts();
     if (rules.empty()) return "";
-    std::stable_sort(rules.begin(), rules.end(), [](const RuleVerdict& a, const RuleVerdict& b) {
-      if (!a.span || !b.span) return a.span.has_value() && !b.span.has_value();
-      return std::pair(a.span->file, a.span->start) < std::pair(b.span->file, b.span->start);
-    });
     std::string text = "verdict per rule:\n";
     for (const RuleVerdict& rule : rules) text += "  " + verdict_line(rule) + "\n";
     return text;
   }
 
  private:
+  // The rules, after-assertions and properties, each with the verdict of
+  // its weightiest check, in the order they were written.
+  std::vector<RuleVerdict> rule_verdicts() const {
+    std::vector<RuleVerdict> rules;
+    // A rule of several checks (none has more today) gets one line.
+    std::map<std::pair<uint8_t, uint32_t>, size_t> by_rule;
+    for (size_t r = 0; r < records_->runs.size(); ++r)
+      for (size_t c = 0; c < records_->runs[r].checks.size(); ++c) {
+        const TlaCheckName& check = exported_.runs[r].checks[c];
+        if (check.rule) {
+          const auto [found, added] =
+              by_rule.emplace(std::pair(static_cast<uint8_t>(check.rule->table), check.rule->index), rules.size());
+          if (!added) {
+            RuleVerdict& rule = rules[found->second];
+            if (weight(records_->runs[r].checks[c].outcome) <
+                weight(records_->runs[rule.run].checks[rule.check].outcome))
+              rule = {rule.span, r, c};
+            continue;
+          }
+        }
+        rules.push_back({rule_span(workspace_, check), r, c});
+      }
+    std::stable_sort(rules.begin(), rules.end(), [](const RuleVerdict& a, const RuleVerdict& b) {
+      if (!a.span || !b.span) return a.span.has_value() && !b.span.has_value();
+      return std::pair(a.span->file, a.span->start) < std::pair(b.span->file, b.span->start);
+    });
+    return rules;
+  }
+
+  // Where rules were left not decided that --all-rules decides (a run
+  // stopped at a rule found broken, or ended by a counterexample
+  // elsewhere): how, and what it costs: each such run goes to TLC once more
+  // at least. A run stopped at what is no rule stops there again.
+  std::optional<std::string> undecided_hint() const {
+    size_t undecided = 0;
+    std::set<size_t> runs;
+    for (const RuleVerdict& rule : rule_verdicts()) {
+      const CheckVerdict& verdict = records_->runs[rule.run].checks[rule.check];
+      if (verdict.outcome != CheckOutcome::Ended &&
+          (verdict.outcome != CheckOutcome::StoppedAt || !verdict.stopped_at_check))
+        continue;
+      ++undecided;
+      runs.insert(rule.run);
+    }
+    if (undecided == 0) return std::nullopt;
+    return fmt::format("  hint: verify --all-rules decides the {} not decided: at least {} more run{} of TLC, each "
+                       "within {} s",
+                       undecided == 1 ? "rule" : fmt::format("{} rules", undecided), runs.size(),
+                       runs.size() == 1 ? "" : "s", time_limit_.count());
+  }
+
   std::string verdict_line(const RuleVerdict& rule) const {
-    const CheckVerdict& verdict = records_.runs[rule.run].checks[rule.check];
+    const CheckVerdict& verdict = records_->runs[rule.run].checks[rule.check];
     const std::string text = rule_text(workspace_, exported_.runs[rule.run].checks[rule.check]);
     switch (verdict.outcome) {
       case CheckOutcome::Holds: return "holds: " + text;
@@ -428,22 +542,45 @@ class VerifyReport {
     return text;
   }
 
+  static const TlcCheckRun* first_of(const RunRecord& record, TlcModule module) {
+    for (const TlcCheckRun& tlc : record.tlc_runs)
+      if (tlc.module == module) return &tlc;
+    return nullptr;
+  }
+
+  // Whether a check of the run is broken by a TLC run on that module.
+  static bool decided_by(const RunRecord& record, TlcModule module) {
+    return std::any_of(record.checks.begin(), record.checks.end(), [&](const CheckVerdict& verdict) {
+      return verdict.outcome == CheckOutcome::Broken && verdict.decided_by < record.tlc_runs.size() &&
+             record.tlc_runs[verdict.decided_by].module == module;
+    });
+  }
+
+  // A file by its name alone: the kept files hold no path of the user's.
+  static std::string file_name(const TlaFilePair& files) { return shown(files.module.filename()); }
+
+  // The counterexample that ended the runs, by its module's file name.
+  std::string first() const {
+    return records_ && records_->first_counterexample
+               ? "a counterexample in " + file_name(files_[*records_->first_counterexample].own)
+               : "a counterexample elsewhere";
+  }
+
   // The counterexample that ended the other runs.
   std::string ended_by() const {
-    if (!records_.first_counterexample) return "a counterexample elsewhere";
-    const size_t r = *records_.first_counterexample;
-    const RunRecord& record = records_.runs[r];
+    if (!records_->first_counterexample) return "a counterexample elsewhere";
+    const size_t r = *records_->first_counterexample;
+    const RunRecord& record = records_->runs[r];
     if (record.first_broken)
       return "the counterexample to " + rule_text(workspace_, exported_.runs[r].checks[*record.first_broken]);
-    return "the counterexample in " + shown(run_files_[r].module);
+    return "the counterexample in " + shown(files_[r].own.module);
   }
 
   const LoadedWorkspace& workspace_;
   const TlaExport& exported_;
-  const RunRecords& records_;
-  const std::vector<TlaFilePair>& run_files_;
-  const std::vector<std::optional<TlaFilePair>>& loose_files_;
+  std::vector<RunFiles>& files_;
   std::chrono::seconds time_limit_;
+  const RunRecords* records_ = nullptr;
 };
 
 size_t jobs_to_use(std::optional<uint64_t> asked) {
@@ -470,20 +607,16 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
   if (!place) return std::move(place).error();
   if (Status written = write_tla_files(place->files, exported); !written) return std::move(written).error();
   // Beside the module of every rule, what each run checks, for TLC by hand.
-  std::vector<TlaFilePair> run_files;
-  if (exported.runs.size() == 1) run_files.push_back(place->files);
-  if (exported.runs.size() > 1)
-    for (const TlaRunExport& run : exported.runs) {
-      run_files.push_back(tla_files_in(place->files.module.parent_path(), run.module_name));
-      if (Status written = write_tla_texts(run_files.back(), run.module, run.cfg); !written)
-        return std::move(written).error();
-    }
-  std::vector<std::optional<TlaFilePair>> loose_files;
+  const fs::path beside = place->files.module.parent_path();
+  std::vector<RunFiles> files;
   for (const TlaRunExport& run : exported.runs) {
-    loose_files.emplace_back();
+    files.push_back({exported.runs.size() == 1 ? place->files : tla_files_in(beside, run.module_name)});
+    if (exported.runs.size() > 1)
+      if (Status written = write_tla_texts(files.back().own, run.module, run.cfg); !written)
+        return std::move(written).error();
     if (!run.loose) continue;
-    loose_files.back() = tla_files_in(place->files.module.parent_path(), run.loose->module_name);
-    if (Status written = write_tla_texts(*loose_files.back(), run.loose->module, run.loose->cfg); !written)
+    files.back().loose = tla_files_in(beside, run.loose->module_name);
+    if (Status written = write_tla_texts(*files.back().loose, run.loose->module, run.loose->cfg); !written)
       return std::move(written).error();
   }
 
@@ -496,44 +629,73 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
     print_stderr(
         "note: eventually and leads_to hold only under weak fairness of each use case: one whose step stays "
         "possible is taken in the end, and time goes on while it can\n");
+  VerifyReport report(workspace, exported, files, *time_limit);
+  std::vector<bool> printed(exported.runs.size(), false);
+  // The files of a run that TLC wrote or decided: its replay, and TLC's
+  // output on each module, kept beside them. A failed write is told beside
+  // a failed verdict, and fails an ok one.
+  std::optional<Error> not_kept;
+  const auto keep_run = [&](size_t r, const RunRecord& record, bool failed) -> Status {
+    RunFiles& run = files[r];
+    if (record.replay) {
+      run.replay = tla_files_in(beside, exported.runs[r].module_name + "_replay");
+      if (Status written = write_tla_texts(*run.replay, record.replay->module, record.replay->config); !written)
+        return std::move(written).error();
+    }
+    const auto keep = [&](const TlaFilePair& pair, const std::string& text, std::string& kept_as) {
+      Status kept = keep_tlc_output(pair, text);
+      // A failed verdict stays the error; the output lost beside it is told.
+      if (!kept && failed)
+        print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept.error().chain(), ": "))});
+      if (kept) kept_as = shown(tlc_output_file(pair));
+      if (!kept && !not_kept) not_kept = std::move(kept).error();
+    };
+    keep(run.own, report.kept_output(r, record), run.own_output);
+    if (const std::string loose = report.loose_output(r, record); run.loose && !loose.empty())
+      keep(*run.loose, loose, run.loose_output);
+    if (const std::string replay = report.replay_output(record); run.replay && !replay.empty())
+      keep(*run.replay, replay, run.replay_output);
+    return {};
+  };
+  // Under --all-rules each counterexample is printed as its run ends: the
+  // runs left may take long.
+  std::optional<Error> stream_failure;
+  RunPlan plan{*tlc, *time_limit, jobs, 1, all_rules};
+  if (all_rules)
+    plan.run_ended = [&](size_t r, const RunRecord& record) {
+      if (!has_counterexample(record) || stream_failure) return;
+      if (Status kept = keep_run(r, record, true); !kept) {
+        stream_failure = std::move(kept).error();
+        return;
+      }
+      const std::vector<std::string> blocks = report.counterexamples(r, record);
+      if (blocks.empty()) return;
+      printed[r] = true;
+      print_stderr(fmt::format("{}\n", fmt::join(blocks, "\n")));
+    };
   // TLC reads and writes in a directory of its own, not beside the files.
   // A large module checked in one run has the jobs as TLC's workers; a
   // small one is done before more threads would pay.
-  const unsigned workers = exported.runs.size() == 1 && exported.large ? static_cast<unsigned>(jobs) : 1;
-  Result<RunRecords> records = check_runs(exported.runs, {*tlc, *time_limit, jobs, workers, all_rules});
+  plan.workers = exported.runs.size() == 1 && exported.large ? static_cast<unsigned>(jobs) : 1;
+  Result<RunRecords> records = check_runs(exported.runs, plan);
   if (!records) return std::move(records).error();
-  const VerifyReport report(workspace, exported, *records, run_files, loose_files, *time_limit);
+  if (stream_failure) return std::move(*stream_failure);
+  report.set_records(&*records);
   const TlcResult result = report.result();
 
   // After an ok result the directory made for the files goes, output and all.
   const bool keep = result != TlcResult::Ok || !place->temporary;
-  std::vector<std::string> whole_outputs(exported.runs.size());
-  std::vector<std::string> loose_outputs(exported.runs.size());
-  std::optional<Error> not_kept;
-  for (size_t i = 0; i < exported.runs.size() && keep; ++i) {
-    Status kept = keep_tlc_output(run_files[i], report.kept_output(i));
-    // A failed verdict stays the error; the output lost beside it is told.
-    if (!kept && result != TlcResult::Ok)
-      print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept.error().chain(), ": "))});
-    if (kept) whole_outputs[i] = shown(tlc_output_file(run_files[i]));
-    if (!kept && !not_kept) not_kept = std::move(kept).error();
-    if (!loose_files[i]) continue;
-    const std::string loose = report.loose_output(i);
-    if (loose.empty()) continue;
-    Status kept_loose = keep_tlc_output(*loose_files[i], loose);
-    if (!kept_loose && result != TlcResult::Ok)
-      print_warnings({"TLC's output not kept: " + fmt::to_string(fmt::join(kept_loose.error().chain(), ": "))});
-    if (kept_loose) loose_outputs[i] = shown(tlc_output_file(*loose_files[i]));
-    if (!kept_loose && !not_kept) not_kept = std::move(kept_loose).error();
-  }
+  for (size_t r = 0; r < exported.runs.size() && keep; ++r)
+    if (!printed[r])
+      if (Status kept = keep_run(r, records->runs[r], result != TlcResult::Ok); !kept) return std::move(kept).error();
 
   switch (result) {
     case TlcResult::Counterexample:
       print_stderr("tlc_result: counterexample\n");
-      return Error(report.failure(whole_outputs, loose_outputs));
+      return Error(report.failure(printed, all_rules));
     case TlcResult::ToolError:
       print_stderr("tlc_result: tool_error\n");
-      return Error(report.failure(whole_outputs, loose_outputs));
+      return Error(report.failure(printed, all_rules));
     case TlcResult::Ok: break;
   }
   if (place->temporary) {

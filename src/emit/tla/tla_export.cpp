@@ -143,6 +143,19 @@ std::optional<TlaLooseRun> loose_run(const TlaEmitter& emitter, const Model& mod
   return run;
 }
 
+// The made flag and the columns of each entity whose rows come and go.
+std::vector<TlaRowVariables> row_variables(const TlaModel& model) {
+  std::vector<TlaRowVariables> rows;
+  for (const TlaEntity& entity : model.entities) {
+    if (!entity.made) continue;
+    TlaRowVariables row{*entity.made, {}};
+    for (const TlaVariable& variable : entity.variables)
+      if (variable.name != *entity.made) row.columns.push_back(variable.name);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::string tla_module_name(std::string_view requested) {
@@ -198,6 +211,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
                            result.usecase_actions, tla.needs_fairness, states});
     result.runs.back().loose = loose_run(emitter, model, tla, result.module_name, states, result.warnings);
+    result.runs.back().rows = row_variables(tla);
     return result;
   }
   for (const TlaModel& part : parts) {
@@ -210,6 +224,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     run.assumes_fairness = part.needs_fairness;
     run.estimated_states = tla_state_bound(part);
     run.loose = loose_run(emitter, model, part, run.module_name, run.estimated_states, result.warnings);
+    run.rows = row_variables(part);
     result.runs.push_back(std::move(run));
   }
   return result;

@@ -58,6 +58,14 @@ struct TlaLooseRun {
   bool loose_start = false;
 };
 
+// The variables of the rows of an entity that some use case creates or
+// deletes, for a printer of TLC's traces: where `made` is false (of a row,
+// in the multi-instance form), its columns hold no row's values.
+struct TlaRowVariables {
+  std::string made;
+  std::vector<std::string> columns;  // in module order
+};
+
 // One run of TLC: a module and its configuration, what it checks, and the
 // use cases it holds steps of.
 struct TlaRunExport {
@@ -72,6 +80,8 @@ struct TlaRunExport {
   double estimated_states = 0;
   // Where the run is large and a looser module leaves something out.
   std::optional<TlaLooseRun> loose = std::nullopt;
+  // Of its own module; its looser module's variables are among them.
+  std::vector<TlaRowVariables> rows = {};
 };
 
 struct TlaExport {
