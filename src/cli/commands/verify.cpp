@@ -494,8 +494,8 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
         "`trovlet export --kind tla` to generate the spec without running TLC.");
   if (exported.assumes_fairness)
     print_stderr(
-        "note: eventually and leads_to hold only under weak fairness of each use case: one whose step stays "
-        "possible is taken in the end, and time goes on while it can\n");
+        "note: eventually and leads_to hold only under weak fairness of each use case on each row: one whose "
+        "step stays possible on a row is taken on it in the end, and time goes on while it can\n");
   // TLC reads and writes in a directory of its own, not beside the files.
   // A large module checked in one run has the jobs as TLC's workers; a
   // small one is done before more threads would pay.
