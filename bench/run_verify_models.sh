@@ -37,7 +37,15 @@
 # module took longer than 300); bank has FeeRefunded without a verdict
 # either way (its looser module takes longer than 300: 419,269 distinct
 # states), its other rules and property holding, in 315 (before 324).
-# Measured before the replay, each large run tried first on its looser module (the
+# With fairness of each use case on each row (Release build, verify --jobs
+# 2, TROVLET_TLC_TIMEOUT=300, no taskset, load 8 to 25; seconds, before ->
+# after): library 10-24 -> 12-29, hiring 32-77 -> 34-79, each OK; airline
+# 314 (HeldSeatsSettled no verdict) -> 69, every rule and property holding,
+# HeldSeatsSettled decided by its looser module; ticket_desk 341
+# (ResolvedMovesOn broken by its own module after 256 s, through another
+# ticket's loop) -> 304, ResolvedMovesOn no verdict in 300 s (its looser
+# module at 451,000 distinct states, about as many per second as before).
+# Measured before both, each large run tried first on its looser module (the
 # Release bench build; verify --jobs 2 under taskset on two cores,
 # TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores under a
 # load of 6 to 10; seconds):

@@ -2,11 +2,14 @@
 // Small text and file helpers, and the paths, that the end-to-end tests share.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/file_io.h"
@@ -105,6 +108,33 @@ inline std::string tlc_java_options(std::string_view own) {
   if (archive.find_first_of(" \t\n\v\f\r\"'") == std::string::npos && std::filesystem::exists(archive, ec))
     options += " -XX:SharedArchiveFile=" + archive + " -Xlog:cds*=off";
   return options;
+}
+
+// `verify m.trov --jobs 2` with the real TLC on each model, each in a
+// folder of its own under `dir` (its number), two at a time: what each run
+// printed, or none where it did not start.
+inline std::vector<std::optional<ProcessOutput>> verify_each(const std::filesystem::path& dir,
+                                                            const std::vector<std::string>& models) {
+  std::vector<std::optional<ProcessOutput>> runs(models.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < models.size(); i = next++) {
+      const std::filesystem::path folder = dir / std::to_string(i);
+      std::filesystem::create_directories(folder);
+      if (!write_file_atomic(folder / "m.trov", models[i]).ok()) continue;
+      ProcessRequest request;
+      request.program = TROVLET_BIN;
+      request.args = {"verify", "m.trov", "--jobs", "2"};
+      request.cwd = folder;
+      request.env = {"TMPDIR=" + folder.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
+                     tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
+      if (Result<ProcessOutput> run = run_process(request); run.ok()) runs[i] = std::move(*run);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < 2; ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+  return runs;
 }
 
 }  // namespace trovlet

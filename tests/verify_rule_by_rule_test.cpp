@@ -11,14 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -116,25 +114,9 @@ TEST_F(VerifyRuleByRule, AnswersAndNamesEachBrokenRuleAsWritten) {
        {"forbidden(Customer, Order, Customer.status == blocked, Order.status == paid).along(Customer, Order)"}},
   };
   constexpr size_t kCases = std::size(cases);
-  std::vector<std::optional<ProcessOutput>> runs(kCases);
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < kCases; i = next++) {
-      const fs::path dir = dir_ / std::to_string(i);
-      fs::create_directories(dir);
-      if (!write_file_atomic(dir / "m.trov", panel_of_switches() + cases[i].model).ok()) continue;
-      ProcessRequest request;
-      request.program = TROVLET_BIN;
-      request.args = {"verify", "m.trov", "--jobs", "2"};
-      request.cwd = dir;
-      request.env = {"TMPDIR=" + dir.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
-                     tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
-      if (Result<ProcessOutput> run = run_process(request); run.ok()) runs[i] = std::move(*run);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < 2; ++t) pool.emplace_back(work);
-  for (std::thread& thread : pool) thread.join();
+  std::vector<std::string> models;
+  for (const RuleByRuleCase& c : cases) models.push_back(panel_of_switches() + c.model);
+  const std::vector<std::optional<ProcessOutput>> runs = verify_each(dir_, models);
 
   for (size_t i = 0; i < kCases; ++i) {
     const RuleByRuleCase& c = cases[i];

@@ -627,8 +627,8 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
         "`trovlet export --kind tla` to generate the spec without running TLC.");
   if (exported.assumes_fairness)
     print_stderr(
-        "note: eventually and leads_to hold only under weak fairness of each use case: one whose step stays "
-        "possible is taken in the end, and time goes on while it can\n");
+        "note: eventually and leads_to hold only under weak fairness of each use case on each row: one whose "
+        "step stays possible on a row is taken on it in the end, and time goes on while it can\n");
   VerifyReport report(workspace, exported, files, *time_limit);
   std::vector<bool> printed(exported.runs.size(), false);
   // The files of a run that TLC wrote or decided: its replay, and TLC's

@@ -503,18 +503,42 @@ void ask_for_needed_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
 }
 
 // Each use case some action is a run of, with the names of its whole step
-// and of the part weak fairness may force.
+// and of the part weak fairness may force, and the rows it works on: the
+// entities the module holds two rows of that some action of it has a
+// binder of which does not only make a row there. A row one use case makes
+// is no row it works on; a row it makes where it also works on others of
+// the entity (a slot it renews) is.
 std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, TlaNameTable& names) {
   std::set<UseCaseKey> running;
-  const auto add = [&](const TlaAction& action) { running.insert(action.runs.begin(), action.runs.end()); };
+  std::map<UseCaseKey, std::set<std::string>> worked;  // the id sets of the rows each works on
+  std::set<std::string> single;
+  for (const TlaEntity& entity : tla.entities)
+    if (entity.one_row) single.insert(entity.id_set);
+  const auto add = [&](const TlaAction& action) {
+    running.insert(action.runs.begin(), action.runs.end());
+    for (const TlaBinder& binder : action.binders)
+      if (!binder.makes_only && !single.count(binder.id_set))
+        for (UseCaseKey usecase : action.runs) worked[usecase].insert(binder.id_set);
+  };
   for (const TlaEntity& entity : tla.entities)
     for (const TlaAction& action : entity.actions) add(action);
   for (const TlaAction& step : tla.steps) add(step);
+  // One parameter per entity serves every use case: each is bound in its
+  // own definition or quantifier.
+  std::map<std::string, std::string> parameters;
   std::vector<TlaFairStep> steps;
   for (auto [key, usecase] : model.usecases) {
     if (!running.count(key)) continue;
     const std::string name = names.claim("Run_" + sanitize_tla_ident(usecase.id));
-    steps.push_back({key, name, names.claim(name + "_forced")});
+    TlaFairStep step{key, name, names.claim(name + "_forced")};
+    if (auto rows = worked.find(key); rows != worked.end())
+      for (const TlaEntity& entity : tla.entities) {
+        if (!rows->second.count(entity.id_set)) continue;
+        auto [parameter, fresh] = parameters.try_emplace(entity.id_set);
+        if (fresh) parameter->second = names.claim(entity.binder + "_row");
+        step.rows.push_back({entity.entity, entity.id_set, parameter->second});
+      }
+    steps.push_back(std::move(step));
   }
   return steps;
 }
@@ -594,6 +618,8 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   TemporalLimits limits;
   for (const TlaEntity& entity : tla.entities) limits.deletable.push_back(index.deleted.count(entity.entity) != 0);
   limits.unseen = tla_unseen_change(model, changes, tla.entities);
+  limits.predicates = &model.predicates;
+  limits.links = &tla.links;
   for (const TlaAction& step : tla.steps)
     if (!step.renews.empty()) limits.renewing.push_back(&step);
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,

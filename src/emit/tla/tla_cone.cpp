@@ -662,7 +662,8 @@ std::map<std::string, std::optional<tla_text::Names>, std::less<>> tla_written_v
 // Under fairness, only a use case every action of which stays whole, and
 // reads and writes A only, keeps its fairness: whether it is possible, and
 // whether it is taken, is the same on A as on the whole state (as in the
-// fair cone). The others are not forced here, which weakens the
+// fair cone), on each tuple of the rows it works on too: what puts an
+// action on a tuple reads its binders and its own guards only. The others are not forced here, which weakens the
 // specification again. A check that holds of every (fair) run of the looser
 // module therefore holds of every one of the cut module; a counterexample
 // here may be no run of the model, and says nothing.

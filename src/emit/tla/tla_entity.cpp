@@ -591,6 +591,7 @@ TlaAction creation_action(const TlaBuildContext& context, const TlaEntity& entit
                           const StartingState& state) {
   const bool multi = context.multi_instance;
   TlaAction action = row_action(context, entity, creator, "create", "created");
+  for (TlaBinder& binder : action.binders) binder.makes_only = true;
   action.guards = tla_free_slot_guards(entity, multi);
   const TlaConstrainedStep constrained(entity, state.constraints, state.given);
   const std::vector<const TlaVariable*>& compared = constrained.variables();

@@ -646,7 +646,7 @@ TEST(TlaExport, TemporalProperties) {
         "L == (Invoice_made /\\ (Order_status = \"new\")) ~> (Invoice_made /\\ (Invoice_status = \"paid\"))",
         "A == [](Invoice_made => ((Invoice_status = \"paid\") \\/ (Invoice_status = \"open\")))",
         "Kept == <>(Order_status = \"paid\")"},
-       {}},
+       {"property L reads rows of Invoice and Order over every pair of them: no relation joins Invoice and Order"}},
       {"a deleted row's slot may hold a new row: a watch tells, of the row there, whether the property still waits, "
        "and no row is deleted while it waits; every action sets it, so that Next names each action",
        two + "usecase Drop \"D\"\nusecase Issue \"N\"\ncreates(Issue, Invoice)\ndeletes(Drop, Invoice)\n"
@@ -663,7 +663,7 @@ TEST(TlaExport, TemporalProperties) {
         "  /\\ E_waiting_next", "  /\\ L_waiting_next", "  \\/ Invoice_delete_Drop",
         "E_kept == [][E_waiting => (Invoice_made)']_vars", "E_met == (E_waiting ~> ~E_waiting)",
         "E == E_kept /\\ E_met", "L == L_kept /\\ L_met"},
-       {}},
+       {"property L reads rows of Invoice and Order over every pair of them: no relation joins Invoice and Order"}},
       {"in the multi-instance form the watch is a function of the rows bound",
        two + "usecase Drop \"D\"\nusecase Issue \"N\"\ncreates(Issue, Invoice)\ndeletes(Drop, Invoice)\n"
              "forbidden(Order, Invoice, Order.status == paid, Invoice.status == open)\n"
@@ -674,7 +674,7 @@ TEST(TlaExport, TemporalProperties) {
         "    /\\ L_waiting_next",
         "L_kept == [][\\A i \\in Invoice_Ids, o \\in Order_Ids: L_waiting[i, o] => (Invoice_made[i])']_vars",
         "L_met == \\A i \\in Invoice_Ids, o \\in Order_Ids: (L_waiting[i, o] ~> ~L_waiting[i, o])"},
-       {}},
+       {"property L reads rows of Invoice and Order over every pair of them: no relation joins Invoice and Order"}},
       {"two values of a nullable column are two values of the module: a run that keeps changing it is among its "
        "runs, and eventually is checked",
        two + "entity Box \"X\" { id: Int @pk status: Enum(x, y) mode: Enum(a, b) @null }\nevent Go \"G\"\n"

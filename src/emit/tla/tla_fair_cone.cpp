@@ -23,6 +23,13 @@
 //   changes nothing" (a step that changes K is one that changes anything);
 // - a dropped use case reads what it likes but writes D only, which nothing
 //   kept reads.
+// A use case's fairness is per row it works on (tla_render): its actions
+// each put on a tuple of rows by their binders, which are no variables,
+// and, where a way may leave an entity alone, by whether it is on a row,
+// which reads what the action's own guards read. So the points above hold
+// of the use case on each tuple alike: a kept action is possible on a
+// tuple on K exactly where it is on the whole state, and a step of it on a
+// tuple changes K exactly where it changes anything.
 // A fair run of the whole module is therefore, on K, a fair run of the cut
 // one that reads the same, and a fair run of the cut one extends to one of
 // the whole by letting the dropped use cases take their steps fairly in

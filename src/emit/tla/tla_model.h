@@ -57,6 +57,9 @@ struct TlaInit {
 struct TlaBinder {
   std::string variable;
   std::string id_set;
+  // The action only makes a row in that slot (deleting none there): no row
+  // the use case works on, which its fairness is per.
+  bool makes_only = false;
 };
 
 struct TlaAction {
@@ -116,6 +119,13 @@ struct TlaAction {
 // relation, beside its own.
 inline bool tla_writes_outside(const TlaAction& action, std::string_view variable) {
   return std::find(action.writes_outside.begin(), action.writes_outside.end(), variable) != action.writes_outside.end();
+}
+
+// Whether the pieces of one entity's part of a run only make a row there:
+// each a creation that renews no slot.
+inline bool tla_only_makes(const std::vector<const TlaAction*>& pieces) {
+  return std::all_of(pieces.begin(), pieces.end(),
+                     [](const TlaAction* piece) { return piece->creates && piece->renews.empty(); });
 }
 
 struct TlaDefinition {
@@ -242,16 +252,29 @@ struct TlaWatch {
   std::vector<Renewal> renewals = {};
 };
 
+// A row of an entity a use case works on (some action of it has a binder
+// of the entity that does not only make a row there), where the module
+// holds more than one: the use case's fairness is per row of each such
+// entity, `parameter` naming the row.
+struct TlaFairRow {
+  EntityKey entity;
+  std::string id_set;
+  std::string parameter;
+};
+
 // A use case under weak fairness: the names of its whole step, the
 // disjunction of every action that is a run of it (per event, per way, its
 // creations and deletions, its joined steps), and of the part of it weak
-// fairness may force, its actions but the partial ones. The renderer reads
-// which actions those are from TlaAction::runs, so that a cut module, which
-// keeps some of them, writes what it keeps.
+// fairness may force, its actions but the partial ones. With `rows`, both
+// take a parameter per row (in entity order) and each action is on the rows
+// its binders are. The renderer reads which actions those are from
+// TlaAction::runs, so that a cut module, which keeps some of them, writes
+// what it keeps.
 struct TlaFairStep {
   UseCaseKey usecase;
   std::string name;
   std::string forced;
+  std::vector<TlaFairRow> rows = {};
 };
 
 struct TlaModel {
@@ -280,8 +303,8 @@ struct TlaModel {
   // The last value the clock reaches, where IntRange goes on above it.
   std::optional<int64_t> clock_top;
   // Some property is an eventually or leads_to: the specification asks
-  // weak fairness of each use case's whole step (`fair_steps`, in use case
-  // order) and of the clock.
+  // weak fairness of each use case's whole step on each row it works on
+  // (`fair_steps`, in use case order) and of the clock.
   bool needs_fairness = false;
   std::vector<TlaFairStep> fair_steps = {};
   // The runs of the use cases that change several entities or columns at

@@ -189,23 +189,31 @@ void write_watch_conjuncts(std::string& out, const TlaModel& model, std::string_
   }
 }
 
+// An action's conjuncts under its binders, the binders' own (`first`)
+// before the rest: `head` is the line before its quantifier, `indent` that
+// of its conjuncts. `frame`: the variables the action leaves alone.
+void write_body(std::string& out, const TlaModel& model, const TlaAction& action,
+                const std::vector<std::string>& frame, std::string_view head, std::string_view indent,
+                const std::vector<std::string>& first = {}) {
+  if (!action.binders.empty()) {
+    std::vector<std::string> bound;
+    for (const TlaBinder& binder : action.binders)
+      bound.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
+    line(out, fmt::format("{}\\E {}:", head, joined(bound, ", ")));
+  }
+  for (const std::string& conjunct : first) line(out, fmt::format("{}/\\ {}", indent, conjunct));
+  for (const std::string& guard : action.guards) line(out, fmt::format("{}/\\ {}", indent, guard));
+  for (const std::string& update : action.updates) line(out, fmt::format("{}/\\ {}", indent, update));
+  tla_unchanged_clause(out, frame, indent);
+  write_watch_conjuncts(out, model, indent, action.name);
+}
+
 // `frame`: the variables the action leaves alone.
 void write_action(std::string& out, const TlaModel& model, const TlaAction& action,
                   const std::vector<std::string>& frame) {
   line(out, "\\* " + action.comment);
   line(out, action.name + " ==");
-  std::string_view indent = "  ";
-  if (!action.binders.empty()) {
-    std::vector<std::string> bound;
-    for (const TlaBinder& binder : action.binders)
-      bound.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
-    line(out, fmt::format("  \\E {}:", joined(bound, ", ")));
-    indent = "    ";
-  }
-  for (const std::string& guard : action.guards) line(out, fmt::format("{}/\\ {}", indent, guard));
-  for (const std::string& update : action.updates) line(out, fmt::format("{}/\\ {}", indent, update));
-  tla_unchanged_clause(out, frame, indent);
-  write_watch_conjuncts(out, model, indent, action.name);
+  write_body(out, model, action, frame, "  ", action.binders.empty() ? "  " : "    ");
   out += '\n';
 }
 
@@ -261,39 +269,96 @@ void write_next(std::string& out, const TlaModel& model) {
   write_steps(out, "Next", names);
 }
 
+// An action of a use case under weak fairness, with its frame.
+struct FairAction {
+  const TlaAction* action;
+  std::vector<std::string> frame;
+};
+
 // Of each use case under weak fairness, its actions in the module: every
 // one that is a run of it, and those weak fairness may force.
 struct FairStep {
   const TlaFairStep* names;
-  std::vector<std::string> all;
-  std::vector<std::string> forced;
+  std::vector<FairAction> all;
+  std::vector<FairAction> forced;
 };
 
 std::vector<FairStep> fair_steps(const TlaModel& model) {
   std::vector<FairStep> steps;
   for (const TlaFairStep& fair : model.fair_steps) {
     FairStep step{&fair, {}, {}};
-    const auto add = [&](const TlaAction& action) {
+    const auto add = [&](const TlaAction& action, std::vector<std::string> frame) {
       if (std::find(action.runs.begin(), action.runs.end(), fair.usecase) == action.runs.end()) return;
-      step.all.push_back(action.name);
-      if (!action.partial) step.forced.push_back(action.name);
+      step.all.push_back({&action, frame});
+      if (!action.partial) step.forced.push_back({&action, std::move(frame)});
     };
     for (const TlaEntity& entity : model.entities)
-      for (const TlaAction& action : entity.actions) add(action);
-    for (const TlaAction& action : model.steps) add(action);
+      for (const TlaAction& action : entity.actions) add(action, frame_list(model, entity, action));
+    for (const TlaAction& action : model.steps) add(action, step_frame(model, action));
     if (!step.all.empty()) steps.push_back(std::move(step));
   }
   return steps;
 }
 
-// `name` as the disjunction of `actions`.
-void write_disjunction(std::string& out, std::string_view name, const std::vector<std::string>& actions) {
-  if (actions.size() == 1) {
-    line(out, fmt::format("{} == {}", name, actions.front()));
+// The conjuncts that put an action on the rows `rows` name: each binder of
+// such an entity is the row's parameter. Where the action may leave that
+// entity alone (a `_partly` way), it is on the row only where it is on a
+// row at all: a way that leaves the entity alone is on every row of it.
+std::vector<std::string> on_rows(const TlaAction& action, const std::vector<TlaFairRow>& rows) {
+  std::vector<std::string> conjuncts;
+  for (const TlaBinder& binder : action.binders)
+    for (const TlaFairRow& row : rows) {
+      if (binder.id_set != row.id_set) continue;
+      const std::string at = fmt::format("{} = {}", binder.variable, row.parameter);
+      auto alone = std::find_if(action.on_row_when.begin(), action.on_row_when.end(),
+                                [&](const auto& when) { return when.first == row.entity; });
+      conjuncts.push_back(alone == action.on_row_when.end() ? at
+                                                            : fmt::format("({} \\/ ~({}))", at, alone->second));
+    }
+  return conjuncts;
+}
+
+// `name` as the disjunction of `first`, where given, and `actions`, each on
+// the rows `rows` name: an action with a binder of such an entity is
+// written out again under its binders, the others by name.
+void write_disjunction(std::string& out, const TlaModel& model, std::string_view name,
+                       const std::vector<FairAction>& actions, const std::vector<TlaFairRow>& rows,
+                       std::string_view first = {}) {
+  std::string head(name);
+  if (!rows.empty()) {
+    std::vector<std::string> parameters;
+    for (const TlaFairRow& row : rows) parameters.push_back(row.parameter);
+    head += "(" + joined(parameters, ", ") + ")";
+  }
+  // Each disjunct: a name, or an action and the conjuncts that put it on the rows.
+  struct Disjunct {
+    std::string name;
+    const FairAction* action = nullptr;
+    std::vector<std::string> at = {};
+  };
+  std::vector<Disjunct> disjuncts;
+  if (!first.empty()) disjuncts.push_back({std::string(first)});
+  for (const FairAction& action : actions) {
+    std::vector<std::string> at = on_rows(*action.action, rows);
+    if (at.empty())
+      disjuncts.push_back({action.action->name});
+    else
+      disjuncts.push_back({{}, &action, std::move(at)});
+  }
+  if (disjuncts.size() == 1 && !disjuncts.front().action) {
+    line(out, fmt::format("{} == {}", head, disjuncts.front().name));
     return;
   }
-  line(out, fmt::format("{} ==", name));
-  for (const std::string& action : actions) line(out, "  \\/ " + action);
+  line(out, fmt::format("{} ==", head));
+  const bool one = disjuncts.size() == 1;
+  for (const Disjunct& disjunct : disjuncts) {
+    if (!disjunct.action) {
+      line(out, "  \\/ " + disjunct.name);
+      continue;
+    }
+    write_body(out, model, *disjunct.action->action, disjunct.action->frame, one ? "  " : "  \\/ ",
+               one ? "    " : "       ", disjunct.at);
+  }
 }
 
 // The specification, and under fairness each use case's whole step before
@@ -301,8 +366,12 @@ void write_disjunction(std::string& out, std::string_view name, const std::vecto
 // its actions; where some of them are runs the model leaves open (a
 // `_partly` reading, a row made where none could be deleted, a run that
 // may find no row), only the others are forced: while one of those stays
-// possible, the use case is taken, in either reading. The clock ticks while
-// it can, so that a date passes where the model lets time go on.
+// possible, the use case is taken, in either reading. Where the module
+// holds two rows of an entity the use case works on, all this holds of
+// each row apart (each tuple of rows, of several such entities): a use
+// case taken again and again on one row is not taken on another that
+// waits. The clock ticks while it can, so that a date passes where the
+// model lets time go on.
 void write_spec(std::string& out, const TlaModel& model) {
   if (!model.needs_fairness) {
     line(out, "Spec == Init /\\ [][Next]_vars");
@@ -310,17 +379,40 @@ void write_spec(std::string& out, const TlaModel& model) {
   }
   std::vector<std::string> conjuncts;
   const std::vector<FairStep> steps = fair_steps(model);
-  if (!steps.empty()) line(out, "\\* each use case's whole step: every action that is a run of it");
+  if (!steps.empty())
+    line(out, "\\* each use case's whole step, on each row it works on: every action that is a run of it");
   for (const FairStep& step : steps) {
-    write_disjunction(out, step.names->name, step.all);
-    if (step.forced.empty()) continue;
-    if (step.forced.size() == step.all.size()) {
-      conjuncts.push_back(fmt::format("WF_vars({})", step.names->name));
+    const std::vector<TlaFairRow>& rows = step.names->rows;
+    std::string quantifier, arguments;
+    if (!rows.empty()) {
+      std::vector<std::string> bound, parameters;
+      for (const TlaFairRow& row : rows) {
+        bound.push_back(fmt::format("{} \\in {}", row.parameter, row.id_set));
+        parameters.push_back(row.parameter);
+      }
+      quantifier = fmt::format("\\A {}: ", joined(bound, ", "));
+      arguments = "(" + joined(parameters, ", ") + ")";
+    }
+    const std::string run = step.names->name + arguments;
+    const std::string forced = step.names->forced + arguments;
+    if (step.forced.empty() || step.forced.size() == step.all.size()) {
+      write_disjunction(out, model, step.names->name, step.all, rows);
+      if (!step.forced.empty()) conjuncts.push_back(fmt::format("{}WF_vars({})", quantifier, run));
       continue;
     }
-    write_disjunction(out, step.names->forced, step.forced);
-    conjuncts.push_back(fmt::format("((<>[](ENABLED <<{}>>_vars)) => []<><<{}>>_vars)", step.names->forced,
-                                    step.names->name));
+    if (rows.empty()) {
+      write_disjunction(out, model, step.names->name, step.all, rows);
+      write_disjunction(out, model, step.names->forced, step.forced, rows);
+    } else {
+      // The forced part first, written out once: the whole step is it or a
+      // run left open.
+      std::vector<FairAction> open;
+      for (const FairAction& action : step.all)
+        if (action.action->partial) open.push_back(action);
+      write_disjunction(out, model, step.names->forced, step.forced, rows);
+      write_disjunction(out, model, step.names->name, open, rows, forced);
+    }
+    conjuncts.push_back(fmt::format("{}((<>[](ENABLED <<{}>>_vars)) => []<><<{}>>_vars)", quantifier, forced, run));
   }
   if (model.uses_clock) conjuncts.push_back("WF_vars(TickNow)");
   if (!steps.empty()) out += '\n';
@@ -330,9 +422,9 @@ void write_spec(std::string& out, const TlaModel& model) {
   }
   // A definition of its own, so that a module that extends this one (a
   // replay of a trace) asks the same fairness of its own steps.
-  line(out, "\\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose");
-  line(out, "\\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;");
-  line(out, "\\* a run the model leaves open (left out of a Run_..._forced) is never forced");
+  line(out, "\\* Spec assumes weak fairness of each use case's whole step on each row it works on, and of the clock:");
+  line(out, "\\* a use case whose step stays possible on a row is taken on it in the end, by any of its actions, and");
+  line(out, "\\* time goes on while it can; a run the model leaves open (left out of a Run_..._forced) is never forced");
   line(out, "Fairness ==");
   for (const std::string& conjunct : conjuncts) line(out, "  /\\ " + conjunct);
   out += '\n';

@@ -936,7 +936,7 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
       std::get<2>(*pair).push_back(variable);
     }
     const bool beyond = pieces.size() == 1 && !pieces.front()->beyond.empty();
-    if (context.multi_instance && !beyond) step.binders.push_back(TlaBinder{entity.binder, entity.id_set});
+    if (context.multi_instance && !beyond) step.binders.push_back(TlaBinder{entity.binder, entity.id_set, tla_only_makes(pieces)});
     for (const TlaAction* piece : pieces) {
       step.creates |= piece->creates;
       step.deletes |= piece->deletes;

@@ -1,6 +1,7 @@
 #include "emit/tla/tla_temporal.h"
 
 #include <algorithm>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -104,6 +105,97 @@ void collect_literals(const PropertyFormula& formula, std::vector<int64_t>& out)
     for (const TemporalExpr::Node& node : expr->nodes)
       if (const auto* atom = std::get_if<TemporalExpr::Atom>(&node))
         if (const auto* integer = std::get_if<TemporalRhs::Int>(&atom->atom.rhs.value)) out.push_back(integer->value);
+}
+
+// The relate statements that join each pair of distinct entities, by the
+// pair (the lesser key first), in statement order.
+using Joins = std::map<std::pair<EntityKey, EntityKey>, std::vector<const Predicate*>>;
+
+Joins relations_joining(const std::vector<Predicate>* predicates) {
+  Joins joins;
+  if (!predicates) return joins;
+  for (const Predicate& predicate : *predicates) {
+    if (!is_relate_kind(predicate.kind)) continue;
+    const std::optional<EntityKey> a = predicate.subject.as<NodeKind::Entity>();
+    const std::optional<EntityKey> b = predicate.object.as<NodeKind::Entity>();
+    if (!a || !b || *a == *b) continue;
+    joins[std::minmax(*a, *b)].push_back(&predicate);
+  }
+  return joins;
+}
+
+// Of an eventually or leads_to over rows of several entities (`used`): that
+// its rows are related, for each pair of those entities one relation joins
+// (any kind), as the relation is held in each state; with one row each, the
+// flag of an optional relation the module holds (a mandatory one holds
+// wherever both rows are made). A pair no relation joins, or several, is
+// read over every pair of rows, and a warning says so, unless single
+// relations join it through the other entities the property reads.
+std::vector<std::string> related_rows(const TemporalProperty& property, const std::vector<size_t>& used,
+                                      const std::vector<TlaEntity>& entities, const Joins& joins,
+                                      const std::vector<TlaLink>* links, bool multi_instance,
+                                      std::vector<std::string>& warnings) {
+  std::vector<std::string> conditions;
+  if (used.size() < 2) return conditions;
+  static const std::vector<TlaLink> kNone;
+  const LinkIndex index(links ? *links : kNone);
+  auto id_of = [&](NodeId node) -> std::string {
+    const std::optional<EntityKey> key = node.as<NodeKind::Entity>();
+    for (const TlaEntity& entity : entities)
+      if (key && entity.entity == *key) return entity.entity_id;
+    return "?";
+  };
+  // The entities single relations join, as groups (each its first member).
+  std::vector<size_t> group(used.size());
+  for (size_t k = 0; k < used.size(); ++k) group[k] = k;
+  const auto root = [&](size_t k) {
+    while (group[k] != k) k = group[k];
+    return k;
+  };
+  struct Loose {
+    size_t a, b;
+    const std::vector<const Predicate*>* relations;
+  };
+  std::vector<Loose> loose;
+  for (size_t x = 0; x < used.size(); ++x)
+    for (size_t y = x + 1; y < used.size(); ++y) {
+      const TlaEntity& a = entities[used[x]];
+      const TlaEntity& b = entities[used[y]];
+      auto found = joins.find(std::minmax(a.entity, b.entity));
+      if (found == joins.end() || found->second.size() != 1) {
+        loose.push_back({x, y, found == joins.end() ? nullptr : &found->second});
+        continue;
+      }
+      group[root(y)] = root(x);
+      const TlaLink* link = index.find(a.entity, b.entity);
+      if (!link) continue;
+      if (link->kind == TlaLinkKind::Belongs) {
+        conditions.push_back(link->variable);
+        continue;
+      }
+      if (!multi_instance) continue;
+      const bool a_member = link->member_key == a.entity;
+      conditions.push_back(tla_link_condition(*link, a_member ? a.binder : b.binder, a_member ? b.binder : a.binder));
+    }
+  for (const Loose& pair : loose) {
+    if (root(pair.a) == root(pair.b)) continue;
+    const std::string& a = entities[used[pair.a]].entity_id;
+    const std::string& b = entities[used[pair.b]].entity_id;
+    std::string why = fmt::format("no relation joins {} and {}", a, b);
+    if (pair.relations) {
+      std::vector<std::string> written;
+      for (const Predicate* relation : *pair.relations)
+        written.push_back(fmt::format("`relate({}, {}, {})`", id_of(relation->subject), id_of(relation->object),
+                                      edge_kind_label(relation->kind)));
+      const std::string last = written.back();
+      written.pop_back();
+      why = fmt::format("several relations join {} and {}, {} and {}, and the property does not say which", a, b,
+                        fmt::join(written, ", "), last);
+    }
+    warnings.push_back(
+        fmt::format("property {} reads rows of {} and {} over every pair of them: {}", property.id, a, b, why));
+  }
+  return conditions;
 }
 
 // An eventually or leads_to of rows whose slots may hold new rows once
@@ -392,6 +484,7 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
   std::set<std::string, std::less<>> used_names;
   EntitiesById by_id;
   for (size_t i = 0; i < entities.size(); ++i) by_id[entities[i].entity_id].push_back(i);
+  const Joins joins = relations_joining(limits.predicates);
   for (const TemporalProperty& property : properties) {
     const std::string name = sanitize_tla_ident(property.id);
     if (!used_names.insert(name).second) {
@@ -436,6 +529,13 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     used.erase(std::unique(used.begin(), used.end()), used.end());
     for (size_t entity : used)
       if (std::optional<std::string> term = tla_made_term(entities[entity], multi_instance)) made.push_back(*term);
+    // Of rows of several entities, a tuple counts while its rows exist and
+    // are related: a relation is lost only with a row deleted.
+    if (!always) {
+      const std::vector<std::string> related =
+          related_rows(property, used, entities, joins, limits.links, multi_instance, warnings);
+      made.insert(made.end(), related.begin(), related.end());
+    }
     const std::string exist = fmt::format("{}", fmt::join(made, " /\\ "));
     const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
     // A row deleted is gone: what a property asks of it, it asks while the

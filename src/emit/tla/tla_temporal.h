@@ -70,10 +70,15 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 // `renewing` are the steps that delete a row and make a new one in its slot
 // at once (`TlaAction::renews`): a property over runs tells the new row from
 // the one deleted there too.
+// `predicates` and `links`: the model's relate statements and the module's
+// relations of rows (with one row each, the flags it holds), by which an
+// eventually or leads_to over rows of several entities reads related rows.
 struct TemporalLimits {
   std::vector<bool> deletable;
   std::optional<TlaUnseenChange> unseen;
   std::vector<const TlaAction*> renewing = {};
+  const std::vector<Predicate>* predicates = nullptr;
+  const std::vector<TlaLink>* links = nullptr;
 };
 // An eventually or leads_to over an entity whose rows are deleted and made
 // again is asked of each row from the moment it is made until it is

@@ -58,18 +58,34 @@ Next ==
   \/ Item_ItemPacked_open_to_packed
   \/ Order_OrderPaid_pending_to_paid
 
-\* each use case's whole step: every action that is a run of it
-Run_Activate == Customer_Activated_prospect_to_active
-Run_PayOrder == Order_OrderPaid_pending_to_paid
-Run_PackItem == Item_ItemPacked_open_to_packed
+\* each use case's whole step, on each row it works on: every action that is a run of it
+Run_Activate(c_row) ==
+  \E c \in Customer_Ids:
+    /\ c = c_row
+    /\ Customer_status[c] = "prospect"
+    /\ Customer_status' = [Customer_status EXCEPT ![c] = "active"]
+    /\ Customer_verified' = [Customer_verified EXCEPT ![c] = TRUE]
+    /\ UNCHANGED <<Item_status, Order_status, Order_owner, Item_owner>>
+Run_PayOrder(o_row) ==
+  \E o \in Order_Ids:
+    /\ o = o_row
+    /\ Order_status[o] = "pending"
+    /\ Order_status' = [Order_status EXCEPT ![o] = "paid"]
+    /\ UNCHANGED <<Customer_status, Customer_verified, Item_status, Order_owner, Item_owner>>
+Run_PackItem(i_row) ==
+  \E i \in Item_Ids:
+    /\ i = i_row
+    /\ Item_status[i] = "open"
+    /\ Item_status' = [Item_status EXCEPT ![i] = "packed"]
+    /\ UNCHANGED <<Customer_status, Customer_verified, Order_status, Order_owner, Item_owner>>
 
-\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
-\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
-\* a run the model leaves open (left out of a Run_..._forced) is never forced
+\* Spec assumes weak fairness of each use case's whole step on each row it works on, and of the clock:
+\* a use case whose step stays possible on a row is taken on it in the end, by any of its actions, and
+\* time goes on while it can; a run the model leaves open (left out of a Run_..._forced) is never forced
 Fairness ==
-  /\ WF_vars(Run_Activate)
-  /\ WF_vars(Run_PayOrder)
-  /\ WF_vars(Run_PackItem)
+  /\ \A c_row \in Customer_Ids: WF_vars(Run_Activate(c_row))
+  /\ \A o_row \in Order_Ids: WF_vars(Run_PayOrder(o_row))
+  /\ \A i_row \in Item_Ids: WF_vars(Run_PackItem(i_row))
 
 Spec == Init /\ [][Next]_vars /\ Fairness
 

@@ -55,14 +55,14 @@ Next ==
   \/ Order_OrderShipped_paid_to_shipped
   \/ Order_OrderCancelled_pending_to_cancelled
 
-\* each use case's whole step: every action that is a run of it
+\* each use case's whole step, on each row it works on: every action that is a run of it
 Run_PayOrder == Order_OrderPaid_pending_to_paid
 Run_ShipOrder == Order_OrderShipped_paid_to_shipped
 Run_CancelOrder == Order_OrderCancelled_pending_to_cancelled
 
-\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
-\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
-\* a run the model leaves open (left out of a Run_..._forced) is never forced
+\* Spec assumes weak fairness of each use case's whole step on each row it works on, and of the clock:
+\* a use case whose step stays possible on a row is taken on it in the end, by any of its actions, and
+\* time goes on while it can; a run the model leaves open (left out of a Run_..._forced) is never forced
 Fairness ==
   /\ WF_vars(Run_PayOrder)
   /\ WF_vars(Run_ShipOrder)

@@ -7,6 +7,7 @@
 \* WARNING: usecase Return moves Copy and Loan in one run; where no row of Copy or Loan can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (Return_partly), and weak fairness never forces such a run
 \* WARNING: usecase MarkOverdue moves Loan in one run; where no row of Loan can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (MarkOverdue_partly), and weak fairness never forces such a run
 \* WARNING: usecase MarkOverdue makes a row of Fine in a run that changes more; where every row of Fine the module holds is made, it runs all the same (MarkOverdue_Fine_full) and makes a row the module does not hold: no row of Fine beyond the one it holds is checked
+\* WARNING: property OutWhileOnLoan reads rows of Copy and Loan over every pair of them: no relation joins Copy and Loan
 
 \* Left out: what no rule or property reads, directly or through a step: Book_status, Hold_status, Hold_made
 
@@ -197,7 +198,7 @@ Next ==
   \/ MarkOverdue_Fine_full
   \/ MarkOverdue_Fine_full_partly
 
-\* each use case's whole step: every action that is a run of it
+\* each use case's whole step, on each row it works on: every action that is a run of it
 Run_Lend ==
   \/ Lend
   \/ Lend_partly
@@ -224,9 +225,9 @@ Run_Remind == Notice_create_Remind
 Run_ReadNotice == Notice_NoticeRead_sent_to_read
 Run_Dismiss == Notice_delete_Dismiss
 
-\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
-\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
-\* a run the model leaves open (left out of a Run_..._forced) is never forced
+\* Spec assumes weak fairness of each use case's whole step on each row it works on, and of the clock:
+\* a use case whose step stays possible on a row is taken on it in the end, by any of its actions, and
+\* time goes on while it can; a run the model leaves open (left out of a Run_..._forced) is never forced
 Fairness ==
   /\ ((<>[](ENABLED <<Run_Lend_forced>>_vars)) => []<><<Run_Lend>>_vars)
   /\ ((<>[](ENABLED <<Run_Return_forced>>_vars)) => []<><<Run_Return>>_vars)

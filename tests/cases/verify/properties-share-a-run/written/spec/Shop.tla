@@ -54,16 +54,16 @@ Next ==
   \/ Order_Cancelled_approved_to_cancelled
   \/ Order_create_Place
 
-\* each use case's whole step: every action that is a run of it
+\* each use case's whole step, on each row it works on: every action that is a run of it
 Run_Place == Order_create_Place
 Run_Review == Order_Reviewed_pending_to_reviewed
 Run_Approve == Order_Approved_reviewed_to_approved
 Run_Ship == Order_Shipped_approved_to_shipped
 Run_Cancel == Order_Cancelled_approved_to_cancelled
 
-\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
-\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
-\* a run the model leaves open (left out of a Run_..._forced) is never forced
+\* Spec assumes weak fairness of each use case's whole step on each row it works on, and of the clock:
+\* a use case whose step stays possible on a row is taken on it in the end, by any of its actions, and
+\* time goes on while it can; a run the model leaves open (left out of a Run_..._forced) is never forced
 Fairness ==
   /\ WF_vars(Run_Place)
   /\ WF_vars(Run_Review)

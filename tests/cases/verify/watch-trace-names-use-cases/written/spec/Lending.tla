@@ -62,7 +62,7 @@ Next ==
   \/ WriteOff
   \/ WriteOff_partly
 
-\* each use case's whole step: every action that is a run of it
+\* each use case's whole step, on each row it works on: every action that is a run of it
 Run_Lend == Loan_create_Lend
 Run_Return == Loan_Returned_active_to_returned
 Run_WriteOff ==
@@ -70,9 +70,9 @@ Run_WriteOff ==
   \/ WriteOff_partly
 Run_WriteOff_forced == WriteOff
 
-\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
-\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
-\* a run the model leaves open (left out of a Run_..._forced) is never forced
+\* Spec assumes weak fairness of each use case's whole step on each row it works on, and of the clock:
+\* a use case whose step stays possible on a row is taken on it in the end, by any of its actions, and
+\* time goes on while it can; a run the model leaves open (left out of a Run_..._forced) is never forced
 Fairness ==
   /\ WF_vars(Run_Lend)
   /\ WF_vars(Run_Return)
