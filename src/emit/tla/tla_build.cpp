@@ -13,6 +13,7 @@
 #include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_after.h"
+#include "emit/tla/tla_beyond.h"
 #include "emit/tla/tla_build_context.h"
 #include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_compare.h"
@@ -159,8 +160,8 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
 class CrossDefinitions {
  public:
   CrossDefinitions(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                   const std::vector<TlaLink>& links)
-      : context_(context), links_(links) {
+                   const std::vector<TlaLink>& links, const std::vector<TlaBeyondFlag>& beyond_flags)
+      : context_(context), links_(links), beyond_flags_(beyond_flags) {
     for (const TlaEntity& entity : entities) exported_.emplace(entity.entity, &entity);
   }
 
@@ -263,8 +264,14 @@ class CrossDefinitions {
     }
     const std::string& anchor_set = anchor->second->id_set;
     const std::string& related_set = related->second->id_set;
-    // Of the instances made: the anchor's, and the related ones.
+    // Of the instances made: the anchor's, and the related ones. An anchor
+    // row that a related row beyond those held belongs to is asked nothing:
+    // the module does not hold that row.
     std::string anchored = *when;
+    if (const TlaBeyondFlag* beyond =
+            found ? tla_beyond_flag(beyond_flags_, constraint.to_entity, constraint.from_entity, found->variable)
+                  : nullptr)
+      anchored = fmt::format("~{}[{}] /\\ ({})", beyond->variable, anchor_binder, anchored);
     if (std::optional<std::string> made = tla_made_term(*anchor->second, true, anchor_binder))
       anchored = fmt::format("{} /\\ ({})", *made, anchored);
     if (std::optional<std::string> made = tla_made_term(*related->second, true, related_binder))
@@ -317,6 +324,7 @@ class CrossDefinitions {
 
   const TlaBuildContext& context_;
   const LinkIndex links_;
+  const std::vector<TlaBeyondFlag>& beyond_flags_;
   ExportedEntities exported_;
 };
 
@@ -590,13 +598,14 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names, warnings);
   tla_relate_new_rows(context, tla.entities, tla.links);
   tla_belonging_flags(context, tla.entities, tla.links);
-  tla_delete_related_rows(context, tla.entities, tla.links);
+  if (spans) tla.beyond_flags = tla_beyond_flags(context, tla.entities, tla.links);
+  tla_delete_related_rows(context, tla.entities, tla.links, tla.beyond_flags);
   tla_renewal_flags(context, tla.entities);
-  tla.steps = tla_usecase_steps(context, tla.entities, tla.links, tla.notes);
+  tla.steps = tla_usecase_steps(context, tla.entities, tla.links, tla.beyond_flags, tla.notes);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
   ask_for_needed_rows(context, tla.entities, tla.steps);
   std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);
-  if (spans) CrossDefinitions(context, tla.entities, tla.links).add_all(tla.definitions);
+  if (spans) CrossDefinitions(context, tla.entities, tla.links, tla.beyond_flags).add_all(tla.definitions);
   warn_skipped_rules(model, tla.entities, warnings);
 
   tla.uses_clock = axes.uses_clock;

@@ -443,6 +443,7 @@ std::vector<std::string> tla_cone_variables(const TlaModel& model, bool renewal_
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) order.push_back(variable.name);
   for (const TlaLink& link : model.links) order.push_back(link.variable);
+  for (const TlaBeyondFlag& flag : model.beyond_flags) order.push_back(flag.variable);
   if (renewal_flags)
     for (const TlaEntity& entity : model.entities)
       if (entity.renewal_flag) order.push_back(*entity.renewal_flag);
@@ -462,6 +463,8 @@ Names tla_frame(const TlaModel& model, const TlaEntity* own, const TlaAction& ac
   }
   for (const TlaLink& link : model.links)
     if (!tla_writes_outside(action, link.variable)) frame.insert(link.variable);
+  for (const TlaBeyondFlag& flag : model.beyond_flags)
+    if (!tla_writes_outside(action, flag.variable)) frame.insert(flag.variable);
   return frame;
 }
 
@@ -593,6 +596,7 @@ void tla_drop_variables(TlaModel& model, const Names& gone) {
     if (entity.renewal_flag && is_gone(*entity.renewal_flag)) entity.renewal_flag.reset();
   }
   std::erase_if(model.links, [&](const TlaLink& link) { return is_gone(link.variable); });
+  std::erase_if(model.beyond_flags, [&](const TlaBeyondFlag& flag) { return is_gone(flag.variable); });
   // No kept text reads the clock: it goes, and TickNow with it.
   if (gone.count(kClock)) {
     model.uses_clock = false;
@@ -684,6 +688,10 @@ std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
     if (entity.renewal_flag) owner[*entity.renewal_flag] = entity.entity_id;
   }
   for (const TlaLink& link : cut.links) owner[link.variable] = link.member;
+  // A flag over the owner's rows is of those rows.
+  for (const TlaBeyondFlag& flag : cut.beyond_flags)
+    for (const TlaEntity& entity : cut.entities)
+      if (entity.entity == flag.owner) owner[flag.variable] = entity.entity_id;
   const Names variables(order.begin(), order.end());
   if (variables.size() != order.size()) return std::nullopt;
 

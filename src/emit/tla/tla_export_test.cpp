@@ -873,7 +873,11 @@ TEST(TlaExport, OneToOneStopsNoRow) {
       "usecase WalkIn makes a row of {0} in a run that changes more; where every row of {0} the module holds is "
       "made, it runs all the same (WalkIn_{0}_full) and makes a row the module does not hold: no row of {0} beyond "
       "the {1} it holds is checked";
-  // The free rows of each side, as a new row of the other finds them.
+  // The appointment the same run makes, or another made one, holds that a
+  // bill beyond those held is its partner: the rule asks nothing of it.
+  const std::string bill_beyond = fmt::format(fmt::runtime(full), "Bill", "two") +
+                                  ", and `has` and `none` over Bill are not asked of a row of Appointment such a row "
+                                  "belongs to";
   const std::string free_appointments =
       "({a_2 \\in Appointment_Ids: Appointment_made[a_2]} \\ {Bill_partner[b_2]: b_2 \\in Bill_Ids \\ {b}})";
   const std::string free_bills = "{b_2_2 \\in Bill_Ids: Bill_made[b_2_2] /\\ Bill_partner[b_2_2] = 0}";
@@ -888,8 +892,7 @@ TEST(TlaExport, OneToOneStopsNoRow) {
                "",
                {"  /\\ Bill_partner \\in [Bill_Ids -> {0}]", issue_takes, book_is_taken,
                 "    /\\ Bill_partner' = [Bill_partner EXCEPT ![b] = a]"},
-               {made_either, fmt::format(fmt::runtime(full), "Appointment", "two"),
-                fmt::format(fmt::runtime(full), "Bill", "two")}},
+               {made_either, fmt::format(fmt::runtime(full), "Appointment", "two"), bill_beyond}},
               two);
   // Where every appointment is made, WalkIn still makes a bill, which takes
   // a made appointment that has none where there is one; the appointment
@@ -904,7 +907,7 @@ TEST(TlaExport, OneToOneStopsNoRow) {
             "    /\\ Bill_made' = [Bill_made EXCEPT ![b] = TRUE]\n" +
                 issue_takes +
                 "\n"
-                "    /\\ UNCHANGED <<Appointment_status, Appointment_made>>")
+                "    /\\ UNCHANGED <<Appointment_status, Appointment_made, Bill_beyond_of_Appointment>>")
       << two.module;
   // Optional: either new row may take none, also where one run makes both.
   const TlaExport optional = export_text(clinic + "relate(Bill, Appointment, 1:1).optional()\n" + rule);
@@ -918,7 +921,7 @@ TEST(TlaExport, OneToOneStopsNoRow) {
                     free_bills),
         // One run that makes both ties them: partners, optional or not.
         "    /\\ Bill_partner' = [Bill_partner EXCEPT ![b] = a]"},
-       {fmt::format(fmt::runtime(full), "Appointment", "two"), fmt::format(fmt::runtime(full), "Bill", "two")}},
+       {fmt::format(fmt::runtime(full), "Appointment", "two"), bill_beyond}},
       optional);
   // One row each: no partner guards a creation.
   const TlaExport one =

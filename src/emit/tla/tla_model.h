@@ -216,6 +216,23 @@ struct TlaLink {
 // `owner`.
 std::string tla_link_condition(const TlaLink& link, std::string_view member, std::string_view owner);
 
+// Of each row of an owner entity, whether a row of a member entity made
+// beyond those the module holds belongs to it: `has` and `none` over the
+// member, read from the owner, ask nothing of such a row, since they would
+// read a row the module does not hold. A function over the owner's rows,
+// FALSE at the start; the steps that make such a row set it, and deleting
+// the owner row clears it.
+struct TlaBeyondFlag {
+  std::string variable;
+  EntityKey member;
+  EntityKey owner;
+  std::string member_id;
+  std::string owner_ids;
+  // The variable of the relation (TlaLink) through which the member row
+  // belongs to the owner row.
+  std::string link;
+};
+
 struct TlaProperty {
   std::string name;
   std::string formula;
@@ -282,6 +299,9 @@ struct TlaModel {
   // The relations of the multi-instance form; with one row each, the
   // flags of the cascades that need them.
   std::vector<TlaLink> links;
+  // The flags of the owner rows that rows made beyond those held belong to,
+  // where a `has` or `none` reads them.
+  std::vector<TlaBeyondFlag> beyond_flags = {};
   // CrossForbidden_, then CrossInvariant_, then Quantifier_ definitions.
   std::vector<TlaDefinition> definitions;
   // The temporal properties in declaration order, then the after-assertions.

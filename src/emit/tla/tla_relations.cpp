@@ -155,8 +155,8 @@ std::optional<std::vector<EntityKey>> cascade_order(const std::vector<TlaCascade
 class RowDeletions {
  public:
   RowDeletions(const TlaBuildContext& context, std::vector<TlaEntity>& entities, const std::vector<TlaLink>& links,
-               std::vector<EntityKey> order)
-      : context_(context), entities_(entities), links_(links), order_(std::move(order)) {}
+               const std::vector<TlaBeyondFlag>& beyond_flags, std::vector<EntityKey> order)
+      : context_(context), entities_(entities), links_(links), beyond_flags_(beyond_flags), order_(std::move(order)) {}
 
   void add(TlaEntity& owner, TlaAction& action) {
     std::map<EntityKey, Doomed> doomed;
@@ -311,11 +311,24 @@ class RowDeletions {
               fmt::format("{}' = [{} \\in {} |-> {}]", link.variable, r, member_entity->id_set, value));
       writes(action, link.variable);
     }
+    // A row deleted with another loses its flag, as the row the action
+    // deletes does by its own update.
+    for (const TlaBeyondFlag& flag : beyond_flags_) {
+      auto gone = doomed.find(flag.owner);
+      const TlaEntity* owner_entity = held_entity(entities_, flag.owner);
+      if (gone == doomed.end() || only_itself(flag.owner) || !owner_entity) continue;
+      const std::string r = context_.names.claim(owner_entity->binder + "_2");
+      rewrite(action, flag.variable,
+              fmt::format("{0}' = [{1} \\in {2} |-> IF {3} THEN FALSE ELSE {0}[{1}]]", flag.variable, r,
+                          flag.owner_ids, gone->second.of(r)));
+      writes(action, flag.variable);
+    }
   }
 
   const TlaBuildContext& context_;
   std::vector<TlaEntity>& entities_;
   const std::vector<TlaLink>& links_;
+  const std::vector<TlaBeyondFlag>& beyond_flags_;
   const std::vector<EntityKey> order_;
   // The entity whose row the action deletes.
   EntityKey deleting_;
@@ -545,7 +558,7 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
 }
 
 void tla_delete_related_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
-                             const std::vector<TlaLink>& links) {
+                             const std::vector<TlaLink>& links, const std::vector<TlaBeyondFlag>& beyond_flags) {
   // The rows of an N:M relation are related through no foreign key of
   // either side: its cascade can only take the pairs away, as deleting a row
   // already does.
@@ -564,7 +577,7 @@ void tla_delete_related_rows(const TlaBuildContext& context, std::vector<TlaEnti
                    "let the cascades run one way: drop the `on_delete(cascade)` of one relation of the circle");
     return;
   }
-  RowDeletions deletions(context, entities, links, std::move(*order));
+  RowDeletions deletions(context, entities, links, beyond_flags, std::move(*order));
   for (TlaEntity& owner : entities)
     for (TlaAction& action : owner.actions)
       if (action.deletes && !action.creates) deletions.add(owner, action);

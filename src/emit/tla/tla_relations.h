@@ -67,8 +67,9 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
 // still related to a deleted row relate to none, so that a row made later
 // in its slot is not taken for it. Where no such reading exists a warning
 // says the cascade is not modelled; an N:M relation's cascade deletes no
-// row, and a warning says so.
+// row, and a warning says so. The rows deleted with another row lose their
+// `beyond_flags` too.
 void tla_delete_related_rows(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
-                             const std::vector<TlaLink>& links);
+                             const std::vector<TlaLink>& links, const std::vector<TlaBeyondFlag>& beyond_flags);
 
 }  // namespace trovlet

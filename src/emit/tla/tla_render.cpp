@@ -26,6 +26,7 @@ std::vector<std::string> module_variables(const TlaModel& model) {
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) names.push_back(variable.name);
   for (const TlaLink& link : model.links) names.push_back(link.variable);
+  for (const TlaBeyondFlag& flag : model.beyond_flags) names.push_back(flag.variable);
   for (const TlaWatch& watch : model.watches) names.push_back(watch.name);
   for (const TlaEntity& entity : model.entities)
     if (entity.renewal_flag) names.push_back(*entity.renewal_flag);
@@ -91,6 +92,8 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
     for (const TlaVariable& variable : entity.variables)
       conjuncts.push_back(fmt::format("  /\\ {} \\in {}", variable.name, type_domain(model, entity, variable)));
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
+  for (const TlaBeyondFlag& flag : model.beyond_flags)
+    conjuncts.push_back(fmt::format("  /\\ {} \\in [{} -> BOOLEAN]", flag.variable, flag.owner_ids));
   for (const TlaWatch& watch : model.watches)
     conjuncts.push_back(fmt::format("  /\\ {} \\in {}", watch.name, watch.domain));
   for (const TlaEntity& entity : model.entities)
@@ -129,6 +132,10 @@ void write_init(std::string& out, const TlaModel& model) {
     conjuncts.push_back(link_type(link, true));
     if (link.distinct) conjuncts.push_back("  /\\ " + *link.distinct);
   }
+  // No row has a row beyond those held at the start, also one there from
+  // the start.
+  for (const TlaBeyondFlag& flag : model.beyond_flags)
+    conjuncts.push_back(fmt::format("  /\\ {} \\in [{} -> {{FALSE}}]", flag.variable, flag.owner_ids));
   for (const TlaWatch& watch : model.watches) conjuncts.push_back(fmt::format("  /\\ {} = {}", watch.name, watch.init));
   for (const TlaEntity& entity : model.entities)
     if (entity.renewal_flag) conjuncts.push_back(fmt::format("  /\\ {} = FALSE", *entity.renewal_flag));
@@ -158,6 +165,8 @@ std::vector<std::string> frame_list(const TlaModel& model, const TlaEntity& own,
   }
   for (const TlaLink& link : model.links)
     if (!tla_writes_outside(action, link.variable)) add(link.variable);
+  for (const TlaBeyondFlag& flag : model.beyond_flags)
+    if (!tla_writes_outside(action, flag.variable)) add(flag.variable);
   for (const TlaEntity& entity : model.entities)
     if (entity.renewal_flag && !tla_writes_outside(action, *entity.renewal_flag)) add(*entity.renewal_flag);
   if (model.uses_clock) frame.push_back("now");
@@ -231,6 +240,7 @@ void write_clock(std::string& out, const TlaModel& model) {
   for (const TlaEntity& entity : model.entities)
     for (const TlaVariable& variable : entity.variables) frame.push_back(variable.name);
   for (const TlaLink& link : model.links) frame.push_back(link.variable);
+  for (const TlaBeyondFlag& flag : model.beyond_flags) frame.push_back(flag.variable);
   for (const TlaEntity& entity : model.entities)
     if (entity.renewal_flag) frame.push_back(*entity.renewal_flag);
   std::sort(frame.begin(), frame.end());

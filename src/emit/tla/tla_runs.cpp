@@ -197,6 +197,13 @@ double bound_over(const TlaModel& model, const Writes& written, const Names* hel
     if (!written.count(link.variable) && link.chosen_at_creation) values = 1;
     bound *= values;
   }
+  // A flag per owner row, FALSE where no step sets it (deleting a row
+  // writes FALSE).
+  for (const TlaBeyondFlag& flag : model.beyond_flags) {
+    auto set = written.find(flag.variable);
+    if (holds(flag.variable) && set != written.end() && (!set->second || set->second->count("TRUE")))
+      bound *= std::pow(2.0, rows_of(model, flag.owner));
+  }
   const double instances = model.multi_instance ? kTlaInstanceCount : 1;
   for (const TlaWatch& watch : model.watches)
     if (holds(watch.name)) bound *= watch.domain == "BOOLEAN" ? 2 : std::pow(2.0, instances);

@@ -12,6 +12,7 @@
 
 #include "core/state/transition_steps.h"
 #include "emit/tla/tla_actions.h"
+#include "emit/tla/tla_beyond.h"
 #include "emit/tla/tla_entity.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_relations.h"
@@ -205,8 +206,10 @@ constexpr size_t kMostEntitiesApart = 6;
 // own that weak fairness never forces (tla_render), and a warning says so.
 // Where two entities that may so stay are tied to each other, whether one
 // stays depends on whether the other does: one step per set of entities
-// that stay. `variant` tells a step that makes rows beyond those held from
-// the use case's first.
+// that stay. An entity the row the run makes belongs to never stays: that
+// row is made for a row of it the run moves, and there is none to be of.
+// `variant` tells a step that makes rows beyond those held from the use
+// case's first.
 std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                                      const Touched& touched,
                                      const std::vector<TlaTie>& ties, const TlaAction& step,
@@ -217,6 +220,8 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
   std::vector<size_t> staying_parts;
   std::vector<std::string> stays;
   std::vector<std::string> columns_apart;
+  // Entities that would stay but for a row the run makes for one of theirs.
+  std::vector<std::string> made_for, made_for_owners;
   for (size_t i = 0; i < count; ++i) {
     const auto& [e, pieces] = touched[i];
     const TlaEntity& entity = entities[e];
@@ -241,6 +246,16 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
         });
     may_stay[i] = transitions_only && count >= 2;
     if (!may_stay[i]) continue;
+    if (auto made = std::find_if(ties.begin(), ties.end(),
+                                 [&](const TlaTie& tie) { return tie.kind == TlaTieKind::MadeFor && tie.owner == i; });
+        made != ties.end()) {
+      may_stay[i] = false;
+      made_for.push_back(fmt::format("the row of {} it makes {} the row of {} it moves",
+                                     entities[touched[made->member].first].entity_id,
+                                     made->partner ? "is the partner of" : "belongs to", entity.entity_id));
+      made_for_owners.push_back(entity.entity_id);
+      continue;
+    }
     staying_parts.push_back(i);
     stays.push_back(entity.entity_id);
   }
@@ -301,7 +316,7 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
     std::vector<std::optional<std::string>> open(count);
     for (size_t i = 0; i < count; ++i)
       if (staying[i]) open[i] = none_can(i, worked);
-    const Touched tied = tla_tie_made_rows(context, entities, touched, ties, open, store);
+    const Touched tied = tla_tie_made_rows(context, entities, touched, ties, store);
     for (size_t i = 0; i < count; ++i) {
       const auto& [e, pieces] = tied[i];
       const TlaEntity& entity = entities[e];
@@ -394,7 +409,12 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                                            stays.empty()
                                                ? fmt::format("several columns of {}", fmt::join(columns_apart, " and "))
                                                : fmt::format("{}", fmt::join(stays, " and ")),
-                                           fmt::join(open, ", or "), fmt::join(names, ", ")));
+                                           fmt::join(open, ", or "), fmt::join(names, ", ")) +
+                               (made_for.empty() ? ""
+                                                 : fmt::format("; {}, so it does not run where no row of {} can take "
+                                                               "its transitions",
+                                                               fmt::join(made_for, " and "),
+                                                               fmt::join(made_for_owners, " or "))));
   }
   return ways;
 }
@@ -897,18 +917,36 @@ void make_on_what_deletion_leaves(const std::vector<TlaEntity>& entities, Touche
   }
 }
 
+// Where `has` or `none` over `member` skip the owner rows a row of it made
+// beyond those held belongs to (TlaBeyondFlag): that they do, as the
+// warning on such rows says it; empty otherwise.
+std::string beyond_owners_said(const std::vector<TlaEntity>& entities, const std::vector<TlaBeyondFlag>& beyond_flags,
+                               const TlaEntity& member) {
+  std::vector<std::string> owners;
+  for (const TlaEntity& entity : entities)
+    for (const TlaBeyondFlag& flag : beyond_flags)
+      if (flag.member == member.entity && flag.owner == entity.entity &&
+          std::find(owners.begin(), owners.end(), entity.entity_id) == owners.end())
+        owners.push_back(entity.entity_id);
+  if (owners.empty()) return "";
+  return fmt::format(", and `has` and `none` over {} are not asked of a row of {} such a row belongs to",
+                     member.entity_id, fmt::join(owners, " or "));
+}
+
 // The step of one run of the use case over `touched`, with the rows it
 // works on tied (tla_ties), and its partial runs where the model leaves open
 // whether it runs. The ties, said as a note.
 std::optional<std::string> add_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                                    const std::vector<TlaLink>& links, const Touched& parts, const std::string& name,
-                                    std::string comment, UseCaseKey usecase, const std::vector<std::string>& order,
+                                    const std::vector<TlaLink>& links, const std::vector<TlaBeyondFlag>& beyond_flags,
+                                    const Touched& parts, const std::string& name, std::string comment,
+                                    UseCaseKey usecase, const std::vector<std::string>& order,
                                     std::vector<TlaAction>& steps, std::deque<TlaAction>& store,
                                     std::string_view variant = {}) {
   Touched untied = partners_first(entities, parts, store);
   make_on_what_deletion_leaves(entities, untied, store);
   const std::vector<TlaTie> ties = tla_run_ties(context, entities, links, untied);
-  const Touched touched = tla_tie_made_rows(context, entities, untied, ties, {}, store);
+  tla_set_beyond_flags(context, entities, links, beyond_flags, untied, ties, store);
+  const Touched touched = tla_tie_made_rows(context, entities, untied, ties, store);
   TlaAction step;
   step.name = context.names.claim(name);
   step.comment = std::move(comment);
@@ -987,13 +1025,16 @@ void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& e
 }
 
 std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
-                                         const std::vector<TlaLink>& links, std::vector<std::string>& notes) {
-  // Every variable in module order: the entities', then the relations, then
-  // the renewal flags.
+                                         const std::vector<TlaLink>& links,
+                                         const std::vector<TlaBeyondFlag>& beyond_flags,
+                                         std::vector<std::string>& notes) {
+  // Every variable in module order: the entities', then the relations and
+  // the flags of rows beyond those held, then the renewal flags.
   std::vector<std::string> order;
   for (const TlaEntity& entity : entities)
     for (const TlaVariable& variable : entity.variables) order.push_back(variable.name);
   for (const TlaLink& link : links) order.push_back(link.variable);
+  for (const TlaBeyondFlag& flag : beyond_flags) order.push_back(flag.variable);
   for (const TlaEntity& entity : entities)
     if (entity.renewal_flag) order.push_back(*entity.renewal_flag);
 
@@ -1042,8 +1083,8 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
                             std::string_view variant, const std::map<size_t, std::string>& none_deleted) {
       Touched run = parts;
       tla_join_partner_choices(context, entities, links, run, made_pieces);
-      std::optional<std::string> note = add_runs(context, entities, links, run, step_name, std::move(comment),
-                                                 run_usecase, order, steps, made_pieces, variant);
+      std::optional<std::string> note = add_runs(context, entities, links, beyond_flags, run, step_name,
+                                                 std::move(comment), run_usecase, order, steps, made_pieces, variant);
       // Said once per use case, of its first step.
       if (note && variant.empty()) notes.push_back(std::move(*note));
       std::vector<size_t> created;
@@ -1092,7 +1133,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         for (const std::string& id : ids) suffix += "_" + sanitize_tla_ident(id);
         tla_join_partner_choices(context, entities, links, beyond, made_pieces);
         const size_t first = steps.size();
-        add_runs(context, entities, links, beyond, step_name + suffix + "_full",
+        add_runs(context, entities, links, beyond_flags, beyond, step_name + suffix + "_full",
                  fmt::format("usecase {}{} where every row of {} is made: it makes one the module does not hold, and "
                              "changes the rest",
                              usecase_id, variant, fmt::join(ids, " and ")),
@@ -1105,9 +1146,10 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
             context.warnings.push_back(fmt::format(
                 "usecase {} makes a row of {} in a run that changes more; where every row of {} the module holds is "
                 "made, it runs all the same ({}) and makes a row the module does not hold: no row of {} beyond the "
-                "{} it holds is checked",
+                "{} it holds is checked{}",
                 usecase_id, entity.entity_id, entity.entity_id, steps[first].name, entity.entity_id,
-                context.multi_instance && !entity.one_row ? "two" : "one"));
+                context.multi_instance && !entity.one_row ? "two" : "one",
+                beyond_owners_said(entities, beyond_flags, entity)));
         }
       }
     };

@@ -22,8 +22,12 @@ void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& e
 
 // The steps of the use cases that change several entities or columns; their
 // pieces leave the entities' actions. Names are claimed in the context's
-// table. `notes` receives, per use case, what its run ties (tla_ties).
+// table. `notes` receives, per use case, what its run ties (tla_ties). A
+// run that makes a row beyond those held sets the `beyond_flags` of the
+// owner row it belongs to.
 std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
-                                         const std::vector<TlaLink>& links, std::vector<std::string>& notes);
+                                         const std::vector<TlaLink>& links,
+                                         const std::vector<TlaBeyondFlag>& beyond_flags,
+                                         std::vector<std::string>& notes);
 
 }  // namespace trovlet

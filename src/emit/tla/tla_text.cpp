@@ -52,6 +52,10 @@ Mentions mentions(std::string_view text, const Names& variables) {
 }
 
 std::string primed(std::string_view text, std::string_view variable) {
+  return substituted(text, variable, std::string(variable) + "'");
+}
+
+std::string substituted(std::string_view text, std::string_view variable, std::string_view value) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
@@ -68,8 +72,8 @@ std::string primed(std::string_view text, std::string_view variable) {
     }
     size_t end = i;
     while (end < text.size() && is_ident_char(text[end])) ++end;
-    out.append(text.substr(i, end - i));
-    if (text.substr(i, end - i) == variable && (end == text.size() || text[end] != '\'')) out += '\'';
+    const bool read = text.substr(i, end - i) == variable && (end == text.size() || text[end] != '\'');
+    out.append(read ? value : text.substr(i, end - i));
     i = end;
   }
   return out;

@@ -35,6 +35,10 @@ Mentions mentions(std::string_view text, const Names& variables);
 // `text` with each reading of `variable` outside string literals primed.
 std::string primed(std::string_view text, std::string_view variable);
 
+// `text` with each reading of `variable` outside string literals (not a
+// primed one) written `value`.
+std::string substituted(std::string_view text, std::string_view variable, std::string_view value);
+
 // `text` with each `from` outside string literals, beginning where a name
 // may begin, written `to`.
 std::string replaced(std::string_view text, std::string_view from, std::string_view to);

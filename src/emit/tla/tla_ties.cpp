@@ -12,17 +12,21 @@ namespace trovlet {
 namespace {
 
 // What one run does to the rows of one entity: makes one (also the new row
-// of a renewal), works on one (moves, sets or deletes it), or, where its
-// ways differ, both. A row made beyond those held is none.
+// of a renewal, and a row beyond those held), works on one (moves, sets or
+// deletes it), or, where its ways differ, both.
 struct RowWork {
   bool makes = false;
   bool works = false;
   bool deletes = false;
+  bool beyond = false;
 };
 
 RowWork row_work(const std::vector<const TlaAction*>& pieces) {
   RowWork work;
-  if (pieces.size() == 1 && !pieces.front()->beyond.empty()) return work;
+  if (pieces.size() == 1 && !pieces.front()->beyond.empty()) {
+    work.makes = work.beyond = true;
+    return work;
+  }
   for (const TlaAction* piece : pieces) {
     if (piece->creates) {
       work.makes = true;
@@ -98,7 +102,8 @@ std::vector<TlaTie> tla_run_ties(const TlaBuildContext& context, const std::vect
       if (!relation) continue;
       const TlaRelationSides sides = *tla_relation_sides(*relation);
       const size_t member = sides.member == a ? i : j, owner = member == i ? j : i;
-      const std::optional<TlaTieKind> kind = tie_kind(row_work(parts[member].second), row_work(parts[owner].second));
+      const RowWork member_work = row_work(parts[member].second), owner_work = row_work(parts[owner].second);
+      const std::optional<TlaTieKind> kind = tie_kind(member_work, owner_work);
       if (!kind) continue;
       const TlaLink* link = nullptr;
       if (context.multi_instance) {
@@ -109,7 +114,8 @@ std::vector<TlaTie> tla_run_ties(const TlaBuildContext& context, const std::vect
         link = link_of(links, sides.member, sides.owner, true);
         if (!link) continue;
       }
-      ties.push_back(TlaTie{member, owner, *kind, link, sides.kind == TlaLinkKind::Partner});
+      ties.push_back(TlaTie{member, owner, *kind, link, sides.kind == TlaLinkKind::Partner,
+                            member_work.beyond || owner_work.beyond});
     }
   return ties;
 }
@@ -141,24 +147,21 @@ std::string tla_tie_choice(const TlaBuildContext& context, const std::vector<Tla
 }
 
 TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                              const TlaRunParts& parts, const std::vector<TlaTie>& ties,
-                              const std::vector<std::optional<std::string>>& open, std::deque<TlaAction>& store) {
+                              const TlaRunParts& parts, const std::vector<TlaTie>& ties, std::deque<TlaAction>& store) {
   TlaRunParts tied = parts;
   for (const TlaTie& tie : ties) {
-    if (tie.kind == TlaTieKind::Related || !tie.link) continue;
+    if (tie.kind == TlaTieKind::Related || !tie.link || tie.beyond) continue;
     const TlaEntity& member = entities[parts[tie.member].first];
     const std::string& variable = tie.link->variable;
     const std::string value = tla_tie_choice(context, entities, parts, tie);
-    const std::optional<std::string> owner_open = open.empty() ? std::nullopt : open[tie.owner];
     for (const TlaAction*& piece : tied[tie.member].second) {
       if (!piece->creates) continue;
       TlaAction copy = *piece;
       bool changed = false;
       for (std::string& update : copy.updates) {
         if (tla_text::mentions(update, {variable}).primed.empty()) continue;
-        std::string made = tie.link->kind == TlaLinkKind::Belongs ? fmt::format("{}' = {}", variable, value)
-                                                                   : tied_update(update, variable, member.binder, value);
-        update = owner_open ? fmt::format("IF {} THEN ({}) ELSE ({})", *owner_open, update, made) : std::move(made);
+        update = tie.link->kind == TlaLinkKind::Belongs ? fmt::format("{}' = {}", variable, value)
+                                                         : tied_update(update, variable, member.binder, value);
         changed = true;
       }
       if (!changed) continue;

@@ -41,6 +41,9 @@ struct TlaTie {
   // both are made (one row each, a relation that is not optional).
   const TlaLink* link = nullptr;
   bool partner = false;  // a 1:1
+  // One of the rows is made beyond those held: nothing relates it, but the
+  // owner row it belongs to holds that it does (TlaBeyondFlag).
+  bool beyond = false;
 };
 
 // The ties of a run over `parts`, member before owner as the parts come.
@@ -62,12 +65,11 @@ std::string tla_tie_choice(const TlaBuildContext& context, const std::vector<Tla
                            const TlaRunParts& parts, const TlaTie& tie);
 
 // `parts` with the member pieces of the ties that make rows taking their
-// relation from the tie, copies kept in `store`; where `open` names the
-// condition under which the owner's part leaves its entity alone, the new
-// row takes its relation as any row made does there.
+// relation from the tie, copies kept in `store`. The owner's part of such a
+// tie never leaves its entity alone: the row is made only for a row it
+// works on.
 TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                              const TlaRunParts& parts, const std::vector<TlaTie>& ties,
-                              const std::vector<std::optional<std::string>>& open, std::deque<TlaAction>& store);
+                              const TlaRunParts& parts, const std::vector<TlaTie>& ties, std::deque<TlaAction>& store);
 
 // The note that says what a run ties, or none where it ties nothing.
 std::optional<std::string> tla_ties_note(std::string_view usecase, const std::vector<TlaEntity>& entities,

@@ -78,11 +78,17 @@ std::string partly(std::string_view stays, bool related, std::string_view names 
                      related ? " related to the rows it works on" : "", names);
 }
 
-std::string full(std::string_view usecase, std::string_view entity, std::string_view rows = "two") {
+// `owners`: the entities a `has` or `none` over the entity is read from.
+std::string full(std::string_view usecase, std::string_view entity, std::string_view rows = "two",
+                 std::string_view owners = {}) {
   return fmt::format("usecase {0} makes a row of {1} in a run that changes more; where every row of {1} the module "
                      "holds is made, it runs all the same ({0}_{1}_full) and makes a row the module does not hold: no "
                      "row of {1} beyond the {2} it holds is checked",
-                     usecase, entity, rows);
+                     usecase, entity, rows) +
+         (owners.empty() ? ""
+                         : fmt::format(", and `has` and `none` over {} are not asked of a row of {} such a row "
+                                       "belongs to",
+                                       entity, owners));
 }
 
 std::string note(std::string_view usecase, std::string_view ties) {
@@ -99,19 +105,19 @@ TEST(TlaTies, WhatOneRunTies) {
        kShop + "creates(Add, Line)\nrelate(Line, Order, N:1)\n" + kRule,
        {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
        {},
-       {partly("Order", false), full("Add", "Line")},
+       {full("Add", "Line", "two", "Order")},
        {note("Add", "the row of Line it makes belongs to the row of Order it moves")}},
       {"the relation written from the order's side reads the same",
        kShop + "creates(Add, Line)\nrelate(Order, Line, 1:N)\n" + kRule,
        {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
        {},
-       {partly("Order", false), full("Add", "Line")},
+       {full("Add", "Line", "two", "Order")},
        {note("Add", "the row of Line it makes belongs to the row of Order it moves")}},
       {"a new line belongs to the order the same run makes",
        kShop + "usecase Place \"P\"\ncreates(Place, Order)\ncreates(Place, Line)\nrelate(Line, Order, N:1)\n" + kRule,
        {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
        {},
-       {full("Place", "Line"), full("Place", "Order")},
+       {full("Place", "Line", "two", "Order"), full("Place", "Order")},
        {note("Place", "the row of Line it makes belongs to the row of Order it makes")}},
       {"a new line of a 1:1 takes the order the run moves where no other line has it",
        kShop + "creates(Add, Line)\nrelate(Line, Order, 1:1)\n" + kRule,
@@ -122,7 +128,7 @@ TEST(TlaTies, WhatOneRunTies) {
         "makes are partners, and a row made alone takes a made row of the other side that has no partner, or none "
         "where there is no such row, so `has`, `none` and `.along(...)` over the relation may find a row with no "
         "partner",
-        partly("Order", false), full("Add", "Line")},
+        full("Add", "Line", "two", "Order")},
        {note("Add", "the row of Line it makes is the partner of the row of Order it moves")}},
       {"a line the run sets belongs to the order it moves",
        kShop + "updates(Add, Line)\nsets(Add, Line, ok == true)\nrelate(Line, Order, N:1)\n" + kRule,
@@ -188,7 +194,7 @@ TEST(TlaTies, WhatOneRunTies) {
         "the new row of Line may belong to another row of Order than the one the run moves; Line and Order are "
         "joined by more than one relation, `relate(Line, Order, N:1)` and `relate(Order, Line, N:M)`, and the model "
         "does not say which of them ties the two rows",
-        partly("Order", false), full("Add", "Line")},
+        partly("Order", false), full("Add", "Line", "two", "Order")},
        {}},
       {"two rows it moves of a pair joined by two relations",
        kMoved + "relate(Line, Order, N:1)\nrelate(Line, Order, N:M)\n"
@@ -216,11 +222,10 @@ TEST(TlaTies, WhatOneRunTies) {
        {note("Add", "the row of Line it moves belongs to the row of Order it moves")}},
       {"which a new row of a tie sets",
        kShop + "creates(Add, Line)\nrelate(Line, Order, N:1).optional()\nforbidden(Line, ok == true)\n",
-       {"  /\\ Line_of_Order = FALSE", "  /\\ Line_of_Order' = TRUE",
-        // Where no order can move, the line may belong to none, as one made alone.
-        "  /\\ IF ~((Order_status = \"open\")) THEN (Line_of_Order' \\in BOOLEAN) ELSE (Line_of_Order' = TRUE)"},
-       {},
-       {partly("Order", false), full("Add", "Line", "one")},
+       {"  /\\ Line_of_Order = FALSE", "  /\\ Line_of_Order' = TRUE"},
+       // The line is made only for an order the run moves: never where none can.
+       {"  /\\ IF ~((Order_status = \"open\")) THEN (Line_of_Order' \\in BOOLEAN) ELSE (Line_of_Order' = TRUE)"},
+       {full("Add", "Line", "one")},
        {note("Add", "the row of Line it makes belongs to the row of Order it moves")}},
   };
   for (const TieCase& c : cases) expect_tie_case(c);
@@ -239,12 +244,10 @@ TEST(TlaTies, ThroughAThirdEntity) {
       "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
       "transitions(Account.status, Ended, riding -> active)\n"
       "when(Bike, status == rented).has(Rental, status == started)\n";
-  // Both runs may leave entities alone; EndRental's three are tied.
+  // EndRental may leave its three entities alone, tied to each other;
+  // StartRental makes its rental only for a bike and an account it moves.
   const std::vector<std::string> warnings = {
-      "usecase StartRental moves Account and Bike in one run; where no row of Account or Bike can take its "
-      "transitions, the model leaves open whether it runs: the module lets it run and change the rest "
-      "(StartRental_partly), and weak fairness never forces such a run",
-      full("StartRental", "Rental"),
+      full("StartRental", "Rental", "two", "Bike"),
       "usecase EndRental moves Account and Bike and Rental in one run; where no row of Account or Bike or Rental "
       "related to the rows it works on can take its transitions, the model leaves open whether it runs: the module "
       "lets it run and change the rest (EndRental_partly_Account, EndRental_partly_Bike, "
@@ -257,14 +260,15 @@ TEST(TlaTies, ThroughAThirdEntity) {
        {"    /\\ Rental_owner' = [Rental_owner EXCEPT ![r] = b]",
         "    /\\ Rental_owner_Account' = [Rental_owner_Account EXCEPT ![r] = a]", "    /\\ Rental_owner[r] = b",
         "    /\\ Rental_owner_Account[r] = a",
-        // Where no bike can move, the rental is of any bike, as a row made
-        // alone is.
-        "    /\\ IF ~(\\E b_2 \\in Bike_Ids: (Bike_status[b_2] = \"docked\")) THEN (\\E v \\in Bike_Ids: Rental_owner' "
-        "= [Rental_owner EXCEPT ![r] = v]) ELSE (Rental_owner' = [Rental_owner EXCEPT ![r] = b])",
         // A rental stays where none of the bike's and the account's can move.
         "    /\\ ~(\\E r_2_2 \\in Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ "
-        "((Rental_made[r_2_2]) /\\ (Rental_status[r_2_2] = \"started\")))"},
-       {},
+        "((Rental_made[r_2_2]) /\\ (Rental_status[r_2_2] = \"started\")))",
+        // A rental beyond those held is of the bike the run moves.
+        "    /\\ Rental_beyond_of_Bike' = [Rental_beyond_of_Bike EXCEPT ![b] = TRUE]"},
+       // Where no bike can move, no rental is made: it would be of no bike.
+       {"StartRental_partly ==", "    /\\ IF ~(\\E b_2 \\in Bike_Ids: (Bike_status[b_2] = \"docked\")) THEN (\\E v \\in "
+                                 "Bike_Ids: Rental_owner' = [Rental_owner EXCEPT ![r] = v]) ELSE (Rental_owner' = "
+                                 "[Rental_owner EXCEPT ![r] = b])"},
        warnings,
        {note("StartRental", "the row of Rental it makes belongs to the row of Account it moves and to the row of "
                             "Bike it moves"),
@@ -275,11 +279,14 @@ TEST(TlaTies, ThroughAThirdEntity) {
                 "entity Receipt \"P\" { id: Int @pk }\ncreates(EndRental, Receipt)\nrelate(Receipt, Rental, N:1)\n",
        {},
        {},
-       [&] {
-         std::vector<std::string> more = warnings;
-         more.push_back(full("EndRental", "Receipt"));
-         return more;
-       }(),
+       // The receipt is made for the rental the run moves: the rental never
+       // stays.
+       {full("StartRental", "Rental", "two", "Bike"),
+        "usecase EndRental moves Account and Bike in one run; where no row of Account or Bike related to the rows it "
+        "works on can take its transitions, the model leaves open whether it runs: the module lets it run and change "
+        "the rest (EndRental_partly), and weak fairness never forces such a run; the row of Receipt it makes belongs "
+        "to the row of Rental it moves, so it does not run where no row of Rental can take its transitions",
+        full("EndRental", "Receipt")},
        {note("StartRental", "the row of Rental it makes is the partner of the row of Account it moves and belongs "
                             "to the row of Bike it moves"),
         note("EndRental", "the row of Receipt it makes belongs to the row of Rental it moves; the row of Rental it "
