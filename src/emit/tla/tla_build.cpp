@@ -515,7 +515,11 @@ void ask_for_needed_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
 // entities the module holds two rows of that some action of it has a
 // binder of which does not only make a row there. A row one use case makes
 // is no row it works on; a row it makes where it also works on others of
-// the entity (a slot it renews) is.
+// the entity (a slot it renews) is. Fairness is per row of each such
+// entity apart, not per tuple of rows: a bike whose repair stays possible
+// with one mechanic or another is repaired in the end, whichever mechanic
+// is free; so a use case working on rows of several entities has one step
+// per entity, each named after it and on its row, the others' free.
 std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, TlaNameTable& names) {
   std::set<UseCaseKey> running;
   std::map<UseCaseKey, std::set<std::string>> worked;  // the id sets of the rows each works on
@@ -537,16 +541,22 @@ std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, Tla
   std::vector<TlaFairStep> steps;
   for (auto [key, usecase] : model.usecases) {
     if (!running.count(key)) continue;
-    const std::string name = names.claim("Run_" + sanitize_tla_ident(usecase.id));
-    TlaFairStep step{key, name, names.claim(name + "_forced")};
-    if (auto rows = worked.find(key); rows != worked.end())
-      for (const TlaEntity& entity : tla.entities) {
-        if (!rows->second.count(entity.id_set)) continue;
-        auto [parameter, fresh] = parameters.try_emplace(entity.id_set);
-        if (fresh) parameter->second = names.claim(entity.binder + "_row");
-        step.rows.push_back({entity.entity, entity.id_set, parameter->second});
-      }
-    steps.push_back(std::move(step));
+    const std::string base = "Run_" + sanitize_tla_ident(usecase.id);
+    std::vector<const TlaEntity*> rows;
+    if (auto found = worked.find(key); found != worked.end())
+      for (const TlaEntity& entity : tla.entities)
+        if (found->second.count(entity.id_set)) rows.push_back(&entity);
+    if (rows.empty()) {
+      const std::string name = names.claim(base);
+      steps.push_back({key, name, names.claim(name + "_forced")});
+      continue;
+    }
+    for (const TlaEntity* entity : rows) {
+      auto [parameter, fresh] = parameters.try_emplace(entity->id_set);
+      if (fresh) parameter->second = names.claim(entity->binder + "_row");
+      const std::string name = names.claim(rows.size() == 1 ? base : base + "_" + sanitize_tla_ident(entity->entity_id));
+      steps.push_back({key, name, names.claim(name + "_forced"), {{entity->entity, entity->id_set, parameter->second}}});
+    }
   }
   return steps;
 }

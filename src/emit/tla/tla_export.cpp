@@ -217,9 +217,15 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   for (const TlaModel& part : parts) {
     TlaRunExport run;
     run.checks = tla_check_names(part);
-    run.module_name = result.module_name + "_" + run.checks.front().name;
+    // One run of a form is the module verify writes and TLC checks, under
+    // the module's own name.
+    run.module_name = parts.size() == 1 ? result.module_name : result.module_name + "_" + run.checks.front().name;
     run.module = render_tla_module(run.module_name, part, result.warnings);
     run.cfg = tla_config_text(part, true);
+    if (parts.size() == 1) {
+      result.module = run.module;
+      result.cfg = run.cfg;
+    }
     run.usecase_actions = usecase_actions(model, part);
     run.assumes_fairness = part.needs_fairness;
     run.estimated_states = tla_state_bound(part);
