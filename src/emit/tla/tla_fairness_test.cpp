@@ -3,6 +3,7 @@
 // modules in tests/verify_fairness_test.cpp and tests/verify_truth.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -96,21 +97,27 @@ TEST(TlaFairness, EachUseCaseIsFairOnEachRowItWorksOn) {
         "  /\\ \\A b_row \\in Bike_Ids: ((<>[](ENABLED <<Run_Rent_forced(b_row)>>_vars)) => "
         "[]<><<Run_Rent(b_row)>>_vars)\n"},
        {"r = r_row", "r_row \\in"}},
-      // Overhaul moves a bike and a station in one step: fair per pair of
-      // rows. Where no bike can move, or no station, the model leaves open
-      // whether it runs: that way is never forced, and where it leaves the
-      // stations alone it is taken on every station.
+      // Overhaul moves a bike and its station in one step: fair per bike,
+      // and apart per station, each whatever the other's row. Where no
+      // bike can move, or no station, the model leaves open whether it
+      // runs: that way is never forced, and where it leaves the stations
+      // alone it is taken on every station.
       {"a step over two entities, with a way the model leaves open",
        bikes("usecase Overhaul \"Overhaul\"\nevent Overhauled \"Overhauled\"\nraises(Overhaul, Overhauled)\n"
              "transitions(Bike.status, Overhauled, broken -> docked)\n"
              "transitions(Station.status, Overhauled, open -> closed)"),
-       {"Run_Overhaul_forced(b_row, s_row) ==\n  \\E b \\in Bike_Ids, s \\in Station_Ids:\n    /\\ b = b_row\n"
-        "    /\\ s = s_row\n",
-        "Run_Overhaul(b_row, s_row) ==\n  \\/ Run_Overhaul_forced(b_row, s_row)\n  \\/ \\E b \\in Bike_Ids, s \\in "
-        "Station_Ids:\n       /\\ (b = b_row \\/ ~((Bike_status[b] = \"broken\")))\n"
-        "       /\\ (s = s_row \\/ ~((Station_status[s] = \"open\")))\n",
-        "  /\\ \\A b_row \\in Bike_Ids, s_row \\in Station_Ids: ((<>[](ENABLED <<Run_Overhaul_forced(b_row, "
-        "s_row)>>_vars)) => []<><<Run_Overhaul(b_row, s_row)>>_vars)\n"}},
+       {"Run_Overhaul_Bike_forced(b_row) ==\n  \\E b \\in Bike_Ids, s \\in Station_Ids:\n    /\\ b = b_row\n"
+        "    /\\ Bike_status[b] = \"broken\"\n",
+        "Run_Overhaul_Station_forced(s_row) ==\n  \\E b \\in Bike_Ids, s \\in Station_Ids:\n    /\\ s = s_row\n"
+        "    /\\ Bike_status[b] = \"broken\"\n",
+        "Run_Overhaul_Station(s_row) ==\n  \\/ Run_Overhaul_Station_forced(s_row)\n  \\/ \\E b \\in Bike_Ids, s \\in "
+        "Station_Ids:\n       /\\ s = s_row\n",
+        "Run_Overhaul_Bike(b_row) ==\n",
+        "  /\\ \\A b_row \\in Bike_Ids: ((<>[](ENABLED <<Run_Overhaul_Bike_forced(b_row)>>_vars)) => "
+        "[]<><<Run_Overhaul_Bike(b_row)>>_vars)\n",
+        "  /\\ \\A s_row \\in Station_Ids: ((<>[](ENABLED <<Run_Overhaul_Station_forced(s_row)>>_vars)) => "
+        "[]<><<Run_Overhaul_Station(s_row)>>_vars)\n"},
+       {"b_row, s_row", "Run_Overhaul_forced", "~(FALSE)"}},
   };
   for (const TextCase& c : cases) expect_texts(c, exported(c.model).module);
 }
@@ -126,20 +133,27 @@ TEST(TlaFairness, OneRowEachKeepsOneFairnessPerUseCase) {
 }
 
 // The modules verify cuts keep the fairness per row of the use cases they
-// keep: by use case under fairness, and in the looser form.
+// keep: by use case under fairness, and in the looser form. A property of
+// bikes alone reads one bike, and is fair per use case; one over bikes and
+// their stations reads two of each, and is fair per bike.
 TEST(TlaFairness, CutAndLooserModulesKeepFairnessPerRow) {
-  testing::BuiltModel built = testing::build_texts({{"m.trov", bikes("")}});
+  testing::BuiltModel built = testing::build_texts(
+      {{"m.trov", bikes("property BrokenAtOpenComesBack leads_to(Bike.status == broken and Station.status == open, "
+                        "Bike.status == docked)")}});
   ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << built.diagnostics;
   const TlaExport cut =
       emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = 0}, built.build.model,
                EmitOptions{}, "M");
-  bool property_run = false;
+  std::set<std::string> property_runs;
   for (const TlaRunExport& run : cut.runs) {
     if (!run.assumes_fairness) continue;
-    property_run = true;
-    EXPECT_TRUE(has(run.module, "\\A b_row \\in Bike_Ids: WF_vars(Run_FinishRepair(b_row))")) << run.module;
+    property_runs.insert(run.checks.front().name);
+    if (run.checks.front().name == "BrokenAtOpenComesBack")
+      EXPECT_TRUE(has(run.module, "\\A b_row \\in Bike_Ids: WF_vars(Run_FinishRepair(b_row))")) << run.module;
+    else
+      EXPECT_TRUE(has(run.module, "  /\\ WF_vars(Run_FinishRepair)\n")) << run.module;
   }
-  EXPECT_TRUE(property_run);
+  EXPECT_EQ(property_runs, (std::set<std::string>{"BrokenComesBack", "BrokenAtOpenComesBack"}));
   // The looser form of a module where Mark writes only a column no check
   // reads: it goes, with its fairness, and Fix keeps its fairness per row.
   TlaModel model;

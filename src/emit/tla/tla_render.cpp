@@ -322,8 +322,10 @@ std::vector<std::string> on_rows(const TlaAction& action, const std::vector<TlaF
       const std::string at = fmt::format("{} = {}", binder.variable, row.parameter);
       auto alone = std::find_if(action.on_row_when.begin(), action.on_row_when.end(),
                                 [&](const auto& when) { return when.first == row.entity; });
-      conjuncts.push_back(alone == action.on_row_when.end() ? at
-                                                            : fmt::format("({} \\/ ~({}))", at, alone->second));
+      if (alone == action.on_row_when.end())
+        conjuncts.push_back(at);
+      else if (alone->second != "FALSE")  // a way that never touches the entity is on each of its rows
+        conjuncts.push_back(fmt::format("({} \\/ ~({}))", at, alone->second));
     }
   return conjuncts;
 }
