@@ -98,15 +98,15 @@ Next ==
   \/ Hire_Courier_full
   \/ Ship
 
-\* each use case's whole step: every action that is a run of it
+\* each use case's whole step, on each row it works on: every action that is a run of it
 Run_Hire ==
   \/ Hire
   \/ Hire_Courier_full
 Run_Ship == Ship
 
-\* Spec assumes weak fairness of each use case's whole step and of the clock: a use case whose
-\* step stays possible is taken in the end, by any of its actions, and time goes on while it can;
-\* a run the model leaves open (left out of a Run_..._forced) is never forced
+\* Spec assumes weak fairness of each use case's whole step on each row it works on, and of the clock:
+\* a use case whose step stays possible on a row is taken on it in the end, by any of its actions, and
+\* time goes on while it can; a run the model leaves open (left out of a Run_..._forced) is never forced
 Fairness ==
   /\ WF_vars(Run_Hire)
   /\ WF_vars(Run_Ship)
