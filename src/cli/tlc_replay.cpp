@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -64,20 +65,34 @@ std::map<std::string_view, std::string, std::less<>> definitions(const std::vect
   return found;
 }
 
-// Whether `config` names a check (other than the type invariant) and the
-// module defines each it names: a replay that checks nothing says nothing.
-bool checks_defined(const std::map<std::string_view, std::string, std::less<>>& defined, std::string_view config) {
-  bool any = false;
+// The variables the checks of `config` read, through the definitions they
+// use; none where a check is not defined in the module.
+std::optional<tla_text::Names> variables_read(const std::map<std::string_view, std::string, std::less<>>& defined,
+                                              std::string_view config, const std::vector<std::string>& variables) {
+  const tla_text::Names all(variables.begin(), variables.end());
+  tla_text::Names read;
+  std::vector<std::string> pending;
+  std::set<std::string, std::less<>> seen;
   for (std::string_view line : split_lines(config)) {
-    for (std::string_view keyword : {"INVARIANT ", "PROPERTY "}) {
-      if (!line.starts_with(keyword)) continue;
-      const std::string_view check = tla_text::trimmed(line.substr(keyword.size()));
-      if (check == "TypeOK") continue;
-      if (!defined.count(check)) return false;
-      any = true;
+    for (std::string_view keyword : {"INVARIANT ", "PROPERTY "})
+      if (line.starts_with(keyword) && line.substr(keyword.size()) != "TypeOK")
+        pending.emplace_back(tla_text::trimmed(line.substr(keyword.size())));
+  }
+  if (pending.empty()) return std::nullopt;
+  for (const std::string& check : pending)
+    if (!defined.count(check)) return std::nullopt;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (!seen.insert(name).second) continue;
+    const auto body = defined.find(name);
+    if (body == defined.end()) continue;
+    for (const std::string& word : tla_words(body->second)) {
+      if (all.count(word)) read.insert(word);
+      else if (defined.count(word)) pending.push_back(word);
     }
   }
-  return any;
+  return read;
 }
 
 // The actions Next is the disjunction of, each a name on a line of its own
@@ -141,16 +156,18 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
   if (!actions) return std::nullopt;
   const bool fair = defined.count("Fairness") > 0;
 
-  // Every variable the trace shows, in the module's order, each with its
-  // value in every state: the replay holds the model to the trace in all of
-  // them, so that only steps changing what the looser module left out are
-  // free. Held to less (to what the checks read alone), the replay may wander
-  // through much of the own module between two of the trace's states.
-  if (!checks_defined(defined, own_config)) return std::nullopt;
+  // What the checks read that the trace shows, in the module's order, each
+  // with its value in every state: the replay holds the model to the trace
+  // in that alone, so that the model may take the steps the looser module
+  // had no need of.
+  const std::vector<std::string> declared = declared_variables(lines);
+  const std::optional<tla_text::Names> read = variables_read(defined, own_config, declared);
+  if (!read) return std::nullopt;
   std::vector<std::string> kept;
   std::vector<std::vector<std::string_view>> tables;
   bool tlc_operators = false;
-  for (const std::string& variable : declared_variables(lines)) {
+  for (const std::string& variable : declared) {
+    if (!read->count(variable)) continue;
     std::vector<std::string_view> values;
     for (const TlcTraceState& state : trace.states) {
       const auto found = std::find_if(state.values.begin(), state.values.end(),
@@ -189,8 +206,9 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
   std::string text = fmt::format("---- MODULE {} ----", name);
   text += with_names(own_module.substr(header_end, closing + 1 - header_end), renamed);
   text +=
-      "\n\\* The trace of a looser module, replayed: each step a step of the model into what the trace shows of\n"
-      "\\* its next state, or one that changes none of that; after the last state, back where the trace goes back.\n";
+      "\n\\* The trace of a looser module, replayed: each step a step of the model into what the checks read of\n"
+      "\\* the trace's next state, or one that changes none of that; after the last state, back where the trace\n"
+      "\\* goes back.\n";
   if (tlc_operators) {
     const std::string d = free_tla_name(words, "replay_d");
     const std::string e = free_tla_name(words, "replay_e");

@@ -78,22 +78,18 @@ const std::string kModule =
     "Spec == Init /\\ [][Next]_vars /\\ Fairness\n\n"
     "Placed == Order_status = \"placed\"\nShips == Placed ~> (Order_status = \"shipped\")\n====\n";
 
-// A looser module's trace: it shows the order, not the courier it left out,
-// and a variable of its own the model does not declare.
 TlcTrace lasso_of(const std::vector<std::string>& statuses, std::optional<size_t> loop_to) {
   TlcTrace trace;
   for (const std::string& status : statuses)
-    trace.states.push_back({"", {{"Order_status", status}, {"Order_note", "7"}, {"Loose_only", "1"}}});
+    trace.states.push_back({"", {{"Order_status", status}, {"Order_note", "7"}, {"Courier_made", "FALSE"}}});
   trace.loop_to = loop_to;
   return trace;
 }
 
-// The replay keeps the module, renamed, and holds every variable of it the
-// trace shows to the trace, read by the checks or not, so that only a step
-// that changes none of them (Hire, here) is free; each action keeps its
-// name, the model's own renamed; the names it adds are none of the
-// module's; it asks the module's fairness.
-TEST(ReplayTexts, HoldsWhatTheTraceShowsUnderTheModelsFairness) {
+// The replay keeps the module, renamed, and holds only what the checks read
+// to the trace; each action keeps its name, the model's own renamed; the
+// names it adds are none of the module's; it asks the module's fairness.
+TEST(ReplayTexts, FollowsWhatTheChecksReadUnderTheModelsFairness) {
   const std::string config = "SPECIFICATION Spec\nINVARIANT TypeOK\nCHECK_DEADLOCK FALSE\nPROPERTY Ships\n";
   const std::optional<TlcReplay> replay =
       replay_texts("Shop_replay", kModule, config, lasso_of({"\"placed\"", "\"placed\""}, 1));
@@ -105,28 +101,24 @@ TEST(ReplayTexts, HoldsWhatTheTraceShowsUnderTheModelsFairness) {
   for (const char* part : {
            "Hire_model ==\n", "Ship_model ==\n", "Next ==\n  \\/ Hire_model\n  \\/ Ship_model\n",
            "Run_Ship == Ship_model\n", "VARIABLE replay_pos\n", "ReplayTo == <<2, 2>>\n",
-           "Replay_Order_status == <<\n  \"placed\",\n  \"placed\"\n>>\n", "Replay_Order_note == <<\n  7,\n  7\n>>\n",
-           "ReplayInit_2 ==\n  /\\ replay_pos = 1\n  /\\ Order_status = Replay_Order_status[1]\n"
-           "  /\\ Order_note = Replay_Order_note[1]\n  /\\ Init\n",
-           "ReplayFollows ==\n  \\/ /\\ replay_pos' = replay_pos\n     /\\ UNCHANGED <<Order_status, Order_note>>\n"
-           "  \\/ /\\ replay_pos' = ReplayTo[replay_pos]\n     /\\ Order_status' = Replay_Order_status[replay_pos']\n"
-           "     /\\ Order_note' = Replay_Order_note[replay_pos']\n",
+           "Replay_Order_status == <<\n  \"placed\",\n  \"placed\"\n>>\n",
+           "ReplayInit_2 ==\n  /\\ replay_pos = 1\n  /\\ Order_status = Replay_Order_status[1]\n  /\\ Init\n",
+           "ReplayFollows ==\n  \\/ /\\ replay_pos' = replay_pos\n     /\\ UNCHANGED <<Order_status>>\n"
+           "  \\/ /\\ replay_pos' = ReplayTo[replay_pos]\n     /\\ Order_status' = Replay_Order_status[replay_pos']\n",
            "Hire == Hire_model /\\ ReplayFollows\n", "Ship == Ship_model /\\ ReplayFollows\n",
            "ReplayNext ==\n  \\/ Hire\n  \\/ Ship\n",
            "ReplaySpec == ReplayInit_2 /\\ [][ReplayNext]_<<vars, replay_pos>> /\\ Fairness\n",
        })
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
-  // What the trace does not show is free, and what the module does not
-  // declare is no variable of the replay.
+  // The note is read by no check: the model may set it as it likes.
+  EXPECT_EQ(text.find("Replay_Order_note"), std::string::npos) << text;
   EXPECT_EQ(text.find("Replay_Courier_made"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Loose_only"), std::string::npos) << text;
 }
 
 // A trace that ends where a rule breaks stays in its last state; values
 // that need TLC's own operators get definitions of them; a module of no
-// shape the replay knows, a configuration of no check but the type
-// invariant, a trace that shows none of the module's variables, or one that
-// shows a variable in one state and not in the next, has no replay.
+// shape the replay knows, or a trace that shows nothing the checks read,
+// has no replay.
 TEST(ReplayTexts, OfEveryShape) {
   const std::string invariant = "SPECIFICATION Spec\nINVARIANT Placed\n";
   const std::optional<TlcReplay> stays =
@@ -149,14 +141,9 @@ TEST(ReplayTexts, OfEveryShape) {
   EXPECT_FALSE(replay_texts("R", joined_next, invariant, lasso_of({"\"placed\""}, std::nullopt)));
   EXPECT_FALSE(replay_texts("R", kModule, "SPECIFICATION Spec\nINVARIANT Unknown\n",
                             lasso_of({"\"placed\""}, std::nullopt)));
-  EXPECT_FALSE(replay_texts("R", kModule, "SPECIFICATION Spec\nINVARIANT TypeOK\n",
-                            lasso_of({"\"placed\""}, std::nullopt)));
   TlcTrace other;
-  other.states.push_back({"", {{"Loose_only", "1"}}});
+  other.states.push_back({"", {{"Courier_made", "FALSE"}}});
   EXPECT_FALSE(replay_texts("R", kModule, invariant, other));
-  TlcTrace gap = lasso_of({"\"placed\"", "\"placed\""}, std::nullopt);
-  gap.states[1].values.erase(gap.states[1].values.begin() + 1);
-  EXPECT_FALSE(replay_texts("R", kModule, invariant, gap));
   EXPECT_FALSE(replay_texts("R", "---- MODULE M ----\n====\n", invariant, lasso_of({"\"placed\""}, std::nullopt)));
 }
 
