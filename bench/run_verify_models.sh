@@ -28,15 +28,27 @@
 # with --all-rules, so that every rule gets a verdict of its own.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
-# The bank, as a looser module's lasso is replayed on the run's own module
-# (Release builds, verify --jobs 2 under taskset on two cores,
-# TROVLET_TLC_TIMEOUT=300, WHOLE=0, load 7 to 25; seconds): bank_broken
-# answers FeeRefunded broken at 268 (its looser module's lasso at 66, then
-# 190 for the replay, 238,227 distinct states), where before it had no
-# verdict in 374 (the looser lasso decided nothing, and the run's own
-# module took longer than 300); bank has FeeRefunded without a verdict
-# either way (its looser module takes longer than 300: 419,269 distinct
-# states), its other rules and property holding, in 315 (before 324).
+# The bank (Release builds, verify --jobs 2 under taskset on two cores,
+# TROVLET_TLC_TIMEOUT=300, WHOLE=0; seconds). Since each run of a form is
+# the module TLC checks (7ff5bab), bank_broken's FeeRefunded shares a run
+# small enough to need no looser module (11,781 distinct states): its own
+# module answers it broken in 52 (that TLC run 16 s; load 14 to 24), and
+# bank is OK in 19 to 30, every rule and property holding (load 13 to 35). The
+# replay is not reached by either. Before that commit (bfd7ee2, the same
+# models): bank_broken answered FeeRefunded broken at 268 (its looser
+# module's lasso at 66, then 190 for the replay on the run's own module,
+# 238,227 distinct states; load 7 to 25), and, measured again under a load
+# of 12 to 30, had no verdict in 768 (lasso at 134, the replay stopped at
+# 300 with 165,422 distinct states, the own module at 300 with 380,430).
+# A replay holding every variable the lasso shows, not only those the
+# property reads, was tried there: 16 distinct states in 4 s, but no
+# counterexample: the model drafts a transfer only for a beneficiary, and
+# the lasso adds none (its looser module left that guard out), so the
+# strict replay never passes the draft; the replay keeps holding only what
+# the checks read.
+# bank had FeeRefunded without a verdict then (its looser module took
+# longer than 300: 419,269 distinct states), its other rules and property
+# holding, in 315.
 # With fairness of each use case on each row (Release build, verify --jobs
 # 2, TROVLET_TLC_TIMEOUT=300, no taskset, load 8 to 25; seconds, before ->
 # after): library 10-24 -> 12-29, hiring 32-77 -> 34-79, each OK; airline
