@@ -75,8 +75,19 @@
 #   its broken rule.
 # The bike-sharing service (bikes, bikes_broken: three modules, 22 use
 # cases, 6 of its 10 rules across entities, 2 after-assertions, 4
-# leads_to), with ALL_RULES=1 WHOLE=0, same set-up, load 29 to 39; seconds
-# from verify's start to each answer, by TLC's clock:
+# leads_to), verify --all-rules --jobs 2 under taskset on two cores,
+# TROVLET_TLC_TIMEOUT=300, load 13 to 15, with the rows one run works on
+# tied, properties over related rows, fairness per row and each check
+# read with its own rows (13 runs, 12 with a looser module; seconds from
+# verify's start):
+#   bikes 87: TLC: OK, every rule, assertion and property holding, no use
+#   case that never ran.
+#   bikes_broken 91: its broken rule (a paid rental has a settled payment:
+#   the payment's provider declines it again after it settled) answered
+#   at 43 by its looser module's counterexample replayed on its run's own
+#   module, the 15 others holding.
+# Before (the same models, ALL_RULES=1 WHOLE=0, load 29 to 39; seconds
+# from verify's start to each answer, by TLC's clock):
 #   bikes 641: the rules of one entity and the two after-assertions hold
 #   (3 to 14 s; the rental's two rules and after(StartRental) in one run
 #   of 65,922 states, 201 s), DisputeDecided holds (31 s); the six rules
