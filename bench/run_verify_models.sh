@@ -83,7 +83,7 @@
 #   bikes 87: TLC: OK, every rule, assertion and property holding, no use
 #   case that never ran.
 #   bikes_broken 91: its broken rule (a paid rental has a settled payment:
-#   the payment's provider declines it again after it settled) answered
+#   a chargeback takes a settled payment back to failed) answered
 #   at 43 by its looser module's counterexample replayed on its run's own
 #   module, the 15 others holding.
 # Before (the same models, ALL_RULES=1 WHOLE=0, load 29 to 39; seconds
