@@ -113,6 +113,10 @@ TEST(TlaFairness, EachUseCaseIsFairOnEachRowItWorksOn) {
         "Run_Overhaul_Station(s_row) ==\n  \\/ Run_Overhaul_Station_forced(s_row)\n  \\/ \\E b \\in Bike_Ids, s \\in "
         "Station_Ids:\n       /\\ s = s_row\n",
         "Run_Overhaul_Bike(b_row) ==\n",
+        // A way that leaves the bikes alone is on every bike: named whole,
+        // not put on the row.
+        "Run_Overhaul_Bike(b_row) ==\n  \\/ Run_Overhaul_Bike_forced(b_row)\n  \\/ Overhaul_partly_Bike\n",
+        "  \\/ Overhaul_partly_Station\n  \\/ Overhaul_partly_Bike_Station\n",
         "  /\\ \\A b_row \\in Bike_Ids: ((<>[](ENABLED <<Run_Overhaul_Bike_forced(b_row)>>_vars)) => "
         "[]<><<Run_Overhaul_Bike(b_row)>>_vars)\n",
         "  /\\ \\A s_row \\in Station_Ids: ((<>[](ENABLED <<Run_Overhaul_Station_forced(s_row)>>_vars)) => "
