@@ -100,8 +100,12 @@ inline const std::filesystem::path kPlantumlJar = "/usr/share/plantuml/plantuml.
 // (scripts/tlc-class-archive.sh), from which a JVM starts in about a third
 // less processor time. An archive that does not fit the JVM or the jar is
 // passed over in silence: TLC starts as without it, and prints the same.
+// One collector thread, and one compiler thread where only the first tier
+// compiles: the runs are small and many, and threads per core would only
+// spend the cores the other runs wait for.
 inline std::string tlc_java_options(std::string_view own) {
-  std::string options = "JAVA_TOOL_OPTIONS=" + std::string(own);
+  std::string options = "JAVA_TOOL_OPTIONS=" + std::string(own) + " -XX:ParallelGCThreads=1";
+  if (own.find("-XX:TieredStopAtLevel=1") != std::string_view::npos) options += " -XX:CICompilerCount=1";
   const std::string archive = TROVLET_TLC_ARCHIVE;
   std::error_code ec;
   // The JVM splits the variable at white space.

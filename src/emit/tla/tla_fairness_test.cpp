@@ -308,5 +308,22 @@ TEST(TlaFairness, OneRowEachAndAlwaysReadAsBefore) {
       << many;
 }
 
+// A model whose one check is a property over bikes and their stations has
+// one run, of that property's form (two rows of each): that run's module is
+// the one verify writes and TLC checks, under the module's own name, not the
+// whole module with a row of each.
+TEST(TlaFairness, TheOneRunOfAFormIsTheModuleVerifyChecks) {
+  std::string text = bikes("property BrokenAtOpenComesBack leads_to(Bike.status == broken and Station.status == open, "
+                           "Bike.status == docked)");
+  text.erase(text.find("forbidden(Station"), text.find("property BrokenAtOpenComesBack") - text.find("forbidden(Station"));
+  const TlaExport cut = exported(text, true);
+  ASSERT_EQ(cut.runs.size(), 1u);
+  EXPECT_EQ(cut.runs[0].module_name, "M");
+  EXPECT_EQ(cut.module, cut.runs[0].module);
+  EXPECT_EQ(cut.cfg, cut.runs[0].cfg);
+  EXPECT_TRUE(has(cut.module, "Bike_Ids == 1..InstanceCount")) << cut.module;
+  EXPECT_TRUE(has(cut.module, "\\A b_row \\in Bike_Ids: WF_vars(Run_FinishRepair(b_row))")) << cut.module;
+}
+
 }  // namespace
 }  // namespace trovlet
