@@ -78,7 +78,7 @@
 # leads_to), verify --all-rules --jobs 2 under taskset on two cores,
 # TROVLET_TLC_TIMEOUT=300, load 13 to 15, with the rows one run works on
 # tied, properties over related rows, fairness per row and each check
-# read with its own rows (13 runs, 12 with a looser module; seconds from
+# read with its own rows (14 runs, 11 with a looser module; seconds from
 # verify's start):
 #   bikes 87: TLC: OK, every rule, assertion and property holding, no use
 #   case that never ran.
