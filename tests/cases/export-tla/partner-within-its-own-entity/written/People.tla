@@ -11,7 +11,7 @@ VARIABLES Person_status, Person_made, Person_partner
 vars == <<Person_status, Person_made, Person_partner>>
 
 TypeOK ==
-  /\ Person_status \in [Person_Ids -> {"single", "wed"}]
+  /\ Person_status \in [Person_Ids -> {"single", "wed", "gone"}]
   /\ Person_made \in [Person_Ids -> BOOLEAN]
   /\ Person_partner \in [Person_Ids -> Person_Ids \cup {0}]
 
@@ -43,7 +43,7 @@ Next ==
 
 Spec == Init /\ [][Next]_vars
 
-Quantifier_0 == \A p \in Person_Ids: (Person_made[p] /\ (Person_status[p] = "wed")) => (\E p_2_5 \in Person_Ids: Person_made[p_2_5] /\ (Person_partner[p_2_5] = p))
+Quantifier_0 == \A p \in Person_Ids: (Person_made[p] /\ (Person_status[p] = "wed")) => (\A p_2_5 \in Person_Ids: (Person_made[p_2_5] /\ (Person_partner[p_2_5] = p)) => ~(Person_status[p_2_5] = "gone"))
 
 Safety ==
   /\ TypeOK
