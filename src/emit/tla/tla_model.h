@@ -62,6 +62,10 @@ struct TlaBinder {
   bool makes_only = false;
 };
 
+// The condition of a way of a run that is on none of an entity's rows: it
+// counts as on every row of it for fairness, and asserts nothing of it.
+inline constexpr std::string_view kOnNoRow = "FALSE";
+
 struct TlaAction {
   std::string name;
   std::string comment;
@@ -101,6 +105,7 @@ struct TlaAction {
   // Where the run may leave an entity it touches alone: the condition, over
   // the state before it and the entity's binder, under which it is on a row
   // of that entity.
+  // kOnNoRow where the way never touches the entity.
   std::vector<std::pair<EntityKey, std::string>> on_row_when = {};
   // The entities the run makes a row of beyond those the module holds: it
   // is on no held row of them.

@@ -324,7 +324,7 @@ std::vector<std::string> on_rows(const TlaAction& action, const std::vector<TlaF
                                 [&](const auto& when) { return when.first == row.entity; });
       if (alone == action.on_row_when.end())
         conjuncts.push_back(at);
-      else if (alone->second != "FALSE")  // a way that never touches the entity is on each of its rows
+      else if (alone->second != kOnNoRow)  // a way that never touches the entity is on each of its rows
         conjuncts.push_back(fmt::format("({} \\/ ~({}))", at, alone->second));
     }
   return conjuncts;

@@ -332,7 +332,7 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                  kept.end());
       if (!either) {
         // The run is on none of the entity's rows.
-        way.on_row_when.emplace_back(entity.entity, "FALSE");
+        way.on_row_when.emplace_back(entity.entity, std::string(kOnNoRow));
         way.updates.push_back(*open[i]);
         way.updates.push_back(unchanged_text(kept));
         continue;

@@ -121,11 +121,9 @@ std::vector<TlaTie> tla_run_ties(const TlaBuildContext& context, const std::vect
 }
 
 bool tla_ties_pair(const std::vector<TlaTie>& ties, const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
-                   EntityKey a, EntityKey b) {
+                   EntityKey member, EntityKey owner) {
   return std::any_of(ties.begin(), ties.end(), [&](const TlaTie& tie) {
-    const EntityKey member = entities[parts[tie.member].first].entity;
-    const EntityKey owner = entities[parts[tie.owner].first].entity;
-    return (member == a && owner == b) || (member == b && owner == a);
+    return entities[parts[tie.member].first].entity == member && entities[parts[tie.owner].first].entity == owner;
   });
 }
 

@@ -50,9 +50,10 @@ struct TlaTie {
 std::vector<TlaTie> tla_run_ties(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                                  const std::vector<TlaLink>& links, const TlaRunParts& parts);
 
-// Whether one of the ties is between the rows of `a` and `b`.
+// Whether one of the ties has a row of `member` belong to a row of `owner`
+// (ties are kept member first, as the relation's foreign key points).
 bool tla_ties_pair(const std::vector<TlaTie>& ties, const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
-                   EntityKey a, EntityKey b);
+                   EntityKey member, EntityKey owner);
 
 // That the member row `member_row` is related to the owner row
 // `owner_row`, before the step; empty where it always is.
