@@ -1110,6 +1110,12 @@ class Explorer {
                                   ? "the explorer cannot tell which entity each of its columns is of"
                                   : "the explorer cannot read " + rule.unreadable;
       }
+      // No state to start in: no run was seen, and none breaking nothing
+      // says nothing.
+      if (rule.report.verdict == PlainVerdict::Holds && initial_.empty()) {
+        rule.report.verdict = PlainVerdict::Unknown;
+        rule.report.witness = "no state to start in: the rows there from the start fit no reading of the model";
+      }
       if (rule.report.verdict == PlainVerdict::Holds && !complete_) {
         rule.report.verdict = PlainVerdict::Unknown;
         rule.report.witness = fmt::format("more than {} states: not all of them visited", limits_.max_states);
