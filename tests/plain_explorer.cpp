@@ -1135,6 +1135,7 @@ class Explorer {
     for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
     std::set<size_t> related = two_rows_;
     for (const UseCase& u : model_.usecases) second_rows(u, related);
+    start_partners(related);
     beyond_flags();
     for (size_t e = 0; e < model_.entities.size(); ++e) {
       Entity& entity = model_.entities[e];
@@ -1192,6 +1193,21 @@ class Explorer {
         const std::optional<size_t> through = deleted.at(*e);
         e = through ? std::optional<size_t>(model_.links[*through].owner) : std::nullopt;
       }
+    }
+  }
+
+  // Rows there from the start of two entities a mandatory 1:1 joins are
+  // each other's partners, none shared: each side has as many as the other.
+  void start_partners(std::set<size_t>& two) const {
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const Link& link : model_.links)
+        if (link.one_to_one && !link.optional && !model_.entities[link.member].created &&
+            !model_.entities[link.owner].created && two.count(link.member) != two.count(link.owner)) {
+          two.insert(link.member);
+          two.insert(link.owner);
+          grew = true;
+        }
     }
   }
 
