@@ -1481,10 +1481,13 @@ class Explorer {
       else
         for (int i = 0; i < instances; ++i) owners.push_back(i);
       // A 1:1 partner is taken as a row of either side is made, and may be
-      // none; a row there from the start has none where the other side's
-      // rows come later.
-      const bool taken_later = link.one_to_one && (entity.created || model_.entities[link.owner].created);
-      if (taken_later && !entity.created) owners.clear();
+      // none. A row there from the start relates only to rows there from
+      // the start: where the other side's rows come later, it has no
+      // partner, and no owner where it may have none; one it must have is
+      // the row it names, once that row is made.
+      const bool owners_later = !entity.created && model_.entities[link.owner].created;
+      const bool taken_later = link.one_to_one && (entity.created || owners_later);
+      if (owners_later && (link.one_to_one || (link.optional && !link.many))) owners.clear();
       if (link.optional || taken_later) owners.push_back(kNoOwner);
       widen(owners);
     }

@@ -138,10 +138,14 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     TlaLink link{member_id,         model.entities.get(owner).id, names.claim(variable), member_entity->second->id_set,
                  owner_entity->second->id_set, member,                owner,                 predicate.optional && kind != TlaLinkKind::Related,
                  kind};
-    // A 1:1 partner is taken as a row of either side is made: rows there
-    // from the start have none where the other side's rows come later.
-    link.chosen_at_creation = member_entity->second->created ||
-                              (kind == TlaLinkKind::Partner && owner_entity->second->created);
+    // A row there from the start relates only to rows there from the
+    // start: where the other side's rows are all made later, a 1:1 row has
+    // no partner (one is taken as a row of either side is made) and a row of
+    // an optional relation has no owner. A mandatory owner keeps the row of
+    // the other side it names, which it belongs to once that row is made.
+    link.chosen_at_creation =
+        member_entity->second->created ||
+        (owner_entity->second->created && (kind == TlaLinkKind::Partner || (kind == TlaLinkKind::Owner && link.optional)));
     link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
       warnings.push_back(tla_partner_may_lack(member_id, model.entities.get(owner).id, member == owner));
