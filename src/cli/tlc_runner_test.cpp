@@ -33,9 +33,12 @@ TEST(TlcRunner, Classification) {
   EXPECT_TRUE(tla_module_has_variables("---- MODULE M ----\nVARIABLES a, b\n"));
   EXPECT_TRUE(tla_module_has_variables("---- MODULE M ----\nVARIABLE a\n"));
   EXPECT_FALSE(tla_module_has_variables("---- MODULE M ----\nvars == <<>>\n\\* VARIABLES none\n"));
-  EXPECT_EQ(classify_tlc_run({0, "Finished computing initial states: 1 distinct state generated at 2026-01-01.\n"
-                                 "Model checking completed. No error has been found.\n"}),
-            TlcResult::Ok);
+  for (const char* found : {"1 distinct state", "10 distinct states"})
+    EXPECT_EQ(classify_tlc_run({0, fmt::format("Finished computing initial states: {} generated at 2026-01-01.\n"
+                                               "Model checking completed. No error has been found.\n",
+                                               found)}),
+              TlcResult::Ok)
+        << found;
   EXPECT_EQ(classify_tlc_run({0, "Finished computing initial states: 0 distinct states generated.\n"}),
             TlcResult::ToolError);
 }
