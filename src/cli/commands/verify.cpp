@@ -357,9 +357,10 @@ class VerifyReport {
                                 "run of the model: the run's counterexample\n",
                                 file_name(*files_[r].replay));
     const TlcCheckRun* own = first_of(record, TlcModule::Own);
-    std::string what = loose->result == TlcResult::Counterexample ? "trovlet verify: this counterexample may be no run of the model"
-                       : loose->result == TlcResult::NoStart      ? "trovlet verify: TLC found no state to start in here"
-                                                                  : "trovlet verify: TLC failed here";
+    std::string what = "trovlet verify: TLC failed here";
+    if (loose->result == TlcResult::Counterexample)
+      what = "trovlet verify: this counterexample may be no run of the model";
+    if (loose->result == TlcResult::NoStart) what = "trovlet verify: TLC found no state to start in here";
     if (replay_found_none(replay))
       what += fmt::format("; replayed on the run's own module ({}), it broke nothing there",
                           file_name(*files_[r].replay));

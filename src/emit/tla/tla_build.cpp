@@ -143,9 +143,8 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     // no partner (one is taken as a row of either side is made) and a row of
     // an optional relation has no owner. A mandatory owner keeps the row of
     // the other side it names, which it belongs to once that row is made.
-    link.chosen_at_creation =
-        member_entity->second->created ||
-        (owner_entity->second->created && (kind == TlaLinkKind::Partner || (kind == TlaLinkKind::Owner && link.optional)));
+    const bool none_at_start = kind == TlaLinkKind::Partner || (kind == TlaLinkKind::Owner && link.optional);
+    link.chosen_at_creation = member_entity->second->created || (owner_entity->second->created && none_at_start);
     link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
       warnings.push_back(tla_partner_may_lack(member_id, model.entities.get(owner).id, member == owner));
