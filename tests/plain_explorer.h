@@ -126,7 +126,9 @@
 // same entities are judged in one exploration; and two of each one a run
 // deletes a row of, itself or through a
 // cascade, while it makes a row that must belong to another row of it,
-// with each entity up that cascade; one of any other) and the number of
+// with each entity up that cascade; as many of each entity a 1:1 that is
+// not optional joins to one of those, where both are there from the start,
+// so that each row has a partner; one of any other) and the number of
 // states are bounded, so a
 // rule the explorer finds broken is broken in the model, and a rule it finds
 // holding holds within those bounds (see PlainVerdict::Unknown otherwise).
