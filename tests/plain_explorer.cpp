@@ -1110,6 +1110,12 @@ class Explorer {
                                   ? "the explorer cannot tell which entity each of its columns is of"
                                   : "the explorer cannot read " + rule.unreadable;
       }
+      // No state to start in: no run was seen, and none breaking nothing
+      // says nothing.
+      if (rule.report.verdict == PlainVerdict::Holds && initial_.empty()) {
+        rule.report.verdict = PlainVerdict::Unknown;
+        rule.report.witness = "no state to start in: the rows there from the start fit no reading of the model";
+      }
       if (rule.report.verdict == PlainVerdict::Holds && !complete_) {
         rule.report.verdict = PlainVerdict::Unknown;
         rule.report.witness = fmt::format("more than {} states: not all of them visited", limits_.max_states);
@@ -1129,6 +1135,7 @@ class Explorer {
     for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
     std::set<size_t> related = two_rows_;
     for (const UseCase& u : model_.usecases) second_rows(u, related);
+    start_partners(related);
     beyond_flags();
     for (size_t e = 0; e < model_.entities.size(); ++e) {
       Entity& entity = model_.entities[e];
@@ -1186,6 +1193,21 @@ class Explorer {
         const std::optional<size_t> through = deleted.at(*e);
         e = through ? std::optional<size_t>(model_.links[*through].owner) : std::nullopt;
       }
+    }
+  }
+
+  // Rows there from the start of two entities a mandatory 1:1 joins are
+  // each other's partners, none shared: each side has as many as the other.
+  void start_partners(std::set<size_t>& two) const {
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const Link& link : model_.links)
+        if (link.one_to_one && !link.optional && !model_.entities[link.member].created &&
+            !model_.entities[link.owner].created && two.count(link.member) != two.count(link.owner)) {
+          two.insert(link.member);
+          two.insert(link.owner);
+          grew = true;
+        }
     }
   }
 
@@ -1459,10 +1481,13 @@ class Explorer {
       else
         for (int i = 0; i < instances; ++i) owners.push_back(i);
       // A 1:1 partner is taken as a row of either side is made, and may be
-      // none; a row there from the start has none where the other side's
-      // rows come later.
-      const bool taken_later = link.one_to_one && (entity.created || model_.entities[link.owner].created);
-      if (taken_later && !entity.created) owners.clear();
+      // none. A row there from the start relates only to rows there from
+      // the start: where the other side's rows come later, it has no
+      // partner, and no owner where it may have none; one it must have is
+      // the row it names, once that row is made.
+      const bool owners_later = !entity.created && model_.entities[link.owner].created;
+      const bool taken_later = link.one_to_one && (entity.created || owners_later);
+      if (owners_later && (link.one_to_one || (link.optional && !link.many))) owners.clear();
       if (link.optional || taken_later) owners.push_back(kNoOwner);
       widen(owners);
     }

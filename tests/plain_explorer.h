@@ -76,7 +76,9 @@
 //   by a use case relates to made rows only (the one a tie gives it, where
 //   one does; where it needs an owner and none is made, the run does not
 //   happen), while one there from the start
-//   relates to any; two rows of a 1:1 relation never share a partner, and
+//   relates to any (none where the relation is optional and the other
+//   side's rows are all made later; an owner it must have is the row it
+//   names, once that row is made); two rows of a 1:1 relation never share a partner, and
 //   a 1:1 stops no row from being made: rows of both sides that one run
 //   makes are partners, and a row of either side that a run makes alone
 //   (and no tie pairs) takes a made row of the other side that has no
@@ -124,7 +126,9 @@
 // same entities are judged in one exploration; and two of each one a run
 // deletes a row of, itself or through a
 // cascade, while it makes a row that must belong to another row of it,
-// with each entity up that cascade; one of any other) and the number of
+// with each entity up that cascade; as many of each entity a 1:1 that is
+// not optional joins to one of those, where both are there from the start,
+// so that each row has a partner; one of any other) and the number of
 // states are bounded, so a
 // rule the explorer finds broken is broken in the model, and a rule it finds
 // holding holds within those bounds (see PlainVerdict::Unknown otherwise).

@@ -97,7 +97,9 @@ TEST_P(TlaGoldenModules, TlcFindsNoError) {
   Result<TlcRun> run =
       run_tlc((kTlaTools / "tlc").string(), dir_ / "run", config.filename().string(), module.filename().string());
   ASSERT_TRUE(run.ok()) << run.error().message();
-  EXPECT_EQ(classify_tlc_run(*run), TlcResult::Ok) << module << "\n" << run->output;
+  Result<std::string> text = read_file(module);
+  ASSERT_TRUE(text.ok()) << module;
+  EXPECT_EQ(classify_tlc_run(*run, tla_module_has_variables(*text)), TlcResult::Ok) << module << "\n" << run->output;
 }
 
 std::string module_name(const ::testing::TestParamInfo<fs::path>& info) {

@@ -415,9 +415,23 @@ Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, 
   return run;
 }
 
-TlcResult classify_tlc_run(const TlcRun& run) {
+TlcResult classify_tlc_run(const TlcRun& run, bool module_has_variables) {
   if (run.status != 0) return tlc_reports_violation(run.output) ? TlcResult::Counterexample : TlcResult::ToolError;
-  return tlc_success_fingerprint(run.output) ? TlcResult::Ok : TlcResult::ToolError;
+  if (!tlc_success_fingerprint(run.output)) return TlcResult::ToolError;
+  return module_has_variables && tlc_found_no_start(run.output) ? TlcResult::NoStart : TlcResult::Ok;
+}
+
+bool tla_module_has_variables(std::string_view module) {
+  for (std::string_view line : split_lines(module))
+    if (line.starts_with("VARIABLES ") || line.starts_with("VARIABLE ")) return true;
+  return false;
+}
+
+bool tlc_found_no_start(std::string_view whole) {
+  const std::string output = without_tlc_coverage(whole);
+  for (std::string_view line : split_lines(output))
+    if (trim_white_space(line).starts_with("Finished computing initial states: 0 distinct state")) return true;
+  return false;
 }
 
 bool tlc_success_fingerprint(std::string_view output) {

@@ -62,9 +62,25 @@ struct TlcInput {
 // create {}", "failed to write {}" or "failed to execute {}" (TLC's path).
 Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, std::chrono::seconds time_limit);
 
-enum class TlcResult : uint8_t { Ok, Counterexample, ToolError };
+enum class TlcResult : uint8_t {
+  Ok,
+  Counterexample,
+  ToolError,
+  // TLC found no state the module starts in and went through none: its "No
+  // error has been found" is of no run at all.
+  NoStart,
+};
 
-TlcResult classify_tlc_run(const TlcRun& run);
+// `module_has_variables`: a module of no variable starts in its one state,
+// the empty one, which TLC counts as none: its OK stands.
+TlcResult classify_tlc_run(const TlcRun& run, bool module_has_variables = true);
+
+// TLC computed the initial states and found none ("Finished computing
+// initial states: 0 distinct states generated"), outside the coverage
+// statistics.
+bool tlc_found_no_start(std::string_view output);
+// The module text declares state variables (a line "VARIABLES ...").
+bool tla_module_has_variables(std::string_view module);
 
 // "Model checking completed", "No error has been found" or "No errors found".
 bool tlc_success_fingerprint(std::string_view output);

@@ -21,6 +21,26 @@ TEST(TlcRunner, Classification) {
             TlcResult::Counterexample);
   EXPECT_EQ(classify_tlc_run({150, "***Parse Error***\nInvariant Safety"}), TlcResult::ToolError);
   EXPECT_EQ(classify_tlc_run({137, "Model checking completed."}), TlcResult::ToolError);
+  // No state to start in: TLC went through none, and its fingerprint is of
+  // no run.
+  const std::string no_start =
+      "Computing initial states...\nFinished computing initial states: 0 distinct states generated at 2026-01-01.\n"
+      "Model checking completed. No error has been found.\n";
+  EXPECT_EQ(classify_tlc_run({0, no_start}), TlcResult::NoStart);
+  // A module of no variable has one state, the empty one, which TLC counts
+  // as none.
+  EXPECT_EQ(classify_tlc_run({0, no_start}, false), TlcResult::Ok);
+  EXPECT_TRUE(tla_module_has_variables("---- MODULE M ----\nVARIABLES a, b\n"));
+  EXPECT_TRUE(tla_module_has_variables("---- MODULE M ----\nVARIABLE a\n"));
+  EXPECT_FALSE(tla_module_has_variables("---- MODULE M ----\nvars == <<>>\n\\* VARIABLES none\n"));
+  for (const char* found : {"1 distinct state", "10 distinct states"})
+    EXPECT_EQ(classify_tlc_run({0, fmt::format("Finished computing initial states: {} generated at 2026-01-01.\n"
+                                               "Model checking completed. No error has been found.\n",
+                                               found)}),
+              TlcResult::Ok)
+        << found;
+  EXPECT_EQ(classify_tlc_run({0, "Finished computing initial states: 0 distinct states generated.\n"}),
+            TlcResult::ToolError);
 }
 
 TEST(TlcRunner, CounterexampleLines) {

@@ -29,6 +29,7 @@ std::optional<size_t> named_check(const TlaRunExport& run, const std::vector<siz
 // counterexample says of the checks it held.
 CheckOutcome without_counterexample(const TlcCheckRun& tlc) {
   if (tlc.tlc.timed_out) return CheckOutcome::TimedOut;
+  if (tlc.result == TlcResult::NoStart) return CheckOutcome::NoStart;
   return tlc.result == TlcResult::Ok ? CheckOutcome::Holds : CheckOutcome::ToolFailed;
 }
 
@@ -221,7 +222,7 @@ class RunChecker {
       return std::nullopt;
     }
     TlcCheckRun entry{checks, std::move(tlc).value()};
-    entry.result = classify_tlc_run(entry.tlc);
+    entry.result = classify_tlc_run(entry.tlc, tla_module_has_variables(input.module));
     entry.module = module;
     record.tlc_runs.push_back(std::move(entry));
     return record.tlc_runs.size() - 1;

@@ -34,13 +34,15 @@ enum class CheckOutcome : uint8_t {
   Broken,      // the trace of the TLC run that decided it breaks it
   TimedOut,    // TLC took longer than the time limit on its run
   ToolFailed,  // TLC failed on its run without a verdict
+  NoStart,     // TLC found no state its run's module starts in: no run was checked
   StoppedAt,   // its run stopped at another of its checks, found broken
   Ended,       // a counterexample in another run ended its run, or came before it started
 };
 
 struct CheckVerdict {
   CheckOutcome outcome = CheckOutcome::Ended;
-  // Broken, TimedOut, ToolFailed: the TLC run of the module that decided it.
+  // Broken, TimedOut, ToolFailed, NoStart: the TLC run of the module that
+  // decided it.
   size_t decided_by = 0;
   // StoppedAt: the check of the same run found broken; none where TLC named
   // a definition that is no check (TypeOK), or none (`stopped_at` then).

@@ -102,6 +102,7 @@ TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
     return text;
   };
   const std::string failed = "Error: TLC threw an unexpected exception.\n";
+  const std::string no_start = "Finished computing initial states: 0 distinct states generated at 2026-01-01.\n" + ok;
   using M = TlcModule;
   struct Case {
     const char* name;
@@ -116,6 +117,7 @@ TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
     // What came of the first check, and the modules TLC ran, in order.
     CheckOutcome outcome = CheckOutcome::Holds;
     std::vector<M> modules = {};
+    std::string own_out = {};  // what TLC says of the run's own module: OK where empty
   } cases[] = {
       {"an OK of the looser module holds the run", ok, 0, {}, 0, false, false, false, false, CheckOutcome::Holds,
        {M::Loose}},
@@ -144,6 +146,10 @@ TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
        CheckOutcome::Holds, {M::Loose, M::Replay, M::Own}},
       {"a tool failure there says nothing", failed, 255, {}, 0, false, false, false, false, CheckOutcome::Holds,
        {M::Loose, M::Own}},
+      {"a looser module with no state to start in holds nothing: the own module decides", no_start, 0, {}, 0, false,
+       false, false, false, CheckOutcome::Holds, {M::Loose, M::Own}},
+      {"nor does the run's own module, which decides nothing then", no_start, 0, {}, 0, false, false, false, false,
+       CheckOutcome::NoStart, {M::Loose, M::Own}, no_start},
   };
   const std::string module =
       "---- MODULE M ----\nVARIABLES Lamp_status\n\nvars == <<Lamp_status>>\n\nInit == Lamp_status = \"dark\"\n\n"
@@ -159,7 +165,7 @@ TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
     run.loose = TlaLooseRun{run.module_name + "_loose", run.module, run.cfg, {}, 10, {"Loose"}, c.loose_start};
     answer(run.loose->module_name, c.loose_out, c.loose_status, c.loose_slow);
     answer(run.module_name + "_replay", c.replay_out, c.replay_status);
-    answer(run.module_name, ok, 0);
+    answer(run.module_name, c.own_out.empty() ? ok : c.own_out, 0);
     RunPlan plan{tlc.string(), std::chrono::seconds(c.loose_slow ? 1 : 60), 1, 1, c.all_rules};
     std::vector<size_t> ended;
     plan.run_ended = [&](size_t r, const RunRecord&) { ended.push_back(r); };

@@ -212,7 +212,8 @@ int weight(CheckOutcome outcome) {
   switch (outcome) {
     case CheckOutcome::Broken: return 0;
     case CheckOutcome::TimedOut: return 1;
-    case CheckOutcome::ToolFailed: return 2;
+    case CheckOutcome::ToolFailed:
+    case CheckOutcome::NoStart: return 2;
     case CheckOutcome::StoppedAt: return 3;
     case CheckOutcome::Ended: return 4;
     case CheckOutcome::Holds: return 5;
@@ -307,7 +308,7 @@ class VerifyReport {
     if (count(TlcModule::Own) > 0 && loose)
       ours(loose_decided ? "trovlet verify ran TLC on it for the run's other rules: its looser module's "
                            "counterexample, a run of the model, broke one"
-           : replay && !replay->tlc.stopped && !replay->tlc.timed_out && replay->result == TlcResult::Ok
+           : replay_found_none(replay)
                ? "trovlet verify ran TLC on it: its looser module's counterexample, replayed on it, broke nothing"
                : "trovlet verify ran TLC on it: its looser module's counterexample may be no run of the model");
     bool again = false;
@@ -356,10 +357,11 @@ class VerifyReport {
                                 "run of the model: the run's counterexample\n",
                                 file_name(*files_[r].replay));
     const TlcCheckRun* own = first_of(record, TlcModule::Own);
-    std::string what = loose->result == TlcResult::Counterexample
-                           ? "trovlet verify: this counterexample may be no run of the model"
-                           : "trovlet verify: TLC failed here";
-    if (replay && !replay->tlc.stopped && !replay->tlc.timed_out && replay->result == TlcResult::Ok)
+    std::string what = "trovlet verify: TLC failed here";
+    if (loose->result == TlcResult::Counterexample)
+      what = "trovlet verify: this counterexample may be no run of the model";
+    if (loose->result == TlcResult::NoStart) what = "trovlet verify: TLC found no state to start in here";
+    if (replay_found_none(replay))
       what += fmt::format("; replayed on the run's own module ({}), it broke nothing there",
                           file_name(*files_[r].replay));
     const std::string own_file = file_name(files_[r].own);
@@ -388,7 +390,7 @@ class VerifyReport {
     if (decided_by(record, TlcModule::Replay))
       return text + "trovlet verify: a fair run of the model that follows the looser module's counterexample: the "
                     "run's counterexample\n";
-    if (replay->result != TlcResult::Ok) return text + "trovlet verify: TLC failed here; the run's own module decided\n";
+    if (!replay_found_none(replay)) return text + "trovlet verify: TLC failed here; the run's own module decided\n";
     return text + "trovlet verify: no run of the model that follows the looser module's counterexample broke the "
                   "rule here; the run's own module decided\n";
   }
@@ -443,6 +445,14 @@ class VerifyReport {
         if (tlc.tlc.timed_out)
           blocks.push_back(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
                                        time_limit_.count(), spec));
+        else if (!tlc.tlc.stopped && tlc.result == TlcResult::NoStart)
+          blocks.push_back(fmt::format(
+              "TLC found no state to start in (spec: {}): no state meets the module's Init, so it checked no run, "
+              "and an empty run breaks no rule\n"
+              "  hint: the rows there from the start, their relations and their columns' first values must fit "
+              "together: find the conjunct of Init no state meets, and change the model there (make a relation "
+              "optional, give a column a default, or let a use case create the rows)",
+              spec));
         else if (!tlc.tlc.stopped && tlc.result == TlcResult::ToolError)
           blocks.push_back(fmt::format("{} (spec: {})\n{}",
                                        tlc.tlc.status != 0 ? "TLC tool failed without a model violation"
@@ -529,6 +539,8 @@ class VerifyReport {
       case CheckOutcome::Broken: return "broken: " + text;
       case CheckOutcome::TimedOut: return fmt::format("no verdict in {} s: {}", time_limit_.count(), text);
       case CheckOutcome::ToolFailed: return fmt::format("not decided: {}: TLC failed on its run", text);
+      case CheckOutcome::NoStart:
+        return fmt::format("not decided: {}: its run has no start state, so TLC checked no run of it", text);
       case CheckOutcome::StoppedAt:
         if (verdict.stopped_at_check)
           return fmt::format("not decided: {}: its run stopped at {}, broken first", text,
@@ -540,6 +552,13 @@ class VerifyReport {
       case CheckOutcome::Ended: return fmt::format("not decided: {}: {} ended its run", text, ended_by());
     }
     return text;
+  }
+
+  // The replay went to its end and found no run of the model that follows
+  // the trace: none breaks the rule, or none starts where the trace does.
+  static bool replay_found_none(const TlcCheckRun* replay) {
+    return replay && !replay->tlc.stopped && !replay->tlc.timed_out &&
+           (replay->result == TlcResult::Ok || replay->result == TlcResult::NoStart);
   }
 
   static const TlcCheckRun* first_of(const RunRecord& record, TlcModule module) {
@@ -694,6 +713,7 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
       print_stderr("tlc_result: counterexample\n");
       return Error(report.failure(printed, all_rules));
     case TlcResult::ToolError:
+    case TlcResult::NoStart:
       print_stderr("tlc_result: tool_error\n");
       return Error(report.failure(printed, all_rules));
     case TlcResult::Ok: break;

@@ -138,10 +138,13 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     TlaLink link{member_id,         model.entities.get(owner).id, names.claim(variable), member_entity->second->id_set,
                  owner_entity->second->id_set, member,                owner,                 predicate.optional && kind != TlaLinkKind::Related,
                  kind};
-    // A 1:1 partner is taken as a row of either side is made: rows there
-    // from the start have none where the other side's rows come later.
-    link.chosen_at_creation = member_entity->second->created ||
-                              (kind == TlaLinkKind::Partner && owner_entity->second->created);
+    // A row there from the start relates only to rows there from the
+    // start: where the other side's rows are all made later, a 1:1 row has
+    // no partner (one is taken as a row of either side is made) and a row of
+    // an optional relation has no owner. A mandatory owner keeps the row of
+    // the other side it names, which it belongs to once that row is made.
+    const bool none_at_start = kind == TlaLinkKind::Partner || (kind == TlaLinkKind::Owner && link.optional);
+    link.chosen_at_creation = member_entity->second->created || (owner_entity->second->created && none_at_start);
     link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
       warnings.push_back(tla_partner_may_lack(member_id, model.entities.get(owner).id, member == owner));
@@ -574,6 +577,27 @@ std::unordered_set<EntityKey> related_entities(const Model& model) {
   return related;
 }
 
+// Rows there from the start of two entities a mandatory 1:1 joins are
+// partners, each with one no other row has: where one side holds two rows,
+// so does the other, or the module would have no state to start in. The
+// entities of `two`, and each joined so to one of them.
+void add_start_partners(const Model& model, const TlaIndex& index, std::unordered_set<EntityKey>& two) {
+  for (bool grew = !two.empty(); grew;) {
+    grew = false;
+    for (const Predicate& predicate : model.predicates) {
+      const std::optional<TlaRelationSides> sides = tla_relation_sides(predicate);
+      if (!sides || sides->kind != TlaLinkKind::Partner || predicate.optional || index.created.count(sides->member) ||
+          index.created.count(sides->owner))
+        continue;
+      if (two.count(sides->member) != two.count(sides->owner)) {
+        two.insert(sides->member);
+        two.insert(sides->owner);
+        grew = true;
+      }
+    }
+  }
+}
+
 TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector<EntityLifecycle>& lifecycles,
                     bool include_data_axes, TlaRows rows, const std::set<EntityKey>* two_rows, TlaNameTable& names,
                     std::vector<std::string>& warnings) {
@@ -589,6 +613,10 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   if (rows == TlaRows::Related)
     related = two_rows ? std::unordered_set<EntityKey>(two_rows->begin(), two_rows->end()) : related_entities(model);
   const bool every_row = spans && rows == TlaRows::Every;
+  if (tla.multi_instance && !every_row) {
+    related.insert(index.second_row.begin(), index.second_row.end());
+    add_start_partners(model, index, related);
+  }
   TlaBuildContext context{model,    index,   axes,  include_data_axes, tla.multi_instance,
                           every_row, related, names, warnings};
   // Null of a nullable integer column: a name the module defines.

@@ -25,7 +25,8 @@ struct TlaBuildContext {
   // InstanceCount rows, not only those of TlaIndex::second_row.
   bool rule_spans_entities = false;
   // Otherwise, beside those of TlaIndex::second_row, the entities that have
-  // InstanceCount rows: those the rules over several entities relate.
+  // InstanceCount rows: those the rules over several entities relate, and
+  // the partners a mandatory 1:1 gives any of them from the start.
   const std::unordered_set<EntityKey>& related;
   TlaNameTable& names;
   std::vector<std::string>& warnings;

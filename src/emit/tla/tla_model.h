@@ -207,10 +207,11 @@ struct TlaLink {
   TlaLinkKind kind = TlaLinkKind::Owner;
   // For partners: the conjunct of Init that keeps them apart.
   std::optional<std::string> distinct = std::nullopt;
-  // The member side is made by use cases (for partners, and the flag of a
-  // 1:1, either side): a row takes its relation when made, and one not
-  // made (or deleted) holds none, written 0 (the empty set for N:M, FALSE
-  // for a flag).
+  // The member side is made by use cases (for partners, the flag of a 1:1
+  // and an optional owner, either side): a row takes its relation when
+  // made, and one not made (or deleted), or there from the start while the
+  // other side's rows are all made later, holds none, written 0 (the empty
+  // set for N:M, FALSE for a flag).
   bool chosen_at_creation = false;
   // Rows of the other side may be deleted: a member whose row is deleted
   // relates to none from then on.

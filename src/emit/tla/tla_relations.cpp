@@ -525,9 +525,10 @@ void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>&
                  context.names.claim(fmt::format("{}_of_{}", sanitize_tla_ident(member->entity_id),
                                                  sanitize_tla_ident(owner->entity_id))),
                  "", "", member_key, owner_key, true, TlaLinkKind::Belongs};
-    // A 1:1 partner is taken as a row of either side is made: a row there
-    // from the start has none where the other side's rows come later.
-    flag.chosen_at_creation = member->created || (one_to_one && owner->created);
+    // A row there from the start relates only to a row there from the
+    // start: it belongs to none where the owner's rows come later (a 1:1
+    // partner is then taken as a row of either side is made).
+    flag.chosen_at_creation = member->created || owner->created;
     flag.loses_owner = context.index.deleted.count(owner_key) != 0;
     // A new member row may belong to the owner row or not, never while that
     // row is not made as the run leaves it.

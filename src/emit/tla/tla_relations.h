@@ -54,8 +54,8 @@ std::string tla_partner_may_lack(std::string_view first, std::string_view second
 // chosen as the member row is made (it may belong to the owner row only
 // where that row is made as the run leaves it) and, for a 1:1, as the owner
 // row is made (the member row, made with no partner, may take it); any at
-// the start for a row there from the start (false for a 1:1 where the other
-// side's rows come later), and false once either row is deleted. A run that
+// the start for a row there from the start (false where the other side's
+// rows come later), and false once either row is deleted. A run that
 // ties the two rows sets it true as it makes the member row.
 void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,
                          std::vector<TlaLink>& links);
