@@ -180,8 +180,7 @@ class CrossDefinitions {
     if (!scope) return fail("cross_forbidden", scope.error());
     Result<std::string> condition = tla_condition_formula(constraint.condition, exported_, *scope, context_.model);
     if (!condition) return fail("cross_forbidden", condition.error());
-    std::optional<std::string> along =
-tla_along_binding(constraint.along, *scope, along_context());
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context());
     const std::string prefix = tla_forall_prefix(*scope);
     const std::optional<std::string> bound = bound_instances(*scope, along);
     std::string body = bound ? fmt::format("{}: ({}) => ~({})", prefix, *bound, *condition)
@@ -199,8 +198,7 @@ tla_along_binding(constraint.along, *scope, along_context());
     if (!when) return fail("cross_invariant", when.error());
     Result<std::string> then = tla_condition_formula(constraint.then, exported_, *scope, context_.model);
     if (!then) return fail("cross_invariant", then.error());
-    std::optional<std::string> along =
-tla_along_binding(constraint.along, *scope, along_context());
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context());
     const std::string prefix = tla_forall_prefix(*scope);
     const std::string implication = fmt::format("({}) => ({})", *when, *then);
     const std::optional<std::string> bound = bound_instances(*scope, along);
