@@ -1342,10 +1342,40 @@ class Explorer {
     return true;
   }
 
-  bool along_holds(const State& s, const Binding& b, const std::vector<size_t>& along) const {
-    for (size_t k = 0; k + 1 < along.size(); ++k)
-      if (b[along[k]] >= 0 && b[along[k + 1]] >= 0 && !related(s, b, along[k], along[k + 1])) return false;
-    return true;
+  // Row `x` of entity `e` and row `y` of the other side of link `l` are
+  // related; `e` is the member side where the link is of an entity with itself.
+  bool joined(const State& s, size_t l, size_t e, int x, int y) const {
+    return model_.links[l].member == e ? linked(s, l, x, y) : linked(s, l, y, x);
+  }
+
+  // The rule's rows lie on its `.along(...)` path: each two neighbours are
+  // related through the one relation that joins them, and a place of an
+  // entity the rule does not bind is some made row of it, each place its
+  // own. A pair no relation joins, or several, does not say which rows: the
+  // path then relates every combination of the rule's rows.
+  bool along_holds(const State& s, const Binding& b, const Rule& rule) const {
+    const std::vector<size_t>& path = rule.along;
+    if (path.size() < 2) return true;
+    std::vector<size_t> links;
+    for (size_t k = 0; k + 1 < path.size(); ++k) {
+      const std::vector<size_t> joining = links_joining(path[k], path[k + 1]);
+      if (joining.size() != 1) return true;
+      links.push_back(joining.front());
+    }
+    std::vector<int> rows(path.size(), -1);
+    std::function<bool(size_t)> place = [&](size_t k) {
+      if (k == path.size()) return true;
+      const size_t e = path[k];
+      const bool bound = std::find(rule.entities.begin(), rule.entities.end(), e) != rule.entities.end();
+      for (int i = 0; i < model_.entities[e].instances; ++i) {
+        if (bound ? i != b[e] : !made(s, e, i)) continue;
+        if (k > 0 && !joined(s, links[k - 1], path[k - 1], rows[k - 1], i)) continue;
+        rows[k] = i;
+        if (place(k + 1)) return true;
+      }
+      return false;
+    };
+    return place(0);
   }
 
   // The state breaks the rule (rules over steps, and liveness, are judged elsewhere).
@@ -1355,13 +1385,13 @@ class Explorer {
       case PlainRuleKind::Forbidden:
       case PlainRuleKind::CrossForbidden:
         return any_binding(s, rule.entities,
-                           [&](const Binding& b) { return along_holds(s, b, rule.along) && all_hold(s, b, rule.when); });
+                           [&](const Binding& b) { return along_holds(s, b, rule) && all_hold(s, b, rule.when); });
       case PlainRuleKind::Required:
         return any_binding(s, rule.entities, [&](const Binding& b) { return !all_hold(s, b, rule.when); });
       case PlainRuleKind::Invariant:
       case PlainRuleKind::CrossInvariant:
         return any_binding(s, rule.entities, [&](const Binding& b) {
-          return along_holds(s, b, rule.along) && all_hold(s, b, rule.when) && !all_hold(s, b, rule.then);
+          return along_holds(s, b, rule) && all_hold(s, b, rule.when) && !all_hold(s, b, rule.then);
         });
       case PlainRuleKind::Exclusive:
         return any_binding(s, rule.entities, [&](const Binding& b) {

@@ -105,6 +105,12 @@
 //   that defaults to now holds the day its row is made; dates written out
 //   keep their order (apart from now, whose day the model does not give);
 //   each string default is a string of its own.
+// - a forbidden or invariant over several entities asks of each tuple of
+//   made rows, one per entity it binds, or, with .along(...), of those its
+//   path joins: each two neighbours related through the one relation that
+//   joins them, a place of an entity the rule does not bind being some made
+//   row of it (each place its own); a pair no relation joins, or several,
+//   does not say which rows, and the rule then asks of every tuple;
 // - eventually and leads_to ask of each tuple of rows (one per entity they
 //   name) where each two of those rows that one relation joins are related
 //   (two joined by none, or by several, may be any two), from the moment

@@ -89,8 +89,11 @@ property ReviewEnds leads_to(Doc.status == review, Doc.status == approved)
 
 // A rental made with a payment that fails is open, and paid in the end; one
 // made with a payment that goes through is taken back. Every failed
-// payment's own rental is paid; another rental may never be.
-std::string rentals(const std::string& relations) {
+// payment's own rental is paid; another rental may never be. The rule over
+// both holds of a failed payment's own rental, and `forbidden` gives it in
+// place of that rule.
+std::string rentals(const std::string& relations,
+                    const std::string& forbidden = "Payment.status == failed, Rental.status == returned") {
   return R"(entity Payment "Payment" {
   id: Int @pk
   status: Enum(pending, failed, ok) @default(pending)
@@ -119,7 +122,7 @@ transitions(Payment.status, Failed, pending -> failed)
 transitions(Payment.status, WentThrough, pending -> ok)
 transitions(Rental.status, Returned, open -> returned)
 transitions(Rental.status, Paid, open -> paid)
-forbidden(Payment, Rental, Payment.status == failed, Rental.status == returned).along(Payment, Rental)
+forbidden(Payment, Rental, )" + forbidden + R"().along(Payment, Rental)
 property FailedIsPaid leads_to(Payment.status == failed, Rental.status == paid)
 )";
 }
@@ -147,9 +150,14 @@ TEST_F(VerifyFairness, PerRowAndOverRelatedRows) {
        {"property ReviewEnds leads_to(Doc.status == review, Doc.status == approved)"}},
       {"a failed payment's own rental is paid: read over related rows, the property holds",
        rentals("relate(Payment, Rental, 1:1)"), "ok", {}},
-      {"joined by two relations, the rows are read over every pair, and a returned rental is never paid",
-       rentals("relate(Payment, Rental, 1:1)\nrelate(Rental, Payment, N:1)"), "violated",
-       {"property FailedIsPaid leads_to(Payment.status == failed, Rental.status == paid)"},
+      {"joined by two relations, the rows are read over every pair, and a returned rental is never paid; so is the "
+       "rule along them, which holds of every pair (no payment made is pending)",
+       rentals("relate(Payment, Rental, 1:1)\nrelate(Rental, Payment, N:1)",
+               "Payment.status == pending, Rental.status == paid"),
+       "violated", {"property FailedIsPaid leads_to(Payment.status == failed, Rental.status == paid)"},
+       "warning: tla export: .along(Payment, Rental): several relations join Payment and Rental, `relate(Payment, "
+       "Rental, 1:1)` and `relate(Rental, Payment, N:1)`, and the path does not say which; quantifying over instance "
+       "product\n"
        "warning: tla export: property FailedIsPaid reads rows of Payment and Rental over every pair of them: several "
        "relations join Payment and Rental, `relate(Payment, Rental, 1:1)` and `relate(Rental, Payment, N:1)`, and the "
        "property does not say which\n"},

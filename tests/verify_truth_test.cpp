@@ -619,6 +619,43 @@ TEST(PlainExplorer, AsksNoHasOfARowARowBeyondThoseHeldBelongsTo) {
   for (const VerdictCase& c : cases) expect_verdicts(c);
 }
 
+// A rule's `.along(...)` path relates its rows through rows of every entity
+// on it: each two neighbours through the one relation that joins them, a
+// place of an entity the rule does not bind being some made row of it, each
+// place its own. A pair no relation joins says nothing of which rows: the
+// rule then asks of every combination of its rows.
+TEST(PlainExplorer, ReadsAPathThroughOtherEntities) {
+  using V = testing::PlainVerdict;
+  // Pick joins a courier and an order by the delivery it makes of both, and
+  // Deliver moves the three on together; two couriers, two orders.
+  const std::string deliveries =
+      "entity Courier \"C\" {\n  id: Int @pk\n  status: Enum(idle, busy, done)\n}\n"
+      "entity Order \"O\" {\n  id: Int @pk\n  status: Enum(placed, taken, delivered)\n}\n"
+      "entity Delivery \"D\" {\n  id: Int @pk\n  status: Enum(open, closed)\n}\n"
+      "usecase Hire \"H\"\nusecase Place \"P\"\nusecase Pick \"K\"\nusecase Deliver \"V\"\n"
+      "event Picked \"K\"\nevent Delivered \"V\"\n"
+      "creates(Hire, Courier)\ncreates(Place, Order)\ncreates(Pick, Delivery)\nraises(Pick, Picked)\n"
+      "updates(Deliver, Delivery)\nraises(Deliver, Delivered)\n"
+      "transitions(Courier.status, Picked, idle -> busy)\ntransitions(Order.status, Picked, placed -> taken)\n"
+      "transitions(Courier.status, Delivered, busy -> done)\ntransitions(Order.status, Delivered, taken -> delivered)\n"
+      "transitions(Delivery.status, Delivered, open -> closed)\n";
+  const std::string joined = "relate(Delivery, Courier, N:1)\nrelate(Delivery, Order, 1:1)\n";
+  const std::string rule = "invariant(Courier, Order).when(Courier.status == busy).then(Order.status == taken)";
+  const VerdictCase cases[] = {
+      {"a busy courier's order, joined by its delivery, is taken", deliveries + joined + rule +
+       ".along(Courier, Delivery, Order)\n", {V::Holds}},
+      {"as the path is written backwards", deliveries + joined + rule + ".along(Order, Delivery, Courier)\n",
+       {V::Holds}},
+      {"an order no delivery joins to the busy courier is placed, or delivered by another",
+       deliveries + joined + rule + "\n", {V::Violated}},
+      {"a pair no relation joins says nothing of which rows", deliveries + "relate(Delivery, Courier, N:1)\n" + rule +
+       ".along(Courier, Delivery, Order)\n", {V::Violated}},
+      {"a longer path: the busy courier's own delivery, its order, and the delivery of that order",
+       deliveries + joined + rule + ".along(Courier, Delivery, Order, Delivery, Courier)\n", {V::Holds}},
+  };
+  for (const VerdictCase& c : cases) expect_verdicts(c);
+}
+
 // An eventually or leads_to over two entities one relation joins asks of
 // related rows only; over two joined by none, of every pair. It is read with
 // two rows of each entity it names (one row of each for a property of one

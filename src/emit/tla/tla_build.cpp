@@ -183,8 +183,7 @@ class CrossDefinitions {
     if (!scope) return fail("cross_forbidden", scope.error());
     Result<std::string> condition = tla_condition_formula(constraint.condition, exported_, *scope, context_.model);
     if (!condition) return fail("cross_forbidden", condition.error());
-    std::optional<std::string> along =
-        tla_along_binding(constraint.along, *scope, links_, context_.model, context_.warnings);
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context());
     const std::string prefix = tla_forall_prefix(*scope);
     const std::optional<std::string> bound = bound_instances(*scope, along);
     std::string body = bound ? fmt::format("{}: ({}) => ~({})", prefix, *bound, *condition)
@@ -202,8 +201,7 @@ class CrossDefinitions {
     if (!when) return fail("cross_invariant", when.error());
     Result<std::string> then = tla_condition_formula(constraint.then, exported_, *scope, context_.model);
     if (!then) return fail("cross_invariant", then.error());
-    std::optional<std::string> along =
-        tla_along_binding(constraint.along, *scope, links_, context_.model, context_.warnings);
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context());
     const std::string prefix = tla_forall_prefix(*scope);
     const std::string implication = fmt::format("({}) => ({})", *when, *then);
     const std::optional<std::string> bound = bound_instances(*scope, along);
@@ -298,6 +296,10 @@ class CrossDefinitions {
     collect_int_literals(constraint.where, literals);
     add(fmt::format("Quantifier_{}", n), RuleRef{RuleTable::Quantifier, static_cast<uint32_t>(n)}, std::move(body), literals,
         out);
+  }
+
+  AlongContext along_context() const {
+    return {exported_, links_, context_.index, context_.names, context_.model, context_.warnings};
   }
 
   // What binds the instances of a cross-entity formula: the instances made,
@@ -753,6 +755,8 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
     for (EntityKey entity : constraint.entities) add(entity);
   for (const MultiEntityInvariant& constraint : model.multi_entity_invariants)
     for (EntityKey entity : constraint.entities) add(entity);
+  // A path through an entity the rule does not name reads its rows.
+  for (EntityKey entity : index.on_paths) add(entity);
   for (const AfterAssertion& assertion : model.after_assertions)
     for (EntityKey entity : assertion.entities) add(entity);
   for (const InvariantRule& rule : model.invariant_rules) add(rule.entity);

@@ -1,5 +1,7 @@
 #include "emit/tla/tla_conditions.h"
 
+#include <set>
+
 #include <fmt/format.h>
 
 #include "core/check/comparison.h"
@@ -287,27 +289,55 @@ std::string tla_forall_prefix(const BinderScope& scope) {
 }
 
 std::optional<std::string> tla_along_binding(const std::optional<std::vector<EntityKey>>& along,
-                                             const BinderScope& scope, const LinkIndex& links, const Model& model,
-                                             std::vector<std::string>& warnings) {
+                                             const BinderScope& scope, const AlongContext& context) {
   if (!along || along->size() < 2) return std::nullopt;
-  std::vector<std::string> joins;
-  for (size_t i = 0; i + 1 < along->size(); ++i) {
-    const EntityKey a = (*along)[i], b = (*along)[i + 1];
-    auto bound_a = scope.find(a), bound_b = scope.find(b);
-    if (bound_a == scope.end() || bound_b == scope.end()) return std::nullopt;
-    const TlaLink* link = links.find(a, b);
-    if (!link) {
-      warnings.push_back(fmt::format(".along({}, {}): no relate N:1/1:N link; quantifying over instance product",
-                                     model.entities.get(a).id, model.entities.get(b).id));
-      return std::nullopt;
+  const std::vector<EntityKey>& path = *along;
+  const auto id = [&](EntityKey key) -> const std::string& { return context.model.entities.get(key).id; };
+  const auto unread = [&](std::string why) {
+    context.warnings.push_back(fmt::format("{}; quantifying over instance product", why));
+    return std::nullopt;
+  };
+  // The row each place on the path stands for: the rule's own, or some made
+  // row of an entity the rule does not bind, one per place.
+  std::vector<std::string> binders, ranges, joins;
+  std::set<EntityKey> ranged;
+  for (EntityKey key : path) {
+    if (auto bound = scope.find(key); bound != scope.end()) {
+      binders.push_back(bound->second.binder);
+      continue;
     }
-    // The relation is a function of the member side's instance.
-    const bool a_is_member = link->member_key == a;
-    const std::string& member = (a_is_member ? bound_a : bound_b)->second.binder;
-    const std::string& owner = (a_is_member ? bound_b : bound_a)->second.binder;
-    joins.push_back(tla_link_condition(*link, member, owner));
+    auto held = context.exported.find(key);
+    if (held == context.exported.end()) {
+      std::vector<std::string> ids;
+      for (EntityKey on_path : path) ids.push_back(id(on_path));
+      return unread(fmt::format(".along({}): the module holds no rows of {}", fmt::join(ids, ", "), id(key)));
+    }
+    const TlaEntity& entity = *held->second;
+    binders.push_back(ranged.insert(key).second ? entity.binder : context.names.claim(entity.binder + "_2"));
+    ranges.push_back(fmt::format("{} \\in {}", binders.back(), entity.id_set));
+    if (entity.made) joins.push_back(fmt::format("{}[{}]", *entity.made, binders.back()));
   }
-  return join_atoms(joins);
+  for (size_t i = 0; i + 1 < path.size(); ++i) {
+    const EntityKey a = path[i], b = path[i + 1];
+    const std::vector<const Predicate*>& relations = context.index.relations_between(a, b);
+    if (relations.size() > 1) {
+      std::vector<std::string> written;
+      for (const Predicate* relation : relations)
+        written.push_back(fmt::format("`{}`", tla_relation_text(context.model, *relation)));
+      const std::string last = written.back();
+      written.pop_back();
+      return unread(fmt::format(".along({0}, {1}): several relations join {0} and {1}, {2} and {3}, and the path "
+                                "does not say which",
+                                id(a), id(b), fmt::join(written, ", "), last));
+    }
+    const TlaLink* link = context.links.find(a, b);
+    if (!link) return unread(fmt::format(".along({}, {}): no relate N:1/1:N link", id(a), id(b)));
+    // The relation is a function of the member side's row.
+    const bool a_is_member = link->member_key == a;
+    joins.push_back(tla_link_condition(*link, binders[a_is_member ? i : i + 1], binders[a_is_member ? i + 1 : i]));
+  }
+  if (ranges.empty()) return join_atoms(joins);
+  return fmt::format("(\\E {}: {})", fmt::join(ranges, ", "), join_atoms(joins));
 }
 
 std::string tla_proposition_column(const ConditionAtom::Compare& compare) {

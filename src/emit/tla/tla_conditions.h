@@ -17,6 +17,8 @@
 
 namespace trovlet {
 
+class TlaNameTable;
+
 // An Enum variant quoted, TRUE or FALSE, an integer in decimal, "null" or
 // "present" quoted.
 std::string tla_string_literal(const EffectValue& value);
@@ -76,10 +78,23 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
                                           const BinderScope& scope, const Model& model);
 // "\A o \in Order_Ids, c \in Customer_Ids" in scope order.
 std::string tla_forall_prefix(const BinderScope& scope);
-// The `.along(...)` join through the owner functions, or none.
+// What the `.along(...)` join reads beyond the rule's own rows: the rows
+// and relations the module holds, and the names it may bind.
+struct AlongContext {
+  const ExportedEntities& exported;
+  const LinkIndex& links;
+  const TlaIndex& index;
+  TlaNameTable& names;
+  const Model& model;
+  std::vector<std::string>& warnings;
+};
+// The `.along(...)` join: each two neighbours on the path related through
+// the one relation that joins them, the rule's rows by their binders, and a
+// place of an entity the rule does not bind read as some made row of it.
+// None where a pair has no relation or several, with a warning: the rule is
+// then read over every combination of its rows.
 std::optional<std::string> tla_along_binding(const std::optional<std::vector<EntityKey>>& along,
-                                             const BinderScope& scope, const LinkIndex& links, const Model& model,
-                                             std::vector<std::string>& warnings);
+                                             const BinderScope& scope, const AlongContext& context);
 
 // The variable column of the proposition a qualified comparison stands for
 // where an effect drives it: "__cmp:" and its key text.

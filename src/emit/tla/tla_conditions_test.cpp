@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/testing/statement_tables.h"
+#include "emit/tla/tla_names.h"
 
 namespace trovlet {
 namespace {
@@ -148,32 +149,58 @@ TEST(TlaConditions, CrossEntityFormulas) {
 
 TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   testing::BuiltModel built = testing::build_text(
-      "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk }\nentity Memo \"M\" { id: Int @pk }\n");
+      "entity Customer \"C\" { id: Int @pk }\nentity Order \"O\" { id: Int @pk }\nentity Memo \"M\" { id: Int @pk }\n"
+      "entity Tag \"T\" { id: Int @pk }\nentity Note \"N\" { id: Int @pk }\n"
+      "relate(Order, Customer, N:1)\nrelate(Memo, Order, N:1)\nrelate(Tag, Memo, N:1)\nrelate(Memo, Tag, 1:1)\n"
+      "relate(Note, Customer, N:1)\n");
   const Model& model = built.build.model;
   const EntityKey customer = model.entities.key_at(0), order = model.entities.key_at(1),
-                  memo = model.entities.key_at(2);
-  TlaEntity c, o, m;
+                  memo = model.entities.key_at(2), tag = model.entities.key_at(3), note = model.entities.key_at(4);
+  const TlaIndex index = build_tla_index(model);
+  TlaEntity c, o, m, t;
   c.binder = "c";
   o.binder = "o";
+  o.id_set = "Order_Ids";
+  o.made = "Order_made";
   m.binder = "m";
+  t.binder = "t";
+  const ExportedEntities exported{{customer, &c}, {order, &o}, {memo, &m}, {tag, &t}};
   const BinderScope scope{{customer, {&c, "c"}}, {order, {&o, "o"}}, {memo, {&m, "m"}}};
   const std::vector<TlaLink> link_list{
-      {"Order", "Customer", "Order_owner", "Order_Ids", "Customer_Ids", order, customer}};
+      {"Order", "Customer", "Order_owner", "Order_Ids", "Customer_Ids", order, customer},
+      {"Memo", "Order", "Memo_owner", "Memo_Ids", "Order_Ids", memo, order},
+      {"Tag", "Memo", "Tag_owner", "Tag_Ids", "Memo_Ids", tag, memo}};
   const LinkIndex links(link_list);
   std::vector<std::string> warnings;
+  TlaNameTable names;
+  const AlongContext along{exported, links, index, names, model, warnings};
   // The owner function applies to the many side, in either order written.
-  EXPECT_EQ(tla_along_binding(std::vector{order, customer}, scope, links, model, warnings), "Order_owner[o] = c");
-  EXPECT_EQ(tla_along_binding(std::vector{customer, order}, scope, links, model, warnings), "Order_owner[o] = c");
-  EXPECT_EQ(tla_along_binding(std::vector{order}, scope, links, model, warnings), std::nullopt);
-  EXPECT_EQ(tla_along_binding(std::nullopt, scope, links, model, warnings), std::nullopt);
-  BinderScope without_customer = scope;
-  without_customer.erase(customer);
-  EXPECT_EQ(tla_along_binding(std::vector{order, customer}, without_customer, links, model, warnings), std::nullopt);
+  EXPECT_EQ(tla_along_binding(std::vector{order, customer}, scope, along), "Order_owner[o] = c");
+  EXPECT_EQ(tla_along_binding(std::vector{customer, order}, scope, along), "Order_owner[o] = c");
+  EXPECT_EQ(tla_along_binding(std::vector{order}, scope, along), std::nullopt);
+  EXPECT_EQ(tla_along_binding(std::nullopt, scope, along), std::nullopt);
+  // A place of an entity the rule does not bind is some made row of it, one
+  // per place, each joined to its neighbours.
+  BinderScope ends = scope;
+  ends.erase(order);
+  EXPECT_EQ(tla_along_binding(std::vector{customer, order, memo}, ends, along),
+            "(\\E o \\in Order_Ids: Order_made[o] /\\ Order_owner[o] = c /\\ Memo_owner[m] = o)");
+  EXPECT_EQ(tla_along_binding(std::vector{memo, order, customer, order, memo}, ends, along),
+            "(\\E o \\in Order_Ids, o_2 \\in Order_Ids: Order_made[o] /\\ Order_made[o_2] /\\ Memo_owner[m] = o /\\ "
+            "Order_owner[o] = c /\\ Order_owner[o_2] = c /\\ Memo_owner[m] = o_2)");
   EXPECT_TRUE(warnings.empty());
-  // A pair without a link ends the join, even after one with a link.
-  EXPECT_EQ(tla_along_binding(std::vector{customer, order, memo}, scope, links, model, warnings), std::nullopt);
+  // A pair without a link ends the join, even after one with a link; so does
+  // a pair several relations join, and a place of rows the module does not hold.
+  EXPECT_EQ(tla_along_binding(std::vector{customer, order, memo, customer}, scope, along), std::nullopt);
+  EXPECT_EQ(tla_along_binding(std::vector{order, memo, tag}, scope, along), std::nullopt);
+  EXPECT_EQ(tla_along_binding(std::vector{memo, order, customer, note}, scope, along), std::nullopt);
   EXPECT_EQ(warnings,
-            std::vector<std::string>{".along(Order, Memo): no relate N:1/1:N link; quantifying over instance product"});
+            (std::vector<std::string>{
+                ".along(Memo, Customer): no relate N:1/1:N link; quantifying over instance product",
+                ".along(Memo, Tag): several relations join Memo and Tag, `relate(Tag, Memo, N:1)` and "
+                "`relate(Memo, Tag, 1:1)`, and the path does not say which; quantifying over instance product",
+                ".along(Memo, Order, Customer, Note): the module holds no rows of Note; quantifying over instance "
+                "product"}));
 }
 
 }  // namespace

@@ -170,6 +170,9 @@ struct TlaIndex {
   // predicate order, by the pair (the smaller key first): one run ties the
   // rows of a pair that exactly one of them joins.
   std::map<std::pair<EntityKey, EntityKey>, std::vector<const Predicate*>> relations;
+  // The entities on the `.along(...)` path of a rule over several entities:
+  // the rule reads their rows and relations, even where they hold no column.
+  std::unordered_set<EntityKey> on_paths;
 
   const EntityStatements& statements(EntityKey entity) const;
   // The statements joining `a` and `b`; none for an entity with itself.

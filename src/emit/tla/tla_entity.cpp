@@ -761,8 +761,9 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   // A quantifier ranges over the rows of E, which needs no column: the rows
   // made and not deleted, or, where nothing makes or deletes them, the rows
   // there from the start, which never change; the rule then reads only the
-  // relation.
-  const bool counted = std::any_of(context.model.quantified_constraints.begin(),
+  // relation. So does a rule's `.along(...)` path through E.
+  const bool counted = context.index.on_paths.count(lifecycle.entity) ||
+                       std::any_of(context.model.quantified_constraints.begin(),
                                    context.model.quantified_constraints.end(), [&](const QuantifiedConstraint& q) {
                                      return q.to_entity == lifecycle.entity || q.from_entity == lifecycle.entity;
                                    });

@@ -778,13 +778,29 @@ TEST(TlaExport, MultiInstance) {
       "transitions(Order.status, Pay, open -> paid)\n";
   const ExportCase cases[] = {
       {"an unqualified column quantifies over every entity; the binder prefix follows declaration order",
-       shop + "relate(Order, Customer, N:1)\nrelate(Order, Customer, 1:1)\n"
+       shop + "relate(Order, Customer, N:1)\n"
               "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Customer, Order)\n"
               "property P always(rush == false)\n",
        {"VARIABLES Customer_status, Order_status, Order_rush, Order_owner",
         "CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: (Order_owner[o] = c) => "
         "~(Order_status[o] = \"paid\" /\\ Customer_status[c] = \"new\")",
         "P == [](\\A c \\in Customer_Ids, o \\in Order_Ids: Order_rush[o] = FALSE)"},
+       {}},
+      {"the first of two relations is the pair's function; an along pair the two join reads every pair",
+       shop + "relate(Order, Customer, N:1)\nrelate(Order, Customer, 1:1)\n"
+              "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Customer, Order)\n",
+       {"VARIABLES Customer_status, Order_status, Order_rush, Order_owner",
+        "CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: ~(Order_status[o] = \"paid\" /\\ "
+        "Customer_status[c] = \"new\")"},
+       {".along(Customer, Order): several relations join Customer and Order, `relate(Order, Customer, N:1)` and "
+        "`relate(Order, Customer, 1:1)`, and the path does not say which; quantifying over instance product"}},
+      {"a path through an entity the rule does not name reads some row of it, held by its rows alone",
+       shop + "entity Memo \"M\" { id: Int @pk }\nrelate(Memo, Customer, N:1)\nrelate(Memo, Order, N:1)\n"
+              "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Customer, Memo, Order)\n",
+       {"Memo_Ids == 1..InstanceCount", "  /\\ Memo_owner \\in [Memo_Ids -> Customer_Ids]",
+        "  /\\ Memo_owner_Order \\in [Memo_Ids -> Order_Ids]",
+        "CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: ((\\E m \\in Memo_Ids: Memo_owner[m] = c "
+        "/\\ Memo_owner_Order[m] = o)) => ~(Order_status[o] = \"paid\" /\\ Customer_status[c] = \"new\")"},
        {}},
       {"an along pair without a link",
        shop + "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Order, Customer)\n",

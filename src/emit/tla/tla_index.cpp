@@ -86,6 +86,10 @@ TlaIndex build_tla_index(const Model& model) {
     index.raisers[*event].push_back(*usecase);
     index.raised[*usecase].push_back(*event);
   }
+  for (const MultiEntityForbidden& rule : model.multi_entity_forbidden)
+    if (rule.along) index.on_paths.insert(rule.along->begin(), rule.along->end());
+  for (const MultiEntityInvariant& rule : model.multi_entity_invariants)
+    if (rule.along) index.on_paths.insert(rule.along->begin(), rule.along->end());
   for (auto [usecase, record] : model.usecases) {
     index.makes[usecase];
     index.deletes[usecase];
