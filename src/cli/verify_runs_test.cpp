@@ -192,8 +192,8 @@ TEST(CheckRuns, AForeseenBreakEndsNoOtherRunAndNoneEndsIt) {
   ASSERT_TRUE(dir.ok());
   const std::filesystem::path answers = dir->path();
   const std::filesystem::path tlc = answers / "tlc";
-  ASSERT_TRUE(write_file_atomic(tlc, "#!/bin/sh\nm=\"${3%.tla}\"\ncat \"" + answers.string() + "/$m.out\"\nexit $(cat \"" +
-                                         answers.string() + "/$m.status\")\n")
+  ASSERT_TRUE(write_file_atomic(tlc, "#!/bin/sh\nm=\"${3%.tla}\"\ncat \"" + answers.string() +
+                                         "/$m.out\"\nexit $(cat \"" + answers.string() + "/$m.status\")\n")
                   .ok());
   ASSERT_EQ(chmod(tlc.c_str(), 0700), 0);
   const std::string ok = "Model checking completed. No error has been found.\n";

@@ -547,7 +547,8 @@ class VerifyReport {
       case CheckOutcome::Broken:
         // An after-assertion a step of its use case contradicts: what that
         // step leaves is why.
-        if (!check.contradicted_by.empty()) return fmt::format("broken: {}: {}", text, terminal_text(check.contradicted_by));
+        if (!check.contradicted_by.empty())
+          return fmt::format("broken: {}: {}", text, terminal_text(check.contradicted_by));
         return "broken: " + text;
       case CheckOutcome::TimedOut: return fmt::format("no verdict in {} s: {}", time_limit_.count(), text);
       case CheckOutcome::ToolFailed: return fmt::format("not decided: {}: TLC failed on its run", text);

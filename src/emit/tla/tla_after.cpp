@@ -475,7 +475,8 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
     TlaProperty property{name, "", {}, rule};
     property.asks_nothing_of = fmt::format("{}", fmt::join(why_unasked, "; "));
     if (!mapper.left_otherwise().empty())
-      property.contradicted_by = fmt::format("{}'s step leaves {}", usecase, fmt::join(mapper.left_otherwise(), " and "));
+      property.contradicted_by =
+          fmt::format("{}'s step leaves {}", usecase, fmt::join(mapper.left_otherwise(), " and "));
     if (formula->steps) {
       const std::string steps = context.names.claim(name + "_steps");
       const std::string idle = context.names.claim(name + "_idle");

@@ -1493,8 +1493,9 @@ TEST(TlaExport, ContradictedAssertionsWhereVerifyChecksThem) {
     const TlaModel model = build_tla_model(built.build.model, entity_lifecycles(built.build.model), true, warnings,
                                            TlaRows::Every, nullptr, TlaContradictedAsserts::Checked);
     for (const std::string& warning : warnings) EXPECT_FALSE(is_fatal_tla_warning(warning)) << c.name << warning;
-    const auto property = std::find_if(model.properties.begin(), model.properties.end(),
-                                       [](const TlaProperty& p) { return p.rule && p.rule->table == RuleTable::After; });
+    const auto property =
+        std::find_if(model.properties.begin(), model.properties.end(),
+                     [](const TlaProperty& p) { return p.rule && p.rule->table == RuleTable::After; });
     ASSERT_NE(property, model.properties.end()) << c.name;
     EXPECT_EQ(property->contradicted_by, c.left) << c.name;
     const std::string module = render_tla_module("M", model, warnings);

@@ -215,13 +215,15 @@ TEST(TlaRuns, AContradictedAssertionRunsAlone) {
       {"cut by cone: not with the rule of the same cone", desk(rules), 0,
        {{"Forbidden_Agent_0", "Forbidden_Ticket_0"}, {"Forbidden_Lamp_0"}, {"AfterAssert_Close_0"}}},
       {"a form with one row of each, beside a rule over several entities", desk(rules + across), 1e9,
-       {{"Forbidden_Agent_0", "Forbidden_Lamp_0", "Forbidden_Ticket_0"}, {"CrossForbidden_0"}, {"AfterAssert_Close_0"}}},
+       {{"Forbidden_Agent_0", "Forbidden_Lamp_0", "Forbidden_Ticket_0"},
+        {"CrossForbidden_0"},
+        {"AfterAssert_Close_0"}}},
   };
   for (const Case& c : cases) {
     testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});
     ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << c.name << built.diagnostics;
-    const TlaExport out = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .split_above = c.split_above},
-                                   built.build.model, EmitOptions{}, "M");
+    const TlaEmitter emitter{.include_data_axes = true, .only_cone = true, .split_above = c.split_above};
+    const TlaExport out = emit_tla(emitter, built.build.model, EmitOptions{}, "M");
     for (const std::string& warning : out.warnings) EXPECT_FALSE(is_fatal_tla_warning(warning)) << c.name << warning;
     std::vector<std::vector<std::string>> checks;
     for (const TlaRunExport& run : out.runs) {
