@@ -348,7 +348,7 @@ std::vector<TlaModel> tla_one_run(const TlaModel& whole) {
     groups.push_back({i});
   }
   std::vector<TlaModel> runs;
-  for (std::vector<size_t>& group : groups) {
+  for (const std::vector<size_t>& group : groups) {
     // The checks run together where the first of them stands.
     TlaModel model = group.empty() ? with_checks(whole, places, together) : with_checks(whole, places, group);
     model.left_out = reduce_tla_to_cone(model);
