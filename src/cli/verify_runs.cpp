@@ -16,6 +16,14 @@ namespace {
 
 bool is_property(const TlaCheckName& check) { return check.rule && check.rule->table == RuleTable::Property; }
 
+// A run of contradicted after-assertions only: its counterexample is
+// foreseen, so it ends no other run, and no other run's ends it.
+bool foreseen(const TlaRunExport& run) {
+  return !run.checks.empty() && std::all_of(run.checks.begin(), run.checks.end(), [](const TlaCheckName& check) {
+    return !check.contradicted_by.empty();
+  });
+}
+
 // The check of `pending` that TLC names, by its own name or a part's.
 std::optional<size_t> named_check(const TlaRunExport& run, const std::vector<size_t>& pending, std::string_view name) {
   for (size_t i : pending) {
@@ -61,7 +69,7 @@ class RunChecker {
   bool check_loose(size_t r, std::vector<size_t>& pending) {
     const TlaRunExport& run = runs_[r];
     RunRecord& record = records_[r];
-    const StopRequest* stop = plan_.all_rules ? nullptr : &stop_;
+    const StopRequest* stop = plan_.all_rules || foreseen(run) ? nullptr : &stop_;
     if (stop && stop->requested()) return false;
     const std::optional<size_t> at = run_tlc(record, run, pending, stop, TlcModule::Loose);
     if (!at) return false;
@@ -154,7 +162,7 @@ class RunChecker {
     // A run of no check still goes to TLC once: for its type invariant and
     // the use cases that ran.
     for (bool first = !found; first || !pending.empty(); first = false) {
-      const StopRequest* stop = plan_.all_rules || found ? nullptr : &stop_;
+      const StopRequest* stop = plan_.all_rules || found || foreseen(run) ? nullptr : &stop_;
       if (stop && stop->requested()) return;
       const std::optional<size_t> at = run_tlc(record, run, pending, stop);
       if (!at) return;
@@ -260,8 +268,9 @@ class RunChecker {
   }
 
   // The first counterexample ends every other run, unless every rule is to
-  // be checked to its end.
+  // be checked to its end, or it was foreseen.
   void counterexample_found(size_t r) {
+    if (foreseen(runs_[r])) return;
     {
       std::lock_guard lock(mutex_);
       if (!first_) first_ = r;

@@ -189,5 +189,61 @@ TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
   }
 }
 
+// A run of after-assertions a step of their use case contradicts breaks
+// as foreseen: its counterexample ends no other run, and another run's
+// counterexample does not end it, so that every other rule gets its
+// verdict beside it. A TLC of our own answers each module by its name.
+TEST(CheckRuns, AForeseenBreakEndsNoOtherRunAndNoneEndsIt) {
+  Result<PrivateDirectory> dir = PrivateDirectory::create("trovlet-check-runs-");
+  ASSERT_TRUE(dir.ok());
+  const std::filesystem::path answers = dir->path();
+  const std::filesystem::path tlc = answers / "tlc";
+  ASSERT_TRUE(write_file_atomic(tlc, "#!/bin/sh\nm=\"${3%.tla}\"\ncat \"" + answers.string() +
+                                         "/$m.out\"\nexit $(cat \"" + answers.string() + "/$m.status\")\n")
+                  .ok());
+  ASSERT_EQ(chmod(tlc.c_str(), 0700), 0);
+  const std::string ok = "Model checking completed. No error has been found.\n";
+  const auto broken = [](const std::string& check) {
+    return "Error: Invariant " + check + " is violated.\nError: The behavior up to this point is:\nState 1: <Initial "
+           "predicate>\n/\\ Lamp_status = \"dark\"\n\n";
+  };
+  const auto run = [&](const std::string& name, const std::string& check, double states, bool foreseen,
+                       const std::string& out, int status) {
+    TlaRunExport r = run_of({check}, states);
+    if (foreseen) r.checks.front().contradicted_by = "U's step leaves Lamp.status == dark";
+    r.module_name = name;
+    r.cfg = "SPECIFICATION Spec\nINVARIANT " + check + "\n";
+    EXPECT_TRUE(write_file_atomic(answers / (name + ".out"), out).ok());
+    EXPECT_TRUE(write_file_atomic(answers / (name + ".status"), std::to_string(status) + "\n").ok());
+    return r;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TlaRunExport> runs;  // they start in the order of their states, one at a time
+    std::vector<CheckOutcome> outcomes;
+    std::optional<size_t> first;  // the counterexample that ended the others
+  };
+  const Case cases[] = {
+      {"a foreseen break first: the runs after it go on",
+       {run("A", "AfterAssert_U_0", 1, true, broken("AfterAssert_U_0"), 12),
+        run("B", "Rule", 2, false, ok, 0)},
+       {CheckOutcome::Broken, CheckOutcome::Holds}, std::nullopt},
+      {"another break first: it ends the runs after it, but for the foreseen one",
+       {run("C", "Rule", 1, false, broken("Rule"), 12),
+        run("D", "AfterAssert_U_0", 2, true, broken("AfterAssert_U_0"), 12),
+        run("E", "Other", 3, false, ok, 0)},
+       {CheckOutcome::Broken, CheckOutcome::Broken, CheckOutcome::Ended}, 0},
+  };
+  for (const Case& c : cases) {
+    const RunPlan plan{tlc.string(), std::chrono::seconds(60), 1, 1, false};
+    Result<RunRecords> records = check_runs(c.runs, plan);
+    ASSERT_TRUE(records.ok()) << c.name;
+    std::vector<CheckOutcome> outcomes;
+    for (const RunRecord& record : records->runs) outcomes.push_back(record.checks.front().outcome);
+    EXPECT_EQ(outcomes, c.outcomes) << c.name;
+    EXPECT_EQ(records->first_counterexample, c.first) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace trovlet

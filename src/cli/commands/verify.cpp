@@ -226,6 +226,8 @@ struct RuleVerdict {
   std::optional<SourceSpan> span;
   size_t run = 0;
   size_t check = 0;  // the check whose verdict is the rule's
+  // An after-assertion that asks nothing, which no run checks.
+  const TlaAssertAskingNothing* asking_nothing = nullptr;
 };
 
 bool has_counterexample(const RunRecord& record) {
@@ -502,6 +504,8 @@ class VerifyReport {
         }
         rules.push_back({rule_span(workspace_, check), r, c});
       }
+    for (const TlaAssertAskingNothing& assertion : exported_.asserts_asking_nothing)
+      rules.push_back({workspace_.model.rule_spans.find(assertion.rule), 0, 0, &assertion});
     std::stable_sort(rules.begin(), rules.end(), [](const RuleVerdict& a, const RuleVerdict& b) {
       if (!a.span || !b.span) return a.span.has_value() && !b.span.has_value();
       return std::pair(a.span->file, a.span->start) < std::pair(b.span->file, b.span->start);
@@ -517,6 +521,7 @@ class VerifyReport {
     size_t undecided = 0;
     std::set<size_t> runs;
     for (const RuleVerdict& rule : rule_verdicts()) {
+      if (rule.asking_nothing) continue;
       const CheckVerdict& verdict = records_->runs[rule.run].checks[rule.check];
       if (verdict.outcome != CheckOutcome::Ended &&
           (verdict.outcome != CheckOutcome::StoppedAt || !verdict.stopped_at_check))
@@ -531,12 +536,30 @@ class VerifyReport {
                        runs.size() == 1 ? "" : "s", time_limit_.count());
   }
 
+  // The verdict, and of an after-assertion what it asks nothing of and why:
+  // no failure, but no check of it either.
   std::string verdict_line(const RuleVerdict& rule) const {
+    if (rule.asking_nothing)
+      return fmt::format("asks nothing: {}: {}",
+                         rule_text(workspace_, TlaCheckName{rule.asking_nothing->text, {}, rule.asking_nothing->rule}),
+                         terminal_text(rule.asking_nothing->why));
+    const TlaCheckName& check = exported_.runs[rule.run].checks[rule.check];
+    const std::string line = outcome_line(rule);
+    return check.asks_nothing_of.empty() ? line : line + "; " + terminal_text(check.asks_nothing_of);
+  }
+
+  std::string outcome_line(const RuleVerdict& rule) const {
     const CheckVerdict& verdict = records_->runs[rule.run].checks[rule.check];
-    const std::string text = rule_text(workspace_, exported_.runs[rule.run].checks[rule.check]);
+    const TlaCheckName& check = exported_.runs[rule.run].checks[rule.check];
+    const std::string text = rule_text(workspace_, check);
     switch (verdict.outcome) {
       case CheckOutcome::Holds: return "holds: " + text;
-      case CheckOutcome::Broken: return "broken: " + text;
+      case CheckOutcome::Broken:
+        // An after-assertion a step of its use case contradicts: what that
+        // step leaves is why.
+        if (!check.contradicted_by.empty())
+          return fmt::format("broken: {}: {}", text, terminal_text(check.contradicted_by));
+        return "broken: " + text;
       case CheckOutcome::TimedOut: return fmt::format("no verdict in {} s: {}", time_limit_.count(), text);
       case CheckOutcome::ToolFailed: return fmt::format("not decided: {}: TLC failed on its run", text);
       case CheckOutcome::NoStart:

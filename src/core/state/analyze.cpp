@@ -87,7 +87,7 @@ std::optional<StateFinding> check_after_assertion(const StateContext& context, c
     auto it = effects.find(EffectKey{value.entity.index, value.column});
     if (it == effects.end())
       return finding::temporal_assertion_violated(usecase, expected, column + " has no immediate effect");
-    if (it->second != abstract_value_of(value.value))
+    if (!abstract_value_meets(it->second, abstract_value_of(value.value)))
       return finding::temporal_assertion_violated(usecase, expected,
                                                   column + "=" + abstract_value_plain_text(it->second));
   }

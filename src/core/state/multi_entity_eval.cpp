@@ -38,9 +38,8 @@ AtomPlan plan_atom(const Model& model, const ConditionAtom& atom, const std::vec
   if (const auto* value = std::get_if<ConditionAtom::Value>(&atom.atom)) {
     const Lookup at = lookup_axis(model, layout, value->entity, value->column);
     if (at.error) return error_plan(*at.error);
-    const std::optional<uint32_t> code =
-        find_axis_code(layout[at.slot].result->store.codes[at.axis], abstract_value_of(value->value));
-    return AtomPlan{AtomPlan::Kind::Value, {}, at.slot, at.axis, code, 0, 0};
+    const AxisMatch match = axis_match(layout[at.slot].result->store.codes[at.axis], abstract_value_of(value->value));
+    return AtomPlan{AtomPlan::Kind::Value, {}, at.slot, at.axis, match, 0, 0};
   }
   const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
   const Lookup left = lookup_axis(model, layout, compare.entity, compare.column);
@@ -55,7 +54,7 @@ AtomPlan plan_atom(const Model& model, const ConditionAtom& atom, const std::vec
     return error_plan(fmt::format("{} uses an order operator, but state patterns only contain abstract values",
                                   comparison_atom_text(model, compare)));
   return AtomPlan{compare.op == CmpOp::Eq ? AtomPlan::Kind::Equal : AtomPlan::Kind::NotEqual,
-                  {}, left.slot, left.axis, std::nullopt, right.slot, right.axis};
+                  {}, left.slot, left.axis, {}, right.slot, right.axis};
 }
 
 uint32_t code_at(const std::vector<CombinationEntry>& combination, size_t slot, size_t axis) {
@@ -334,7 +333,7 @@ EvalOutcome eval_condition(const ConditionPlan& plan, const std::vector<Combinat
         if (!error) error = &atom.error;
         continue;
       case AtomPlan::Kind::Value:
-        holds = atom.code && code_at(combination, atom.slot, atom.axis) == *atom.code;
+        holds = atom.match.holds(code_at(combination, atom.slot, atom.axis));
         break;
       case AtomPlan::Kind::Equal:
       case AtomPlan::Kind::NotEqual: {

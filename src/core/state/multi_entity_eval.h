@@ -47,7 +47,7 @@ struct AtomPlan {
   std::string error;
   size_t slot = 0;  // the combination entry read
   size_t axis = 0;
-  std::optional<uint32_t> code;  // Value: the code to hold; none when no pattern can hold it
+  AxisMatch match;  // Value: the codes that hold it
   size_t rhs_slot = 0;
   size_t rhs_axis = 0;
 };

@@ -23,9 +23,13 @@ struct WordMask {
   uint64_t value;
 };
 
-// A transition step over codes: it applies where every guard word matches.
+// A transition step over codes: it applies where every guard word matches
+// and no word of `guard_not` does.
 struct CompiledStep {
   std::vector<WordMask> guard;
+  // A guard of `present`, met by every value of the axis but null: the code
+  // of null it must not hold.
+  std::vector<WordMask> guard_not;
   std::vector<WordMask> assign;
   bool never_applies = false;  // a guard on a column that is no axis, or on a value no axis holds
   bool assigns = false;        // its assignment list is not empty
@@ -37,6 +41,8 @@ bool applies(const CompiledStep& step, std::span<const uint64_t> words) {
   if (step.never_applies) return false;
   for (const WordMask& g : step.guard)
     if ((words[g.word] & g.mask) != g.value) return false;
+  for (const WordMask& g : step.guard_not)
+    if ((words[g.word] & g.mask) == g.value) return false;
   return true;
 }
 
@@ -208,9 +214,25 @@ std::vector<CompiledStep> compile_steps(const std::vector<TransitionStep>& steps
     c.via = via_position(store, step);
     for (const StepPair& pair : step.guard) {
       auto axis = axis_at.find(pair.column);
-      std::optional<uint32_t> code;
-      if (axis != axis_at.end()) code = find_axis_code(store.codes[axis->second], pair.value);
-      if (!code || !add_code(c.guard, store.codes[axis->second], *code, false)) {
+      if (axis == axis_at.end()) {
+        c.never_applies = true;
+        break;
+      }
+      const AxisCode& code = store.codes[axis->second];
+      const AxisMatch match = axis_match(code, pair.value);
+      if (match.other_than) {
+        // One mask per axis: a step is barred where any of them holds null.
+        // An axis of one value holds code 0 in every pattern.
+        if (code.bits == 0) {
+          c.never_applies = !match.holds(0);
+        } else if (match.code != AxisCode::kNoCode) {
+          c.guard_not.push_back(
+              {code.word, ((uint64_t{1} << code.bits) - 1) << code.shift, uint64_t{match.code} << code.shift});
+        }
+        if (c.never_applies) break;
+        continue;
+      }
+      if (match.code == AxisCode::kNoCode || !add_code(c.guard, code, match.code, false)) {
         c.never_applies = true;
         break;
       }

@@ -108,6 +108,31 @@ TEST(PatternExploration, NullOnAnEnumAxisIsAValueOfItsOwn) {
             "o [s]\n  0 s=a I via New\n  1 s=null via New,Pay\n  ! UnreachableVariant(s | b)\n");
 }
 
+TEST(PatternExploration, PresentGuardIsMetByEveryValueButNull) {
+  // Touch asks t and u present (a trigger's evidence): it runs at x and
+  // false, and at neither null, each axis asked apart.
+  testing::BuiltModel built = testing::build_text(
+      kElements + "entity o \"O\" { t: Enum(x, y) @null u: Bool @null w: Bool }\ncreates(New, o)\n");
+  const StateContext context = make_state_context(built.build.model, std::nullopt);
+  StatePatternResult result;
+  result.axes = {{"t", {AxisDomainKind::Enum, {"x", "y"}, std::nullopt, ""}},
+                 {"u", {AxisDomainKind::Bool, {}, std::nullopt, ""}},
+                 {"w", {AxisDomainKind::Bool, {}, std::nullopt, ""}}};
+  const AbstractValue no = AbstractValue::of_bool(false);
+  std::vector<TransitionStep> steps = {
+      {"New", {}, {}, std::nullopt, StepKind::Create},
+      {"Drop", {{"w", no}}, {{"t", AbstractValue::null()}}, std::nullopt, StepKind::Update},
+      {"Pay", {{"w", no}}, {{"u", AbstractValue::null()}}, std::nullopt, StepKind::Update},
+      {"Touch", {{"t", AbstractValue::present()}, {"u", AbstractValue::present()}},
+       {{"w", AbstractValue::of_bool(true)}}, std::nullopt, StepKind::Update},
+  };
+  explore_patterns(context, built.build.model.entities.key_at(0), steps, {}, result);
+  EXPECT_EQ(testing::patterns_text(result),
+            "  0 t=x, u=false, w=false I via New\n  1 t=null, u=false, w=false via Drop,New\n"
+            "  2 t=x, u=null, w=false via New,Pay\n  3 t=x, u=false, w=true via New,Touch\n"
+            "  4 t=null, u=null, w=false via Drop,New,Pay\n");
+}
+
 TEST(PatternExploration, MemoryBudgetStopsWithAnError) {
   std::string model = kElements + "entity o \"O\" {";
   for (int i = 0; i < 16; ++i) model += fmt::format(" b{}: Bool", i);

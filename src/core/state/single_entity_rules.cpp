@@ -18,23 +18,20 @@ constexpr const char* kProductHint =
     "multi-axis forbidden witnesses can be global-product artifacts; if these axes are correlated, model the "
     "transition with one usecase setting all correlated axes or add explicit guards";
 
-// One (column, value) pair of a rule over codes: the axis and the code it
-// must hold; `never` when no axis has the column or no pattern can hold the value.
+// One (column, value) pair of a rule over codes: the axis and the codes it
+// must hold; `never` when no axis has the column.
 struct CodePair {
   size_t axis = 0;
-  uint32_t code = 0;
+  AxisMatch match;
   bool never = false;
   std::string text;  // "{column}={value}"
 };
 
 CodePair code_pair(const StatePatternResult& result, std::string_view column, const AbstractValue& value,
                    std::string text) {
-  CodePair pair{0, 0, true, std::move(text)};
   std::optional<size_t> axis = find_axis(result, column);
-  if (!axis) return pair;
-  const std::optional<uint32_t> code = find_axis_code(result.store.codes[*axis], value);
-  if (!code) return pair;
-  return CodePair{*axis, *code, false, std::move(pair.text)};
+  if (!axis) return CodePair{0, {}, true, std::move(text)};
+  return CodePair{*axis, axis_match(result.store.codes[*axis], value), false, std::move(text)};
 }
 
 std::string atom_pair_text(const ValueAtom& atom) {
@@ -68,7 +65,7 @@ Side side_of(const StatePatternResult& result, const std::vector<ValueAtom>& ato
 bool pair_holds(const StatePatternResult& result, size_t pattern, const CodePair& pair) {
   if (pair.never) return false;
   const AxisCode& code = result.store.codes[pair.axis];
-  return axis_code(code, pattern_words(result.store, pattern)) == pair.code;
+  return pair.match.holds(axis_code(code, pattern_words(result.store, pattern)));
 }
 
 bool satisfies(const StatePatternResult& result, size_t pattern, const Side& side) {

@@ -85,6 +85,12 @@ std::optional<uint32_t> find_axis_code(const AxisCode& code, const AbstractValue
   return at;
 }
 
+AxisMatch axis_match(const AxisCode& code, const AbstractValue& value) {
+  if (value.kind == AbstractValueKind::Present)
+    return AxisMatch{find_axis_code(code, AbstractValue::null()).value_or(AxisCode::kNoCode), true};
+  return AxisMatch{find_axis_code(code, value).value_or(AxisCode::kNoCode), false};
+}
+
 uint32_t intern_axis_value(AxisCode& code, const AbstractValue& value) {
   if (std::optional<uint32_t> known = find_axis_code(code, value)) return *known;
   TROVLET_CHECK(code.values.size() < AxisCode::kNoCode, "axis value table full");

@@ -45,6 +45,13 @@ struct AbstractValue {
   }
 };
 
+// Whether `value` meets what a rule asks for: `present` is met by every
+// value but null, any other by itself.
+inline bool abstract_value_meets(const AbstractValue& value, const AbstractValue& wanted) {
+  if (wanted.kind == AbstractValueKind::Present) return value.kind != AbstractValueKind::Null;
+  return value == wanted;
+}
+
 // An effect or condition value as the patterns see it: Variant, Bool and
 // Null as they are, an integer or `present` as Present.
 AbstractValue abstract_value_of(const EffectValue& value);
@@ -110,6 +117,18 @@ struct AxisCode {
 
 // The code of `value` on the axis; none when its table lacks the value.
 std::optional<uint32_t> find_axis_code(const AxisCode& code, const AbstractValue& value);
+
+// What a rule's value asks of an axis: its code, or, for `present`, any
+// code but null's, since every value of the column but null is one present
+// (an Enum's variants, a Bool's truth values). Never where the axis lacks
+// the value.
+struct AxisMatch {
+  uint32_t code = AxisCode::kNoCode;
+  bool other_than = false;  // holds at every code but `code`
+
+  bool holds(uint32_t at) const { return other_than ? at != code : at == code; }
+};
+AxisMatch axis_match(const AxisCode& code, const AbstractValue& value);
 
 // Where the patterns of one result keep their values and via sets.
 struct PatternStore {

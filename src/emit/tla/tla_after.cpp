@@ -39,6 +39,20 @@ struct Run {
   }
 };
 
+// A value as the model writes it, from the TLA+ value a step gives the
+// variable: a variant or a number as it is, a truth value in lower case.
+std::string model_value_text(const TlaVariable& variable, std::string_view value) {
+  if (value == variable.null_value) return "null";
+  if (value == "TRUE" || value == "FALSE") return value == "TRUE" ? "true" : "false";
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
+  std::string text;
+  for (size_t i = 1; i + 1 < value.size(); ++i) {
+    if (value[i] == '\\' && i + 2 < value.size()) ++i;
+    text += value[i];
+  }
+  return text;
+}
+
 class AfterAssertMapper {
  public:
   AfterAssertMapper(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
@@ -79,6 +93,10 @@ class AfterAssertMapper {
   bool contradicted() const { return contradicted_; }
   // The last assertion `formula` was asked for, as written in the model.
   const std::string& assertion_text() const { return assertion_text_; }
+  // Where contradicted assertions are checked: what the steps of its use
+  // case that contradict the last one leave, per asserted column
+  // ("Restaurant.status == paused"); none where no step does.
+  const std::vector<std::string>& left_otherwise() const { return left_otherwise_; }
 
   // The entities of the assertion that no run of its use case is on a row
   // of: it asks nothing of them.
@@ -101,6 +119,7 @@ class AfterAssertMapper {
   // The property of one after-assertion, or none when it does not map.
   std::optional<Formula> formula(const AfterAssertion& assertion) {
     contradicted_ = false;
+    left_otherwise_.clear();
     assertion_text_ = after_assertion_text(context_.model, assertion);
     static const std::vector<Run> kNone;
     auto found_runs = runs_.find(assertion.usecase);
@@ -330,10 +349,18 @@ class AfterAssertMapper {
         return any_but_null ? update == null_update : update.starts_with(prefix) && update != assigned;
       };
       bool agrees = true;
+      std::set<std::string> left;  // what the contradicting steps leave, as the model writes it
       for (const TlaAction* action : taking(runs, *found.entity)) {
         if (action->creates || action->deletes) continue;
         for (const std::string& update : action->updates)
           if (contradicts(update)) {
+            if (context_.contradicted_asserts == TlaContradictedAsserts::Checked) {
+              left.insert(any_but_null ? "null"
+                                       : model_value_text(variable, std::string_view(update).substr(
+                                                                        prefix.size(), update.size() - prefix.size() -
+                                                                                           (multi ? 1 : 0))));
+              continue;
+            }
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
                            fmt::format("contradictory after.assert on `{}` for action `{}` (wanted {})",
                                        variable.name, action->name, wanted),
@@ -345,6 +372,9 @@ class AfterAssertMapper {
           }
       }
       if (!agrees) return std::nullopt;
+      if (!left.empty())
+        left_otherwise_.push_back(
+            fmt::format("{}.{} == {}", found.entity->entity_id, value->column, fmt::join(left, " or ")));
       return MappedAtom{found.entity, std::move(*after), std::move(*now)};
     }
     const auto& compare = std::get<ConditionAtom::Compare>(atom.atom);
@@ -396,6 +426,7 @@ class AfterAssertMapper {
   bool contradicted_ = false;
   // The last assertion asked for, as written, for the warnings that name it.
   std::string assertion_text_;
+  std::vector<std::string> left_otherwise_;
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
   std::unordered_map<UseCaseKey, std::vector<Run>> runs_;
   // The use cases that update or write each entity.
@@ -405,7 +436,8 @@ class AfterAssertMapper {
 }  // namespace
 
 std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                                           const std::vector<TlaAction>& steps) {
+                                           const std::vector<TlaAction>& steps,
+                                           std::vector<TlaAssertAskingNothing>& asking_nothing) {
   std::vector<TlaProperty> properties;
   AfterAssertMapper mapper(context, entities, steps);
   // The assertions refused, as written: those their use case's own step
@@ -420,14 +452,31 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
           .push_back(fmt::format("`{}`", mapper.assertion_text()));
       continue;
     }
-    // It speaks only of the rows its use case's runs are on.
-    for (const TlaEntity* entity : mapper.unasked(assertion))
+    // It speaks only of the rows its use case's runs are on, and its
+    // verdict says of which it asks nothing.
+    const RuleRef rule{RuleTable::After, static_cast<uint32_t>(i)};
+    std::vector<std::string> unasked, why_unasked;
+    for (const TlaEntity* entity : mapper.unasked(assertion)) {
       context.warnings.push_back(fmt::format("after({}).assert(...) speaks of {}, and no run of {} is on a row of it: "
                                              "it asks nothing of {}",
                                              usecase, entity->entity_id, usecase, entity->entity_id));
-    if (!formula->steps && formula->idle.empty()) continue;
+      unasked.push_back(entity->entity_id);
+      why_unasked.push_back(
+          fmt::format("it asks nothing of {}: no run of {} is on a row of it", entity->entity_id, usecase));
+    }
+    if (!formula->steps && formula->idle.empty()) {
+      asking_nothing.push_back(
+          {rule, mapper.assertion_text(),
+           unasked.empty() ? fmt::format("no run of {} is on a row the specification holds", usecase)
+                                 : fmt::format("no run of {} is on a row of {}", usecase, fmt::join(unasked, " or "))});
+      continue;
+    }
     const std::string name = context.names.claim(fmt::format("AfterAssert_{}_{}", sanitize_tla_ident(usecase), i));
-    TlaProperty property{name, "", {}, RuleRef{RuleTable::After, static_cast<uint32_t>(i)}};
+    TlaProperty property{name, "", {}, rule};
+    property.asks_nothing_of = fmt::format("{}", fmt::join(why_unasked, "; "));
+    if (!mapper.left_otherwise().empty())
+      property.contradicted_by =
+          fmt::format("{}'s step leaves {}", usecase, fmt::join(mapper.left_otherwise(), " and "));
     if (formula->steps) {
       const std::string steps = context.names.claim(name + "_steps");
       const std::string idle = context.names.claim(name + "_idle");

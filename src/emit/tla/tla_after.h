@@ -11,10 +11,12 @@
 
 namespace trovlet {
 
-// One property per after-assertion that maps, in table order; the others
-// become fatal warnings.
+// One property per after-assertion that maps and asks something, in table
+// order; those that ask nothing go to `asking_nothing`; the others become
+// fatal warnings.
 // `steps`: the use cases' runs that change several entities or columns.
 std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
-                                           const std::vector<TlaAction>& steps);
+                                           const std::vector<TlaAction>& steps,
+                                           std::vector<TlaAssertAskingNothing>& asking_nothing);
 
 }  // namespace trovlet

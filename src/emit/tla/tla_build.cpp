@@ -601,8 +601,8 @@ void add_start_partners(const Model& model, const TlaIndex& index, std::unordere
 }
 
 TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector<EntityLifecycle>& lifecycles,
-                    bool include_data_axes, TlaRows rows, const std::set<EntityKey>* two_rows, TlaNameTable& names,
-                    std::vector<std::string>& warnings) {
+                    bool include_data_axes, TlaRows rows, const std::set<EntityKey>* two_rows,
+                    TlaContradictedAsserts contradicted, TlaNameTable& names, std::vector<std::string>& warnings) {
   TlaModel tla;
   // Two rows of the entities a check over several entities relates: every
   // rule's own, or those given.
@@ -621,6 +621,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   }
   TlaBuildContext context{model,    index,   axes,  include_data_axes, tla.multi_instance,
                           every_row, related, names, warnings};
+  context.contradicted_asserts = contradicted;
   // Null of a nullable integer column: a name the module defines.
   for (const auto& [entity, columns] : axes.columns)
     for (const std::string& column : columns)
@@ -644,7 +645,8 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links, tla.beyond_flags, tla.notes);
   warn_trigger_guards(model, tla.entities, tla.steps, warnings);
   ask_for_needed_rows(context, tla.entities, tla.steps);
-  std::vector<TlaProperty> after_properties = tla_after_asserts(context, tla.entities, tla.steps);
+  std::vector<TlaProperty> after_properties =
+      tla_after_asserts(context, tla.entities, tla.steps, tla.asserts_asking_nothing);
   if (spans) CrossDefinitions(context, tla.entities, tla.links, tla.beyond_flags).add_all(tla.definitions);
   warn_skipped_rules(model, tla.entities, warnings);
 
@@ -942,12 +944,14 @@ bool tla_rules_span_entities(const Model& model) {
 }
 
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& given, bool include_data_axes,
-                         std::vector<std::string>& warnings, TlaRows rows, const std::set<EntityKey>* two_rows) {
+                         std::vector<std::string>& warnings, TlaRows rows, const std::set<EntityKey>* two_rows,
+                         TlaContradictedAsserts contradicted) {
   TlaIndex index = build_tla_index(model);
   const std::vector<EntityLifecycle> lifecycles = exported_lifecycles(model, index, given);
   std::vector<std::string> first_warnings;
   TlaNameTable first_names;
-  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, first_names, first_warnings);
+  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, contradicted, first_names,
+                              first_warnings);
   if (!first_names.renamed()) {
     warnings.insert(warnings.end(), std::make_move_iterator(first_warnings.begin()),
                     std::make_move_iterator(first_warnings.end()));
@@ -958,7 +962,7 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   // the item the user gave it.
   TlaNameTable names;
   names.keep_for_their_own(first_names.requested());
-  return build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, names, warnings);
+  return build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, contradicted, names, warnings);
 }
 
 }  // namespace trovlet

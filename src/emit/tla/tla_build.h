@@ -34,7 +34,8 @@ enum class TlaRows : uint8_t {
 // InstanceCount rows.
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
                          std::vector<std::string>& warnings, TlaRows rows = TlaRows::Every,
-                         const std::set<EntityKey>* two_rows = nullptr);
+                         const std::set<EntityKey>* two_rows = nullptr,
+                         TlaContradictedAsserts contradicted = TlaContradictedAsserts::Refused);
 
 // The entities a rule is read with two rows of: of a rule over several
 // entities those it names, those its conditions read and those along its

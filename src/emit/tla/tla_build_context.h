@@ -32,6 +32,7 @@ struct TlaBuildContext {
   std::vector<std::string>& warnings;
   // The name of null in integer variables, where a nullable column is one.
   std::optional<std::string> int_null = std::nullopt;
+  TlaContradictedAsserts contradicted_asserts = TlaContradictedAsserts::Refused;
 };
 
 }  // namespace trovlet

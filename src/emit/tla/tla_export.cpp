@@ -98,9 +98,10 @@ std::vector<TlaModel> runs_by_form(const TlaEmitter& emitter, const Model& model
   for (const auto& [related, names] : forms) {
     std::vector<std::string> warnings;
     TlaModel form = related.empty()
-                        ? build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::One)
+                        ? build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::One,
+                                          nullptr, TlaContradictedAsserts::Checked)
                         : build_tla_model(model, lifecycles, emitter.include_data_axes, warnings, TlaRows::Related,
-                                          &related);
+                                          &related, TlaContradictedAsserts::Checked);
     keep_checks(form, names);
     if (any_fatal(warnings) || !checks_are(tla_check_names(form), every, names)) {
       form = whole;
@@ -109,7 +110,11 @@ std::vector<TlaModel> runs_by_form(const TlaEmitter& emitter, const Model& model
     TlaModel reduced = form;
     reduced.left_out = reduce_tla_to_cone(reduced);
     if (tla_state_bound(reduced) <= emitter.split_above) {
-      runs.push_back(std::move(reduced));
+      if (!tla_has_contradicted_asserts(form)) {
+        runs.push_back(std::move(reduced));
+        continue;
+      }
+      for (TlaModel& run : tla_one_run(form)) runs.push_back(std::move(run));
       continue;
     }
     for (TlaModel& run : tla_split_by_cone(form)) runs.push_back(std::move(run));
@@ -188,8 +193,12 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   TlaExport result;
   result.module_name = tla_module_name(name);
   const std::vector<EntityLifecycle> lifecycles = entity_lifecycles(model);
-  TlaModel tla = build_tla_model(model, lifecycles, emitter.include_data_axes, result.warnings);
+  // verify has TLC break an after-assertion a step of its use case
+  // contradicts, as any other rule; the module a user exports refuses it.
+  TlaModel tla = build_tla_model(model, lifecycles, emitter.include_data_axes, result.warnings, TlaRows::Every, nullptr,
+                                 emitter.only_cone ? TlaContradictedAsserts::Checked : TlaContradictedAsserts::Refused);
   result.notes = tla.notes;
+  result.asserts_asking_nothing = tla.asserts_asking_nothing;
   std::optional<TlaModel> whole;
   if (emitter.only_cone) {
     whole = tla;
@@ -206,7 +215,11 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   // Rules over several entities read their own rows, the others one of
   // each: such a model has a run of its own per form, however small.
   const bool forms = tla_checks_span_entities(model);
-  if (result.large || forms) parts = runs_by_form(emitter, model, lifecycles, *whole);
+  if (result.large || forms) {
+    parts = runs_by_form(emitter, model, lifecycles, *whole);
+  } else if (tla_has_contradicted_asserts(*whole)) {
+    parts = tla_one_run(*whole);
+  }
   if (parts.size() <= 1 && !forms) {
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
                            result.usecase_actions, tla.needs_fairness, states});

@@ -104,6 +104,8 @@ struct TlaExport {
   std::vector<TlaRunExport> runs = {};
   // With only_cone: the module may hold more states than split_above.
   bool large = false;
+  // The after-assertions no property checks, since they ask nothing.
+  std::vector<TlaAssertAskingNothing> asserts_asking_nothing = {};
 };
 
 // The options are not read. `name` is adjusted: blanks trimmed, one ".tla"

@@ -10,7 +10,10 @@
 
 #include <fmt/format.h>
 
+#include "core/state/entity_lifecycle.h"
 #include "core/testing/statement_tables.h"
+#include "emit/tla/tla_build.h"
+#include "emit/tla/tla_render.h"
 #include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
@@ -1459,6 +1462,64 @@ TEST(TlaExport, AfterAssertionsSeeRunsThatChangeNothing) {
        {}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
+}
+
+// Where verify checks an assertion a step of its use case contradicts, the
+// property is made as any other's and says what that step leaves, each
+// value as the model writes it; no warning refuses it. The module `export`
+// writes refuses it (AfterAssertions).
+TEST(TlaExport, ContradictedAssertionsWhereVerifyChecksThem) {
+  const std::string two_ways = kOrder +
+                               "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
+                               "transitions(Order.status, Pay, paid -> paid)\n";
+  const std::string cross = "entity Customer \"C\" { id: Int @pk ok: Bool }\n"
+                            "forbidden(Order, Customer, Order.done == true, Customer.ok == false)\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    std::string left;                  // the property's contradicted_by
+    std::vector<std::string> lines;    // each a line of the module
+  };
+  const Case cases[] = {
+      {"a number, exactly: 15 is not 5",
+       "entity Order \"O\" { status: Enum(a, b) n: Int }\nusecase U \"U\"\nevent Go \"G\"\nraises(U, Go)\n"
+       "transitions(Order.status, Go, a -> b)\nsets(U, Order, n == 15)\nafter(U).assert(Order.n == 5)\n",
+       "U's step leaves Order.n == 15",
+       {"AfterAssert_U_0_steps == [][(Order_Go_a_to_b) => (Order_n' = 5)]_vars"}},
+      {"null where present is asserted",
+       "entity Rental \"R\" { status: Enum(open, returned) returned_on: Date @null }\nusecase U \"U\"\n"
+       "updates(U, Rental)\nevent Go \"G\"\nraises(U, Go)\ntransitions(Rental.status, Go, open -> returned)\n"
+       "sets(U, Rental, returned_on == null)\nforbidden(Rental, returned_on > now)\n"
+       "after(U).assert(Rental.returned_on == present)\n",
+       "U's step leaves Rental.returned_on == null", {}},
+      {"two ways that leave one value, and a truth value beside it",
+       two_ways + "sets(Checkout, Order, flag == false)\n"
+                  "after(Checkout).assert(Order.status == new, Order.flag == true)\n",
+       "Checkout's step leaves Order.status == paid and Order.flag == false",
+       {"AfterAssert_Checkout_0_steps == [][((Order_Pay_new_to_paid \\/ Order_Pay_paid_to_paid)) => ((Order_flag' "
+        "= TRUE /\\ Order_status' = \"new\"))]_vars"}},
+      {"in the multi-instance form, the value of the row the step takes",
+       two_ways + cross + "after(Checkout).assert(Order.status == new)\n",
+       "Checkout's step leaves Order.status == paid", {}},
+  };
+  for (const Case& c : cases) {
+    testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});
+    ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << c.name << built.diagnostics;
+    std::vector<std::string> warnings;
+    const TlaModel model = build_tla_model(built.build.model, entity_lifecycles(built.build.model), true, warnings,
+                                           TlaRows::Every, nullptr, TlaContradictedAsserts::Checked);
+    for (const std::string& warning : warnings) EXPECT_FALSE(is_fatal_tla_warning(warning)) << c.name << warning;
+    const auto property =
+        std::find_if(model.properties.begin(), model.properties.end(),
+                     [](const TlaProperty& p) { return p.rule && p.rule->table == RuleTable::After; });
+    ASSERT_NE(property, model.properties.end()) << c.name;
+    EXPECT_EQ(property->contradicted_by, c.left) << c.name;
+    const std::string module = render_tla_module("M", model, warnings);
+    const std::vector<std::string> lines = lines_of(module);
+    for (const std::string& line : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.name << ": no line\n" << line << "\nin\n"
+                                                                          << module;
+  }
 }
 
 TEST(TlaExport, StartingStates) {

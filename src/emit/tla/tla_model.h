@@ -239,6 +239,13 @@ struct TlaBeyondFlag {
   std::string link;
 };
 
+// What becomes of an after-assertion a step of its use case contradicts,
+// one that sets an asserted column to another value.
+enum class TlaContradictedAsserts : uint8_t {
+  Refused,  // a fatal warning and no property: the module `export` writes
+  Checked,  // a property as any other, for TLC to break where such a step runs
+};
+
 struct TlaProperty {
   std::string name;
   std::string formula;
@@ -249,6 +256,23 @@ struct TlaProperty {
   std::optional<RuleRef> rule = std::nullopt;
   // An eventually or leads_to: it holds only under weak fairness.
   bool under_fairness = false;
+  // An after-assertion that a step of its use case contradicts, checked all
+  // the same (TlaContradictedAsserts::Checked): what that step leaves, as
+  // the model writes it ("PlaceOrder's step leaves Restaurant.status ==
+  // paused"). TLC breaks it wherever such a step runs.
+  std::string contradicted_by = {};
+  // An after-assertion that speaks of entities no run of its use case is on
+  // a row of: what it asks nothing of, and why ("it asks nothing of Ticket:
+  // no run of Escalate is on a row of it").
+  std::string asks_nothing_of = {};
+};
+
+// An after-assertion that asks nothing at all: no run of its use case is on
+// a row of an entity it speaks of, so no property checks it.
+struct TlaAssertAskingNothing {
+  RuleRef rule;
+  std::string text;  // as written
+  std::string why;   // "no run of Escalate is on a row of Ticket"
 };
 
 // A variable that tells, of a row (or tuple of rows) whose slot may hold a
@@ -312,6 +336,7 @@ struct TlaModel {
   std::vector<TlaDefinition> definitions;
   // The temporal properties in declaration order, then the after-assertions.
   std::vector<TlaProperty> properties;
+  std::vector<TlaAssertAskingNothing> asserts_asking_nothing = {};
   // Some constraint spans entities: every entity then has InstanceCount
   // instances and its variables are functions over its instance set. Or a
   // run deletes a row of an entity and makes a row that must belong to

@@ -78,6 +78,12 @@ bool under_fairness(const TlaModel& whole, const CheckPlace& place) {
   return place.kind == CheckPlace::Kind::Property && whole.properties[place.index].under_fairness;
 }
 
+// An after-assertion a step of its use case contradicts: its counterexample
+// is foreseen, and it runs alone so that it stops no other check.
+bool contradicted(const TlaModel& whole, const CheckPlace& place) {
+  return place.kind == CheckPlace::Kind::Property && !whole.properties[place.index].contradicted_by.empty();
+}
+
 double set_size(std::string_view set, const TlaModel& model) {
   constexpr double kUncounted = 16;
   set = trimmed(without_parentheses(trimmed(set)));
@@ -226,7 +232,7 @@ std::vector<TlaCheckName> tla_check_names(const TlaModel& model) {
     for (const TlaDefinition& definition : entity.definitions) names.push_back({definition.name, {}, definition.rule});
   for (const TlaDefinition& definition : model.definitions) names.push_back({definition.name, {}, definition.rule});
   for (const TlaProperty& property : model.properties) {
-    TlaCheckName name{property.name, {}, property.rule};
+    TlaCheckName name{property.name, {}, property.rule, property.contradicted_by, property.asks_nothing_of};
     for (const TlaDefinition& part : property.parts) name.parts.push_back(part.name);
     names.push_back(std::move(name));
   }
@@ -236,7 +242,8 @@ std::vector<TlaCheckName> tla_check_names(const TlaModel& model) {
 std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
   const std::vector<CheckPlace> places = check_places(whole);
   // Each check's cone, as the variables it leaves out; checks that leave out
-  // the same ones share a run. A property under fairness runs alone.
+  // the same ones share a run. A property under fairness runs alone, and so
+  // does a contradicted after-assertion, cut to its cone all the same.
   std::vector<std::vector<size_t>> groups;
   std::vector<bool> alone;
   std::vector<Names> kept;
@@ -244,7 +251,7 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
   std::map<std::vector<std::string>, size_t> group_of_cone;
   std::vector<size_t> constants;  // checks that read no variable
   for (size_t i = 0; i < places.size(); ++i) {
-    if (under_fairness(whole, places[i])) {
+    if (under_fairness(whole, places[i]) || contradicted(whole, places[i])) {
       groups.push_back({i});
       alone.push_back(true);
       kept.emplace_back();
@@ -326,6 +333,33 @@ std::vector<TlaModel> tla_split_by_cone(const TlaModel& whole) {
     runs.push_back(std::move(model));
   }
   return runs;
+}
+
+std::vector<TlaModel> tla_one_run(const TlaModel& whole) {
+  const std::vector<CheckPlace> places = check_places(whole);
+  std::vector<size_t> together;
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (!contradicted(whole, places[i])) {
+      if (together.empty()) groups.emplace_back();
+      together.push_back(i);
+      continue;
+    }
+    groups.push_back({i});
+  }
+  std::vector<TlaModel> runs;
+  for (const std::vector<size_t>& group : groups) {
+    // The checks run together where the first of them stands.
+    TlaModel model = group.empty() ? with_checks(whole, places, together) : with_checks(whole, places, group);
+    model.left_out = reduce_tla_to_cone(model);
+    runs.push_back(std::move(model));
+  }
+  return runs;
+}
+
+bool tla_has_contradicted_asserts(const TlaModel& model) {
+  return std::any_of(model.properties.begin(), model.properties.end(),
+                     [](const TlaProperty& property) { return !property.contradicted_by.empty(); });
 }
 
 double tla_state_bound(const TlaModel& model) {

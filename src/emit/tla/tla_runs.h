@@ -28,8 +28,20 @@ struct TlaCheckName {
   std::string name;
   std::vector<std::string> parts;
   std::optional<RuleRef> rule;
+  // A contradicted after-assertion's TlaProperty::contradicted_by.
+  std::string contradicted_by = {};
+  // An after-assertion's TlaProperty::asks_nothing_of.
+  std::string asks_nothing_of = {};
 };
 std::vector<TlaCheckName> tla_check_names(const TlaModel& model);
+
+// The run of a module small enough to be one run (`whole`, not reduced),
+// cut to its cone; but each after-assertion a step of its use case
+// contradicts is a run of its own, so that its foreseen counterexample
+// stops no other check. In module order of their first checks.
+std::vector<TlaModel> tla_one_run(const TlaModel& whole);
+// Some after-assertion of the module is contradicted by a step of its use case.
+bool tla_has_contradicted_asserts(const TlaModel& model);
 
 // A bound on the states of the module: the product of its variables' domain
 // sizes (a set it cannot count counts as 16). Whether splitting pays: a

@@ -11,6 +11,7 @@
 #include "core/state/entity_lifecycle.h"
 #include "core/testing/statement_tables.h"
 #include "emit/tla/tla_build.h"
+#include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
 namespace {
@@ -192,6 +193,50 @@ TEST(TlaRuns, OneRunWhereTheModuleIsSmallOrTheConesCoincide) {
             (std::vector<std::vector<std::string>>{{"Forbidden_Room_0", "Required_Room_0"}}));
   // No rule: one run, of nothing.
   EXPECT_EQ(runs_of(desk("")).checks.size(), 1u);
+}
+
+// An after-assertion that a step of its use case contradicts (Close leaves
+// the Agent ready) is checked in a run of its own, which says what that
+// step leaves: its counterexample is foreseen and stops no other check.
+// However the other checks are cut into runs.
+TEST(TlaRuns, AContradictedAssertionRunsAlone) {
+  const std::string rules = "forbidden(Ticket, status == closed)\nforbidden(Lamp, status == on)\n"
+                            "after(Close).assert(Agent.status == new)\nforbidden(Agent, status == ready)\n";
+  const std::string across = "forbidden(Room, Lamp, Room.status == taken, Lamp.status == on)\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    double split_above;
+    std::vector<std::vector<std::string>> checks;
+  };
+  const Case cases[] = {
+      {"a small module: the other checks together", desk(rules), 1e9,
+       {{"Forbidden_Agent_0", "Forbidden_Lamp_0", "Forbidden_Ticket_0"}, {"AfterAssert_Close_0"}}},
+      {"cut by cone: not with the rule of the same cone", desk(rules), 0,
+       {{"Forbidden_Agent_0", "Forbidden_Ticket_0"}, {"Forbidden_Lamp_0"}, {"AfterAssert_Close_0"}}},
+      {"a form with one row of each, beside a rule over several entities", desk(rules + across), 1e9,
+       {{"Forbidden_Agent_0", "Forbidden_Lamp_0", "Forbidden_Ticket_0"},
+        {"CrossForbidden_0"},
+        {"AfterAssert_Close_0"}}},
+  };
+  for (const Case& c : cases) {
+    testing::BuiltModel built = testing::build_texts({{"m.trov", c.model}});
+    ASSERT_EQ(built.diagnostics.find("error"), std::string::npos) << c.name << built.diagnostics;
+    const TlaEmitter emitter{.include_data_axes = true, .only_cone = true, .split_above = c.split_above};
+    const TlaExport out = emit_tla(emitter, built.build.model, EmitOptions{}, "M");
+    for (const std::string& warning : out.warnings) EXPECT_FALSE(is_fatal_tla_warning(warning)) << c.name << warning;
+    std::vector<std::vector<std::string>> checks;
+    for (const TlaRunExport& run : out.runs) {
+      checks.emplace_back();
+      for (const TlaCheckName& check : run.checks) {
+        checks.back().push_back(check.name);
+        EXPECT_EQ(check.contradicted_by,
+                  check.name == "AfterAssert_Close_0" ? "Close's step leaves Agent.status == ready" : "")
+            << c.name;
+      }
+    }
+    EXPECT_EQ(checks, c.checks) << c.name;
+  }
 }
 
 // Each check names the rule it comes from, so that a counterexample can
