@@ -190,6 +190,7 @@ class CrossDefinitions {
     collect_int_literals(constraint.condition, literals);
     add(fmt::format("CrossForbidden_{}", n), RuleRef{RuleTable::CrossForbidden, static_cast<uint32_t>(n)}, std::move(body), literals,
         out);
+    warn_along_relations(constraint.along, along, *scope, out.back().name);
   }
 
   void invariant(const MultiEntityInvariant& constraint, size_t n, std::vector<TlaDefinition>& out) {
@@ -211,6 +212,7 @@ class CrossDefinitions {
     collect_int_literals(constraint.then, literals);
     add(fmt::format("CrossInvariant_{}", n), RuleRef{RuleTable::CrossInvariant, static_cast<uint32_t>(n)}, std::move(body), literals,
         out);
+    warn_along_relations(constraint.along, along, *scope, out.back().name);
   }
 
   void quantifier(const QuantifiedConstraint& constraint, size_t n, std::vector<TlaDefinition>& out) {
@@ -295,6 +297,39 @@ class CrossDefinitions {
     collect_int_literals(constraint.where, literals);
     add(fmt::format("Quantifier_{}", n), RuleRef{RuleTable::Quantifier, static_cast<uint32_t>(n)}, std::move(body), literals,
         out);
+    // A `has` or `none` says no relation: the order of the declarations chooses.
+    if (found)
+      if (std::optional<std::string> warning = tla_relation_read_warning(
+              context_.model, context_.index, *found,
+              fmt::format("rule {} (`{}({})` from {})", out.back().name,
+                          constraint.kind == QuantifierKind::None ? "none" : "has", related->second->entity_id,
+                          anchor->second->entity_id),
+              "declare first the relation it means"))
+        context_.warnings.push_back(std::move(*warning));
+  }
+
+  // Of an `.along(...)` the module reads (`along`): each pair of its path
+  // joined by several relations, read through the first declared, says so.
+  void warn_along_relations(const std::optional<std::vector<EntityKey>>& path, const std::optional<std::string>& along,
+                            const BinderScope& scope, const std::string& rule) {
+    if (!path || !along) return;
+    const std::string written = fmt::format(".along({})", fmt::join(entity_ids(*path), ", "));
+    for (size_t i = 0; i + 1 < path->size(); ++i) {
+      if (!scope.count((*path)[i]) || !scope.count((*path)[i + 1])) continue;
+      const TlaLink* link = links_.find((*path)[i], (*path)[i + 1]);
+      if (!link) continue;
+      if (std::optional<std::string> warning = tla_relation_read_warning(
+              context_.model, context_.index, *link, fmt::format("rule {} (`{}`)", rule, written),
+              "declare first the relation it means, or give `.along(...)` a path through another entity that one "
+              "relation joins to each"))
+        context_.warnings.push_back(std::move(*warning));
+    }
+  }
+
+  std::vector<std::string> entity_ids(const std::vector<EntityKey>& keys) const {
+    std::vector<std::string> ids;
+    for (EntityKey key : keys) ids.push_back(context_.model.entities.get(key).id);
+    return ids;
   }
 
   // What binds the instances of a cross-entity formula: the instances made,

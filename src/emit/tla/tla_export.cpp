@@ -4,12 +4,16 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "core/state/entity_lifecycle.h"
 #include "emit/tla/tla_build.h"
 #include "emit/tla/tla_cone.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_render.h"
+#include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/utf8.h"
@@ -156,6 +160,53 @@ std::vector<TlaRowVariables> row_variables(const TlaModel& model) {
   return rows;
 }
 
+const TlaEntity* entity_of(const TlaModel& model, EntityKey key) {
+  auto found = std::find_if(model.entities.begin(), model.entities.end(),
+                            [&](const TlaEntity& entity) { return entity.entity == key; });
+  return found == model.entities.end() ? nullptr : &*found;
+}
+
+// The warnings of the whole module's build as they are true of a module of
+// `run`: each says the rows of an entity the run holds beyond which none is
+// checked, where the whole module holds another number of them.
+std::vector<std::string> warnings_of_run(std::vector<std::string> warnings, const TlaModel& whole,
+                                         const TlaModel& run) {
+  for (const TlaEntity& entity : whole.entities) {
+    const TlaEntity* held = entity_of(run, entity.entity);
+    if (!held) continue;
+    const std::string said = tla_rows_beyond_words(entity.entity_id, tla_rows_held(whole.multi_instance, entity));
+    const std::string true_here = tla_rows_beyond_words(entity.entity_id, tla_rows_held(run.multi_instance, *held));
+    if (said == true_here) continue;
+    for (std::string& warning : warnings) warning = tla_text::replaced(warning, said, true_here);
+  }
+  return warnings;
+}
+
+// The warnings printed beside the runs TLC checks (`runs`, with the names
+// of their modules): the rows each entity's runs hold beyond which none is
+// checked, the module of each run named where they hold different numbers.
+void say_rows_held_by_runs(std::vector<std::string>& warnings, const TlaModel& whole,
+                           const std::vector<std::pair<std::string, const TlaModel*>>& runs) {
+  for (const TlaEntity& entity : whole.entities) {
+    std::set<std::string_view> counts;
+    std::vector<std::string> with_two;
+    for (const auto& [name, run] : runs)
+      if (const TlaEntity* held = entity_of(*run, entity.entity)) {
+        const std::string_view count = tla_rows_held(run->multi_instance, *held);
+        counts.insert(count);
+        if (count == "two") with_two.push_back(name);
+      }
+    if (counts.empty()) continue;
+    const std::string said = tla_rows_beyond_words(entity.entity_id, tla_rows_held(whole.multi_instance, entity));
+    const std::string true_of_runs =
+        counts.size() == 1 ? tla_rows_beyond_words(entity.entity_id, *counts.begin())
+                           : tla_rows_beyond_words(entity.entity_id, "one",
+                                                   fmt::format(" (two in {})", fmt::join(with_two, " and ")));
+    if (said == true_of_runs) continue;
+    for (std::string& warning : warnings) warning = tla_text::replaced(warning, said, true_of_runs);
+  }
+}
+
 }  // namespace
 
 std::string tla_module_name(std::string_view requested) {
@@ -214,13 +265,16 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     result.runs.back().rows = row_variables(tla);
     return result;
   }
+  std::vector<std::pair<std::string, const TlaModel*>> named;
   for (const TlaModel& part : parts) {
     TlaRunExport run;
     run.checks = tla_check_names(part);
     // One run of a form is the module verify writes and TLC checks, under
     // the module's own name.
     run.module_name = parts.size() == 1 ? result.module_name : result.module_name + "_" + run.checks.front().name;
-    run.module = render_tla_module(run.module_name, part, result.warnings);
+    // A run may hold another number of rows of an entity than the whole.
+    const std::vector<std::string> warnings = warnings_of_run(result.warnings, *whole, part);
+    run.module = render_tla_module(run.module_name, part, warnings);
     run.cfg = tla_config_text(part, true);
     if (parts.size() == 1) {
       result.module = run.module;
@@ -229,10 +283,12 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     run.usecase_actions = usecase_actions(model, part);
     run.assumes_fairness = part.needs_fairness;
     run.estimated_states = tla_state_bound(part);
-    run.loose = loose_run(emitter, model, part, run.module_name, run.estimated_states, result.warnings);
+    run.loose = loose_run(emitter, model, part, run.module_name, run.estimated_states, warnings);
     run.rows = row_variables(part);
+    named.emplace_back(run.module_name, &part);
     result.runs.push_back(std::move(run));
   }
+  say_rows_held_by_runs(result.warnings, *whole, named);
   return result;
 }
 

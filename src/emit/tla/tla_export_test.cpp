@@ -785,7 +785,11 @@ TEST(TlaExport, MultiInstance) {
         "CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: (Order_owner[o] = c) => "
         "~(Order_status[o] = \"paid\" /\\ Customer_status[c] = \"new\")",
         "P == [](\\A c \\in Customer_Ids, o \\in Order_Ids: Order_rush[o] = FALSE)"},
-       {}},
+       // The two relations: the along path reads the first, and says so.
+       {"rule CrossForbidden_0 (`.along(Customer, Order)`) reads rows of Order and Customer through `relate(Order, "
+        "Customer, N:1)`, the first relation declared between them; `relate(Order, Customer, 1:1)` joins them too, "
+        "and the rule does not say which: declare first the relation it means, or give `.along(...)` a path through "
+        "another entity that one relation joins to each"}},
       {"an along pair without a link",
        shop + "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Order, Customer)\n",
        {"CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: ~(Order_status[o] = \"paid\" /\\ "

@@ -72,6 +72,11 @@ std::string tla_tie_choice(const TlaBuildContext& context, const std::vector<Tla
 TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                               const TlaRunParts& parts, const std::vector<TlaTie>& ties, std::deque<TlaAction>& store);
 
+// The rows of the tie's member entity tied to the row of its owner the run
+// works on, as a warning says them: "{Member} of the row of {Owner} it
+// moves".
+std::string tla_tied_rows_words(const std::vector<TlaEntity>& entities, const TlaRunParts& parts, const TlaTie& tie);
+
 // The note that says what a run ties, or none where it ties nothing.
 std::optional<std::string> tla_ties_note(std::string_view usecase, const std::vector<TlaEntity>& entities,
                                          const TlaRunParts& parts, const std::vector<TlaTie>& ties);
