@@ -48,9 +48,7 @@ std::optional<std::string> tla_relation_read_warning(const Model& model, const T
                                                      std::string_view rule, std::string_view choose) {
   const std::vector<const Predicate*>& relations = index.relations_between(read.member_key, read.owner_key);
   if (relations.size() < 2) return std::nullopt;
-  auto written = [&](const Predicate& relation) {
-    return fmt::format("`{}{}`", tla_relation_text(model, relation), relation.optional ? ".optional()" : "");
-  };
+  auto written = [&](const Predicate& relation) { return fmt::format("`{}`", tla_relation_text(model, relation)); };
   // The first declared whose sides are the link's; the others.
   auto held = std::find_if(relations.begin(), relations.end(), [&](const Predicate* relation) {
     const std::optional<TlaRelationSides> sides = tla_relation_sides(*relation);
