@@ -97,7 +97,10 @@
 //   another); a row of an optional relation belongs to the owner row it
 //   took, if any, a row of the first entity of a 1:1 (which refers to the
 //   second, as of an N:1) to its partner, if any, and a row of an N:M
-//   relation to none, so its cascade deletes no row;
+//   relation to none, so its cascade deletes no row; a has(...), a
+//   none(...) and an .along(...) read the relation that joins their two
+//   entities, the first declared where several do (the model does not say
+//   which);
 // - a column starts at its default, in a row made and in one there from the
 //   start alike, whatever its lifecycle; without one a Bool is false, a
 //   nullable column null, an Enum at its lifecycle's first state (else its
