@@ -251,9 +251,10 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                                  [&](const TlaTie& tie) { return tie.kind == TlaTieKind::MadeFor && tie.owner == i; });
         made != ties.end()) {
       may_stay[i] = false;
-      made_for.push_back(fmt::format("the row of {} it makes {} the row of {} it moves",
+      made_for.push_back(fmt::format("the row of {} it makes {} the row of {} it moves{}",
                                      entities[touched[made->member].first].entity_id,
-                                     made->partner ? "is the partner of" : "belongs to", entity.entity_id));
+                                     made->partner ? "is the partner of" : "belongs to", entity.entity_id,
+                                     tla_tie_partner_caveat(entities, touched, *made)));
       made_for_owners.push_back(entity.entity_id);
       continue;
     }

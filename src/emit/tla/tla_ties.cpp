@@ -211,6 +211,16 @@ TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<
   return tied;
 }
 
+std::string tla_tie_partner_caveat(const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
+                                   const TlaTie& tie) {
+  const auto& pieces = parts[tie.member].second;
+  const EntityKey member = entities[parts[tie.member].first].entity;
+  if (tie.kind != TlaTieKind::MadeFor || !tie.link || tie.link->kind != TlaLinkKind::Partner ||
+      std::any_of(pieces.begin(), pieces.end(), [&](const TlaAction* piece) { return renews(*piece, member); }))
+    return "";
+  return fmt::format(" (of none where another row of {} already is)", entities[parts[tie.member].first].entity_id);
+}
+
 std::string tla_tied_rows_words(const std::vector<TlaEntity>& entities, const TlaRunParts& parts, const TlaTie& tie) {
   return fmt::format("{} of the row of {} it {}", entities[parts[tie.member].first].entity_id,
                      entities[parts[tie.owner].first].entity_id, work_verb(parts[tie.owner].second));
@@ -239,14 +249,8 @@ std::optional<std::string> tla_ties_note(std::string_view usecase, const std::ve
       if (tie.member != member || !chosen(tie)) continue;
       const std::string_view relation = tie.partner ? "is the partner of" : "belongs to";
       const std::string_view again = tie.partner ? "of" : "to";
-      // Of a 1:1, a row the run makes takes the row it works on only where
-      // no other row has that one as partner (tla_tie_choice).
-      const bool where_free = !replaced && tie.kind == TlaTieKind::MadeFor && tie.link &&
-                              tie.link->kind == TlaLinkKind::Partner;
       owners.push_back(fmt::format("{} {}{}", last_partner == tie.partner ? again : relation, row(tie.owner),
-                                   where_free ? fmt::format(" (of none where another row of {} already is)",
-                                                            entities[parts[member].first].entity_id)
-                                              : ""));
+                                   tla_tie_partner_caveat(entities, parts, tie)));
       last_partner = tie.partner;
     }
     if (owners.empty()) return;
