@@ -1,6 +1,7 @@
 #include "emit/tla/tla_export.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -160,51 +161,54 @@ std::vector<TlaRowVariables> row_variables(const TlaModel& model) {
   return rows;
 }
 
-const TlaEntity* entity_of(const TlaModel& model, EntityKey key) {
-  auto found = std::find_if(model.entities.begin(), model.entities.end(),
-                            [&](const TlaEntity& entity) { return entity.entity == key; });
-  return found == model.entities.end() ? nullptr : &*found;
+// The rows of each entity a module holds ("one" or "two"), by entity id.
+std::unordered_map<std::string, std::string_view> rows_held(const TlaModel& model) {
+  std::unordered_map<std::string, std::string_view> held;
+  for (const TlaEntity& entity : model.entities) held.emplace(entity.entity_id, tla_rows_held(model.multi_instance, entity));
+  return held;
+}
+
+// Each warning's words on the rows of an entity held beyond which none is
+// checked (tla_rows_beyond_words), as `words` gives them for the entity;
+// kept where it gives none.
+void say_rows_held(std::vector<std::string>& warnings,
+                   const std::function<std::optional<std::string>(const std::string&)>& words) {
+  for (std::string& warning : warnings)
+    if (const std::optional<TlaRowsBeyondSaid> said = tla_rows_beyond_said(warning))
+      if (const std::optional<std::string> now = words(said->entity)) warning.replace(said->at, said->size, *now);
 }
 
 // The warnings of the whole module's build as they are true of a module of
-// `run`: each says the rows of an entity the run holds beyond which none is
-// checked, where the whole module holds another number of them.
-std::vector<std::string> warnings_of_run(std::vector<std::string> warnings, const TlaModel& whole,
-                                         const TlaModel& run) {
-  for (const TlaEntity& entity : whole.entities) {
-    const TlaEntity* held = entity_of(run, entity.entity);
-    if (!held) continue;
-    const std::string said = tla_rows_beyond_words(entity.entity_id, tla_rows_held(whole.multi_instance, entity));
-    const std::string true_here = tla_rows_beyond_words(entity.entity_id, tla_rows_held(run.multi_instance, *held));
-    if (said == true_here) continue;
-    for (std::string& warning : warnings) warning = tla_text::replaced(warning, said, true_here);
-  }
+// `run`: the rows of each entity the run holds.
+std::vector<std::string> warnings_of_run(std::vector<std::string> warnings, const TlaModel& run) {
+  const std::unordered_map<std::string, std::string_view> held = rows_held(run);
+  say_rows_held(warnings, [&](const std::string& entity) -> std::optional<std::string> {
+    auto found = held.find(entity);
+    if (found == held.end()) return std::nullopt;
+    return tla_rows_beyond_words(entity, found->second);
+  });
   return warnings;
 }
 
 // The warnings printed beside the runs TLC checks (`runs`, with the names
-// of their modules): the rows each entity's runs hold beyond which none is
-// checked, the module of each run named where they hold different numbers.
-void say_rows_held_by_runs(std::vector<std::string>& warnings, const TlaModel& whole,
+// of their modules): the rows each entity's runs hold, the modules that
+// hold two named where others hold one.
+void say_rows_held_by_runs(std::vector<std::string>& warnings,
                            const std::vector<std::pair<std::string, const TlaModel*>>& runs) {
-  for (const TlaEntity& entity : whole.entities) {
-    std::set<std::string_view> counts;
-    std::vector<std::string> with_two;
-    for (const auto& [name, run] : runs)
-      if (const TlaEntity* held = entity_of(*run, entity.entity)) {
-        const std::string_view count = tla_rows_held(run->multi_instance, *held);
-        counts.insert(count);
-        if (count == "two") with_two.push_back(name);
-      }
-    if (counts.empty()) continue;
-    const std::string said = tla_rows_beyond_words(entity.entity_id, tla_rows_held(whole.multi_instance, entity));
-    const std::string true_of_runs =
-        counts.size() == 1 ? tla_rows_beyond_words(entity.entity_id, *counts.begin())
-                           : tla_rows_beyond_words(entity.entity_id, "one",
-                                                   fmt::format(" (two in {})", fmt::join(with_two, " and ")));
-    if (said == true_of_runs) continue;
-    for (std::string& warning : warnings) warning = tla_text::replaced(warning, said, true_of_runs);
-  }
+  std::unordered_map<std::string, std::pair<std::set<std::string_view>, std::vector<std::string>>> by_entity;
+  for (const auto& [name, run] : runs)
+    for (const auto& [entity, count] : rows_held(*run)) {
+      auto& [counts, with_two] = by_entity[entity];
+      counts.insert(count);
+      if (count == "two") with_two.push_back(name);
+    }
+  say_rows_held(warnings, [&](const std::string& entity) -> std::optional<std::string> {
+    auto found = by_entity.find(entity);
+    if (found == by_entity.end()) return std::nullopt;
+    const auto& [counts, with_two] = found->second;
+    if (counts.size() == 1) return tla_rows_beyond_words(entity, *counts.begin());
+    return tla_rows_beyond_words(entity, "one", fmt::format(" (two in {})", fmt::join(with_two, " and ")));
+  });
 }
 
 }  // namespace
@@ -273,7 +277,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     // the module's own name.
     run.module_name = parts.size() == 1 ? result.module_name : result.module_name + "_" + run.checks.front().name;
     // A run may hold another number of rows of an entity than the whole.
-    const std::vector<std::string> warnings = warnings_of_run(result.warnings, *whole, part);
+    const std::vector<std::string> warnings = warnings_of_run(result.warnings, part);
     run.module = render_tla_module(run.module_name, part, warnings);
     run.cfg = tla_config_text(part, true);
     if (parts.size() == 1) {
@@ -288,7 +292,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     named.emplace_back(run.module_name, &part);
     result.runs.push_back(std::move(run));
   }
-  say_rows_held_by_runs(result.warnings, *whole, named);
+  say_rows_held_by_runs(result.warnings, named);
   return result;
 }
 

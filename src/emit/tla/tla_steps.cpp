@@ -1049,8 +1049,24 @@ std::string_view tla_rows_held(bool multi_instance, const TlaEntity& entity) {
   return multi_instance && !entity.one_row ? "two" : "one";
 }
 
+namespace {
+constexpr std::string_view kRowsBeyondHead = "no row of ", kRowsBeyondAt = " beyond the ",
+                           kRowsBeyondTail = " it holds is checked";
+}  // namespace
+
 std::string tla_rows_beyond_words(std::string_view entity, std::string_view held, std::string_view elsewhere) {
-  return fmt::format("no row of {} beyond the {} it holds{} is checked", entity, held, elsewhere);
+  return fmt::format("{}{}{}{} it holds{} is checked", kRowsBeyondHead, entity, kRowsBeyondAt, held, elsewhere);
+}
+
+std::optional<TlaRowsBeyondSaid> tla_rows_beyond_said(std::string_view warning) {
+  const size_t end = warning.find(kRowsBeyondTail);
+  if (end == std::string_view::npos) return std::nullopt;
+  const size_t at = warning.rfind(kRowsBeyondHead, end);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view words = warning.substr(at + kRowsBeyondHead.size(), end - at - kRowsBeyondHead.size());
+  const size_t beyond = words.find(kRowsBeyondAt);
+  if (beyond == std::string_view::npos) return std::nullopt;
+  return TlaRowsBeyondSaid{std::string(words.substr(0, beyond)), at, end + kRowsBeyondTail.size() - at};
 }
 
 void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities) {

@@ -7,6 +7,8 @@
 // case: an instance of each entity it touches, every column its events
 // move, its effects, creations and deletions, all at once.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +41,14 @@ std::string_view tla_rows_held(bool multi_instance, const TlaEntity& entity);
 // is checked", `elsewhere` (where other modules hold another number) after
 // "holds".
 std::string tla_rows_beyond_words(std::string_view entity, std::string_view held, std::string_view elsewhere = {});
+
+// Where a warning says the words of tla_rows_beyond_words: of which entity,
+// and where they stand in it.
+struct TlaRowsBeyondSaid {
+  std::string entity;
+  size_t at = 0;
+  size_t size = 0;
+};
+std::optional<TlaRowsBeyondSaid> tla_rows_beyond_said(std::string_view warning);
 
 }  // namespace trovlet
