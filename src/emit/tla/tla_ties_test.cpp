@@ -140,6 +140,22 @@ TEST(TlaTies, WhatOneRunTies) {
         full("Add", "Line", "two", "Order")},
        {note("Add", "the row of Line it makes is the partner of the row of Order it moves (of none where another "
                     "row of Line already is)")}},
+      {"and the run left open says so of the order it never leaves",
+       kShop + "entity Bin \"B\" { id: Int @pk status: Enum(empty, full) }\n"
+               "transitions(Bin.status, Placed, empty -> full)\ncreates(Add, Line)\nrelate(Line, Order, 1:1)\n" + kRule,
+       {},
+       {},
+       {"relate(Line, Order, 1:1) is not optional, but a 1:1 adds no column: rows of Line and Order that one run "
+        "makes are partners, and a row made alone takes a made row of the other side that has no partner, or none "
+        "where there is no such row, so `has`, `none` and `.along(...)` over the relation may find a row with no "
+        "partner",
+        "usecase Add moves Bin in one run; where no row of Bin can take its transitions, the model leaves open "
+        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
+        "such a run; the row of Line it makes is the partner of the row of Order it moves (of none where another row "
+        "of Line already is), so it does not run where no row of Order can take its transitions",
+        full("Add", "Line", "two", "Order")},
+       {note("Add", "the row of Line it makes is the partner of the row of Order it moves (of none where another "
+                    "row of Line already is)")}},
       {"a line the run sets belongs to the order it moves",
        kShop + "updates(Add, Line)\nsets(Add, Line, ok == true)\nrelate(Line, Order, N:1)\n" + kRule,
        {"    /\\ Line_owner[l] = o"},
