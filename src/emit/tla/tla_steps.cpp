@@ -1244,23 +1244,31 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         const size_t at = place;
         const Making& making = *std::find_if(makings.begin(), makings.end(), [&](const Making& m) { return m.at == at; });
         const TlaEntity& entity = entities[alone[at].first];
-        auto tie = std::find_if(ties.begin(), ties.end(), [&](const TlaTie& t) {
-          return t.member == at && t.kind == TlaTieKind::MadeFor && !t.beyond;
-        });
-        const std::string owner = tie == ties.end() ? "" : entities[alone[tie->owner].first].binder;
-        if (tie == ties.end() || tla_tie_condition(*tie, entity.binder, owner).empty()) {
+        // The ties that give the new row an owner row, each of which the
+        // row deleted is of too.
+        std::vector<const TlaTie*> made_for;
+        for (const TlaTie& tie : ties)
+          if (tie.member == at && tie.kind == TlaTieKind::MadeFor && !tie.beyond &&
+              !tla_tie_condition(tie, entity.binder, entities[alone[tie.owner].first].binder).empty())
+            made_for.push_back(&tie);
+        if (made_for.empty()) {
           rows.push_back(entity.entity_id);
           continue;
         }
-        const std::string tied = tied_none_deleted(context, entity, making.deletion_guards,
-                                                   [&](const std::string& row) { return tla_tie_condition(*tie, row, owner); });
+        auto of_owners = [&](const std::string& row) {
+          std::vector<std::string> conditions;
+          for (const TlaTie* tie : made_for)
+            conditions.push_back(tla_tie_condition(*tie, row, entities[alone[tie->owner].first].binder));
+          return tla_conjunction(conditions);
+        };
+        const std::string tied = tied_none_deleted(context, entity, making.deletion_guards, of_owners);
         TlaAction piece = *making.piece;
         std::erase(piece.guards, making.none_deleted);
         piece.guards.push_back(tied);
         made_pieces.push_back(std::move(piece));
         alone[at].second = {&made_pieces.back()};
         none = tied;
-        rows.push_back(tla_tied_rows_words(entities, alone, *tie));
+        rows.push_back(tla_tied_rows_words(entities, alone, made_for));
       }
       std::string suffix;
       for (const std::string& id : ids) suffix += "_" + sanitize_tla_ident(id);

@@ -221,9 +221,13 @@ std::string tla_tie_partner_caveat(const std::vector<TlaEntity>& entities, const
   return fmt::format(" (of none where another row of {} already is)", entities[parts[tie.member].first].entity_id);
 }
 
-std::string tla_tied_rows_words(const std::vector<TlaEntity>& entities, const TlaRunParts& parts, const TlaTie& tie) {
-  return fmt::format("{} of the row of {} it {}", entities[parts[tie.member].first].entity_id,
-                     entities[parts[tie.owner].first].entity_id, work_verb(parts[tie.owner].second));
+std::string tla_tied_rows_words(const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
+                                const std::vector<const TlaTie*>& ties) {
+  std::vector<std::string> owners;
+  for (const TlaTie* tie : ties)
+    owners.push_back(fmt::format("of the row of {} it {}", entities[parts[tie->owner].first].entity_id,
+                                 work_verb(parts[tie->owner].second)));
+  return fmt::format("{} {}", entities[parts[ties.front()->member].first].entity_id, fmt::join(owners, " and "));
 }
 
 std::optional<std::string> tla_ties_note(std::string_view usecase, const std::vector<TlaEntity>& entities,
