@@ -1672,6 +1672,10 @@ class Explorer {
     bool partly = false;
     bool made = false;     // the run made the row; `instance` -1: one beyond those held
     bool deleted = false;  // the run deleted the row; with `made`, the row it made is a new one in its slot
+    // A row a use case that also deletes rows makes where rows are there it
+    // could delete (a bit per row): it may so run only where the ties
+    // leave it none of them to delete (see `tied_before`).
+    uint32_t deletable = 0;
   };
 
   // The ways the use case may run on one entity: each an instance and what
@@ -1752,7 +1756,7 @@ class Explorer {
     // that also creates it does both in one run: the row it makes takes the
     // slot of the one it deletes, which stands for any free slot (instances
     // are alike), and is another row.
-    bool deletable = false;  // some row is there that the run can delete
+    uint32_t deletable = 0;  // the rows there that the run can delete
     if (deletes)
       for (int i = 0; i < entity.instances; ++i) {
         if (!made(s, e, i)) continue;
@@ -1762,7 +1766,7 @@ class Explorer {
           const std::vector<Way> ways = fire_transitions(u, e, block);
           if (std::none_of(ways.begin(), ways.end(), [](const Way& way) { return way.fired; })) continue;
         }
-        deletable = true;
+        deletable |= uint32_t{1} << i;
         if (!creates) {
           result.push_back({e, i, std::vector<int>(entity.width, 0), false, true, false, false, true});
           continue;
@@ -1773,8 +1777,10 @@ class Explorer {
     // One that makes a row without deleting one; where it also deletes, it
     // does so only where it can delete no row, which the model leaves open
     // (`partly`): it makes its row all the same in the reading that allows
-    // more runs.
-    if (creates && (!deletes || !deletable)) {
+    // more runs. Where the row it makes is tied to a row the run works on,
+    // the row it deletes is one of that row's too, so it may be left none
+    // to delete though other rows are there (`deletable`).
+    if (creates) {
       const bool partly = deletes;
       int free = -1;
       for (int i = 0; i < entity.instances && free < 0; ++i)
@@ -1785,9 +1791,10 @@ class Explorer {
       // is one beyond those held: it is not held, and no rule sees it (its
       // owner, where it needs one, is settled with the rest of the run).
       const std::vector<Way>& rows = new_rows(s[0]);
-      if (free < 0 && !rows.empty()) result.push_back({e, -1, {}, false, true, partly, true, false});
+      if (free < 0 && !rows.empty()) result.push_back({e, -1, {}, false, true, partly, true, false, deletable});
       if (free >= 0)
-        for (const Way& way : rows) result.push_back({e, free, way.block, way.fired, true, partly, true, false});
+        for (const Way& way : rows)
+          result.push_back({e, free, way.block, way.fired, true, partly, true, false, deletable});
     }
     return result;
   }
@@ -1843,9 +1850,14 @@ class Explorer {
         if (works.back()) fair.push_back(e);
       }
       std::vector<size_t>& ties = ties_.emplace_back();
+      // A use case that may make a row of an entity or work on one (it
+      // creates and updates it) does not say which row the other side's
+      // row goes with: that side ties nothing, whichever way a run takes.
+      auto makes_or_works = [&](size_t e) { return u.creates.count(e) && u.updates.count(e); };
       for (size_t l = 0; l < model_.links.size(); ++l) {
         const Link& link = model_.links[l];
         if (link.many || link.member == link.owner || !touched_[k][link.member] || !touched_[k][link.owner]) continue;
+        if (makes_or_works(link.member) || makes_or_works(link.owner)) continue;
         if (links_joining(link.member, link.owner).size() == 1) ties.push_back(l);
       }
       // A taker for each row of each entity it works on, one for a use
@@ -1905,6 +1917,26 @@ class Explorer {
           !linked(s, l, part_on(chosen, model_.links[l].member).instance,
                   part_on(chosen, model_.links[l].owner).instance))
         return false;
+    // A row made for a row the run works on (and keeps), where the run
+    // also deletes a row of its entity: the row it deletes is one of that
+    // row's, and it deletes none, making its row all the same, only where
+    // that row has none it could delete.
+    for (const Part& part : chosen) {
+      if (!part.made || (!part.deleted && !part.deletable)) continue;
+      uint32_t left = part.deletable;
+      bool tied = false;
+      for (size_t l : ties_[k]) {
+        const Link& link = model_.links[l];
+        if (link.member != part.entity) continue;
+        const Part& owner_row = part_on(chosen, link.owner);
+        if (role(k, owner_row) != Role::WorksOn || owner_row.deleted) continue;
+        tied = true;
+        if (part.deleted && !linked(s, l, part.instance, owner_row.instance)) return false;
+        for (int i = 0; i < model_.entities[part.entity].instances; ++i)
+          if (((left >> i) & 1) && !linked(s, l, i, owner_row.instance)) left &= ~(uint32_t{1} << i);
+      }
+      if (!part.deleted && (!tied || left != 0)) return false;
+    }
     for (size_t c = 0; c < chosen.size(); ++c) {
       const Part& stay = chosen[c];
       if (stay.instance >= 0 || stay.made) continue;

@@ -63,9 +63,15 @@
 //   makes of the side that belongs to the other belongs to the row of the
 //   other it makes, or to the one it moves or sets and keeps (of a 1:1, as
 //   partner where no other row has that one, none otherwise), so the run
-//   does not happen where it can move no row of that other entity; a row it
+//   does not happen where it can move no row of that other entity; where it
+//   also deletes a row of the entity it so makes a row of, the row it
+//   deletes is one of that row's too, and where that row has none it can
+//   delete, it makes its row all the same (the model leaves that open, as
+//   above), whatever rows other rows have; a row it
 //   makes of the other side beside a row it works on of the first, a row
-//   it makes beside one of the other side it deletes, a row made beyond
+//   it makes beside one of the other side it deletes, the rows of an
+//   entity a use case may either make or work on (it creates and updates
+//   it) and the rows of the other side, a row made beyond
 //   those held, and the rows of two entities joined by several relations
 //   or by an N:M are not tied (the model does not say which rows those
 //   are), nor are entities no relation joins; through a third entity, each
@@ -93,7 +99,10 @@
 //   another); a row of an optional relation belongs to the owner row it
 //   took, if any, a row of the first entity of a 1:1 (which refers to the
 //   second, as of an N:1) to its partner, if any, and a row of an N:M
-//   relation to none, so its cascade deletes no row;
+//   relation to none, so its cascade deletes no row; a has(...), a
+//   none(...) and an .along(...) read the relation that joins their two
+//   entities, the first declared where several do (the model does not say
+//   which);
 // - a column starts at its default, in a row made and in one there from the
 //   start alike, whatever its lifecycle; without one a Bool is false, a
 //   nullable column null, an Enum at its lifecycle's first state (else its

@@ -296,6 +296,15 @@ class CrossDefinitions {
     collect_int_literals(constraint.where, literals);
     add(fmt::format("Quantifier_{}", n), RuleRef{RuleTable::Quantifier, static_cast<uint32_t>(n)}, std::move(body), literals,
         out);
+    // A `has` or `none` says no relation: the order of the declarations chooses.
+    if (found)
+      if (std::optional<std::string> warning = tla_relation_read_warning(
+              context_.model, context_.index, *found,
+              fmt::format("rule {} (`{}({})` from {})", out.back().name,
+                          constraint.kind == QuantifierKind::None ? "none" : "has", related->second->entity_id,
+                          anchor->second->entity_id),
+              "declare first the relation it means"))
+        context_.warnings.push_back(std::move(*warning));
   }
 
   AlongContext along_context() const {

@@ -192,6 +192,14 @@ std::optional<TlaRelationSides> tla_relation_sides(const Predicate& predicate);
 // `relate(Subject, Object, N:1)`, as the model writes it.
 std::string tla_relation_text(const Model& model, const Predicate& predicate);
 
+// A rule over rows of two entities reads the relation the module holds for
+// them (`read`: the first declared, as LinkIndex finds it). Where several
+// relations join them, the warning that says so of `rule`, naming the
+// relation read and the others, and how to choose (`choose`); none where
+// one relation joins them.
+std::optional<std::string> tla_relation_read_warning(const Model& model, const TlaIndex& index, const TlaLink& read,
+                                                     std::string_view rule, std::string_view choose);
+
 TlaIndex build_tla_index(const Model& model);
 
 }  // namespace trovlet

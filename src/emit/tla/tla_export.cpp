@@ -1,15 +1,20 @@
 #include "emit/tla/tla_export.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "core/state/entity_lifecycle.h"
 #include "emit/tla/tla_build.h"
 #include "emit/tla/tla_cone.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_render.h"
+#include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/utf8.h"
@@ -161,6 +166,56 @@ std::vector<TlaRowVariables> row_variables(const TlaModel& model) {
   return rows;
 }
 
+// The rows of each entity a module holds ("one" or "two"), by entity id.
+std::unordered_map<std::string, std::string_view> rows_held(const TlaModel& model) {
+  std::unordered_map<std::string, std::string_view> held;
+  for (const TlaEntity& entity : model.entities) held.emplace(entity.entity_id, tla_rows_held(model.multi_instance, entity));
+  return held;
+}
+
+// Each warning's words on the rows of an entity held beyond which none is
+// checked (tla_rows_beyond_words), as `words` gives them for the entity;
+// kept where it gives none.
+void say_rows_held(std::vector<std::string>& warnings,
+                   const std::function<std::optional<std::string>(const std::string&)>& words) {
+  for (std::string& warning : warnings)
+    if (const std::optional<TlaRowsBeyondSaid> said = tla_rows_beyond_said(warning))
+      if (const std::optional<std::string> now = words(said->entity)) warning.replace(said->at, said->size, *now);
+}
+
+// The warnings of the whole module's build as they are true of a module of
+// `run`: the rows of each entity the run holds.
+std::vector<std::string> warnings_of_run(std::vector<std::string> warnings, const TlaModel& run) {
+  const std::unordered_map<std::string, std::string_view> held = rows_held(run);
+  say_rows_held(warnings, [&](const std::string& entity) -> std::optional<std::string> {
+    auto found = held.find(entity);
+    if (found == held.end()) return std::nullopt;
+    return tla_rows_beyond_words(entity, found->second);
+  });
+  return warnings;
+}
+
+// The warnings printed beside the runs TLC checks (`runs`, with the names
+// of their modules): the rows each entity's runs hold, the modules that
+// hold two named where others hold one.
+void say_rows_held_by_runs(std::vector<std::string>& warnings,
+                           const std::vector<std::pair<std::string, const TlaModel*>>& runs) {
+  std::unordered_map<std::string, std::pair<std::set<std::string_view>, std::vector<std::string>>> by_entity;
+  for (const auto& [name, run] : runs)
+    for (const auto& [entity, count] : rows_held(*run)) {
+      auto& [counts, with_two] = by_entity[entity];
+      counts.insert(count);
+      if (count == "two") with_two.push_back(name);
+    }
+  say_rows_held(warnings, [&](const std::string& entity) -> std::optional<std::string> {
+    auto found = by_entity.find(entity);
+    if (found == by_entity.end()) return std::nullopt;
+    const auto& [counts, with_two] = found->second;
+    if (counts.size() == 1) return tla_rows_beyond_words(entity, *counts.begin());
+    return tla_rows_beyond_words(entity, "one", fmt::format(" (two in {})", fmt::join(with_two, " and ")));
+  });
+}
+
 }  // namespace
 
 std::string tla_module_name(std::string_view requested) {
@@ -227,13 +282,16 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     result.runs.back().rows = row_variables(tla);
     return result;
   }
+  std::vector<std::pair<std::string, const TlaModel*>> named;
   for (const TlaModel& part : parts) {
     TlaRunExport run;
     run.checks = tla_check_names(part);
     // One run of a form is the module verify writes and TLC checks, under
     // the module's own name.
     run.module_name = parts.size() == 1 ? result.module_name : result.module_name + "_" + run.checks.front().name;
-    run.module = render_tla_module(run.module_name, part, result.warnings);
+    // A run may hold another number of rows of an entity than the whole.
+    const std::vector<std::string> warnings = warnings_of_run(result.warnings, part);
+    run.module = render_tla_module(run.module_name, part, warnings);
     run.cfg = tla_config_text(part, true);
     if (parts.size() == 1) {
       result.module = run.module;
@@ -242,10 +300,12 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     run.usecase_actions = usecase_actions(model, part);
     run.assumes_fairness = part.needs_fairness;
     run.estimated_states = tla_state_bound(part);
-    run.loose = loose_run(emitter, model, part, run.module_name, run.estimated_states, result.warnings);
+    run.loose = loose_run(emitter, model, part, run.module_name, run.estimated_states, warnings);
     run.rows = row_variables(part);
+    named.emplace_back(run.module_name, &part);
     result.runs.push_back(std::move(run));
   }
+  say_rows_held_by_runs(result.warnings, named);
   return result;
 }
 

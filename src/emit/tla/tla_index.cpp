@@ -44,6 +44,30 @@ std::string tla_relation_text(const Model& model, const Predicate& predicate) {
                      edge_kind_label(predicate.kind));
 }
 
+std::optional<std::string> tla_relation_read_warning(const Model& model, const TlaIndex& index, const TlaLink& read,
+                                                     std::string_view rule, std::string_view choose) {
+  const std::vector<const Predicate*>& relations = index.relations_between(read.member_key, read.owner_key);
+  if (relations.size() < 2) return std::nullopt;
+  auto written = [&](const Predicate& relation) { return fmt::format("`{}`", tla_relation_text(model, relation)); };
+  // The first declared whose sides are the link's; the others.
+  auto held = std::find_if(relations.begin(), relations.end(), [&](const Predicate* relation) {
+    const std::optional<TlaRelationSides> sides = tla_relation_sides(*relation);
+    return sides && sides->member == read.member_key && sides->owner == read.owner_key &&
+           (sides->kind == read.kind || read.kind == TlaLinkKind::Belongs);
+  });
+  if (held == relations.end()) held = relations.begin();
+  std::vector<std::string> others;
+  for (const Predicate* relation : relations)
+    if (relation != *held) others.push_back(written(*relation));
+  const std::string last = others.back();
+  others.pop_back();
+  return fmt::format("{} reads rows of {} and {} through {}, the first relation declared between them; {} {} them "
+                     "too, and the rule does not say which: {}",
+                     rule, element_id(model, (*held)->subject), element_id(model, (*held)->object), written(**held),
+                     others.empty() ? last : fmt::format("{} and {}", fmt::join(others, ", "), last),
+                     others.empty() ? "joins" : "join", choose);
+}
+
 LinkIndex::LinkIndex(const std::vector<TlaLink>& links) {
   for (const TlaLink& link : links) by_pair_.emplace(std::minmax(link.member_key, link.owner_key), &link);
 }

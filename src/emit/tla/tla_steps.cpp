@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -250,9 +251,10 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                                  [&](const TlaTie& tie) { return tie.kind == TlaTieKind::MadeFor && tie.owner == i; });
         made != ties.end()) {
       may_stay[i] = false;
-      made_for.push_back(fmt::format("the row of {} it makes {} the row of {} it moves",
+      made_for.push_back(fmt::format("the row of {} it makes {} the row of {} it moves{}",
                                      entities[touched[made->member].first].entity_id,
-                                     made->partner ? "is the partner of" : "belongs to", entity.entity_id));
+                                     made->partner ? "is the partner of" : "belongs to", entity.entity_id,
+                                     tla_tie_partner_caveat(entities, touched, *made)));
       made_for_owners.push_back(entity.entity_id);
       continue;
     }
@@ -296,9 +298,11 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
   };
   bool tied_stays = false, circular = false;
   for (const TlaTie& tie : ties) {
-    if (tie.kind != TlaTieKind::Related || !tie.link) continue;
+    if (tie.kind != TlaTieKind::Related) continue;
+    // Said alike whether the module holds the relation or, with one row
+    // each, the rows are related wherever both are made.
     tied_stays |= may_stay[tie.member] || may_stay[tie.owner];
-    circular |= may_stay[tie.member] && may_stay[tie.owner];
+    if (tie.link) circular |= may_stay[tie.member] && may_stay[tie.owner];
   }
   const std::string& id = context.model.usecases.get(*step.usecase).id;
   const std::string tied_rows = tied_stays ? " related to the rows it works on" : "";
@@ -464,15 +468,24 @@ struct Making {
   const TlaAction* piece = nullptr;
   std::string none_deleted;
   bool rows_may_stay = false;
+  std::vector<std::string> deletion_guards = {};  // of the entity's binder
 };
 
-// That no row of the entity can take the deletion `gone`: its guards, of
-// the entity's binder, asked of no row.
-std::string none_deleted(const TlaBuildContext& context, const TlaEntity& entity, const TlaAction& gone) {
-  const std::string can = tla_conjunction(gone.guards);
-  if (!context.multi_instance) return fmt::format("~({})", can);
+// That no row of the entity can take a deletion guarded by `guards` (of the
+// entity's binder); with `tied`, no row for which the condition it gives of
+// that row also holds.
+std::string tied_none_deleted(const TlaBuildContext& context, const TlaEntity& entity,
+                              const std::vector<std::string>& guards,
+                              const std::function<std::string(const std::string&)>& tied = nullptr) {
+  auto can = [&](const std::string& row) {
+    std::vector<std::string> conjuncts;
+    if (tied) conjuncts.push_back(tied(row));
+    for (const std::string& guard : guards) conjuncts.push_back(of_row(guard, entity, row));
+    return tla_conjunction(conjuncts);
+  };
+  if (!context.multi_instance) return fmt::format("~({})", can(entity.binder));
   const std::string row = context.names.claim(entity.binder + "_2");
-  return fmt::format("\\A {} \\in {}: ~({})", row, entity.id_set, of_row(can, entity, row));
+  return fmt::format("\\A {} \\in {}: ~({})", row, entity.id_set, can(row));
 }
 
 // A use case that deletes rows of the entity and makes rows of it takes one
@@ -564,9 +577,9 @@ bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, 
   TlaAction alone = made;
   const bool rows_may_stay = gone.guards.size() > 1;
   // Of one row that the deletion asks only to be made, the free slot says it.
-  const std::string none = context.multi_instance || rows_may_stay ? none_deleted(context, entity, gone) : "";
+  const std::string none = context.multi_instance || rows_may_stay ? tied_none_deleted(context, entity, gone.guards) : "";
   if (!none.empty()) alone.guards.push_back(none);
-  alone_made = Making{0, nullptr, none, rows_may_stay};
+  alone_made = Making{0, nullptr, none, rows_may_stay, gone.guards};
   store.push_back(std::move(alone));
   alone_made->piece = &store.back();
   store.push_back(std::move(renewed));
@@ -772,6 +785,25 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
     const bool paired = link.kind == TlaLinkKind::Partner && !link.optional;
     if (makes(*member) && link.chosen_at_creation) {
       const std::optional<std::string_view> verb = kept_rows_verb(*owner);
+      if (!verb && rows_verb(*owner) && !cascades_into(*owner, link.member_key)) {
+        // The new row takes a row that stays: the one deleted is gone.
+        context.warnings.push_back(fmt::format(
+            "usecase {0} makes a row of {1} and deletes a row of {2} in one run; the model does not tie the two "
+            "rows, so the new row of {1} {3}",
+            id, link.member, link.owner,
+            link.kind == TlaLinkKind::Partner
+                ? fmt::format("takes as its partner a row of {} that stays, or none, not the one the run deletes",
+                              link.owner)
+                : related       ? fmt::format("may be related to rows of {} that stay, not to the one the run deletes",
+                                              link.owner)
+                : link.optional ? fmt::format("may belong to a row of {} that stays, or to none, not to the one the "
+                                              "run deletes",
+                                              link.owner)
+                                : fmt::format("belongs to a row of {} that stays, not to the one the run deletes",
+                                              link.owner)) +
+            several);
+        continue;
+      }
       if (!verb || (paired && *verb == "makes")) continue;
       context.warnings.push_back(fmt::format(
           "usecase {0} makes a row of {1} and {2}a row of {3} in one run; the model does not tie the two rows, so "
@@ -1012,6 +1044,31 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
 
 }  // namespace
 
+std::string_view tla_rows_held(bool multi_instance, const TlaEntity& entity) {
+  static_assert(kTlaInstanceCount == 2, "the words below count the rows held");
+  return multi_instance && !entity.one_row ? "two" : "one";
+}
+
+namespace {
+constexpr std::string_view kRowsBeyondHead = "no row of ", kRowsBeyondAt = " beyond the ",
+                           kRowsBeyondTail = " it holds is checked";
+}  // namespace
+
+std::string tla_rows_beyond_words(std::string_view entity, std::string_view held, std::string_view elsewhere) {
+  return fmt::format("{}{}{}{} it holds{} is checked", kRowsBeyondHead, entity, kRowsBeyondAt, held, elsewhere);
+}
+
+std::optional<TlaRowsBeyondSaid> tla_rows_beyond_said(std::string_view warning) {
+  const size_t end = warning.find(kRowsBeyondTail);
+  if (end == std::string_view::npos) return std::nullopt;
+  const size_t at = warning.rfind(kRowsBeyondHead, end);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view words = warning.substr(at + kRowsBeyondHead.size(), end - at - kRowsBeyondHead.size());
+  const size_t beyond = words.find(kRowsBeyondAt);
+  if (beyond == std::string_view::npos) return std::nullopt;
+  return TlaRowsBeyondSaid{std::string(words.substr(0, beyond)), at, end + kRowsBeyondTail.size() - at};
+}
+
 void tla_renewal_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities) {
   if (!tla_checks_runs(context.model)) return;
   for (TlaEntity& entity : entities) {
@@ -1054,7 +1111,6 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         touched.back().second.push_back(&action);
         if (!action.moves.empty()) columns.emplace(e, action.moves);
       }
-    warn_untied_rows(context, entities, links, usecase, touched, tla_run_ties(context, entities, links, touched));
     bool merged = false;
     std::vector<Making> makings;
     for (size_t t = 0; t < touched.size(); ++t) {
@@ -1069,6 +1125,8 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
     }
     if (touched.size() > 1)
       for (auto& [e, pieces] : touched) keep_beside_deletion(context, entities[e], usecase, pieces, made_pieces);
+    // Of the run as its steps are written: a row it replaces is one it makes.
+    warn_untied_rows(context, entities, links, usecase, touched, tla_run_ties(context, entities, links, touched));
     // One change (of one column, or alternatives on one entity): its
     // actions are the use case's runs as they are.
     if (touched.size() < 2 && columns.size() < 2 && !merged) continue;
@@ -1145,10 +1203,9 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
           if ((mask & (size_t{1} << c)) && told_full.emplace(run_usecase, entity.entity_id).second)
             context.warnings.push_back(fmt::format(
                 "usecase {} makes a row of {} in a run that changes more; where every row of {} the module holds is "
-                "made, it runs all the same ({}) and makes a row the module does not hold: no row of {} beyond the "
-                "{} it holds is checked{}",
-                usecase_id, entity.entity_id, entity.entity_id, steps[first].name, entity.entity_id,
-                context.multi_instance && !entity.one_row ? "two" : "one",
+                "made, it runs all the same ({}) and makes a row the module does not hold: {}{}",
+                usecase_id, entity.entity_id, entity.entity_id, steps[first].name,
+                tla_rows_beyond_words(entity.entity_id, tla_rows_held(context.multi_instance, entity)),
                 beyond_owners_said(entities, beyond_flags, entity)));
         }
       }
@@ -1169,7 +1226,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
     for (size_t mask = 1; mask < (size_t{1} << makings.size()); ++mask) {
       Touched alone = touched;
       std::map<size_t, std::string> none_deleted;
-      std::vector<std::string> ids;
+      std::vector<std::string> ids, rows;
       for (size_t m = 0; m < makings.size(); ++m) {
         if (!(mask & (size_t{1} << m))) continue;
         const Making& making = makings[m];
@@ -1179,13 +1236,47 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
         none_deleted[making.at] = making.rows_may_stay ? making.none_deleted : "";
         ids.push_back(entities[alone[making.at].first].entity_id);
       }
+      // Where the run ties the row it makes to a row of an owner it works
+      // on, the row it deletes is one of that row's (tla_ties): it can
+      // delete none where that row has none, whatever rows others have.
+      const std::vector<TlaTie> ties = tla_run_ties(context, entities, links, alone);
+      for (auto& [place, none] : none_deleted) {
+        const size_t at = place;
+        const Making& making = *std::find_if(makings.begin(), makings.end(), [&](const Making& m) { return m.at == at; });
+        const TlaEntity& entity = entities[alone[at].first];
+        // The ties that give the new row an owner row, each of which the
+        // row deleted is of too.
+        std::vector<const TlaTie*> made_for;
+        for (const TlaTie& tie : ties)
+          if (tie.member == at && tie.kind == TlaTieKind::MadeFor && !tie.beyond &&
+              !tla_tie_condition(tie, entity.binder, entities[alone[tie.owner].first].binder).empty())
+            made_for.push_back(&tie);
+        if (made_for.empty()) {
+          rows.push_back(entity.entity_id);
+          continue;
+        }
+        auto of_owners = [&](const std::string& row) {
+          std::vector<std::string> conditions;
+          for (const TlaTie* tie : made_for)
+            conditions.push_back(tla_tie_condition(*tie, row, entities[alone[tie->owner].first].binder));
+          return tla_conjunction(conditions);
+        };
+        const std::string tied = tied_none_deleted(context, entity, making.deletion_guards, of_owners);
+        TlaAction piece = *making.piece;
+        std::erase(piece.guards, making.none_deleted);
+        piece.guards.push_back(tied);
+        made_pieces.push_back(std::move(piece));
+        alone[at].second = {&made_pieces.back()};
+        none = tied;
+        rows.push_back(tla_tied_rows_words(entities, alone, made_for));
+      }
       std::string suffix;
       for (const std::string& id : ids) suffix += "_" + sanitize_tla_ident(id);
       const size_t first = steps.size();
-      const std::string variant = fmt::format(" (no row of {} to delete)", fmt::join(ids, " or "));
+      const std::string variant = fmt::format(" (no row of {} to delete)", fmt::join(rows, " or "));
       add_all_runs(alone, name + suffix + "_none_deleted",
                    fmt::format("usecase {} where it can delete no row of {}: it makes its row, and changes the rest",
-                               record.id, fmt::join(ids, " or ")),
+                               record.id, fmt::join(rows, " or ")),
                    variant, none_deleted);
       for (size_t s = first; s < steps.size(); ++s) steps[s].partial = true;
       if (mask == (size_t{1} << makings.size()) - 1)
@@ -1193,7 +1284,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
             "usecase {} deletes a row of {} and makes one in one run; where it can delete no row of {}, the model "
             "leaves open whether it runs: the module lets it make its row and change the rest ({}), and weak "
             "fairness never forces such a run",
-            record.id, fmt::join(ids, " and "), fmt::join(ids, " or "), steps[first].name));
+            record.id, fmt::join(ids, " and "), fmt::join(rows, " or "), steps[first].name));
     }
     // Its pieces are no runs of it on their own any more.
     for (const auto& [e, pieces] : touched)

@@ -7,7 +7,10 @@
 // case: an instance of each entity it touches, every column its events
 // move, its effects, creations and deletions, all at once.
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emit/tla/tla_build_context.h"
@@ -29,5 +32,23 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
                                          const std::vector<TlaLink>& links,
                                          const std::vector<TlaBeyondFlag>& beyond_flags,
                                          std::vector<std::string>& notes);
+
+// How many rows of the entity a module holds: "one" or "two".
+std::string_view tla_rows_held(bool multi_instance, const TlaEntity& entity);
+
+// What a warning on rows made beyond those held says of them, with the rows
+// `held` the module holds: "no row of {Entity} beyond the {held} it holds
+// is checked", `elsewhere` (where other modules hold another number) after
+// "holds".
+std::string tla_rows_beyond_words(std::string_view entity, std::string_view held, std::string_view elsewhere = {});
+
+// Where a warning says the words of tla_rows_beyond_words: of which entity,
+// and where they stand in it.
+struct TlaRowsBeyondSaid {
+  std::string entity;
+  size_t at = 0;
+  size_t size = 0;
+};
+std::optional<TlaRowsBeyondSaid> tla_rows_beyond_said(std::string_view warning);
 
 }  // namespace trovlet

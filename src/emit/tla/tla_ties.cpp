@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/state/transition_steps.h"
 #include "emit/tla/tla_text.h"
 
 namespace trovlet {
@@ -21,6 +22,12 @@ struct RowWork {
   bool beyond = false;
 };
 
+// The piece deletes the row of `entity` at its binder and makes a new one
+// in that slot.
+bool renews(const TlaAction& piece, EntityKey entity) {
+  return std::find(piece.renews.begin(), piece.renews.end(), entity) != piece.renews.end();
+}
+
 RowWork row_work(const std::vector<const TlaAction*>& pieces) {
   RowWork work;
   if (pieces.size() == 1 && !pieces.front()->beyond.empty()) {
@@ -35,6 +42,30 @@ RowWork row_work(const std::vector<const TlaAction*>& pieces) {
     work.works = true;
     work.deletes |= piece->deletes;
   }
+  return work;
+}
+
+// What a run does to the rows of one entity as its steps will be written
+// (tla_usecase_steps), from its pieces before they are joined: a creation
+// beside a deletion makes its row in the slot of the row it deletes, and
+// the moves of a use case that does not also update the entity go into
+// that deletion; so, where it does neither more nor less, it only makes a
+// row.
+RowWork planned_row_work(const TlaBuildContext& context, EntityKey entity, UseCaseKey usecase,
+                         const std::vector<const TlaAction*>& pieces) {
+  auto any = [&](auto&& test) { return std::any_of(pieces.begin(), pieces.end(), test); };
+  if (!any([](const TlaAction* piece) { return piece->creates && !piece->deletes; }) ||
+      !any([](const TlaAction* piece) { return piece->deletes && !piece->creates; }))
+    return row_work(pieces);
+  const std::vector<EntityAccess> accesses = entity_accesses(context.model, entity);
+  const bool updates = std::any_of(accesses.begin(), accesses.end(), [&](const EntityAccess& access) {
+    return access.usecase == usecase && access.kind == StepKind::Update;
+  });
+  RowWork work;
+  work.makes = true;
+  work.works = updates || any([](const TlaAction* piece) {
+                 return !piece->creates && !piece->deletes && piece->moves.empty();
+               });
   return work;
 }
 
@@ -152,6 +183,12 @@ TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<
     const TlaEntity& member = entities[parts[tie.member].first];
     const std::string& variable = tie.link->variable;
     const std::string value = tla_tie_choice(context, entities, parts, tie);
+    // A row the run deletes to make the new one in its slot is one of the
+    // owner row's too: the new row takes its place there.
+    const std::string replaced =
+        tie.kind == TlaTieKind::MadeFor
+            ? tla_tie_condition(tie, member.binder, entities[parts[tie.owner].first].binder)
+            : "";
     for (const TlaAction*& piece : tied[tie.member].second) {
       if (!piece->creates) continue;
       TlaAction copy = *piece;
@@ -162,6 +199,10 @@ TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<
                                                          : tied_update(update, variable, member.binder, value);
         changed = true;
       }
+      if (!replaced.empty() && renews(*piece, member.entity)) {
+        copy.guards.push_back(replaced);
+        changed = true;
+      }
       if (!changed) continue;
       store.push_back(std::move(copy));
       piece = &store.back();
@@ -170,28 +211,65 @@ TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<
   return tied;
 }
 
+std::string tla_tie_partner_caveat(const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
+                                   const TlaTie& tie) {
+  const auto& pieces = parts[tie.member].second;
+  const EntityKey member = entities[parts[tie.member].first].entity;
+  if (tie.kind != TlaTieKind::MadeFor || !tie.link || tie.link->kind != TlaLinkKind::Partner ||
+      std::any_of(pieces.begin(), pieces.end(), [&](const TlaAction* piece) { return renews(*piece, member); }))
+    return "";
+  return fmt::format(" (of none where another row of {} already is)", entities[parts[tie.member].first].entity_id);
+}
+
+std::string tla_tied_rows_words(const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
+                                const std::vector<const TlaTie*>& ties) {
+  std::vector<std::string> owners;
+  for (const TlaTie* tie : ties)
+    owners.push_back(fmt::format("of the row of {} it {}", entities[parts[tie->owner].first].entity_id,
+                                 work_verb(parts[tie->owner].second)));
+  return fmt::format("{} {}", entities[parts[ties.front()->member].first].entity_id, fmt::join(owners, " and "));
+}
+
 std::optional<std::string> tla_ties_note(std::string_view usecase, const std::vector<TlaEntity>& entities,
                                          const TlaRunParts& parts, const std::vector<TlaTie>& ties) {
   if (ties.empty()) return std::nullopt;
   auto row = [&](size_t part) {
     return fmt::format("the row of {} it {}", entities[parts[part].first].entity_id, work_verb(parts[part].second));
   };
+  // A row made for a row the run works on, where it replaces one: the row
+  // it deletes was of that row too (tla_tie_made_rows).
+  auto replaces = [&](const TlaTie& tie) {
+    const auto& pieces = parts[tie.member].second;
+    return tie.kind == TlaTieKind::MadeFor && std::any_of(pieces.begin(), pieces.end(), [&](const TlaAction* piece) {
+             return renews(*piece, entities[parts[tie.member].first].entity);
+           });
+  };
   std::vector<std::string> sentences;
-  for (size_t member = 0; member < parts.size(); ++member) {
+  // The ties of `member` that `chosen` picks, said as one sentence.
+  auto say = [&](size_t member, auto&& chosen, const std::string& subject, bool replaced) {
     std::vector<std::string> owners;
     std::optional<bool> last_partner;
     for (const TlaTie& tie : ties) {
-      if (tie.member != member) continue;
+      if (tie.member != member || !chosen(tie)) continue;
       const std::string_view relation = tie.partner ? "is the partner of" : "belongs to";
       const std::string_view again = tie.partner ? "of" : "to";
-      owners.push_back(fmt::format("{} {}", last_partner == tie.partner ? again : relation, row(tie.owner)));
+      owners.push_back(fmt::format("{} {}{}", last_partner == tie.partner ? again : relation, row(tie.owner),
+                                   tla_tie_partner_caveat(entities, parts, tie)));
       last_partner = tie.partner;
     }
-    if (owners.empty()) continue;
+    if (owners.empty()) return;
     const std::string last = owners.back();
     owners.pop_back();
-    sentences.push_back(fmt::format("{} {}", row(member),
-                                    owners.empty() ? last : fmt::format("{} and {}", fmt::join(owners, ", "), last)));
+    sentences.push_back(fmt::format("{} {}{}", subject,
+                                    owners.empty() ? last : fmt::format("{} and {}", fmt::join(owners, ", "), last),
+                                    !replaced              ? ""
+                                    : last_partner.value() ? ", and so is the one it makes in its place"
+                                                           : ", and so does the one it makes in its place"));
+  };
+  for (size_t member = 0; member < parts.size(); ++member) {
+    const std::string& id = entities[parts[member].first].entity_id;
+    say(member, replaces, fmt::format("the row of {} it deletes", id), true);
+    say(member, [&](const TlaTie& tie) { return !replaces(tie); }, row(member), false);
   }
   return fmt::format("usecase {} ties the rows it works on: {}", usecase, fmt::join(sentences, "; "));
 }
@@ -221,7 +299,8 @@ std::set<std::pair<EntityKey, EntityKey>> tla_flagged_pairs(const TlaBuildContex
         if (!sides) continue;
         const size_t member = entities[parts[i].first].entity == sides->member ? i : j;
         const size_t owner = member == i ? j : i;
-        if (tie_kind(row_work(parts[member].second), row_work(parts[owner].second)))
+        if (tie_kind(planned_row_work(context, sides->member, usecase, parts[member].second),
+                     planned_row_work(context, sides->owner, usecase, parts[owner].second)))
           pairs.emplace(sides->member, sides->owner);
       }
   // The entities each eventually and leads_to names.

@@ -72,6 +72,19 @@ std::string tla_tie_choice(const TlaBuildContext& context, const std::vector<Tla
 TlaRunParts tla_tie_made_rows(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                               const TlaRunParts& parts, const std::vector<TlaTie>& ties, std::deque<TlaAction>& store);
 
+// The rows of the ties' member entity (one for all of them) tied to the
+// rows of their owners the run works on, as a warning says them: "{Member}
+// of the row of {Owner} it moves[ and of the row of ...]".
+std::string tla_tied_rows_words(const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
+                                const std::vector<const TlaTie*>& ties);
+
+// Of a tie that makes the partner of a 1:1 for a row the run works on
+// (but in the slot of a partner it deletes): that it takes that row only
+// where no other row has it (tla_tie_choice), " (of none where another row
+// of {Member} already is)"; empty otherwise.
+std::string tla_tie_partner_caveat(const std::vector<TlaEntity>& entities, const TlaRunParts& parts,
+                                   const TlaTie& tie);
+
 // The note that says what a run ties, or none where it ties nothing.
 std::optional<std::string> tla_ties_note(std::string_view usecase, const std::vector<TlaEntity>& entities,
                                          const TlaRunParts& parts, const std::vector<TlaTie>& ties);

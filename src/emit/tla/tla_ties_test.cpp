@@ -91,6 +91,15 @@ std::string full(std::string_view usecase, std::string_view entity, std::string_
                                        entity, owners));
 }
 
+// The rule of kRule over a pair joined by `relate(Line, Order, N:1)` and
+// `other`, declared after it.
+std::string read_first(std::string_view other) {
+  return fmt::format("rule Quantifier_0 (`has(Line)` from Order) reads rows of Line and Order through `relate(Line, "
+                     "Order, N:1)`, the first relation declared between them; `{}` joins them too, and the rule does "
+                     "not say which: declare first the relation it means",
+                     other);
+}
+
 std::string note(std::string_view usecase, std::string_view ties) {
   return fmt::format("usecase {} ties the rows it works on: {}", usecase, ties);
 }
@@ -129,7 +138,24 @@ TEST(TlaTies, WhatOneRunTies) {
         "where there is no such row, so `has`, `none` and `.along(...)` over the relation may find a row with no "
         "partner",
         full("Add", "Line", "two", "Order")},
-       {note("Add", "the row of Line it makes is the partner of the row of Order it moves")}},
+       {note("Add", "the row of Line it makes is the partner of the row of Order it moves (of none where another "
+                    "row of Line already is)")}},
+      {"and the run left open says so of the order it never leaves",
+       kShop + "entity Bin \"B\" { id: Int @pk status: Enum(empty, full) }\n"
+               "transitions(Bin.status, Placed, empty -> full)\ncreates(Add, Line)\nrelate(Line, Order, 1:1)\n" + kRule,
+       {},
+       {},
+       {"relate(Line, Order, 1:1) is not optional, but a 1:1 adds no column: rows of Line and Order that one run "
+        "makes are partners, and a row made alone takes a made row of the other side that has no partner, or none "
+        "where there is no such row, so `has`, `none` and `.along(...)` over the relation may find a row with no "
+        "partner",
+        "usecase Add moves Bin in one run; where no row of Bin can take its transitions, the model leaves open "
+        "whether it runs: the module lets it run and change the rest (Add_partly), and weak fairness never forces "
+        "such a run; the row of Line it makes is the partner of the row of Order it moves (of none where another row "
+        "of Line already is), so it does not run where no row of Order can take its transitions",
+        full("Add", "Line", "two", "Order")},
+       {note("Add", "the row of Line it makes is the partner of the row of Order it moves (of none where another "
+                    "row of Line already is)")}},
       {"a line the run sets belongs to the order it moves",
        kShop + "updates(Add, Line)\nsets(Add, Line, ok == true)\nrelate(Line, Order, N:1)\n" + kRule,
        {"    /\\ Line_owner[l] = o"},
@@ -158,7 +184,43 @@ TEST(TlaTies, WhatOneRunTies) {
        {},
        {partly("Line", true)},
        {note("Add", "the row of Line it moves is the partner of the row of Order it deletes")}},
+      {"a line the run replaces is one of the order it moves, and so is the new one; where that order has none, "
+       "it makes its line all the same",
+       kShop + "deletes(Add, Line)\ncreates(Add, Line)\nrelate(Line, Order, N:1)\n" + kRule,
+       {"    /\\ Line_owner[l] = o", "    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]",
+        "    /\\ \\A l_2_2 \\in Line_Ids: ~((Line_owner[l_2_2] = o) /\\ (Line_made[l_2_2]))"},
+       {},
+       {"usecase Add makes a row of Line in a run that changes more; where every row of Line the module holds is "
+        "made, it runs all the same (Add_Line_none_deleted_Line_full) and makes a row the module does not hold: no "
+        "row of Line beyond the two it holds is checked, and `has` and `none` over Line are not asked of a row of "
+        "Order such a row belongs to",
+        "usecase Add deletes a row of Line and makes one in one run; where it can delete no row of Line of the row "
+        "of Order it moves, the model leaves open whether it runs: the module lets it make its row and change the "
+        "rest (Add_Line_none_deleted), and weak fairness never forces such a run"},
+       {note("Add", "the row of Line it deletes belongs to the row of Order it moves, and so does the one it makes "
+                    "in its place")}},
+      {"with one row each, the line replaced is the order's where the flag of an optional relation says so",
+       kShop + "deletes(Add, Line)\ncreates(Add, Line)\nrelate(Line, Order, N:1).optional()\nforbidden(Line, ok == true)\n",
+       {"  /\\ Line_of_Order", "  /\\ ~((Line_of_Order) /\\ (Line_made))"},
+       {},
+       {full("Add", "Line", "one").replace(full("Add", "Line", "one").find("Add_Line_full"), 13,
+                                            "Add_Line_none_deleted_Line_full"),
+        "usecase Add deletes a row of Line and makes one in one run; where it can delete no row of Line of the row "
+        "of Order it moves, the model leaves open whether it runs: the module lets it make its row and change the "
+        "rest (Add_Line_none_deleted), and weak fairness never forces such a run"},
+       {note("Add", "the row of Line it deletes belongs to the row of Order it moves, and so does the one it makes "
+                    "in its place")}},
       // Untied: today's reading, and its warning.
+      {"a line made as the order is deleted belongs to an order that stays",
+       "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
+       "usecase Add \"A\"\ndeletes(Add, Order)\ncreates(Add, Line)\nrelate(Line, Order, N:1)\n" + kRule,
+       {"    /\\ \\E v \\in {o_2_2 \\in Order_Ids: Order_made'[o_2_2]}: Line_owner' = [([l_2 \\in Line_Ids |-> IF "
+        "Line_owner[l_2] = o THEN 0 ELSE Line_owner[l_2]]) EXCEPT ![l] = v]"},
+       {},
+       {"usecase Add makes a row of Line and deletes a row of Order in one run; the model does not tie the two rows, "
+        "so the new row of Line belongs to a row of Order that stays, not to the one the run deletes",
+        full("Add", "Line", "two", "Order")},
+       {}},
       {"an N:M ties nothing",
        kShop + "creates(Add, Line)\nrelate(Order, Line, N:M)\n" + kRule,
        {"    /\\ \\E v \\in SUBSET Order_Ids: Line_related' = [Line_related EXCEPT ![l] = v]"},
@@ -194,7 +256,7 @@ TEST(TlaTies, WhatOneRunTies) {
         "the new row of Line may belong to another row of Order than the one the run moves; Line and Order are "
         "joined by more than one relation, `relate(Line, Order, N:1)` and `relate(Order, Line, N:M)`, and the model "
         "does not say which of them ties the two rows",
-        partly("Order", false), full("Add", "Line", "two", "Order")},
+        partly("Order", false), full("Add", "Line", "two", "Order"), read_first("relate(Order, Line, N:M)")},
        {}},
       {"two rows it moves of a pair joined by two relations",
        kMoved + "relate(Line, Order, N:1)\nrelate(Line, Order, N:M)\n"
@@ -205,14 +267,14 @@ TEST(TlaTies, WhatOneRunTies) {
         "row of Line the run moves need not belong to the row of Order it moves; Line and Order are joined by more "
         "than one relation, `relate(Line, Order, N:1)` and `relate(Line, Order, N:M)`, and the model does not say "
         "which of them ties the two rows",
-        partly("Line and Order", false)},
+        partly("Line and Order", false), read_first("relate(Line, Order, N:M)")},
        {}},
       // One row each.
-      {"with one row each, a relation that is not optional ties trivially",
+      {"with one row each, a relation that is not optional ties trivially, said as where the module holds it",
        kMoved + "relate(Line, Order, N:1)\nforbidden(Line, status == placed)\n",
        {},
        {},
-       {partly("Line and Order", false)},
+       {partly("Line and Order", true)},
        {note("Add", "the row of Line it moves belongs to the row of Order it moves")}},
       {"an optional one reads the flag of the member row",
        kMoved + "relate(Line, Order, N:1).optional()\nforbidden(Line, status == placed)\n",
@@ -287,8 +349,8 @@ TEST(TlaTies, ThroughAThirdEntity) {
         "the rest (EndRental_partly), and weak fairness never forces such a run; the row of Receipt it makes belongs "
         "to the row of Rental it moves, so it does not run where no row of Rental can take its transitions",
         full("EndRental", "Receipt")},
-       {note("StartRental", "the row of Rental it makes is the partner of the row of Account it moves and belongs "
-                            "to the row of Bike it moves"),
+       {note("StartRental", "the row of Rental it makes is the partner of the row of Account it moves (of none "
+                            "where another row of Rental already is) and belongs to the row of Bike it moves"),
         note("EndRental", "the row of Receipt it makes belongs to the row of Rental it moves; the row of Rental it "
                           "moves is the partner of the row of Account it moves and belongs to the row of Bike it "
                           "moves")}},

@@ -3,7 +3,7 @@
 
 \* --- export warnings ---
 \* WARNING: usecase Lend makes a row of Loan in a run that changes more; where every row of Loan the module holds is made, it runs all the same (Lend_Loan_full) and makes a row the module does not hold: no row of Loan beyond the one it holds is checked
-\* WARNING: usecase Return moves Copy and Loan in one run; where no row of Copy or Loan can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (Return_partly), and weak fairness never forces such a run
+\* WARNING: usecase Return moves Copy and Loan in one run; where no row of Copy or Loan related to the rows it works on can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (Return_partly), and weak fairness never forces such a run
 \* WARNING: usecase MarkOverdue moves Loan in one run; where no row of Loan can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (MarkOverdue_partly), and weak fairness never forces such a run
 \* WARNING: usecase MarkOverdue makes a row of Fine in a run that changes more; where every row of Fine the module holds is made, it runs all the same (MarkOverdue_Fine_full) and makes a row the module does not hold: no row of Fine beyond the one it holds is checked
 \* NOTE: usecase Lend ties the rows it works on: the row of Loan it makes belongs to the row of Copy it moves
@@ -115,7 +115,7 @@ Return ==
   /\ NoticeGoesOut_waiting_next
   /\ OutWhileOnLoan_waiting_next
 
-\* usecase Return where no row of Copy or Loan can take its transitions: it changes the rest
+\* usecase Return where no row of Copy or Loan related to the rows it works on can take its transitions: it changes the rest
 Return_partly ==
   /\ ((Copy_status = "lent") /\ (Copy_status' = "available")) \/ (~((Copy_status = "lent")) /\ UNCHANGED Copy_status)
   /\ ((((Loan_made) /\ (Loan_status = "active") /\ (Loan_status' = "returned")) \/ ((Loan_made) /\ (Loan_status = "overdue") /\ (Loan_status' = "returned")))) \/ (~((((Loan_made) /\ (Loan_status = "active")) \/ ((Loan_made) /\ (Loan_status = "overdue")))) /\ UNCHANGED Loan_status)
