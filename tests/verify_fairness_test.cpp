@@ -155,9 +155,9 @@ TEST_F(VerifyFairness, PerRowAndOverRelatedRows) {
        rentals("relate(Payment, Rental, 1:1)\nrelate(Rental, Payment, N:1)",
                "Payment.status == pending, Rental.status == paid"),
        "violated", {"property FailedIsPaid leads_to(Payment.status == failed, Rental.status == paid)"},
-       "warning: tla export: .along(Payment, Rental): several relations join Payment and Rental, `relate(Payment, "
-       "Rental, 1:1)` and `relate(Rental, Payment, N:1)`, and the path does not say which; quantifying over instance "
-       "product\n"
+       "warning: tla export: .along(Payment, Rental) of CrossForbidden_0: several relations join Payment and Rental, "
+       "`relate(Payment, Rental, 1:1)` and `relate(Rental, Payment, N:1)`, and the path does not say which (a path "
+       "through an entity that one relation joins to each would); quantifying over instance product\n"
        "warning: tla export: property FailedIsPaid reads rows of Payment and Rental over every pair of them: several "
        "relations join Payment and Rental, `relate(Payment, Rental, 1:1)` and `relate(Rental, Payment, N:1)`, and the "
        "property does not say which\n"},

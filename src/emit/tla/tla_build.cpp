@@ -183,14 +183,15 @@ class CrossDefinitions {
     if (!scope) return fail("cross_forbidden", scope.error());
     Result<std::string> condition = tla_condition_formula(constraint.condition, exported_, *scope, context_.model);
     if (!condition) return fail("cross_forbidden", condition.error());
-    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context());
+    const std::string name = fmt::format("CrossForbidden_{}", n);
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context(name));
     const std::string prefix = tla_forall_prefix(*scope);
     const std::optional<std::string> bound = bound_instances(*scope, along);
     std::string body = bound ? fmt::format("{}: ({}) => ~({})", prefix, *bound, *condition)
                              : fmt::format("{}: ~({})", prefix, *condition);
     std::vector<int64_t> literals;
     collect_int_literals(constraint.condition, literals);
-    add(fmt::format("CrossForbidden_{}", n), RuleRef{RuleTable::CrossForbidden, static_cast<uint32_t>(n)}, std::move(body), literals,
+    add(name, RuleRef{RuleTable::CrossForbidden, static_cast<uint32_t>(n)}, std::move(body), literals,
         out);
   }
 
@@ -201,7 +202,8 @@ class CrossDefinitions {
     if (!when) return fail("cross_invariant", when.error());
     Result<std::string> then = tla_condition_formula(constraint.then, exported_, *scope, context_.model);
     if (!then) return fail("cross_invariant", then.error());
-    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context());
+    const std::string name = fmt::format("CrossInvariant_{}", n);
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context(name));
     const std::string prefix = tla_forall_prefix(*scope);
     const std::string implication = fmt::format("({}) => ({})", *when, *then);
     const std::optional<std::string> bound = bound_instances(*scope, along);
@@ -210,7 +212,7 @@ class CrossDefinitions {
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.then, literals);
-    add(fmt::format("CrossInvariant_{}", n), RuleRef{RuleTable::CrossInvariant, static_cast<uint32_t>(n)}, std::move(body), literals,
+    add(name, RuleRef{RuleTable::CrossInvariant, static_cast<uint32_t>(n)}, std::move(body), literals,
         out);
   }
 
@@ -307,8 +309,8 @@ class CrossDefinitions {
         context_.warnings.push_back(std::move(*warning));
   }
 
-  AlongContext along_context() const {
-    return {exported_, links_, context_.index, context_.names, context_.model, context_.warnings};
+  AlongContext along_context(std::string_view rule) const {
+    return {exported_, links_, context_.index, context_.names, context_.model, context_.warnings, rule};
   }
 
   // What binds the instances of a cross-entity formula: the instances made,

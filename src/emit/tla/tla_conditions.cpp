@@ -326,9 +326,10 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
         written.push_back(fmt::format("`{}`", tla_relation_text(context.model, *relation)));
       const std::string last = written.back();
       written.pop_back();
-      return unread(fmt::format(".along({0}, {1}): several relations join {0} and {1}, {2} and {3}, and the path "
-                                "does not say which",
-                                id(a), id(b), fmt::join(written, ", "), last));
+      return unread(fmt::format(".along({0}, {1}) of {4}: several relations join {0} and {1}, {2} and {3}, and the "
+                                "path does not say which (a path through an entity that one relation joins to each "
+                                "would)",
+                                id(a), id(b), fmt::join(written, ", "), last, context.rule));
     }
     const TlaLink* link = context.links.find(a, b);
     if (!link) return unread(fmt::format(".along({}, {}): no relate N:1/1:N link", id(a), id(b)));

@@ -87,6 +87,7 @@ struct AlongContext {
   TlaNameTable& names;
   const Model& model;
   std::vector<std::string>& warnings;
+  std::string_view rule;  // the definition's name, which a warning names
 };
 // The `.along(...)` join: each two neighbours on the path related through
 // the one relation that joins them, the rule's rows by their binders, and a

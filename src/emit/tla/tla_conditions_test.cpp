@@ -173,7 +173,7 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   const LinkIndex links(link_list);
   std::vector<std::string> warnings;
   TlaNameTable names;
-  const AlongContext along{exported, links, index, names, model, warnings};
+  const AlongContext along{exported, links, index, names, model, warnings, "CrossForbidden_0"};
   // The owner function applies to the many side, in either order written.
   EXPECT_EQ(tla_along_binding(std::vector{order, customer}, scope, along), "Order_owner[o] = c");
   EXPECT_EQ(tla_along_binding(std::vector{customer, order}, scope, along), "Order_owner[o] = c");
@@ -197,8 +197,9 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   EXPECT_EQ(warnings,
             (std::vector<std::string>{
                 ".along(Memo, Customer): no relate N:1/1:N link; quantifying over instance product",
-                ".along(Memo, Tag): several relations join Memo and Tag, `relate(Tag, Memo, N:1)` and "
-                "`relate(Memo, Tag, 1:1)`, and the path does not say which; quantifying over instance product",
+                ".along(Memo, Tag) of CrossForbidden_0: several relations join Memo and Tag, `relate(Tag, Memo, "
+                "N:1)` and `relate(Memo, Tag, 1:1)`, and the path does not say which (a path through an entity that "
+                "one relation joins to each would); quantifying over instance product",
                 ".along(Memo, Order, Customer, Note): the module holds no rows of Note; quantifying over instance "
                 "product"}));
 }

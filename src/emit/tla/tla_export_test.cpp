@@ -795,8 +795,9 @@ TEST(TlaExport, MultiInstance) {
        {"VARIABLES Customer_status, Order_status, Order_rush, Order_owner",
         "CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: ~(Order_status[o] = \"paid\" /\\ "
         "Customer_status[c] = \"new\")"},
-       {".along(Customer, Order): several relations join Customer and Order, `relate(Order, Customer, N:1)` and "
-        "`relate(Order, Customer, 1:1)`, and the path does not say which; quantifying over instance product"}},
+       {".along(Customer, Order) of CrossForbidden_0: several relations join Customer and Order, `relate(Order, "
+        "Customer, N:1)` and `relate(Order, Customer, 1:1)`, and the path does not say which (a path through an "
+        "entity that one relation joins to each would); quantifying over instance product"}},
       {"a path through an entity the rule does not name reads some row of it, held by its rows alone",
        shop + "entity Memo \"M\" { id: Int @pk }\nrelate(Memo, Customer, N:1)\nrelate(Memo, Order, N:1)\n"
               "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Customer, Memo, Order)\n",

@@ -6,7 +6,7 @@
 \* WARNING: usecase CheckIn moves Room and Stay in one run; where no row of Room or Stay can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (CheckIn_partly), and weak fairness never forces such a run
 \* WARNING: usecase CheckOut moves a row of Stay and a row of Room in one run; the model does not tie the two rows, so the row of Stay the run moves need not belong to the row of Room it moves; Stay and Room are joined by more than one relation, `relate(Stay, Room, N:1)` and `relate(Room, Stay, N:1)`, and the model does not say which of them ties the two rows
 \* WARNING: usecase CheckOut moves Room and Stay in one run; where no row of Room or Stay can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (CheckOut_partly), and weak fairness never forces such a run
-\* WARNING: rule CrossForbidden_0 (`.along(Stay, Room)`) reads rows of Stay and Room through `relate(Stay, Room, N:1)`, the first relation declared between them; `relate(Room, Stay, N:1)` joins them too, and the rule does not say which: declare first the relation it means, or give `.along(...)` a path through another entity that one relation joins to each
+\* WARNING: .along(Stay, Room) of CrossForbidden_0: several relations join Stay and Room, `relate(Stay, Room, N:1)` and `relate(Room, Stay, N:1)`, and the path does not say which (a path through an entity that one relation joins to each would); quantifying over instance product
 \* WARNING: rule Quantifier_0 (`has(Room)` from Stay) reads rows of Stay and Room through `relate(Stay, Room, N:1)`, the first relation declared between them; `relate(Room, Stay, N:1)` joins them too, and the rule does not say which: declare first the relation it means
 
 EXTENDS Integers
@@ -73,7 +73,7 @@ Next ==
 
 Spec == Init /\ [][Next]_vars
 
-CrossForbidden_0 == \A s \in Stay_Ids, r \in Room_Ids: (Stay_owner[s] = r) => ~(Stay_status[s] = "active" /\ Room_closed[r] = TRUE)
+CrossForbidden_0 == \A s \in Stay_Ids, r \in Room_Ids: ~(Stay_status[s] = "active" /\ Room_closed[r] = TRUE)
 Quantifier_0 == \A s \in Stay_Ids: (Stay_status[s] = "active") => (\E r \in Room_Ids: Stay_owner[s] = r)
 
 Safety ==
