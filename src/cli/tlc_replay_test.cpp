@@ -142,9 +142,11 @@ TEST(ReplayTexts, FollowsTheTraceUnderTheModelsFairness) {
     // What the module does not declare is no variable of the replay; what
     // it does not hold, the model may set as it likes.
     EXPECT_EQ(text.find("Loose_only"), std::string::npos) << text;
-    for (const char* variable : {"Order_note", "Courier_made"})
-      if (c.hold == ReplayHold::Read)
+    for (const char* variable : {"Order_note", "Courier_made"}) {
+      if (c.hold == ReplayHold::Read) {
         EXPECT_EQ(text.find(std::string("Replay_") + variable), std::string::npos) << text;
+      }
+    }
   }
 }
 

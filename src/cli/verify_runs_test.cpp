@@ -98,7 +98,9 @@ TEST(CheckRuns, LooserModulesDecideOnlyWhatTheirRunsShow) {
     ASSERT_TRUE(write_file_atomic(answers / (module + ".status"), std::to_string(status) + "\n").ok());
     std::error_code ignored;
     std::filesystem::remove(answers / (module + ".slow"), ignored);
-    if (slow) ASSERT_TRUE(write_file_atomic(answers / (module + ".slow"), "").ok());
+    if (slow) {
+      ASSERT_TRUE(write_file_atomic(answers / (module + ".slow"), "").ok());
+    }
   };
   const std::string ok = "Model checking completed. No error has been found.\n";
   const auto trace = [](const std::string& broken, const std::vector<std::string>& steps) {

@@ -441,10 +441,12 @@ class VerifyReport {
                              "a run of the model\n",
                              shown(files_[r].loose->module));
       const RunFiles& files = files_[r];
+      const TlcReplay* replay = replay_of(record, tlc.module);
       blocks.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(files.of(tlc.module).module),
                                    named,
                                    summarize_tlc_output(tlc.tlc.output, files.output_of(tlc.module),
-                                                        exported_.runs[r].rows)));
+                                                        exported_.runs[r].rows,
+                                                        replay ? replay->own_variables : std::vector<std::string>{})));
     }
     return blocks;
   }
