@@ -4,8 +4,9 @@
 # coworking space, a vet practice, an airline, a bank and bike sharing; a
 # file or a folder each, seven entities, rules over one entity and across
 # entities, so two rows each, and two to four eventually/leads_to; each
-# holding, and beside it a broken form), or
-# the models given. Prints each model's size, then per model verify's
+# holding, and beside it a broken form; and bank_dated_broken, a bank of
+# five entities whose transfers are dated from the clock, broken in six
+# steps), or the models given. Prints each model's size, then per model verify's
 # verdict, its wall time, its runs (and how many gave no verdict), the
 # distinct states TLC found (all runs together, and the largest run; each
 # run's last count: its final one or, for a run stopped, its last progress
@@ -28,6 +29,20 @@
 # with --all-rules, so that every rule gets a verdict of its own.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
+# bank_dated_broken (Release builds, verify --jobs 2 under taskset on two
+# cores, TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores
+# under a load of 45 to 62; seconds, before -> after): its FeeRefunded
+# broken at 88 and 92 -> 24 and 27. Its run is large, so it starts by its
+# looser module, whose lasso comes at about 20 (64,914 distinct states);
+# before, the replay held only the status and the fee to it and left the
+# clock and the two dates free: 212,191 to 248,946 distinct states
+# before TLC's check of the graph so far found the loop, about a minute.
+# The replay held to every value the lasso shows takes a few seconds. With
+# TROVLET_TLC_TIMEOUT=60 (a Debug build, load 13 to 20) the replay and the
+# run's own module each took longer than the limit, no verdict in 159,
+# where now the break comes in 16. bank and bank_broken, the same set-up
+# and load: 13 -> 15 (OK) and 23 -> 24 (FeeRefunded broken by their runs'
+# own modules; no replay).
 # The bank (Release builds, verify --jobs 2 under taskset on two cores,
 # TROVLET_TLC_TIMEOUT=300, WHOLE=0; seconds). Since each run of a form is
 # the module TLC checks (7ff5bab), bank_broken's FeeRefunded shares a run
@@ -178,16 +193,16 @@ read_runs() {
   python3 - "$@" <<'PY'
 import glob, os, re, sys, time
 start, folder = float(sys.argv[1]), sys.argv[2]
-# A run's looser module and its replay (..._loose, ..._replay) are TLC runs
-# of that run. It is decided by its own module's run that finished, by its
-# looser module's that finished with no counterexample or with one that
-# is a run of the model (the own module's notes say so), or by its replay's
-# that found one.
+# A run's looser module and its replays (..._loose, ..._replay,
+# ..._replay_wide) are TLC runs of that run. It is decided by its own
+# module's run that finished, by its looser module's that finished with no
+# counterexample or with one that is a run of the model (the own module's
+# notes say so), or by a replay's that found one.
 def run_of(path):
     stem = os.path.basename(path).split(".")[0]
-    return re.sub(r"_(loose|replay)$", "", stem)
+    return re.sub(r"_(loose|replay|replay_wide)$", "", stem)
 configs = [p for p in glob.glob(os.path.join(folder, "*.cfg"))
-           if not p.endswith("/Spec.cfg") and not re.search(r"_(loose|replay)\.cfg$", p)]
+           if not p.endswith("/Spec.cfg") and not re.search(r"_(loose|replay|replay_wide)\.cfg$", p)]
 runs = len(configs) or 1
 decided = set()
 counts, found = [], []
@@ -199,13 +214,13 @@ for path in sorted(glob.glob(os.path.join(folder, "*.tlc.out")) + glob.glob(os.p
     if not finished:
         continue
     violated = re.search(r"is violated|properties were violated", text) is not None
-    kind = re.search(r"_(loose|replay)\.tlc\.out$", path)
+    kind = re.search(r"_(loose|replay|replay_wide)\.tlc\.out$", path)
     if kind and kind.group(1) == "loose" and violated:
         own = os.path.join(folder, run_of(path) + ".tlc.out")
         notes = open(own, errors="replace").read() if os.path.exists(own) else ""
         if "did not run TLC on it: its looser module's counterexample is a run" not in notes:
             continue
-    if kind and kind.group(1) == "replay" and not violated:
+    if kind and kind.group(1).startswith("replay") and not violated:
         continue
     decided.add(run_of(path))
     if violated:

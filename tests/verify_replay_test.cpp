@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,27 +35,28 @@ TEST(VerifyReplay, ALooserCounterexampleCountsOnlyWhereItsReplayIsARunOfTheModel
   TROVLET_NEEDS_TLC();
   struct Case {
     const char* model;  // under tests/verify_truth
-    // The run's verdict came from the replay; else from the run's own
-    // module, after a replay that found nothing.
-    bool by_replay;
+    // The module whose TLC run decided the broken check: a replay, or the
+    // run's own module after the replays found nothing; none where every
+    // check holds.
+    std::optional<TlcModule> by;
   } cases[] = {
       // The order waits for ever: nothing approves the budget that Hire
       // needs. The looser lasso leaves Hire out of fairness; in the model
       // Hire is never possible, so the lasso is a fair run of the model.
-      {"loose-order-waits-for-a-courier-no-budget-allows-broken", true},
+      {"loose-order-waits-for-a-courier-no-budget-allows-broken", TlcModule::Replay},
       // Approve makes Hire possible for good in the model, whose fairness
       // then takes it: the looser lasso, which never hires, is no fair run.
-      {"loose-order-ships-once-a-courier-is-hired-on-budget-holds", false},
+      {"loose-order-ships-once-a-courier-is-hired-on-budget-holds", std::nullopt},
       // A payment Ship needs is captured only with the order paid: the
       // looser module ships an unpaid order through a step that lost that
       // guard, and no run of the model follows it.
-      {"loose-ship-waits-for-a-payment-pay-captures-holds", false},
+      {"loose-ship-waits-for-a-payment-pay-captures-holds", std::nullopt},
       // Capture captures the payment without marking the order paid, and
       // Ship then ships it unpaid: the looser trace breaks the rule through
       // a step that lost its guard on the payment, and the model follows.
-      {"loose-ship-waits-for-a-payment-capture-alone-broken", true},
+      {"loose-ship-waits-for-a-payment-capture-alone-broken", TlcModule::Replay},
       // The desk waits for ever for an order no customer can place.
-      {"loose-desk-served-once-an-order-is-placed-no-customer-joins-broken", true},
+      {"loose-desk-served-once-an-order-is-placed-no-customer-joins-broken", TlcModule::Replay},
   };
   for (const Case& c : cases) {
     Result<std::string> text = read_file(kSourceDir / "tests" / "verify_truth" / (std::string(c.model) + ".trov"));
@@ -66,12 +68,14 @@ TEST(VerifyReplay, ALooserCounterexampleCountsOnlyWhereItsReplayIsARunOfTheModel
     ASSERT_TRUE(plain.unsupported.empty() && plain.complete) << c.model << ": " << plain.unsupported;
     const RunPlan plan{(kTlaTools / "tlc").string(), std::chrono::seconds(120), 2, 1, true};
     Result<RunRecords> records = check_runs(exported.runs, plan);
+
     ASSERT_TRUE(records.ok()) << c.model;
-    size_t replays = 0, by_replay = 0;
+    size_t replays = 0;
+    std::optional<TlcModule> by;
     for (size_t r = 0; r < exported.runs.size(); ++r) {
       const TlaRunExport& run = exported.runs[r];
       const RunRecord& record = records->runs[r];
-      for (const TlcCheckRun& tlc : record.tlc_runs) replays += tlc.module == TlcModule::Replay;
+      for (const TlcCheckRun& tlc : record.tlc_runs) replays += is_replay(tlc.module);
       for (size_t k = 0; k < run.checks.size(); ++k) {
         const std::optional<SourceSpan> span = built.build.model.rule_spans.find(*run.checks[k].rule);
         ASSERT_TRUE(span) << c.model;
@@ -81,18 +85,16 @@ TEST(VerifyReplay, ALooserCounterexampleCountsOnlyWhereItsReplayIsARunOfTheModel
                                         [&](const testing::PlainRule& each) { return one_line(each.text) == rule; });
         ASSERT_NE(found, plain.rules.end()) << c.model << ": " << rule;
         const CheckVerdict& verdict = record.checks[k];
-        const bool replayed =
-            verdict.outcome == CheckOutcome::Broken && record.tlc_runs[verdict.decided_by].module == TlcModule::Replay;
-        by_replay += replayed;
+        if (verdict.outcome == CheckOutcome::Broken) by = record.tlc_runs[verdict.decided_by].module;
         const std::string where = fmt::format("{}: {}", c.model, rule);
         EXPECT_TRUE(verdict.outcome == CheckOutcome::Broken || verdict.outcome == CheckOutcome::Holds) << where;
         EXPECT_EQ(verdict.outcome == CheckOutcome::Broken, found->verdict == testing::PlainVerdict::Violated)
-            << where << " is " << testing::plain_verdict_text(found->verdict) << "; replayed: " << replayed << "\n"
+            << where << " is " << testing::plain_verdict_text(found->verdict) << "\n"
             << (record.replay ? record.replay->module : std::string("no replay"));
       }
     }
     EXPECT_GE(replays, 1u) << c.model << ": no looser counterexample went to its replay";
-    EXPECT_EQ(by_replay > 0, c.by_replay) << c.model;
+    EXPECT_EQ(by, c.by) << c.model << " decided by " << (by ? static_cast<int>(*by) : -1);
   }
 }
 
@@ -124,16 +126,16 @@ TEST_F(VerifyNotes, EachKeptOutputSaysWhatDecidedTheRun) {
        "trovlet verify: this counterexample may be no run of the model; replayed on the run's own module "
        "(Greenhouse_replay.tla), it broke nothing there; the run's own module (Greenhouse.tla) found none, so it is "
        "no run of the model, and that module decided the run",
-       "trovlet verify: no run of the model that follows the looser module's counterexample broke the rule here; the "
-       "run's own module decided"},
+       "trovlet verify: no run of the model that follows every value shown in the looser module's counterexample "
+       "broke the rule here; the run's own module decided"},
       {"overruled-alarm-several-runs", "greenhouse.trov", "Greenhouse_Forbidden_Bed_0", "ok",
        "trovlet verify: TLC found no counterexample here, so its looser module's was no run of the model; this "
        "module decided the run",
        "trovlet verify: this counterexample may be no run of the model; replayed on the run's own module "
        "(Greenhouse_Forbidden_Bed_0_replay.tla), it broke nothing there; the run's own module "
        "(Greenhouse_Forbidden_Bed_0.tla) found none, so it is no run of the model, and that module decided the run",
-       "trovlet verify: no run of the model that follows the looser module's counterexample broke the rule here; the "
-       "run's own module decided"},
+       "trovlet verify: no run of the model that follows every value shown in the looser module's counterexample "
+       "broke the rule here; the run's own module decided"},
       {"plain-break", "greenhouse.trov", "Greenhouse", "violated",
        "trovlet verify did not run TLC on it: its looser module's counterexample is a run of the model",
        "trovlet verify: this counterexample is a run of the model: it starts where the model does, and none of its "

@@ -143,7 +143,7 @@ std::string with_names(std::string_view text, const std::map<std::string, std::s
 }  // namespace
 
 std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view own_module, std::string_view own_config,
-                                      const TlcTrace& trace) {
+                                      const TlcTrace& trace, ReplayHold hold) {
   const size_t closing = own_module.rfind("\n====");
   const size_t header_end = own_module.find('\n');
   if (closing == std::string_view::npos || header_end == std::string_view::npos ||
@@ -156,10 +156,8 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
   if (!actions) return std::nullopt;
   const bool fair = defined.count("Fairness") > 0;
 
-  // What the checks read that the trace shows, in the module's order, each
-  // with its value in every state: the replay holds the model to the trace
-  // in that alone, so that the model may take the steps the looser module
-  // had no need of.
+  // What the replay holds that the trace shows, in the module's order, each
+  // with its value in every state.
   const std::vector<std::string> declared = declared_variables(lines);
   const std::optional<tla_text::Names> read = variables_read(defined, own_config, declared);
   if (!read) return std::nullopt;
@@ -167,7 +165,7 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
   std::vector<std::vector<std::string_view>> tables;
   bool tlc_operators = false;
   for (const std::string& variable : declared) {
-    if (!read->count(variable)) continue;
+    if (hold == ReplayHold::Read && !read->count(variable)) continue;
     std::vector<std::string_view> values;
     for (const TlcTraceState& state : trace.states) {
       const auto found = std::find_if(state.values.begin(), state.values.end(),
@@ -205,10 +203,13 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
 
   std::string text = fmt::format("---- MODULE {} ----", name);
   text += with_names(own_module.substr(header_end, closing + 1 - header_end), renamed);
-  text +=
-      "\n\\* The trace of a looser module, replayed: each step a step of the model into what the checks read of\n"
-      "\\* the trace's next state, or one that changes none of that; after the last state, back where the trace\n"
-      "\\* goes back.\n";
+  text += hold == ReplayHold::Read
+              ? "\n\\* The trace of a looser module, replayed: each step a step of the model into what the checks read "
+                "of\n\\* the trace's next state, or one that changes none of that; after the last state, back where "
+                "the trace\n\\* goes back.\n"
+              : "\n\\* The trace of a looser module, replayed: each step a step of the model into what the trace shows "
+                "of\n\\* its next state, or one that changes none of that; after the last state, back where the "
+                "trace goes\n\\* back.\n";
   if (tlc_operators) {
     const std::string d = free_tla_name(words, "replay_d");
     const std::string e = free_tla_name(words, "replay_e");
@@ -251,7 +252,7 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
     config += '\n';
   }
   if (config.find("SPECIFICATION " + spec + "\n") == std::string::npos) return std::nullopt;
-  return TlcReplay{std::move(text), std::move(config)};
+  return TlcReplay{std::string(name), std::move(text), std::move(config), std::move(kept), {pos}};
 }
 
 }  // namespace trovlet

@@ -1,6 +1,7 @@
 #include "cli/tlc_runner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <initializer_list>
@@ -30,6 +31,8 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 // each: a state of many variables, or one long value, stays readable.
 constexpr size_t kLastStateLines = 100;
 constexpr size_t kLastStateLineBytes = 400;
+// The most lines of what the step that closes a loop changes.
+constexpr size_t kLoopBackLines = 20;
 
 // What a line of TLC's trace heads: a state and its values ("State 3:
 // <Close ...>"), or the end of a lasso, which has none: the run stays in
@@ -75,15 +78,101 @@ struct StateLines {
   size_t end = 0;
 };
 
-// What the summary shows of TLC's trace after its first steps.
+// The states of TLC's trace and, for a lasso, the line that ends it and the
+// state the run goes on from for ever: the last, where it stays there, or
+// the one it goes back to (the last of that number).
+struct TraceStates {
+  std::vector<StateLines> states;
+  std::optional<size_t> lasso_end;
+  std::optional<size_t> loop_from;
+};
+
+TraceStates trace_states(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& trimmed) {
+  // TLC prints a blank line after each state; a lasso's end line has no
+  // values, and what follows it is TLC's closing statistics.
+  TraceStates trace;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TraceHeader kind = trace_header(trimmed[i]);
+    if (kind == TraceHeader::None) continue;
+    if (kind != TraceHeader::State) {
+      trace.lasso_end = i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < lines.size() && !trimmed[end].empty() && !is_trace_header(trimmed[end])) ++end;
+    trace.states.push_back({i, end});
+    trace.lasso_end.reset();
+    i = end - 1;
+  }
+  if (trace.states.empty() || !trace.lasso_end) return trace;
+  if (trace_header(trimmed[*trace.lasso_end]) == TraceHeader::Stuttering) {
+    trace.loop_from = trace.states.size() - 1;
+  } else {
+    for (size_t s = trace.states.size(); s-- > 0;)
+      if (state_number(trimmed[trace.states[s].header]) == state_number(trimmed[*trace.lasso_end])) {
+        trace.loop_from = s;
+        break;
+      }
+    // A step back to a state the trace does not show: no loop to show.
+    if (!trace.loop_from) trace.lasso_end.reset();
+  }
+  return trace;
+}
+
+// One assignment of a state: its lines, from the one that begins it (a
+// conjunct "x = 1", or a lone "x = 1") to the last of its value, and the
+// variable.
+struct Assignment {
+  std::string_view variable;
+  size_t from = 0;
+  size_t to = 0;
+  std::string text;  // its lines trimmed and joined, to compare
+};
+
+std::vector<Assignment> assignments(const StateLines& state, const std::vector<std::string_view>& trimmed) {
+  std::vector<Assignment> found;
+  for (size_t i = state.header + 1; i < state.end; ++i) {
+    if (found.empty() || trimmed[i].starts_with("/\\")) {
+      std::string_view name = trimmed[i].starts_with("/\\") ? trim_white_space(trimmed[i].substr(2)) : trimmed[i];
+      size_t end = 0;
+      while (end < name.size() && tla_text::is_ident_char(name[end])) ++end;
+      found.push_back({name.substr(0, end), i, i + 1, std::string(trimmed[i])});
+      continue;
+    }
+    found.back().to = i + 1;
+    found.back().text += ' ';
+    found.back().text += trimmed[i];
+  }
+  return found;
+}
+
+// The assignments of `state` that the step into it changed from `before`:
+// a variable that `before` does not show, or shows with another value.
+std::vector<Assignment> changed(const StateLines& before, const StateLines& state,
+                                const std::vector<std::string_view>& trimmed) {
+  const std::vector<Assignment> old = assignments(before, trimmed);
+  std::vector<Assignment> changes;
+  for (Assignment& now : assignments(state, trimmed))
+    if (std::none_of(old.begin(), old.end(), [&](const Assignment& was) {
+          return was.variable == now.variable && was.text == now.text;
+        }))
+      changes.push_back(std::move(now));
+  return changes;
+}
+
+// What the summary shows of TLC's trace after the first lines of its steps.
 struct TraceEnd {
-  // The last state that holds values, whole: the state that breaks the rule,
-  // or where a lasso stays or from which it goes back. Empty when the first
-  // steps show it whole.
+  // The state the first lines end inside of, where a later part would show
+  // it: shown whole there instead, after the steps before it.
+  std::optional<size_t> completed;
+  std::vector<std::string> completed_lines;
+  // The last state that holds values, whole, where no lasso follows: the
+  // state that breaks the rule. Empty when the first steps show it whole.
   std::vector<std::string> last_state;
-  // A lasso's end: what the run does for ever, TLC's line that says so and,
-  // where the run goes back to a state not shown whole elsewhere, that
-  // state's lines.
+  // A lasso: what the run does for ever; then each state of its loop not
+  // shown above, the first whole and each later one by the values its step
+  // changed; then TLC's line that ends the loop and, where the run goes
+  // back, what that step changes.
   std::vector<std::string> loop;
   // The states shown nowhere in the summary.
   size_t states_left_out = 0;
@@ -94,104 +183,123 @@ struct TraceEnd {
 };
 
 TraceEnd trace_end(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& trimmed,
-                   const std::vector<bool>& in_first_steps) {
-  // TLC prints a blank line after each state; a lasso's end line has no
-  // values, and what follows it is TLC's closing statistics.
-  std::vector<StateLines> states;
-  std::optional<size_t> lasso_end;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const TraceHeader kind = trace_header(trimmed[i]);
-    if (kind == TraceHeader::None) continue;
-    if (kind != TraceHeader::State) {
-      lasso_end = i;
-      continue;
-    }
-    size_t end = i + 1;
-    while (end < lines.size() && !trimmed[end].empty() && !is_trace_header(trimmed[end])) ++end;
-    states.push_back({i, end});
-    lasso_end.reset();
-    i = end - 1;
-  }
-  if (states.empty()) return {};
+                   std::vector<bool>& in_first_steps) {
+  const TraceStates trace = trace_states(lines, trimmed);
+  if (trace.states.empty()) return {};
+  const std::vector<StateLines>& states = trace.states;
+  const size_t last = states.size() - 1;
+  const auto shown_later = [&](size_t s) { return trace.loop_from ? s >= *trace.loop_from : s == last; };
   const auto shown_whole = [&](const StateLines& state) {
     for (size_t i = state.header; i < state.end; ++i)
       if (!in_first_steps[i]) return false;
     return true;
   };
-  const StateLines& last = states.back();
-  // The state a lasso goes back to, by its number: the last one of that
-  // number before the end.
-  const StateLines* back_to = nullptr;
-  if (lasso_end && trace_header(trimmed[*lasso_end]) == TraceHeader::BackTo)
-    for (auto it = states.rbegin(); it != states.rend(); ++it)
-      if (state_number(trimmed[it->header]) == state_number(trimmed[*lasso_end])) {
-        back_to = &*it;
-        break;
-      }
-  const bool show_last = !shown_whole(last);
-  const bool show_back_to = back_to && back_to != &last && !shown_whole(*back_to);
-
-  // The two states shown share the lines one is given; a short one leaves
-  // the rest to the other.
-  const size_t last_size = last.end - last.header;
-  const size_t back_size = show_back_to ? back_to->end - back_to->header : 0;
-  size_t last_lines = std::min(last_size, kLastStateLines);
-  if (show_back_to && show_last && last_size + back_size > kLastStateLines)
-    last_lines = std::min(last_size, std::max(kLastStateLines / 2, kLastStateLines - back_size));
-  const size_t back_lines = show_last ? std::min(back_size, kLastStateLines - last_lines)
-                                      : std::min(back_size, kLastStateLines);
-  const auto show = [&](const StateLines& state, size_t count, std::vector<std::string>& into,
-                        std::optional<std::string> header = std::nullopt) {
-    for (size_t i = state.header; i < state.header + count; ++i)
-      into.push_back(i == state.header && header ? *header : state_line(lines[i]));
+  const auto show = [&](const StateLines& state, size_t count, std::vector<std::string>& into) {
+    count = std::min(count, state.end - state.header);
+    for (size_t i = state.header; i < state.header + count; ++i) into.push_back(state_line(lines[i]));
     const size_t more = state.end - state.header - count;
     if (more) into.push_back(fmt::format("  ... {} more line{} of this state", more, more == 1 ? "" : "s"));
   };
 
-  TraceEnd trace;
-  if (show_last) show(last, last_lines, trace.last_state);
-  if (lasso_end) {
-    const std::string_view last_number = state_number(trimmed[last.header]);
-    if (trace_header(trimmed[*lasso_end]) == TraceHeader::Stuttering) {
-      trace.loop.push_back(fmt::format("counterexample (loop): the run stays in State {} for ever", last_number));
-      trace.loop.push_back(state_line(lines[*lasso_end]));
+  // The last line of the first steps.
+  const auto first_steps_end = [&] {
+    std::optional<size_t> at;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (in_first_steps[i]) at = i;
+    return at;
+  };
+
+  TraceEnd end;
+  // The first lines may end inside a state a later part shows: that state
+  // is shown there once, whole, after the steps before it.
+  const std::optional<size_t> last_shown = first_steps_end();
+  std::vector<bool> shown(states.size(), false);
+  for (size_t s = 0; s < states.size(); ++s) {
+    if (!last_shown || states[s].header > *last_shown || states[s].end <= *last_shown) continue;
+    if (!shown_later(s) || shown_whole(states[s])) break;
+    for (size_t i = states[s].header; i < states[s].end; ++i) in_first_steps[i] = false;
+    end.completed = s;
+    show(states[s], kLastStateLines, end.completed_lines);
+    break;
+  }
+  for (size_t s = 0; s < states.size(); ++s) shown[s] = end.completed == s || shown_whole(states[s]);
+
+  if (!trace.lasso_end) {
+    if (!shown[last]) show(states[last], kLastStateLines, end.last_state);
+    shown[last] = true;
+  } else {
+    const size_t from = *trace.loop_from;
+    const std::string_view last_number = state_number(trimmed[states[last].header]);
+    const bool stays = trace_header(trimmed[*trace.lasso_end]) == TraceHeader::Stuttering;
+    if (stays) {
+      end.loop.push_back(fmt::format("counterexample (loop): the run stays in State {} for ever", last_number));
     } else {
       // TLC's line names the step that closes the loop beside the state it
       // goes back to, and that state's own line the step that first reached
       // it: the words say which is which.
-      const std::string_view back_number = state_number(trimmed[*lasso_end]);
-      std::string step(tlc_step_action(trimmed[*lasso_end]));
+      std::string step(tlc_step_action(trimmed[*trace.lasso_end]));
       step = step.empty() ? "a step" : "step " + step;
-      trace.loop.push_back(fmt::format("counterexample (loop): from State {}, {} goes back to State {}, and the run "
-                                       "repeats from there for ever",
-                                       last_number, step, back_number));
-      if (show_back_to)
-        show(*back_to, back_lines, trace.loop, fmt::format("  State {} (where the loop goes back):", back_number));
+      end.loop.push_back(fmt::format("counterexample (loop): from State {}, {} goes back to State {}, and the run "
+                                     "repeats from there for ever",
+                                     last_number, step, state_number(trimmed[*trace.lasso_end])));
     }
+    // The step back, and what it changes: always shown, within a bound of
+    // its own.
+    std::vector<std::string> back;
+    back.push_back(state_line(lines[*trace.lasso_end]));
+    if (!stays) {
+      const std::vector<Assignment> changes = changed(states[last], states[from], trimmed);
+      size_t count = 0;
+      for (const Assignment& change : changes)
+        for (size_t i = change.from; i < change.to; ++i)
+          if (++count <= kLoopBackLines) back.push_back(state_line(lines[i]));
+      if (count > kLoopBackLines)
+        back.push_back(fmt::format("  ... {} more line{} of what it changes", count - kLoopBackLines,
+                                   count - kLoopBackLines == 1 ? "" : "s"));
+    }
+    const size_t budget = kLastStateLines > back.size() ? kLastStateLines - back.size() : 0;
+    size_t used = 0;
+    if (!shown[from]) {
+      // The loop's first state shares the lines with the steps after it.
+      const size_t before = end.loop.size();
+      show(states[from], from == last ? budget : budget / 2, end.loop);
+      used += end.loop.size() - before;
+      shown[from] = true;
+    }
+    size_t loop_left_out = 0;
+    for (size_t s = from + 1; s <= last; ++s) {
+      if (shown[s]) continue;
+      std::vector<std::string> step{state_line(lines[states[s].header])};
+      for (const Assignment& change : changed(states[s - 1], states[s], trimmed))
+        for (size_t i = change.from; i < change.to; ++i) step.push_back(state_line(lines[i]));
+      if (loop_left_out || used + step.size() > budget) {
+        ++loop_left_out;
+        shown[s] = true;  // counted here, not above
+        continue;
+      }
+      used += step.size();
+      end.loop.insert(end.loop.end(), step.begin(), step.end());
+      shown[s] = true;
+    }
+    if (loop_left_out)
+      end.loop.push_back(fmt::format("  \u2026 {} state{} of the loop left out", loop_left_out,
+                                     loop_left_out == 1 ? "" : "s"));
+    end.loop.insert(end.loop.end(), back.begin(), back.end());
   }
 
   // Left out: every state no part shows, and the rest of the state the
   // first steps end in unless a later part shows it.
-  const auto shown_later = [&](const StateLines& state) {
-    return (&state == &last && show_last) || (&state == back_to && show_back_to);
-  };
-  size_t last_shown = 0;
-  bool any_shown = false;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (in_first_steps[i]) {
-      last_shown = i;
-      any_shown = true;
-    }
-  for (const StateLines& state : states) {
-    if (shown_later(state) || shown_whole(state)) continue;
-    if (!any_shown || state.header > last_shown) {
-      ++trace.states_left_out;
-    } else if (state.end > last_shown + 1) {
-      trace.cut_state = trimmed[state.header].substr(0, trimmed[state.header].find(':'));
-      trace.cut_lines = state.end - last_shown - 1;
+  const std::optional<size_t> first_end = first_steps_end();
+  for (size_t s = 0; s < states.size(); ++s) {
+    if (shown[s]) continue;
+    if (!first_end || states[s].header > *first_end) {
+      ++end.states_left_out;
+    } else if (states[s].end > *first_end + 1) {
+      end.cut_state = trimmed[states[s].header].substr(0, trimmed[states[s].header].find(':'));
+      end.cut_lines = states[s].end - *first_end - 1;
     }
   }
-  return trace;
+  return end;
 }
 
 // "  … 2 more lines of State 1 and 17 states left out; the whole trace is
@@ -303,6 +411,77 @@ std::string with_rows_not_made(std::string_view output, const std::vector<TlaRow
       text += '\n';
     }
     i = end;
+  }
+  // Each line got a line feed: the last had none.
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+// "3" of "State 3: ..." or of "Back to state 3: ...", as a number.
+std::optional<size_t> state_index(std::string_view trimmed) {
+  const std::string_view digits = state_number(trimmed);
+  size_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return number;
+}
+
+// The trace of a replay as a run of the model: without the variables the
+// replay adds (`hidden`), and without the steps that change nothing else,
+// the states numbered again in order; a loop of such steps alone is the
+// run staying where it is. The text as it is where nothing is hidden.
+std::string without_replay_steps(std::string_view output, const std::vector<std::string>& hidden) {
+  if (hidden.empty()) return std::string(output);
+  const std::vector<std::string_view> lines = split_lines(output);
+  std::vector<std::string_view> trimmed;
+  for (std::string_view line : lines) trimmed.push_back(trim_white_space(line));
+  std::string text;
+  const auto add = [&](std::string_view line) {
+    text.append(line);
+    text += '\n';
+  };
+  // Each state of the trace by TLC's number, and the number it is shown
+  // under: that of the state before it where its step changed nothing.
+  std::map<size_t, size_t> shown_as;
+  std::optional<std::vector<std::string>> previous;
+  size_t count = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TraceHeader kind = trace_header(trimmed[i]);
+    const std::optional<size_t> number = kind == TraceHeader::None ? std::nullopt : state_index(trimmed[i]);
+    const std::string_view rest = trimmed[i].substr(std::min(trimmed[i].find(':'), trimmed[i].size()));
+    if (kind == TraceHeader::State && number) {
+      size_t end = i + 1;
+      while (end < lines.size() && !trimmed[end].empty() && !is_trace_header(trimmed[end])) ++end;
+      std::vector<std::string> values;
+      std::vector<std::string_view> kept;
+      for (const Assignment& assignment : assignments({i, end}, trimmed)) {
+        if (std::find(hidden.begin(), hidden.end(), assignment.variable) != hidden.end()) continue;
+        values.push_back(assignment.text);
+        for (size_t at = assignment.from; at < assignment.to; ++at) kept.push_back(lines[at]);
+      }
+      if (previous && values == *previous) {
+        shown_as[*number] = count;
+        // The blank line after it goes too.
+        i = end < lines.size() && trimmed[end].empty() ? end : end - 1;
+        continue;
+      }
+      shown_as[*number] = ++count;
+      add(fmt::format("State {}{}", count, rest));
+      for (std::string_view line : kept) add(line);
+      previous = std::move(values);
+      i = end - 1;
+      continue;
+    }
+    if (kind == TraceHeader::Stuttering) {
+      add(fmt::format("State {}: Stuttering", count + 1));
+      continue;
+    }
+    if (kind == TraceHeader::BackTo && number && shown_as.count(*number)) {
+      const size_t back = shown_as.at(*number);
+      add(back == count ? fmt::format("State {}: Stuttering", count + 1) : fmt::format("Back to state {}{}", back, rest));
+      continue;
+    }
+    add(lines[i]);
   }
   // Each line got a line feed: the last had none.
   if (!text.empty()) text.pop_back();
@@ -485,8 +664,8 @@ bool is_counterexample_line(std::string_view line) {
 }
 
 std::string summarize_tlc_output(std::string_view whole, std::string_view whole_output_file,
-                                 const std::vector<TlaRowVariables>& rows) {
-  const std::string output = with_rows_not_made(without_tlc_coverage(whole), rows);
+                                 const std::vector<TlaRowVariables>& rows, const std::vector<std::string>& hidden) {
+  const std::string output = with_rows_not_made(without_replay_steps(without_tlc_coverage(whole), hidden), rows);
   const std::vector<std::string_view> lines = split_lines(output);
   std::vector<std::string_view> trimmed;
   trimmed.reserve(lines.size());
@@ -507,17 +686,21 @@ std::string summarize_tlc_output(std::string_view whole, std::string_view whole_
   else if ((line = first_with({"Error:"})))
     summary.push_back("error: " + std::string(*line));
 
+  // A lasso's end line is shown once, with the loop it ends.
   std::vector<bool> in_first_steps(lines.size(), false);
-  std::vector<std::string_view> trace;
-  for (size_t i = 0; i < trimmed.size() && trace.size() < 12; ++i)
-    if (is_counterexample_line(trimmed[i])) {
-      trace.push_back(trimmed[i]);
+  size_t first_steps = 0;
+  for (size_t i = 0; i < trimmed.size() && first_steps < 12; ++i)
+    if (is_counterexample_line(trimmed[i]) && trace_header(trimmed[i]) != TraceHeader::Stuttering &&
+        trace_header(trimmed[i]) != TraceHeader::BackTo) {
+      ++first_steps;
       in_first_steps[i] = true;
     }
-  if (!trace.empty()) {
-    summary.push_back("counterexample (first steps):");
-    for (std::string_view line : trace) summary.push_back("  " + std::string(line));
+  if (first_steps > 0) {
     TraceEnd end = trace_end(lines, trimmed, in_first_steps);
+    summary.push_back("counterexample (first steps):");
+    for (size_t i = 0; i < trimmed.size(); ++i)
+      if (in_first_steps[i]) summary.push_back("  " + std::string(trimmed[i]));
+    for (std::string& line : end.completed_lines) summary.push_back(std::move(line));
     if (std::optional<std::string> left_out = left_out_line(end, whole_output_file))
       summary.push_back(std::move(*left_out));
     if (!end.last_state.empty()) {

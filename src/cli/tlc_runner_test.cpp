@@ -74,9 +74,13 @@ TEST(TlcRunner, Summaries) {
 }
 
 // The trace's last state follows the first steps, whole, unless the first
-// steps show it whole already: the state that breaks the rule, and the line
-// that closes a lasso. A line between them counts what neither shows: the
-// rest of the state the first steps end in, and the states after it.
+// steps show it whole already: the state that breaks the rule. A lasso
+// shows, after its loop line, each state of its loop once: the first whole,
+// each later one by the values its step changed, then the line that closes
+// it and what the step back changes. The first steps that end inside a
+// state a later part shows show it whole instead. A line between them
+// counts what no part shows: the rest of the state the first steps end in,
+// and the states after it. Each line is shown once.
 TEST(TlcRunner, LastState) {
   // A state of `count` variables, as TLC prints it, and the blank line after.
   const auto state = [](int number, std::string_view action, int count, int value) {
@@ -116,18 +120,30 @@ TEST(TlcRunner, LastState) {
        "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
        "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
        "  State 2: <Close>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 1"},
-      {"a lasso: the last state, the step back and the state it goes back to, which the first steps cut",
+      {"a lasso whose first steps end inside the state it goes back to: that state whole, once, then each step of "
+       "the loop by what it changes",
        "Error: Temporal properties were violated.\n\n" + state(1, "Initial predicate", 6, 0) + state(2, "Open", 6, 1) +
            state(3, "Reject", 6, 2) + "Back to state 2: <Open>\n\n" + tail,
        "error: Error: Temporal properties were violated.\ncounterexample (first steps):\n"
        "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
        "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  State 2: <Open>\n  /\\ Doc_flag1 = 0\n"
-       "  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n"
-       "counterexample (last state):\n  State 3: <Reject>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
-       "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 2\n"
+       "  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 1\n"
        "counterexample (loop): from State 3, step Open goes back to State 2, and the run repeats from there for "
-       "ever\n  State 2 (where the loop goes back):\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n"
-       "  /\\ Doc_flag3 = 0\n  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 1"},
+       "ever\n  State 3: <Reject>\n  /\\ Doc_flag6 = 2\n  Back to state 2: <Open>\n  /\\ Doc_flag6 = 1"},
+      {"a loop of several steps, none of them in the first steps: the state it goes back to whole, each later "
+       "step by name with what it changed",
+       "Error: Temporal properties were violated.\n\n" + state(1, "Initial predicate", 12, 0) +
+           state(2, "Open", 2, 1) + "State 3: <Pause>\n/\\ Doc_flag1 = 0\n/\\ Doc_flag2 = 2\n\n" +
+           "State 4: <Resume>\n/\\ Doc_flag1 = 3\n/\\ Doc_flag2 = 2\n\n" + "Back to state 2: <Reset>\n\n" + tail,
+       "error: Error: Temporal properties were violated.\ncounterexample (first steps):\n"
+       "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0\n  /\\ Doc_flag3 = 0\n"
+       "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  /\\ Doc_flag7 = 0\n  /\\ Doc_flag8 = 0\n"
+       "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n"
+       "  \u2026 1 more line of State 1 left out" + whole +
+           "counterexample (loop): from State 4, step Reset goes back to State 2, and the run repeats from there for "
+           "ever\n  State 2: <Open>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 1\n  State 3: <Pause>\n"
+           "  /\\ Doc_flag2 = 2\n  State 4: <Resume>\n  /\\ Doc_flag1 = 3\n  Back to state 2: <Reset>\n"
+           "  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 1"},
       {"stuttering, and a single variable without a conjunction, a value over several lines",
        "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 12, 0) +
            "State 2: <Open>\nDoc_status = ( d1 :> \"open\" @@\n  d2 :> \"draft\" )\n\nState 3: Stuttering\n",
@@ -136,8 +152,13 @@ TEST(TlcRunner, LastState) {
        "  /\\ Doc_flag4 = 0\n  /\\ Doc_flag5 = 0\n  /\\ Doc_flag6 = 0\n  /\\ Doc_flag7 = 0\n  /\\ Doc_flag8 = 0\n"
        "  /\\ Doc_flag9 = 0\n  /\\ Doc_flag10 = 0\n  /\\ Doc_flag11 = 0\n"
        "  \u2026 1 more line of State 1 left out" + whole +
-           "counterexample (last state):\n  State 2: <Open>\n  Doc_status = ( d1 :> \"open\" @@\n"
-           "    d2 :> \"draft\" )\n"
+           "counterexample (loop): the run stays in State 2 for ever\n  State 2: <Open>\n"
+           "  Doc_status = ( d1 :> \"open\" @@\n    d2 :> \"draft\" )\n  State 3: Stuttering"},
+      {"a short lasso that stays: its end line once, below the loop line",
+       "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 1, 0) + state(2, "Open", 1, 1) +
+           "State 3: Stuttering\n",
+       "error: Error: Temporal properties were violated.\ncounterexample (first steps):\n"
+       "  State 1: <Initial predicate>\n  /\\ Doc_flag1 = 0\n  State 2: <Open>\n  /\\ Doc_flag1 = 1\n"
        "counterexample (loop): the run stays in State 2 for ever\n  State 3: Stuttering"},
       {"a state of more lines than are shown", head + long_state + "\nState 2: <Close>\n" + long_state.substr(29),
        "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):\n"
@@ -152,27 +173,45 @@ TEST(TlcRunner, LastState) {
   };
   for (const Case& c : cases) EXPECT_EQ(summarize_tlc_output(c.output, "spec/M.tlc.out"), c.expected) << c.name;
 
-  // Two wide states of a lasso share the lines one state is given; a short
-  // one leaves the rest to the other.
-  const auto lasso = [&](int last_count, int back_count) {
-    return "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 12, 0) +
-           state(2, "Open", back_count, 1) + state(3, "Reject", last_count, 2) + "Back to state 2: <Open>\n\n" + tail;
+  // The state a lasso goes back to shares the lines with the steps after
+  // it, each shown by what it changed; the step back is always shown.
+  const auto lasso = [&](int count, int steps) {
+    std::string text = "Error: Temporal properties were violated.\n" + state(1, "Initial predicate", 12, 0) +
+                       state(2, "Open", count, 1);
+    for (int i = 0; i < steps; ++i) {
+      text += fmt::format("State {}: <Step>\n/\\ Doc_flag1 = {}\n/\\ Doc_flag2 = {}\n", i + 3, i + 1, i + 10);
+      for (int flag = 3; flag <= count; ++flag) text += fmt::format("/\\ Doc_flag{} = {}\n", flag, flag == count ? 1 : 0);
+      text += "\n";
+    }
+    return text + "Back to state 2: <Open>\n\n" + tail;
   };
-  const auto shown = [](std::string_view header, int from, int to, int value, int count, int more) {
-    std::string text = fmt::format("\n  State {}", header);
-    for (int i = from; i <= to; ++i) text += fmt::format("\n  /\\ Doc_flag{} = {}", i, i == count ? value : 0);
+  const auto shown = [](int to, int count, int more) {
+    std::string text = "\n  State 2: <Open>";
+    for (int i = 1; i <= to; ++i) text += fmt::format("\n  /\\ Doc_flag{} = {}", i, i == count ? 1 : 0);
     return more ? text + fmt::format("\n  ... {} more lines of this state", more) : text;
   };
-  const std::string loop =
-      "\ncounterexample (loop): from State 3, step Open goes back to State 2, and the run repeats from there for ever";
-  const std::string cut = "  \u2026 1 more line of State 1 left out" + whole + "counterexample (last state):";
+  const auto steps = [](int to) {
+    std::string text;
+    for (int i = 0; i < to; ++i)
+      text += fmt::format("\n  State {}: <Step>\n  /\\ Doc_flag1 = {}\n  /\\ Doc_flag2 = {}", i + 3, i + 1, i + 10);
+    return text;
+  };
+  const auto loop = [](int last) {
+    return fmt::format(
+        "\ncounterexample (loop): from State {}, step Open goes back to State 2, and the run repeats from there for "
+        "ever",
+        last);
+  };
+  const std::string cut = "  \u2026 1 more line of State 1 left out" + whole.substr(0, whole.size() - 1);
+  const std::string back = "\n  Back to state 2: <Open>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0";
   const auto summary_end = [](const std::string& summary) { return summary.substr(summary.find("  \u2026")); };
-  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(80, 80), "spec/M.tlc.out")),
-            cut + shown("3: <Reject>", 1, 49, 2, 80, 31) + loop + shown("2 (where the loop goes back):", 1, 49, 1, 80, 31));
-  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(150, 4), "spec/M.tlc.out")),
-            cut + shown("3: <Reject>", 1, 94, 2, 150, 56) + loop + shown("2 (where the loop goes back):", 1, 4, 1, 4, 0));
-  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(3, 150), "spec/M.tlc.out")),
-            cut + shown("3: <Reject>", 1, 3, 2, 3, 0) + loop + shown("2 (where the loop goes back):", 1, 95, 1, 150, 55));
+  // 100 lines: the step back and its 2 changes, then the state gone back
+  // to, 48 of its 97 lines and one that counts the rest, then the step.
+  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(96, 1), "spec/M.tlc.out")),
+            cut + loop(3) + shown(47, 96, 49) + steps(1) + back);
+  // Beyond the lines, the loop's later states are counted.
+  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(4, 40), "spec/M.tlc.out")),
+            cut + loop(42) + shown(4, 4, 0) + steps(30) + "\n  \u2026 10 states of the loop left out" + back);
 }
 
 // Lassos as TLC 2.20 printed them for broken eventually and leads_to
@@ -309,15 +348,14 @@ counterexample (first steps):
   State 3: <Customer_Activated_guest_to_active line 22, col 3 to line 25, col 58 of module Stutter>
   /\ Order_status = "pending"
   … 3 more lines of State 3 and 1 state left out; the whole trace is in Stutter.tlc.out
-counterexample (last state):
+counterexample (loop): the run stays in State 5 for ever
   State 5: <Order_Cancelled_pending_to_cancelled line 50, col 3 to line 53, col 61 of module Stutter>
   /\ Order_status = "cancelled"
   /\ Order_made = TRUE
   /\ Customer_made = TRUE
   /\ Customer_status = "active"
-counterexample (loop): the run stays in State 5 for ever
   State 6: Stuttering)"},
-      {"it goes back: the state it goes back to, shown nowhere else", goes_back,
+      {"it goes back: the state it goes back to, shown nowhere else, and each step of the loop", goes_back,
        first_steps + R"(  /\ Agent_status = "idle"
   /\ Ticket_status = "fresh"
   /\ Agent_made = FALSE
@@ -330,27 +368,75 @@ counterexample (loop): the run stays in State 5 for ever
   State 3: <Ticket_create_Report line 41, col 3 to line 45, col 43 of module Back2>
   /\ Agent_status = "idle"
   … 3 more lines of State 3 left out; the whole trace is in Back2.tlc.out
-counterexample (last state):
-  State 5: <Start line 49, col 3 to line 55, col 42 of module Back2>
-  /\ Agent_status = "busy"
-  /\ Ticket_status = "working"
-  /\ Agent_made = TRUE
-  /\ Ticket_made = TRUE
 counterexample (loop): from State 5, step Pause goes back to State 4, and the run repeats from there for ever
-  State 4 (where the loop goes back):
+  State 4: <Ticket_Triaged_fresh_to_open line 34, col 3 to line 37, col 56 of module Back2>
   /\ Agent_status = "idle"
   /\ Ticket_status = "open"
   /\ Agent_made = TRUE
-  /\ Ticket_made = TRUE)"},
+  /\ Ticket_made = TRUE
+  State 5: <Start line 49, col 3 to line 55, col 42 of module Back2>
+  /\ Agent_status = "busy"
+  /\ Ticket_status = "working"
+  Back to state 4: <Pause line 65, col 3 to line 71, col 42 of module Back2>
+  /\ Agent_status = "idle"
+  /\ Ticket_status = "open")"},
       {"it goes back to the first state: the first steps show every state", goes_back_to_the_start,
        first_steps + R"(  Ticket_status = "open"
   State 2: <Ticket_Started_open_to_working line 16, col 3 to line 17, col 31 of module Back>
   Ticket_status = "working"
-counterexample (loop): from State 2, step Ticket_Paused_working_to_open goes back to State 1, and the run repeats from there for ever)"},
+counterexample (loop): from State 2, step Ticket_Paused_working_to_open goes back to State 1, and the run repeats from there for ever
+  Back to state 1: <Ticket_Paused_working_to_open line 21, col 3 to line 22, col 28 of module Back>
+  Ticket_status = "open")"},
   };
   for (const Case& c : cases) {
     const std::string file = c.output.find("Stutter") != std::string::npos ? "Stutter.tlc.out" : "Back2.tlc.out";
     EXPECT_EQ(summarize_tlc_output(c.output, file), c.expected) << c.name;
+  }
+}
+
+// A replay's trace is shown as a run of the model: without the variable the
+// replay adds, and without the steps that change nothing else, the states
+// numbered in order; a step back to such a state goes back to the state it
+// repeats, and a loop of such steps alone stays where it is.
+TEST(TlcRunner, ReplayTraces) {
+  const auto state = [](int number, std::string_view action, int pos, std::string_view status) {
+    return fmt::format("State {}: <{}>\n/\\ Order_status = \"{}\"\n/\\ replay_pos = {}\n/\\ Courier_made = FALSE\n\n",
+                       number, action, status, pos);
+  };
+  const std::string head = "Error: Temporal properties were violated.\n\n";
+  const std::string first_steps =
+      "error: Error: Temporal properties were violated.\ncounterexample (first steps):\n"
+      "  State 1: <Initial predicate>\n  /\\ Order_status = \"placed\"\n  /\\ Courier_made = FALSE\n";
+  struct Case {
+    const char* name;
+    std::string output;
+    std::string expected;
+  } cases[] = {
+      {"a step that changes only the replay's place is no step",
+       head + state(1, "Initial predicate", 1, "placed") + state(2, "Hold", 2, "placed") +
+           state(3, "Ship", 3, "shipped") + "State 4: Stuttering\n",
+       first_steps +
+           "  State 2: <Ship>\n  /\\ Order_status = \"shipped\"\n  /\\ Courier_made = FALSE\n"
+           "counterexample (loop): the run stays in State 2 for ever\n  State 3: Stuttering"},
+      {"a step back to such a state goes back to the one it repeats",
+       head + state(1, "Initial predicate", 1, "placed") + state(2, "Ship", 2, "shipped") +
+           state(3, "Hold", 3, "shipped") + state(4, "Undo", 4, "placed") + "Back to state 3: <Ship>\n\n",
+       first_steps +
+           "  State 2: <Ship>\n  /\\ Order_status = \"shipped\"\n  /\\ Courier_made = FALSE\n"
+           "  State 3: <Undo>\n  /\\ Order_status = \"placed\"\n  /\\ Courier_made = FALSE\n"
+           "counterexample (loop): from State 3, step Ship goes back to State 2, and the run repeats from there for "
+           "ever\n  Back to state 2: <Ship>\n  /\\ Order_status = \"shipped\""},
+      {"a loop of such steps alone stays",
+       head + state(1, "Initial predicate", 1, "placed") + state(2, "Ship", 2, "shipped") +
+           state(3, "Hold", 3, "shipped") + "Back to state 2: <Hold>\n\n",
+       first_steps +
+           "  State 2: <Ship>\n  /\\ Order_status = \"shipped\"\n  /\\ Courier_made = FALSE\n"
+           "counterexample (loop): the run stays in State 2 for ever\n  State 3: Stuttering"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(summarize_tlc_output(c.output, "", {}, {"replay_pos"}), c.expected) << c.name;
+    // Where nothing is hidden, the trace is TLC's.
+    EXPECT_NE(summarize_tlc_output(c.output).find("replay_pos"), std::string::npos) << c.name;
   }
 }
 
@@ -441,10 +527,7 @@ TEST(TlcRunner, RowsNotMade) {
             "  State 1: <Initial predicate>\n  /\\ Rental_made = <<FALSE, FALSE>>\n  /\\ Bike_made = FALSE\n"
             "  /\\ Dock_status = \"open\"\n"
             "  State 2: <Rent line 1, col 1 to line 2, col 2 of module M>\n  /\\ Rental_made = <<TRUE, FALSE>>\n"
-            "  /\\ Rental_status = <<\"started\", not made>>\n  /\\ Rental_paid = <<FALSE,\n  /\\ Bike_made = TRUE\n"
-            "  /\\ Bike_status = \"docked\"\n  /\\ Dock_status = \"open\"\n"
-            "counterexample (last state):\n  State 2: <Rent line 1, col 1 to line 2, col 2 of module M>\n"
-            "  /\\ Rental_made = <<TRUE, FALSE>>\n  /\\ Rental_status = <<\"started\", not made>>\n"
+            "  /\\ Rental_status = <<\"started\", not made>>\n"
             "  /\\ Rental_paid = <<FALSE,\n    FALSE>>\n  /\\ Bike_made = TRUE\n  /\\ Bike_status = \"docked\"\n"
             "  /\\ Dock_status = \"open\"");
   // Without the rows, the trace is TLC's.

@@ -120,8 +120,12 @@ class RunChecker {
 
   // The looser module's counterexample (TLC run `at`) replayed on the run's
   // own module, checking only the check it breaks: a counterexample there
-  // is a fair run of the model. None where the check or the trace cannot be
-  // told, or the replay finds no counterexample in time.
+  // is a fair run of the model. First held to every value the trace shows,
+  // which keeps the replay near the trace and small; where that finds none
+  // to its end, or cannot be made, held only to what the check reads,
+  // which lets the model make on the way what a guard the looser module
+  // lost asks for. None where the check or the trace cannot be told, or
+  // no replay finds a counterexample in time.
   std::optional<Break> replayed_break(RunRecord& record, const TlaRunExport& run, const std::vector<size_t>& pending,
                                       size_t at, const StopRequest* stop) {
     const std::string& output = record.tlc_runs[at].tlc.output;
@@ -139,16 +143,35 @@ class RunChecker {
     if (!check) return std::nullopt;
     const std::optional<TlcTrace> trace = tlc_trace(output);
     if (!trace) return std::nullopt;
-    record.replay = replay_texts(run.module_name + "_replay", run.module, config_checking(run.cfg, run, {*check}),
-                                 *trace);
-    if (!record.replay) return std::nullopt;
-    const std::optional<size_t> replayed = run_tlc(record, run, {*check}, stop, TlcModule::Replay);
+    const std::string config = config_checking(run.cfg, run, {*check});
+    record.replay = replay_texts(run.module_name + "_replay", run.module, config, *trace, ReplayHold::Shown);
+    if (record.replay) {
+      const std::optional<size_t> replayed = run_tlc(record, run, {*check}, stop, TlcModule::Replay);
+      if (!replayed) return std::nullopt;
+      const TlcCheckRun& tlc = record.tlc_runs[*replayed];
+      if (const std::optional<Break> broken = replay_break(run, *check, *replayed, tlc)) return broken;
+      // The wider replay holds every run of this one: where this one had no
+      // time to find one, that one has none either.
+      if (tlc.tlc.stopped || tlc.tlc.timed_out) return std::nullopt;
+    }
+    record.wide_replay = replay_texts(run.module_name + "_replay_wide", run.module, config, *trace, ReplayHold::Read);
+    // Where the trace shows only what the check reads, the two are one.
+    if (record.wide_replay && record.replay && record.wide_replay->held == record.replay->held)
+      record.wide_replay.reset();
+    if (!record.wide_replay) return std::nullopt;
+    const std::optional<size_t> replayed = run_tlc(record, run, {*check}, stop, TlcModule::WideReplay);
     if (!replayed) return std::nullopt;
-    const TlcCheckRun& tlc = record.tlc_runs[*replayed];
+    return replay_break(run, *check, *replayed, record.tlc_runs[*replayed]);
+  }
+
+  // A replay's counterexample to `check`, the one it checks: a TLC run that
+  // went to its end (neither stopped nor out of time, whatever its output
+  // holds) and names that check, or no check where it is a property.
+  static std::optional<Break> replay_break(const TlaRunExport& run, size_t check, size_t at, const TlcCheckRun& tlc) {
     if (tlc.tlc.stopped || tlc.tlc.timed_out || tlc.result != TlcResult::Counterexample) return std::nullopt;
     const std::optional<std::string> name = tlc_violated_name(tlc.tlc.output);
-    if (name ? named_check(run, {*check}, *name) != check : !is_property(run.checks[*check])) return std::nullopt;
-    return Break{*check, *replayed};
+    if (name ? named_check(run, {check}, *name) != check : !is_property(run.checks[check])) return std::nullopt;
+    return Break{check, at};
   }
 
   // The run's own module on `pending`, every check of the run where nothing
@@ -214,11 +237,10 @@ class RunChecker {
                                 const StopRequest* stop, TlcModule module = TlcModule::Own) {
     TlcInput input{run.module_name, run.module, {}, plan_.workers, stop};
     if (module == TlcModule::Loose) input = {run.loose->module_name, run.loose->module, {}, plan_.workers, stop};
-    const std::string replay_name = run.module_name + "_replay";
-    if (module == TlcModule::Replay) input = {replay_name, record.replay->module, {}, plan_.workers, stop};
+    const TlcReplay* replay = replay_of(record, module);
+    if (replay) input = {replay->name, replay->module, {}, plan_.workers, stop};
     const std::string cfg = config_checking(
-        module == TlcModule::Loose ? run.loose->cfg : module == TlcModule::Replay ? record.replay->config : run.cfg,
-        run, checks);
+        module == TlcModule::Loose ? run.loose->cfg : replay ? replay->config : run.cfg, run, checks);
     input.config = cfg;
     Result<TlcRun> tlc = run_tlc_privately(plan_.tlc, input, plan_.time_limit);
     if (!tlc) {

@@ -10,8 +10,9 @@
 // module's estimated states: its OK decides the run. A counterexample there
 // decides where it is a run of the model: a state a rule forbids reached
 // through steps that lost nothing, or a trace that, replayed on the run's
-// own module (tlc_replay.h), breaks the same check there. Else the run's
-// own module runs at once and decides.
+// own module (tlc_replay.h), breaks the same check there: first held to
+// every value the trace shows, and where that finds nothing, only to what
+// the check reads. Else the run's own module runs at once and decides.
 
 #include <chrono>
 #include <cstddef>
@@ -54,8 +55,12 @@ struct CheckVerdict {
 enum class TlcModule : uint8_t {
   Own,     // the run's own module
   Loose,   // its looser module (TlaLooseRun), tried first
-  Replay,  // its own module following the looser module's counterexample
+  Replay,  // its own module following every value the looser module's counterexample shows
+  WideReplay,  // its own module following only what the broken check reads of that counterexample
 };
+
+// Whether the module follows a looser module's counterexample.
+inline bool is_replay(TlcModule module) { return module == TlcModule::Replay || module == TlcModule::WideReplay; }
 
 // One run of TLC on a run's module: the checks its configuration held and
 // what TLC said.
@@ -77,9 +82,18 @@ struct RunRecord {
   // counterexample it could not tie to a check, TLC's name for what broke.
   std::optional<size_t> first_broken = {};
   std::optional<std::string> unnamed_break = {};
-  // The replay of its looser module's counterexample, where one was made.
+  // The replays of its looser module's counterexample, where made: held to
+  // what the trace shows, and held only to what the broken check reads.
   std::optional<TlcReplay> replay = {};
+  std::optional<TlcReplay> wide_replay = {};
 };
+
+// The replay TLC checked as `module`, where that is one the run made.
+inline const TlcReplay* replay_of(const RunRecord& record, TlcModule module) {
+  if (module == TlcModule::Replay && record.replay) return &*record.replay;
+  if (module == TlcModule::WideReplay && record.wide_replay) return &*record.wide_replay;
+  return nullptr;
+}
 
 struct RunPlan {
   std::string tlc;

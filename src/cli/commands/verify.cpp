@@ -237,14 +237,36 @@ bool has_counterexample(const RunRecord& record) {
 }
 
 // Where a run's files are: its own module's, its looser module's and its
-// replay's, each with the kept output of TLC on it, once written.
+// two replays', each with the kept output of TLC on it, once written.
 struct RunFiles {
   TlaFilePair own;
   std::optional<TlaFilePair> loose = {};
   std::optional<TlaFilePair> replay = {};
+  std::optional<TlaFilePair> wide_replay = {};
   std::string own_output = {};
   std::string loose_output = {};
   std::string replay_output = {};
+  std::string wide_replay_output = {};
+
+  // The files of a module TLC checked, and where its kept output is.
+  const TlaFilePair& of(TlcModule module) const {
+    switch (module) {
+      case TlcModule::Own: return own;
+      case TlcModule::Loose: return *loose;
+      case TlcModule::Replay: return *replay;
+      case TlcModule::WideReplay: return *wide_replay;
+    }
+    return own;
+  }
+  const std::string& output_of(TlcModule module) const {
+    switch (module) {
+      case TlcModule::Own: return own_output;
+      case TlcModule::Loose: return loose_output;
+      case TlcModule::Replay: return replay_output;
+      case TlcModule::WideReplay: return wide_replay_output;
+    }
+    return own_output;
+  }
 };
 
 // What `verify` found, run by run, and how to say it.
@@ -290,7 +312,6 @@ class VerifyReport {
                                                [&](const TlcCheckRun& tlc) { return tlc.module == module; }));
     };
     const TlcCheckRun* loose = first_of(record, TlcModule::Loose);
-    const TlcCheckRun* replay = first_of(record, TlcModule::Replay);
     if (record.tlc_runs.empty()) ours("trovlet verify did not run TLC on it: " + first() + " came first");
     if (count(TlcModule::Own) == 0 && loose) {
       std::string why = "its looser module holds every rule";
@@ -300,17 +321,17 @@ class VerifyReport {
         why = "its looser module decided nothing, and " + first() + " came before it ran";
         if (decided_by(record, TlcModule::Loose))
           why = "its looser module's counterexample is a run of the model";
-        else if (decided_by(record, TlcModule::Replay))
+        else if (const std::optional<TlcModule> replay = deciding_replay(record))
           why = fmt::format("its looser module's counterexample, replayed on it ({}), is a run of the model",
-                            file_name(*files_[r].replay));
+                            file_name(files_[r].of(*replay)));
       }
       ours("trovlet verify did not run TLC on it: " + why);
     }
-    const bool loose_decided = decided_by(record, TlcModule::Loose) || decided_by(record, TlcModule::Replay);
+    const bool loose_decided = decided_by(record, TlcModule::Loose) || deciding_replay(record);
     if (count(TlcModule::Own) > 0 && loose)
       ours(loose_decided ? "trovlet verify ran TLC on it for the run's other rules: its looser module's "
                            "counterexample, a run of the model, broke one"
-           : replay_found_none(replay)
+           : !replays_that_held(r, record).empty()
                ? "trovlet verify ran TLC on it: its looser module's counterexample, replayed on it, broke nothing"
                : "trovlet verify ran TLC on it: its looser module's counterexample may be no run of the model");
     bool again = false;
@@ -353,19 +374,16 @@ class VerifyReport {
       return text +
              "trovlet verify: this counterexample is a run of the model: it starts where the model does, and none "
              "of its steps lost anything\n";
-    const TlcCheckRun* replay = first_of(record, TlcModule::Replay);
-    if (decided_by(record, TlcModule::Replay))
+    if (const std::optional<TlcModule> replay = deciding_replay(record))
       return text + fmt::format("trovlet verify: this counterexample, replayed on the run's own module ({}), is a "
                                 "run of the model: the run's counterexample\n",
-                                file_name(*files_[r].replay));
+                                file_name(files_[r].of(*replay)));
     const TlcCheckRun* own = first_of(record, TlcModule::Own);
     std::string what = "trovlet verify: TLC failed here";
-    if (loose->result == TlcResult::Counterexample)
-      what = "trovlet verify: this counterexample may be no run of the model";
+    if (loose->result == TlcResult::Counterexample) what = "trovlet verify: this counterexample may be no run of the model";
     if (loose->result == TlcResult::NoStart) what = "trovlet verify: TLC found no state to start in here";
-    if (replay_found_none(replay))
-      what += fmt::format("; replayed on the run's own module ({}), it broke nothing there",
-                          file_name(*files_[r].replay));
+    if (const std::vector<std::string> held = replays_that_held(r, record); !held.empty())
+      what += fmt::format("; replayed on the run's own module ({}), it broke nothing there", fmt::join(held, ", then "));
     const std::string own_file = file_name(files_[r].own);
     if (!own) return text + what + ", and " + first() + " came before the run's own module ran\n";
     if (own->tlc.stopped) return text + what + "; the run's own module (" + own_file + ") was stopped: " + first() +
@@ -378,9 +396,10 @@ class VerifyReport {
     return text + what + "; the run's own module (" + own_file + ") decided the run\n";
   }
 
-  // What the kept file of run `r`'s replay holds below its first line.
-  std::string replay_output(const RunRecord& record) const {
-    const TlcCheckRun* replay = first_of(record, TlcModule::Replay);
+  // What the kept file of run `r`'s replay on `module` holds below its
+  // first line.
+  std::string replay_output(size_t r, const RunRecord& record, TlcModule module) const {
+    const TlcCheckRun* replay = first_of(record, module);
     if (!replay) return "";
     std::string text = replay->tlc.raw_output;
     if (!text.empty() && text.back() != '\n') text += '\n';
@@ -389,12 +408,20 @@ class VerifyReport {
                                 "decided\n",
                                 time_limit_.count());
     if (replay->tlc.stopped) return text + "trovlet verify stopped TLC here: " + first() + " came first\n";
-    if (decided_by(record, TlcModule::Replay))
+    if (deciding_replay(record) == module)
       return text + "trovlet verify: a fair run of the model that follows the looser module's counterexample: the "
                     "run's counterexample\n";
-    if (!replay_found_none(replay)) return text + "trovlet verify: TLC failed here; the run's own module decided\n";
-    return text + "trovlet verify: no run of the model that follows the looser module's counterexample broke the "
-                  "rule here; the run's own module decided\n";
+    // Where the replay that follows every value the trace shows finds
+    // nothing, the wider one, which follows only what the rule reads, goes
+    // on.
+    const std::string next = module == TlcModule::Replay && first_of(record, TlcModule::WideReplay)
+                                 ? fmt::format("a wider replay, which follows only what the rule reads ({}), went on",
+                                               file_name(*files_[r].wide_replay))
+                                 : "the run's own module decided";
+    if (!replay_found_none(replay)) return text + "trovlet verify: TLC failed here; " + next + "\n";
+    return text + fmt::format("trovlet verify: no run of the model that follows {} the looser module's counterexample "
+                              "broke the rule here; {}\n",
+                              module == TlcModule::Replay ? "every value shown in" : "what the rule reads of", next);
   }
 
   // Each counterexample of run `r`, with the rule it breaks.
@@ -412,19 +439,17 @@ class VerifyReport {
       // A looser module's counterexample counts only where it is a run of
       // the model, its own or through its replay.
       if (tlc.module != TlcModule::Own && named.empty()) continue;
-      if (tlc.module == TlcModule::Replay)
+      if (is_replay(tlc.module))
         named += fmt::format("the counterexample of the run's looser module ({}), replayed on the run's own module: "
                              "a run of the model\n",
                              shown(files_[r].loose->module));
       const RunFiles& files = files_[r];
-      const TlaFilePair& spec = tlc.module == TlcModule::Own     ? files.own
-                                : tlc.module == TlcModule::Loose ? *files.loose
-                                                                 : *files.replay;
-      const std::string& whole = tlc.module == TlcModule::Own     ? files.own_output
-                                 : tlc.module == TlcModule::Loose ? files.loose_output
-                                                                  : files.replay_output;
-      blocks.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(spec.module), named,
-                                   summarize_tlc_output(tlc.tlc.output, whole, exported_.runs[r].rows)));
+      const TlcReplay* replay = replay_of(record, tlc.module);
+      blocks.push_back(fmt::format("TLC verification failed (spec: {})\n{}{}", shown(files.of(tlc.module).module),
+                                   named,
+                                   summarize_tlc_output(tlc.tlc.output, files.output_of(tlc.module),
+                                                        exported_.runs[r].rows,
+                                                        replay ? replay->own_variables : std::vector<std::string>{})));
     }
     return blocks;
   }
@@ -442,7 +467,7 @@ class VerifyReport {
       for (const TlcCheckRun& tlc : records_->runs[r].tlc_runs) {
         // A replay, or a looser module that failed, leaves the verdict to
         // the run's own module.
-        if (tlc.module == TlcModule::Replay || (tlc.module == TlcModule::Loose && !tlc.tlc.timed_out)) continue;
+        if (is_replay(tlc.module) || (tlc.module == TlcModule::Loose && !tlc.tlc.timed_out)) continue;
         const std::string spec = shown((tlc.module == TlcModule::Loose ? *files_[r].loose : files_[r].own).module);
         if (tlc.tlc.timed_out)
           blocks.push_back(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
@@ -598,6 +623,23 @@ class VerifyReport {
     });
   }
 
+  // The replay whose counterexample broke a check of the run, if one did.
+  static std::optional<TlcModule> deciding_replay(const RunRecord& record) {
+    for (TlcModule module : {TlcModule::Replay, TlcModule::WideReplay})
+      if (decided_by(record, module)) return module;
+    return std::nullopt;
+  }
+
+  // The files of the replays of run `r` that TLC went through to the end
+  // without a counterexample, in the order they ran.
+  std::vector<std::string> replays_that_held(size_t r, const RunRecord& record) const {
+    std::vector<std::string> held;
+    for (const TlcCheckRun& tlc : record.tlc_runs)
+      if (is_replay(tlc.module) && replay_found_none(&tlc))
+        held.push_back(file_name(files_[r].of(tlc.module)));
+    return held;
+  }
+
   // A file by its name alone: the kept files hold no path of the user's.
   static std::string file_name(const TlaFilePair& files) { return shown(files.module.filename()); }
 
@@ -679,9 +721,11 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
   std::optional<Error> not_kept;
   const auto keep_run = [&](size_t r, const RunRecord& record, bool failed) -> Status {
     RunFiles& run = files[r];
-    if (record.replay) {
-      run.replay = tla_files_in(beside, exported.runs[r].module_name + "_replay");
-      if (Status written = write_tla_texts(*run.replay, record.replay->module, record.replay->config); !written)
+    for (const auto& [made, files] : {std::pair{&record.replay, &run.replay},
+                                      std::pair{&record.wide_replay, &run.wide_replay}}) {
+      if (!*made) continue;
+      *files = tla_files_in(beside, (*made)->name);
+      if (Status written = write_tla_texts(**files, (*made)->module, (*made)->config); !written)
         return std::move(written).error();
     }
     const auto keep = [&](const TlaFilePair& pair, const std::string& text, std::string& kept_as) {
@@ -695,8 +739,11 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
     keep(run.own, report.kept_output(r, record), run.own_output);
     if (const std::string loose = report.loose_output(r, record); run.loose && !loose.empty())
       keep(*run.loose, loose, run.loose_output);
-    if (const std::string replay = report.replay_output(record); run.replay && !replay.empty())
+    if (const std::string replay = report.replay_output(r, record, TlcModule::Replay); run.replay && !replay.empty())
       keep(*run.replay, replay, run.replay_output);
+    if (const std::string wide = report.replay_output(r, record, TlcModule::WideReplay);
+        run.wide_replay && !wide.empty())
+      keep(*run.wide_replay, wide, run.wide_replay_output);
     return {};
   };
   // Under --all-rules each counterexample is printed as its run ends: the
