@@ -5,6 +5,7 @@
 #include <numeric>
 #include <set>
 
+#include "cli/tlc_java.h"
 #include "cli/tlc_trace.h"
 #include "support/parallel.h"
 #include "support/process.h"
@@ -207,6 +208,9 @@ class RunChecker {
     if (module == TlcModule::Loose) input = {run.loose->module_name, run.loose->module, {}, plan_.workers, stop};
     const std::string replay_name = run.module_name + "_replay";
     if (module == TlcModule::Replay) input = {replay_name, record.replay->module, {}, plan_.workers, stop};
+    // A replay follows one trace; the other modules are small by their bound.
+    input.small = module == TlcModule::Replay ||
+                  (module == TlcModule::Loose ? run.loose->estimated_states : run.estimated_states) <= kSmallTlcRun;
     const std::string cfg = config_checking(
         module == TlcModule::Loose ? run.loose->cfg : module == TlcModule::Replay ? record.replay->config : run.cfg,
         run, checks);
