@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/tlc_runner.h"
 #include "support/file_io.h"
 #include "support/private_directory.h"
 
@@ -230,6 +231,38 @@ TEST_F(TlcJavaTest, NoArchiveWhereTheUserOrThePathsSayNo) {
   TlcJavaStart start(tlc_, "", root() / "a, b", false);
   EXPECT_EQ(named(start.options(), "-XX:SharedArchiveFile"), archive());
   EXPECT_FALSE(named(start.options(), "-Xlog:cds+dynamic=warning:file"));
+}
+
+// What a TLC run's JVM is given: the start for a short run and the archive
+// first, then the user's own options, which win, then TLC's coverage and
+// the run's folder for Java's temporary files.
+TEST_F(TlcJavaTest, TheUsersOwnOptionsComeAfterAndWin) {
+  ASSERT_TRUE(write_file_atomic(tlc_, "#!/bin/sh\nprintf '%s' \"$JAVA_TOOL_OPTIONS\"\n").ok());
+  ASSERT_EQ(chmod(tlc_.c_str(), 0700), 0);
+  const char* own = std::getenv("JAVA_TOOL_OPTIONS");
+  const std::optional<std::string> before = own ? std::optional<std::string>(own) : std::nullopt;
+  setenv("JAVA_TOOL_OPTIONS", "-XX:TieredStopAtLevel=4", 1);
+  TlcInput input{"M", "---- MODULE M ----\n====\n", "SPECIFICATION Spec\n"};
+  input.small = true;
+  Result<TlcRun> run = run_tlc_privately(tlc_, input, std::chrono::seconds(60));
+  if (before) setenv("JAVA_TOOL_OPTIONS", before->c_str(), 1);
+  else unsetenv("JAVA_TOOL_OPTIONS");
+  ASSERT_TRUE(run.ok());
+  const std::string& options = run->output;
+  const size_t quick = options.find("-XX:TieredStopAtLevel=1");
+  const size_t making = options.find("-XX:ArchiveClassesAtExit=");
+  const size_t users = options.find("-XX:TieredStopAtLevel=4");
+  const size_t coverage = options.find("-Dtlc2.TLCGlobals.coverage=1");
+  ASSERT_NE(quick, std::string::npos) << options;
+  ASSERT_NE(making, std::string::npos) << options;
+  ASSERT_NE(users, std::string::npos) << options;
+  ASSERT_NE(coverage, std::string::npos) << options;
+  EXPECT_LT(quick, users) << options;
+  EXPECT_LT(making, users) << options;
+  EXPECT_LT(users, coverage) << options;
+  EXPECT_NE(options.find("-Djava.io.tmpdir="), std::string::npos) << options;
+  // The fake made no archive: none is left, nor its lock.
+  EXPECT_TRUE(fs::is_empty(archive().parent_path()));
 }
 
 // Another `tlc`, or the same one changed, has an archive of its own.
