@@ -43,7 +43,8 @@ class CostListener : public ::testing::EmptyTestEventListener {
   explicit CostListener(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    // A shard's file is written anew at each run; a process of no shard has one of its own.
+    // A shard's file is written anew at each run; a process of no shard
+    // (one of the slowest tests, alone) has one of its own.
     const char* shard = std::getenv("GTEST_SHARD_INDEX");
     const std::string name = shard && *shard ? "shard-" + std::string(shard) : "process-" + std::to_string(getpid());
     const std::string stem = (folder / name).string();
