@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 TEST_CXX ?= clang++
 
-.PHONY: demo test deps test-deps release bench clean
+.PHONY: demo test test-costs deps test-deps release bench clean
 
 deps:
 	@./scripts/install-deps.sh --no-test-readers
@@ -26,7 +26,9 @@ demo: release
 
 # Each stage is timed (scripts/stage.sh); the times are printed at the end,
 # or when a stage fails. The unit and golden tests run under ctest, JOBS
-# shards of trovlet_tests at a time.
+# shards of trovlet_tests at a time. The test build keeps line tables only
+# (-g1): the sanitizers' stack traces name each function, file and line as
+# with -g, and the build takes a sixth less processor time.
 TIMES = build/test-stage-times
 STAGE = ./scripts/stage.sh $(TIMES)
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -34,12 +36,18 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:hal
 test:
 	@mkdir -p build && : >$(TIMES)
 	@$(STAGE) deps ./scripts/install-deps.sh
-	@$(STAGE) configure sh -c 'cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null'
+	@$(STAGE) configure sh -c 'cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null'
 	@$(STAGE) build cmake --build build/test -j $(JOBS)
+	@rm -rf build/test/test-costs
 	$(STAGE) "unit and golden tests" env $(SANITIZER_ENV) ctest --test-dir build/test -j $(JOBS) --output-on-failure
 	$(STAGE) "reader tests" node --test --test-reporter=dot tests/consumers/
-	$(STAGE) consumers node tests/consumers/run.mjs --trovlet build/test/trovlet --jobs $(JOBS)
+	$(STAGE) consumers env TROVLET_TLA_TOOLS=$(CURDIR)/build/test/tla-tools node tests/consumers/run.mjs --trovlet build/test/trovlet --jobs $(JOBS)
 	@$(STAGE) --report
+
+# The slowest tests, suites and shards of the last `make test`, by
+# processor time, with their TLC starts (scripts/test-costs.sh).
+test-costs:
+	@./scripts/test-costs.sh build/test
 
 bench: deps
 	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROVLET_BENCH=ON >/dev/null

@@ -21,8 +21,9 @@
 // bits hold; without one the case is skipped.
 //
 // A case may hold a file `env` of lines NAME=VALUE added to the command's
-// environment; in a value, $SOURCE stands for the source tree, $CASE for the
-// case's directory and $PATH for the test's own search path. A file `needs`
+// environment; in a value, $SOURCE stands for the source tree (and
+// $SOURCE/../shared/tools/tla for the TLA+ tools as the tests start them),
+// $CASE for the case's directory and $PATH for the test's own search path. A file `needs`
 // lists paths under the source tree the case cannot run without (an
 // external tool): when one is missing the case is skipped, or fails under
 // CI=true, where nothing may be skipped. A file `unchecked` lists path
@@ -242,7 +243,9 @@ TEST_P(GoldenCase, MatchesExpectations) {
     if (fs::path(need).filename() == "tlc") request.env.push_back(tlc_java_options("-XX:TieredStopAtLevel=1"));
   const char* test_path = std::getenv("PATH");
   for (const std::string& entry : lines_of(read_or_empty(case_dir / "env"))) {
-    std::string value = replace_all(entry, "$SOURCE", TROVLET_SOURCE_DIR);
+    // The TLA+ tools beside the source tree, as every test starts them.
+    std::string value = replace_all(entry, "$SOURCE/../shared/tools/tla", kTlaTools.string());
+    value = replace_all(value, "$SOURCE", TROVLET_SOURCE_DIR);
     value = replace_all(value, "$CASE", work.string());
     request.env.push_back(replace_all(value, "$PATH", test_path ? test_path : ""));
   }

@@ -90,9 +90,10 @@ inline std::vector<std::string> rules_named_broken(const std::string& output) {
   return rules;
 }
 
-// The source tree, the TLA+ tools beside it, and Debian's PlantUML.
+// The source tree, the TLA+ tools beside it (through the build's scripts,
+// which note each TLC start: CMakeLists.txt), and Debian's PlantUML.
 inline const std::filesystem::path kSourceDir = TROVLET_SOURCE_DIR;
-inline const std::filesystem::path kTlaTools = kSourceDir / ".." / "shared" / "tools" / "tla";
+inline const std::filesystem::path kTlaTools = TROVLET_TLA_TOOLS;
 inline const std::filesystem::path kPlantumlJar = "/usr/share/plantuml/plantuml.jar";
 
 // The JVM options of a TLC run the tests start, as an environment entry:

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "cli/tlc_coverage.h"
+#include "cli/tlc_java.h"
 #include "cli/tlc_trace.h"
 #include "emit/tla/tla_text.h"
 #include "support/ascii_case.h"
@@ -511,15 +512,21 @@ namespace {
 // temporary directory and leaves that folder behind after every run. Java
 // reads no TMPDIR, so the run's private folder, which goes when the run
 // ends, is named through the one variable every JVM reads; the same
-// variable turns TLC's action coverage on (tlc_coverage.h). The JVM splits
-// that variable at white space: a folder whose name has any keeps Java's
-// default.
+// variable turns TLC's action coverage on (tlc_coverage.h) and sets how the
+// JVM starts (tlc_java.h), before the user's own options, which win. The
+// JVM splits that variable at white space: a folder whose name has any
+// keeps Java's default.
 constexpr std::string_view kJavaOptions = "JAVA_TOOL_OPTIONS";
 
-std::string java_options(const std::filesystem::path& directory) {
-  std::string options;
-  if (const char* own = std::getenv(std::string(kJavaOptions).c_str()); own && *own) options = std::string(own) + " ";
-  options += kTlcActionCoverage;
+std::string user_java_options() {
+  const char* own = std::getenv(std::string(kJavaOptions).c_str());
+  return own ? own : "";
+}
+
+std::string java_options(const std::filesystem::path& directory, const TlcJavaStart& start) {
+  std::string options = start.options();
+  if (const std::string own = user_java_options(); !own.empty()) options += (options.empty() ? "" : " ") + own;
+  options += (options.empty() ? "" : " ") + std::string(kTlcActionCoverage);
   std::error_code ec;
   const std::string path = std::filesystem::absolute(directory, ec).native();
   if (!ec && path.find_first_of(" \t\n\v\f\r\"'") == std::string::npos) options += " -Djava.io.tmpdir=" + path;
@@ -534,8 +541,9 @@ std::string_view without_java_notice(std::string_view err) {
   return end == std::string_view::npos ? std::string_view() : err.substr(end + 1);
 }
 
-Result<TlcRun> run_tlc_request(ProcessRequest request) {
+Result<TlcRun> run_tlc_request(const ProcessRequest& request, TlcJavaStart& start) {
   Result<ProcessOutput> run = run_process(request);
+  start.ended();
   if (!run) return std::move(run).error();
   const std::string_view err = without_java_notice(run->err);
   std::string raw = run->out;
@@ -545,7 +553,8 @@ Result<TlcRun> run_tlc_request(ProcessRequest request) {
 
 ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
                            const std::string& module, std::optional<std::chrono::seconds> time_limit,
-                           unsigned workers = 1, const std::vector<std::string>& options = {}) {
+                           const TlcJavaStart& start, unsigned workers = 1,
+                           const std::vector<std::string>& options = {}) {
   ProcessRequest request;
   request.program = tlc;
   request.args = {"-config", config};
@@ -556,7 +565,7 @@ ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& 
     request.args.push_back(std::to_string(workers));
   }
   request.cwd = directory;
-  request.env.push_back(java_options(directory));
+  request.env.push_back(java_options(directory, start));
   if (time_limit) request.time_limit = *time_limit;
   return request;
 }
@@ -565,7 +574,9 @@ ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& 
 
 Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
                        const std::string& module, std::optional<std::chrono::seconds> time_limit) {
-  return run_tlc_request(tlc_request(tlc, directory, config, module, time_limit));
+  // The folder is the user's: the JVM writes nothing of its own there.
+  TlcJavaStart start(tlc, user_java_options(), std::nullopt, false);
+  return run_tlc_request(tlc_request(tlc, directory, config, module, time_limit, start), start);
 }
 
 Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, std::chrono::seconds time_limit) {
@@ -584,12 +595,13 @@ Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, 
     if (Status written = write_file_atomic(path, *text); !written)
       return std::move(written).error().context(fmt::format("failed to write {}", utf8_lossy(path.native())));
   }
+  TlcJavaStart start(tlc, user_java_options(), directory->path(), input.small);
   ProcessRequest request =
-      tlc_request(tlc, directory->path(), config, module, time_limit, input.workers, input.options);
+      tlc_request(tlc, directory->path(), config, module, time_limit, start, input.workers, input.options);
   // Should trovlet die first, what TLC wrote goes too.
   request.remove_if_orphaned = directory->path();
   request.stop = input.stop;
-  Result<TlcRun> run = run_tlc_request(std::move(request));
+  Result<TlcRun> run = run_tlc_request(request, start);
   if (!run) return std::move(run).error().context(fmt::format("failed to execute {}", tlc));
   return run;
 }

@@ -51,6 +51,9 @@ struct TlcInput {
   const StopRequest* stop = nullptr;
   // More of TLC's options, after the configuration's (`-simulate`).
   std::vector<std::string> options = {};
+  // The module holds few states: the JVM starts as for a short run
+  // (tlc_java.h).
+  bool small = false;
 };
 
 // run_tlc in a fresh private directory that holds only "{name}.tla" and

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <set>
 
+#include "cli/tlc_java.h"
 #include "cli/tlc_trace.h"
 #include "support/parallel.h"
 #include "support/process.h"
@@ -239,6 +240,10 @@ class RunChecker {
     if (module == TlcModule::Loose) input = {run.loose->module_name, run.loose->module, {}, plan_.workers, stop};
     const TlcReplay* replay = replay_of(record, module);
     if (replay) input = {replay->name, replay->module, {}, plan_.workers, stop};
+    // The replay held to a whole trace follows that trace alone; the other
+    // modules are small by their bound (the wider replay may not be).
+    input.small = module == TlcModule::Replay ||
+                  (module == TlcModule::Loose ? run.loose->estimated_states : run.estimated_states) <= kSmallTlcRun;
     const std::string cfg = config_checking(
         module == TlcModule::Loose ? run.loose->cfg : replay ? replay->config : run.cfg, run, checks);
     input.config = cfg;

@@ -107,6 +107,7 @@ std::optional<TlcCoverage> random_run_coverage(const TlaExport& exported, const 
   TlcInput input{exported.module_name, exported.module, "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\n"};
   input.options = {"-simulate", fmt::format("num={}", kRandomRuns), "-depth", std::string(kRandomRunSteps), "-seed",
                    "1"};
+  input.small = true;
   Result<TlcRun> run = run_tlc_privately(tlc, input, time_limit);
   if (!run || run->timed_out) return std::nullopt;
   return last_tlc_coverage(run->output);
