@@ -6,18 +6,19 @@
 
 #include "cli/commands/commands.h"
 #include "cli/console.h"
-#include "cli/tla_files.h"
-#include "cli/tlc_coverage.h"
-#include "cli/tlc_runner.h"
-#include "cli/tool_limits.h"
-#include "cli/verify_runs.h"
 #include "cli/workspace.h"
 #include "core/diagnostics/render.h"
 #include "support/file_io.h"
 #include "support/parallel.h"
 #include "support/private_directory.h"
 #include "support/terminal_text.h"
+#include "support/tool_limits.h"
 #include "support/utf8.h"
+#include "verify/read/tlc_coverage.h"
+#include "verify/report/trace_summary.h"
+#include "verify/run/check_runs.h"
+#include "verify/run/tlc_process.h"
+#include "verify/tla_files.h"
 
 namespace trovlet {
 
@@ -685,23 +686,24 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
   // cone, those of several at once.
   const TlaExport exported = emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true}, workspace.model,
                                       EmitOptions{}, requested_tla_module(out));
-  if (Status clean = report_export_warnings(exported); !clean) return std::move(clean).error();
+  ConsoleStreams console;
+  if (Status clean = report_export_warnings(exported, console); !clean) return std::move(clean).error();
   Result<std::chrono::seconds> time_limit = tlc_time_limit_from_environment();
   if (!time_limit) return std::move(time_limit).error();
   Result<WorkPlace> place = choose_work_place(out, exported.module_name);
   if (!place) return std::move(place).error();
-  if (Status written = write_tla_files(place->files, exported); !written) return std::move(written).error();
+  if (Status written = write_tla_files(place->files, exported, console); !written) return std::move(written).error();
   // Beside the module of every rule, what each run checks, for TLC by hand.
   const fs::path beside = place->files.module.parent_path();
   std::vector<RunFiles> files;
   for (const TlaRunExport& run : exported.runs) {
     files.push_back({exported.runs.size() == 1 ? place->files : tla_files_in(beside, run.module_name)});
     if (exported.runs.size() > 1)
-      if (Status written = write_tla_texts(files.back().own, run.module, run.cfg); !written)
+      if (Status written = write_tla_texts(files.back().own, run.module, run.cfg, console); !written)
         return std::move(written).error();
     if (!run.loose) continue;
     files.back().loose = tla_files_in(beside, run.loose->module_name);
-    if (Status written = write_tla_texts(*files.back().loose, run.loose->module, run.loose->cfg); !written)
+    if (Status written = write_tla_texts(*files.back().loose, run.loose->module, run.loose->cfg, console); !written)
       return std::move(written).error();
   }
 
@@ -726,7 +728,7 @@ CommandResult run_verify(const LoadedWorkspace& workspace, const std::optional<f
                                       std::pair{&record.wide_replay, &run.wide_replay}}) {
       if (!*made) continue;
       *files = tla_files_in(beside, (*made)->name);
-      if (Status written = write_tla_texts(**files, (*made)->module, (*made)->config); !written)
+      if (Status written = write_tla_texts(**files, (*made)->module, (*made)->config, console); !written)
         return std::move(written).error();
     }
     const auto keep = [&](const TlaFilePair& pair, const std::string& text, std::string& kept_as) {

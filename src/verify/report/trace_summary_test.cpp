@@ -1,49 +1,18 @@
-#include "cli/tlc_runner.h"
+#include "verify/report/trace_summary.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 namespace trovlet {
 namespace {
 
-TEST(TlcRunner, Classification) {
-  EXPECT_EQ(classify_tlc_run({0, "Model checking completed. No error has been found.\n"}), TlcResult::Ok);
-  EXPECT_EQ(classify_tlc_run({0, "No errors found"}), TlcResult::Ok);
-  // Exit 0 proves nothing without the fingerprint.
-  EXPECT_EQ(classify_tlc_run({0, ""}), TlcResult::ToolError);
-  EXPECT_EQ(classify_tlc_run({12, "Error: Invariant TypeOK is violated."}), TlcResult::Counterexample);
-  // Any letter case, even on different lines.
-  EXPECT_EQ(classify_tlc_run({13, "the INVARIANT\nwas VIOLATED"}), TlcResult::Counterexample);
-  EXPECT_EQ(classify_tlc_run({13, "Error: Temporal properties were violated."}), TlcResult::Counterexample);
-  EXPECT_EQ(classify_tlc_run({150, "Property P is violated"}), TlcResult::Counterexample);
-  EXPECT_EQ(classify_tlc_run({13, "Error: Action property AfterAssert_Edit_0 is violated."}),
-            TlcResult::Counterexample);
-  EXPECT_EQ(classify_tlc_run({150, "***Parse Error***\nInvariant Safety"}), TlcResult::ToolError);
-  EXPECT_EQ(classify_tlc_run({137, "Model checking completed."}), TlcResult::ToolError);
-  // No state to start in: TLC went through none, and its fingerprint is of
-  // no run.
-  const std::string no_start =
-      "Computing initial states...\nFinished computing initial states: 0 distinct states generated at 2026-01-01.\n"
-      "Model checking completed. No error has been found.\n";
-  EXPECT_EQ(classify_tlc_run({0, no_start}), TlcResult::NoStart);
-  // A module of no variable has one state, the empty one, which TLC counts
-  // as none.
-  EXPECT_EQ(classify_tlc_run({0, no_start}, false), TlcResult::Ok);
-  EXPECT_TRUE(tla_module_has_variables("---- MODULE M ----\nVARIABLES a, b\n"));
-  EXPECT_TRUE(tla_module_has_variables("---- MODULE M ----\nVARIABLE a\n"));
-  EXPECT_FALSE(tla_module_has_variables("---- MODULE M ----\nvars == <<>>\n\\* VARIABLES none\n"));
-  for (const char* found : {"1 distinct state", "10 distinct states"})
-    EXPECT_EQ(classify_tlc_run({0, fmt::format("Finished computing initial states: {} generated at 2026-01-01.\n"
-                                               "Model checking completed. No error has been found.\n",
-                                               found)}),
-              TlcResult::Ok)
-        << found;
-  EXPECT_EQ(classify_tlc_run({0, "Finished computing initial states: 0 distinct states generated.\n"}),
-            TlcResult::ToolError);
-}
-
-TEST(TlcRunner, CounterexampleLines) {
+TEST(TraceSummary, CounterexampleLines) {
   const std::pair<const char*, bool> cases[] = {
       {"  State 2: <Next>", true}, {"/\\ x = 1", true},      {"Order_total = 3", true},
       {"status = \"paid\"", true}, {"x = 1", false},         {"Statement", false},
@@ -52,7 +21,7 @@ TEST(TlcRunner, CounterexampleLines) {
   for (auto [line, expected] : cases) EXPECT_EQ(is_counterexample_line(line), expected) << line;
 }
 
-TEST(TlcRunner, Summaries) {
+TEST(TraceSummary, Summaries) {
   std::string trace = "Error: Invariant Safety is violated.\r\n";
   for (int i = 1; i <= 30; ++i) trace += fmt::format("State {}: <Next>\n", i);
   std::string expected = "invariant/property: Error: Invariant Safety is violated.\ncounterexample (first steps):";
@@ -81,7 +50,7 @@ TEST(TlcRunner, Summaries) {
 // state a later part shows show it whole instead. A line between them
 // counts what no part shows: the rest of the state the first steps end in,
 // and the states after it. Each line is shown once.
-TEST(TlcRunner, LastState) {
+TEST(TraceSummary, LastState) {
   // A state of `count` variables, as TLC prints it, and the blank line after.
   const auto state = [](int number, std::string_view action, int count, int value) {
     std::string text = fmt::format("State {}: <{}>\n", number, action);
@@ -217,7 +186,7 @@ TEST(TlcRunner, LastState) {
 // Lassos as TLC 2.20 printed them for broken eventually and leads_to
 // properties (run without -coverage): the last state and the end of the
 // loop, never TLC's closing lines.
-TEST(TlcRunner, LassosOfRealTlc) {
+TEST(TraceSummary, LassosOfRealTlc) {
   const std::string stutters = R"(Starting... (2026-12-15 19:54:58)
 Implied-temporal checking--satisfiability problem has 1 branches.
 Computing initial states...
@@ -398,7 +367,7 @@ counterexample (loop): from State 2, step Ticket_Paused_working_to_open goes bac
 // replay adds, and without the steps that change nothing else, the states
 // numbered in order; a step back to such a state goes back to the state it
 // repeats, and a loop of such steps alone stays where it is.
-TEST(TlcRunner, ReplayTraces) {
+TEST(TraceSummary, ReplayTraces) {
   const auto state = [](int number, std::string_view action, int pos, std::string_view status) {
     return fmt::format("State {}: <{}>\n/\\ Order_status = \"{}\"\n/\\ replay_pos = {}\n/\\ Courier_made = FALSE\n\n",
                        number, action, status, pos);
@@ -442,7 +411,7 @@ TEST(TlcRunner, ReplayTraces) {
 
 // The headline prefers an invariant, then a property in either of TLC's
 // wordings, then any error.
-TEST(TlcRunner, Headlines) {
+TEST(TraceSummary, Headlines) {
   const std::pair<const char*, const char*> cases[] = {
       {"Error: boom\nProperty P\n",
        "invariant/property: Property P\nTLC output (tail):\n  Error: boom\n  Property P"},
@@ -465,52 +434,12 @@ TEST(TlcRunner, Headlines) {
   for (auto [output, expected] : cases) EXPECT_EQ(summarize_tlc_output(output), expected) << output;
 }
 
-// The definition TLC names, which verify maps back to the rule.
-TEST(TlcRunner, ViolatedName) {
-  const std::pair<std::string_view, std::optional<std::string>> cases[] = {
-      {"Error: Invariant Forbidden_Ticket_0 is violated.\n", "Forbidden_Ticket_0"},
-      {"Error: Invariant AfterAssert_Edit_0_idle is violated by the initial state:\n", "AfterAssert_Edit_0_idle"},
-      {"Error: Action property LoanReturned_kept is violated.\n", "LoanReturned_kept"},
-      {"Error: Temporal properties were violated.\n", std::nullopt},
-      // A name in the coverage statistics is no verdict.
-      {"The coverage statistics at 2026-12-15 10:00:23\n<Invariant X is violated line 1, col 1 to line 1, col 2 of "
-       "module M>: 1:1\nEnd of statistics.\n",
-       std::nullopt},
-  };
-  for (const auto& [output, expected] : cases) EXPECT_EQ(tlc_violated_name(output), expected) << output;
-}
-
-// The steps of a trace, which tell whether a looser module's counterexample
-// took an action that lost a conjunct.
-TEST(TlcRunner, TraceActions) {
-  const std::pair<std::string_view, std::vector<std::string>> cases[] = {
-      {"Error: Invariant Forbidden_Lamp_0 is violated.\nError: The behavior up to this point is:\n"
-       "State 1: <Initial predicate>\n/\\ Lamp_status = \"dark\"\n\n"
-       "State 2: <Lamp_Lit_dark_to_lit line 29, col 3 to line 32, col 43 of module M>\n/\\ Lamp_status = \"lit\"\n\n"
-       "State 3: <TickNow line 40, col 3 to line 44, col 20 of module M>\n/\\ Lamp_status = \"lit\"\n",
-       {"Lamp_Lit_dark_to_lit", "TickNow"}},
-      // A lasso's end is no step; going back to an earlier state is one.
-      {"State 1: <Initial predicate>\nState 2: <Open line 1, col 1 to line 2, col 2 of module M>\n"
-       "State 3: Stuttering\n",
-       {"Open"}},
-      {"State 1: <Initial predicate>\nState 2: <Open line 1, col 1 to line 2, col 2 of module M>\n"
-       "Back to state 1: <Shut line 3, col 1 to line 4, col 2 of module M>\n",
-       {"Open", "Shut"}},
-      {"Error: Invariant Forbidden_Lamp_0 is violated by the initial state:\n/\\ Lamp_status = \"lit\"\n", {}},
-      // The coverage statistics name actions too, and are no trace.
-      {"The coverage statistics at 2026-12-15 10:00:23\n<Open line 1, col 1 to line 1, col 2 of module M>: 1:1\n"
-       "End of statistics.\n",
-       {}},
-  };
-  for (const auto& [output, expected] : cases) EXPECT_EQ(tlc_trace_actions(output), expected) << output;
-}
-
 // A row's columns are shown only while the row is made: a one-row entity's
 // are left out while its made flag is FALSE, and of two rows, the value of
 // the one not made reads "not made", the line left out where neither is.
 // Columns of no such entity, values over several lines, and a tuple that is
 // not one value per row stay as TLC printed them.
-TEST(TlcRunner, RowsNotMade) {
+TEST(TraceSummary, RowsNotMade) {
   const std::vector<TlaRowVariables> rows = {{"Rental_made", {"Rental_status", "Rental_paid"}},
                                              {"Bike_made", {"Bike_status"}}};
   const std::string head = "Error: Invariant Inv is violated.\nError: The behavior up to this point is:\n";

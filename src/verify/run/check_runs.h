@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/tlc_replay.h"
-#include "cli/tlc_runner.h"
 #include "emit/tla/tla_export.h"
 #include "support/error.h"
+#include "verify/read/tlc_replay.h"
+#include "verify/read/tlc_verdict.h"
 
 namespace trovlet {
 
@@ -117,14 +117,5 @@ struct RunRecords {
 // Checks every run as the plan says. Fails only when TLC cannot be started
 // (run_tlc_privately), after the runs under way have ended.
 Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPlan& plan);
-
-// The order the runs start in: by the estimated states of the module each
-// starts by (its looser one, where it has one), the smallest first, in
-// export order where they are equal.
-std::vector<size_t> smallest_first(const std::vector<TlaRunExport>& runs);
-
-// `cfg` without the INVARIANT and PROPERTY lines of the run's checks that
-// are not `kept` (indexes into run.checks); every other line stays.
-std::string config_checking(std::string_view cfg, const TlaRunExport& run, const std::vector<size_t>& kept);
 
 }  // namespace trovlet

@@ -1,4 +1,4 @@
-#include "cli/tla_free_names.h"
+#include "verify/tla_free_names.h"
 
 #include <fmt/format.h>
 

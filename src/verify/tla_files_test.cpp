@@ -1,4 +1,4 @@
-#include "cli/tla_files.h"
+#include "verify/tla_files.h"
 
 #include <gtest/gtest.h>
 

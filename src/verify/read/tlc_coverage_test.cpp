@@ -1,10 +1,11 @@
-#include "cli/tlc_coverage.h"
+#include "verify/read/tlc_coverage.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
-#include "cli/tlc_runner.h"
+#include "verify/read/tlc_verdict.h"
+#include "verify/report/trace_summary.h"
 
 namespace trovlet {
 namespace {

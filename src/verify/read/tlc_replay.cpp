@@ -1,4 +1,4 @@
-#include "cli/tlc_replay.h"
+#include "verify/read/tlc_replay.h"
 
 #include <algorithm>
 #include <map>
@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "cli/tla_free_names.h"
 #include "emit/tla/tla_text.h"
 #include "support/text_lines.h"
+#include "verify/tla_free_names.h"
 
 namespace trovlet {
 

@@ -1,4 +1,4 @@
-#include "cli/tool_limits.h"
+#include "support/tool_limits.h"
 
 #include <fmt/format.h>
 

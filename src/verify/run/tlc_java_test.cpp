@@ -1,4 +1,4 @@
-#include "cli/tlc_java.h"
+#include "verify/run/tlc_java.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/tlc_runner.h"
 #include "support/file_io.h"
 #include "support/private_directory.h"
+#include "verify/run/tlc_process.h"
 
 namespace trovlet {
 namespace {

@@ -13,6 +13,7 @@
 #include "core/model/model.h"
 #include "emit/tla/tla_export.h"
 #include "support/error.h"
+#include "support/output_streams.h"
 
 namespace trovlet {
 
@@ -31,9 +32,9 @@ std::vector<std::string> fatal_export_warnings(const std::vector<std::string>& w
 std::optional<std::string> check_proof_obligations(const std::vector<std::string>& warnings);
 
 // Prints every warning as "warning: tla export: {}" and every note as
-// "note: {}", then fails with the proof-obligation text when one of the
-// warnings is fatal.
-Status report_export_warnings(const TlaExport& exported);
+// "note: {}" on `output`'s error stream, then fails with the
+// proof-obligation text when one of the warnings is fatal.
+Status report_export_warnings(const TlaExport& exported, OutputStreams& output);
 
 // The two files of one export.
 struct TlaFilePair {
@@ -61,12 +62,10 @@ Status create_output_directory(const std::filesystem::path& directory);
 
 // Writes the module and the configuration both or neither (a failure is
 // "failed to write {}" naming the file it concerns, and leaves both old
-// files as they were), then prints "wrote {}" for each.
-Status write_tla_files(const TlaFilePair& files, const TlaExport& exported);
+// files as they were), then prints "wrote {}" for each on `output`.
+Status write_tla_files(const TlaFilePair& files, const TlaExport& exported, OutputStreams& output);
 // The same for a module and configuration given as texts.
-Status write_tla_texts(const TlaFilePair& files, std::string_view module, std::string_view cfg);
-
-// The TLA+ branch of `export`.
-Status run_export_tla(const Model& model, const EmitOptions& options, const std::filesystem::path& out);
+Status write_tla_texts(const TlaFilePair& files, std::string_view module, std::string_view cfg,
+                       OutputStreams& output);
 
 }  // namespace trovlet

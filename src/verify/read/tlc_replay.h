@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/tlc_trace.h"
+#include "verify/read/tlc_trace.h"
 
 namespace trovlet {
 

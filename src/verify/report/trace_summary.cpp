@@ -1,32 +1,25 @@
-#include "cli/tlc_runner.h"
+#include "verify/report/trace_summary.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <optional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "cli/tlc_coverage.h"
-#include "cli/tlc_java.h"
-#include "cli/tlc_trace.h"
 #include "emit/tla/tla_text.h"
-#include "support/ascii_case.h"
-#include "support/file_io.h"
-#include "support/private_directory.h"
-#include "support/process.h"
 #include "support/text_lines.h"
-#include "support/utf8.h"
 #include "support/white_space.h"
+#include "verify/read/tlc_coverage.h"
+#include "verify/read/tlc_trace.h"
 
 namespace trovlet {
 
 namespace {
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool has_text(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The most lines of the last state a summary shows, and the most bytes of
 // each: a state of many variables, or one long value, stays readable.
@@ -35,31 +28,7 @@ constexpr size_t kLastStateLineBytes = 400;
 // The most lines of what the step that closes a loop changes.
 constexpr size_t kLoopBackLines = 20;
 
-// What a line of TLC's trace heads: a state and its values ("State 3:
-// <Close ...>"), or the end of a lasso, which has none: the run stays in
-// the state before ("State 4: Stuttering") or goes back to an earlier one
-// ("Back to state 2: <Open ...>").
-enum class TraceHeader : uint8_t { None, State, Stuttering, BackTo };
-
-TraceHeader trace_header(std::string_view trimmed) {
-  if (trimmed.starts_with("Back to state ")) return TraceHeader::BackTo;
-  if (!trimmed.starts_with("State ") || trimmed.size() <= 6 || trimmed[6] < '0' || trimmed[6] > '9')
-    return TraceHeader::None;
-  const size_t colon = trimmed.find(':');
-  return colon != std::string_view::npos && trim_white_space(trimmed.substr(colon + 1)) == "Stuttering"
-             ? TraceHeader::Stuttering
-             : TraceHeader::State;
-}
-
 bool is_trace_header(std::string_view trimmed) { return trace_header(trimmed) != TraceHeader::None; }
-
-// "3" of "State 3: ..." or of "Back to state 3: ...".
-std::string_view state_number(std::string_view trimmed) {
-  const size_t start = trimmed.find_first_of("0123456789");
-  if (start == std::string_view::npos) return {};
-  const size_t end = trimmed.find_first_not_of("0123456789", start);
-  return trimmed.substr(start, (end == std::string_view::npos ? trimmed.size() : end) - start);
-}
 
 // The line as TLC indented it, without trailing white space, cut after
 // kLastStateLineBytes bytes at a character's start.
@@ -491,188 +460,10 @@ std::string without_replay_steps(std::string_view output, const std::vector<std:
 
 }  // namespace
 
-std::optional<std::string> find_tlc() {
-  std::optional<std::filesystem::path> which = find_on_path("which");
-  if (!which) return std::nullopt;
-  for (const char* candidate : {"tlc", "tlc2"}) {
-    ProcessRequest request;
-    request.program = *which;
-    request.args = {candidate};
-    Result<ProcessOutput> run = run_process(request);
-    if (!run || run->status != 0) continue;
-    std::string path(trim_white_space(utf8_lossy(run->out)));
-    if (!path.empty()) return path;
-  }
-  return std::nullopt;
-}
-
-namespace {
-
-// TLC unpacks its standard modules into a folder of its own under Java's
-// temporary directory and leaves that folder behind after every run. Java
-// reads no TMPDIR, so the run's private folder, which goes when the run
-// ends, is named through the one variable every JVM reads; the same
-// variable turns TLC's action coverage on (tlc_coverage.h) and sets how the
-// JVM starts (tlc_java.h), before the user's own options, which win. The
-// JVM splits that variable at white space: a folder whose name has any
-// keeps Java's default.
-constexpr std::string_view kJavaOptions = "JAVA_TOOL_OPTIONS";
-
-std::string user_java_options() {
-  const char* own = std::getenv(std::string(kJavaOptions).c_str());
-  return own ? own : "";
-}
-
-std::string java_options(const std::filesystem::path& directory, const TlcJavaStart& start) {
-  std::string options = start.options();
-  if (const std::string own = user_java_options(); !own.empty()) options += (options.empty() ? "" : " ") + own;
-  options += (options.empty() ? "" : " ") + std::string(kTlcActionCoverage);
-  std::error_code ec;
-  const std::string path = std::filesystem::absolute(directory, ec).native();
-  if (!ec && path.find_first_of(" \t\n\v\f\r\"'") == std::string::npos) options += " -Djava.io.tmpdir=" + path;
-  return fmt::format("{}={}", kJavaOptions, options);
-}
-
-// The JVM announces the variable on standard error before TLC starts; the
-// line is ours, not TLC's.
-std::string_view without_java_notice(std::string_view err) {
-  if (!err.starts_with(fmt::format("Picked up {}: ", kJavaOptions))) return err;
-  const size_t end = err.find('\n');
-  return end == std::string_view::npos ? std::string_view() : err.substr(end + 1);
-}
-
-Result<TlcRun> run_tlc_request(const ProcessRequest& request, TlcJavaStart& start) {
-  Result<ProcessOutput> run = run_process(request);
-  start.ended();
-  if (!run) return std::move(run).error();
-  const std::string_view err = without_java_notice(run->err);
-  std::string raw = run->out;
-  raw += err;
-  return TlcRun{run->status, utf8_lossy(run->out) + utf8_lossy(err), run->timed_out, std::move(raw), run->stopped};
-}
-
-ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
-                           const std::string& module, std::optional<std::chrono::seconds> time_limit,
-                           const TlcJavaStart& start, unsigned workers = 1,
-                           const std::vector<std::string>& options = {}) {
-  ProcessRequest request;
-  request.program = tlc;
-  request.args = {"-config", config};
-  request.args.insert(request.args.end(), options.begin(), options.end());
-  request.args.push_back(module);
-  if (workers > 1) {
-    request.args.push_back("-workers");
-    request.args.push_back(std::to_string(workers));
-  }
-  request.cwd = directory;
-  request.env.push_back(java_options(directory, start));
-  if (time_limit) request.time_limit = *time_limit;
-  return request;
-}
-
-}  // namespace
-
-Result<TlcRun> run_tlc(const std::string& tlc, const std::filesystem::path& directory, const std::string& config,
-                       const std::string& module, std::optional<std::chrono::seconds> time_limit) {
-  // The folder is the user's: the JVM writes nothing of its own there.
-  TlcJavaStart start(tlc, user_java_options(), std::nullopt, false);
-  return run_tlc_request(tlc_request(tlc, directory, config, module, time_limit, start), start);
-}
-
-Result<TlcRun> run_tlc_privately(const std::string& tlc, const TlcInput& input, std::chrono::seconds time_limit) {
-  if (input.stop && input.stop->requested()) {
-    TlcRun stopped;
-    stopped.stopped = true;
-    return stopped;
-  }
-  Result<PrivateDirectory> directory = PrivateDirectory::create("trovlet-tlc-run-");
-  if (!directory) return std::move(directory).error();
-  const std::string module = fmt::format("{}.tla", input.module_name);
-  const std::string config = fmt::format("{}.cfg", input.module_name);
-  const TlcTexts texts = with_step_count(input.module, input.config);
-  for (const auto& [name, text] : {std::pair{&module, &texts.module}, std::pair{&config, &texts.config}}) {
-    const std::filesystem::path path = directory->path() / *name;
-    if (Status written = write_file_atomic(path, *text); !written)
-      return std::move(written).error().context(fmt::format("failed to write {}", utf8_lossy(path.native())));
-  }
-  TlcJavaStart start(tlc, user_java_options(), directory->path(), input.small);
-  ProcessRequest request =
-      tlc_request(tlc, directory->path(), config, module, time_limit, start, input.workers, input.options);
-  // Should trovlet die first, what TLC wrote goes too.
-  request.remove_if_orphaned = directory->path();
-  request.stop = input.stop;
-  Result<TlcRun> run = run_tlc_request(request, start);
-  if (!run) return std::move(run).error().context(fmt::format("failed to execute {}", tlc));
-  return run;
-}
-
-TlcResult classify_tlc_run(const TlcRun& run, bool module_has_variables) {
-  if (run.status != 0) return tlc_reports_violation(run.output) ? TlcResult::Counterexample : TlcResult::ToolError;
-  if (!tlc_success_fingerprint(run.output)) return TlcResult::ToolError;
-  return module_has_variables && tlc_found_no_start(run.output) ? TlcResult::NoStart : TlcResult::Ok;
-}
-
-bool tla_module_has_variables(std::string_view module) {
-  for (std::string_view line : split_lines(module))
-    if (line.starts_with("VARIABLES ") || line.starts_with("VARIABLE ")) return true;
-  return false;
-}
-
-bool tlc_found_no_start(std::string_view whole) {
-  const std::string output = without_tlc_coverage(whole);
-  for (std::string_view line : split_lines(output))
-    if (trim_white_space(line).starts_with("Finished computing initial states: 0 distinct state")) return true;
-  return false;
-}
-
-bool tlc_success_fingerprint(std::string_view output) {
-  return contains(output, "Model checking completed") || contains(output, "No error has been found") ||
-         contains(output, "No errors found");
-}
-
-bool tlc_reports_violation(std::string_view output) {
-  const std::string lower = ascii_lowered(without_tlc_coverage(output));
-  const bool violated = contains(lower, "violated");
-  return (violated && (contains(lower, "invariant") || contains(lower, "property"))) ||
-         contains(lower, "temporal properties were violated");
-}
-
-std::optional<std::string> tlc_violated_name(std::string_view whole) {
-  const std::string output = without_tlc_coverage(whole);
-  for (std::string_view line : split_lines(output)) {
-    line = trim_white_space(line);
-    const size_t verb = line.find(" is violated");
-    if (verb == std::string_view::npos) continue;
-    const std::string_view head = line.substr(0, verb);
-    const size_t space = head.rfind(' ');
-    if (space == std::string_view::npos) continue;
-    const std::string_view kind = head.substr(0, space);
-    if (!kind.ends_with("Invariant") && !kind.ends_with("Property") && !kind.ends_with("property")) continue;
-    return std::string(head.substr(space + 1));
-  }
-  return std::nullopt;
-}
-
-std::vector<std::string> tlc_trace_actions(std::string_view whole) {
-  const std::string output = without_tlc_coverage(whole);
-  std::vector<std::string> actions;
-  for (std::string_view line : split_lines(output)) {
-    line = trim_white_space(line);
-    if (trace_header(line) != TraceHeader::State && trace_header(line) != TraceHeader::BackTo) continue;
-    const size_t open = line.find(": <");
-    if (open == std::string_view::npos) continue;
-    std::string_view name = line.substr(open + 3);
-    name = name.substr(0, std::min(name.find(' '), name.find('>')));
-    if (name == "Initial" || name.empty()) continue;
-    actions.emplace_back(name);
-  }
-  return actions;
-}
-
 bool is_counterexample_line(std::string_view line) {
   line = trim_white_space(line);
-  if (line.starts_with("State ") || contains(line, "/\\")) return true;
-  return contains(line, " = ") && (contains(line, "status") || contains(line, "Order_"));
+  if (line.starts_with("State ") || has_text(line, "/\\")) return true;
+  return has_text(line, " = ") && (has_text(line, "status") || has_text(line, "Order_"));
 }
 
 std::string summarize_tlc_output(std::string_view whole, std::string_view whole_output_file,
@@ -686,7 +477,7 @@ std::string summarize_tlc_output(std::string_view whole, std::string_view whole_
   auto first_with = [&](std::initializer_list<std::string_view> words) -> const std::string_view* {
     for (const std::string_view& line : trimmed)
       for (std::string_view word : words)
-        if (contains(line, word)) return &line;
+        if (has_text(line, word)) return &line;
     return nullptr;
   };
   // TLC writes a violated property "Property P is violated by the initial

@@ -1,4 +1,4 @@
-#include "cli/tlc_java.h"
+#include "verify/run/tlc_java.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

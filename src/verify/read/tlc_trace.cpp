@@ -1,11 +1,12 @@
-#include "cli/tlc_trace.h"
+#include "verify/read/tlc_trace.h"
 
+#include <algorithm>
 #include <charconv>
 
-#include "cli/tlc_coverage.h"
 #include "emit/tla/tla_text.h"
 #include "support/text_lines.h"
 #include "support/white_space.h"
+#include "verify/read/tlc_coverage.h"
 
 namespace trovlet {
 
@@ -68,6 +69,39 @@ std::optional<std::vector<std::pair<std::string, std::string>>> state_values(
 }
 
 }  // namespace
+
+TraceHeader trace_header(std::string_view trimmed) {
+  if (trimmed.starts_with("Back to state ")) return TraceHeader::BackTo;
+  if (!trimmed.starts_with("State ") || trimmed.size() <= 6 || trimmed[6] < '0' || trimmed[6] > '9')
+    return TraceHeader::None;
+  const size_t colon = trimmed.find(':');
+  return colon != std::string_view::npos && trim_white_space(trimmed.substr(colon + 1)) == "Stuttering"
+             ? TraceHeader::Stuttering
+             : TraceHeader::State;
+}
+
+std::string_view state_number(std::string_view trimmed) {
+  const size_t start = trimmed.find_first_of("0123456789");
+  if (start == std::string_view::npos) return {};
+  const size_t end = trimmed.find_first_not_of("0123456789", start);
+  return trimmed.substr(start, (end == std::string_view::npos ? trimmed.size() : end) - start);
+}
+
+std::vector<std::string> tlc_trace_actions(std::string_view whole) {
+  const std::string output = without_tlc_coverage(whole);
+  std::vector<std::string> actions;
+  for (std::string_view line : split_lines(output)) {
+    line = trim_white_space(line);
+    if (trace_header(line) != TraceHeader::State && trace_header(line) != TraceHeader::BackTo) continue;
+    const size_t open = line.find(": <");
+    if (open == std::string_view::npos) continue;
+    std::string_view name = line.substr(open + 3);
+    name = name.substr(0, std::min(name.find(' '), name.find('>')));
+    if (name == "Initial" || name.empty()) continue;
+    actions.emplace_back(name);
+  }
+  return actions;
+}
 
 std::string_view tlc_step_action(std::string_view header) {
   const size_t open = header.find('<');

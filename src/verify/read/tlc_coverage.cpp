@@ -1,12 +1,12 @@
-#include "cli/tlc_coverage.h"
+#include "verify/read/tlc_coverage.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "cli/tla_free_names.h"
 #include "support/text_lines.h"
 #include "support/white_space.h"
+#include "verify/tla_free_names.h"
 
 namespace trovlet {
 

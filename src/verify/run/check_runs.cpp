@@ -1,15 +1,15 @@
-#include "cli/verify_runs.h"
+#include "verify/run/check_runs.h"
 
 #include <algorithm>
 #include <mutex>
 #include <numeric>
-#include <set>
 
-#include "cli/tlc_java.h"
-#include "cli/tlc_trace.h"
 #include "support/parallel.h"
 #include "support/process.h"
-#include "support/text_lines.h"
+#include "verify/plan/run_plan.h"
+#include "verify/read/tlc_trace.h"
+#include "verify/run/tlc_java.h"
+#include "verify/run/tlc_process.h"
 
 namespace trovlet {
 
@@ -316,37 +316,6 @@ class RunChecker {
 };
 
 }  // namespace
-
-std::vector<size_t> smallest_first(const std::vector<TlaRunExport>& runs) {
-  std::vector<size_t> order(runs.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  // A run with a looser module starts by it.
-  const auto first_states = [&](size_t r) {
-    return runs[r].loose ? runs[r].loose->estimated_states : runs[r].estimated_states;
-  };
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return first_states(a) < first_states(b); });
-  return order;
-}
-
-std::string config_checking(std::string_view cfg, const TlaRunExport& run, const std::vector<size_t>& kept) {
-  std::vector<bool> keep(run.checks.size(), false);
-  for (size_t i : kept) keep[i] = true;
-  std::set<std::string_view> left_out;
-  for (size_t i = 0; i < run.checks.size(); ++i)
-    if (!keep[i]) left_out.insert(run.checks[i].name);
-  std::string text;
-  const std::vector<std::string_view> lines = split_lines(cfg);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    if (i + 1 == lines.size() && line.empty()) break;
-    const size_t space = line.find(' ');
-    const std::string_view keyword = line.substr(0, space);
-    if ((keyword == "INVARIANT" || keyword == "PROPERTY") && left_out.count(line.substr(space + 1))) continue;
-    text += line;
-    text += '\n';
-  }
-  return text;
-}
 
 Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPlan& plan) {
   RunChecker checker(runs, plan);

@@ -1,8 +1,7 @@
-#include "cli/tla_files.h"
+#include "verify/tla_files.h"
 
 #include <fmt/format.h>
 
-#include "cli/console.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/file_io.h"
 #include "support/path_name.h"
@@ -11,12 +10,6 @@
 namespace trovlet {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string shown(const fs::path& path) { return utf8_lossy(path.native()); }
-
-}  // namespace
 
 bool out_has_extension(const fs::path& out, std::string_view extension) {
   std::optional<std::string_view> name = path_file_name(out.native());
@@ -66,9 +59,9 @@ std::optional<std::string> check_proof_obligations(const std::vector<std::string
   return fmt::format("TLA+ export dropped or corrupted proof obligations:\n  - {}", fmt::join(fatal, "\n  - "));
 }
 
-Status report_export_warnings(const TlaExport& exported) {
-  for (const std::string& warning : exported.warnings) print_stderr(fmt::format("warning: tla export: {}\n", warning));
-  for (const std::string& note : exported.notes) print_stderr(fmt::format("note: {}\n", note));
+Status report_export_warnings(const TlaExport& exported, OutputStreams& output) {
+  for (const std::string& warning : exported.warnings) output.err(fmt::format("warning: tla export: {}\n", warning));
+  for (const std::string& note : exported.notes) output.err(fmt::format("note: {}\n", note));
   if (std::optional<std::string> failure = check_proof_obligations(exported.warnings)) return Error(*failure);
   return {};
 }
@@ -86,41 +79,23 @@ Status create_output_directory(const fs::path& directory) {
   // Made where the links on the way lead, none of them planted in a shared
   // directory.
   Result<fs::path> resolved = resolve_write_path(directory);
-  if (!resolved) return std::move(resolved).error().context(fmt::format("failed to create {}", shown(directory)));
+  if (!resolved) return std::move(resolved).error().context(fmt::format("failed to create {}", display_path(directory)));
   std::error_code ec;
   fs::create_directories(*resolved, ec);
-  if (ec) return Error::os(ec.value()).context(fmt::format("failed to create {}", shown(directory)));
+  if (ec) return Error::os(ec.value()).context(fmt::format("failed to create {}", display_path(directory)));
   return {};
 }
 
-Status write_tla_files(const TlaFilePair& files, const TlaExport& exported) {
-  return write_tla_texts(files, exported.module, exported.cfg);
+Status write_tla_files(const TlaFilePair& files, const TlaExport& exported, OutputStreams& output) {
+  return write_tla_texts(files, exported.module, exported.cfg, output);
 }
 
-Status write_tla_texts(const TlaFilePair& files, std::string_view module, std::string_view cfg) {
+Status write_tla_texts(const TlaFilePair& files, std::string_view module, std::string_view cfg,
+                       OutputStreams& output) {
   const FileWrite pair[] = {{files.module, module}, {files.config, cfg}};
   if (Status written = write_files_atomic(pair); !written) return written;
-  print_stdout(fmt::format("wrote {}\nwrote {}\n", shown(files.module), shown(files.config)));
+  output.out(fmt::format("wrote {}\nwrote {}\n", display_path(files.module), display_path(files.config)));
   return {};
-}
-
-Status run_export_tla(const Model& model, const EmitOptions& options, const fs::path& out) {
-  const TlaExport exported = export_tla_named(model, options, requested_tla_module(out));
-  if (Status clean = report_export_warnings(exported); !clean) return clean;
-  fs::path directory;
-  if (out_has_extension(out, "tla") || out_has_extension(out, "cfg")) {
-    // A file was named: the two files go beside it, under the module's name.
-    directory = parent_of_out(out);
-  } else {
-    std::error_code ec;
-    if (fs::is_directory(out, ec))
-      directory = out;
-    else
-      directory = out_has_any_extension(out) ? parent_of_out(out) : out;
-    if (!directory.empty() && !fs::is_directory(directory, ec))
-      if (Status created = create_output_directory(directory); !created) return created;
-  }
-  return write_tla_files(tla_files_in(directory, exported.module_name), exported);
 }
 
 }  // namespace trovlet
