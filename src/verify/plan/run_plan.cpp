@@ -4,9 +4,27 @@
 #include <numeric>
 #include <set>
 
+#include "emit/emit_options.h"
+#include "support/parallel.h"
 #include "support/text_lines.h"
+#include "verify/tla_files.h"
 
 namespace trovlet {
+
+TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out) {
+  return emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true}, model, EmitOptions{},
+                  requested_tla_module(out));
+}
+
+size_t jobs_to_use(std::optional<uint64_t> asked) {
+  constexpr uint64_t kMostJobs = 256;
+  if (asked) return static_cast<size_t>(std::min(*asked, kMostJobs));
+  return usable_cores();
+}
+
+unsigned tlc_workers(const TlaExport& exported, size_t jobs) {
+  return exported.runs.size() == 1 && exported.large ? static_cast<unsigned>(jobs) : 1;
+}
 
 std::vector<size_t> smallest_first(const std::vector<TlaRunExport>& runs) {
   std::vector<size_t> order(runs.size());
