@@ -140,6 +140,126 @@ std::string with_names(std::string_view text, const std::map<std::string, std::s
   return out;
 }
 
+// The values of the variables the replay holds to the trace: each variable
+// the trace shows (all of them, or those the checks read), in the module's
+// order, with its value in every state, and whether a value uses TLC's own
+// operators. None where a variable is missing from some state but not all.
+struct HeldValues {
+  std::vector<std::string> kept;
+  std::vector<std::vector<std::string_view>> tables;
+  bool tlc_operators = false;
+};
+
+std::optional<HeldValues> held_values(const std::vector<std::string>& declared, const tla_text::Names& read,
+                                      const TlcTrace& trace, ReplayHold hold) {
+  HeldValues held;
+  for (const std::string& variable : declared) {
+    if (hold == ReplayHold::Read && !read.count(variable)) continue;
+    std::vector<std::string_view> values;
+    for (const TlcTraceState& state : trace.states) {
+      const auto found = std::find_if(state.values.begin(), state.values.end(),
+                                      [&](const auto& value) { return value.first == variable; });
+      if (found == state.values.end()) break;
+      values.push_back(found->second);
+      held.tlc_operators = held.tlc_operators || uses_tlc_operators(found->second);
+    }
+    if (values.empty()) continue;
+    if (values.size() != trace.states.size()) return std::nullopt;
+    held.kept.push_back(variable);
+    held.tables.push_back(std::move(values));
+  }
+  return held;
+}
+
+// The names the replay defines, none of them a word of the module or of
+// the trace's values.
+struct ReplayNames {
+  // Each action of the model keeps its name in the replay, so that TLC's
+  // trace names the steps as the model's module does: the model's action
+  // is renamed, and the name is its step that follows the trace.
+  std::map<std::string, std::string, std::less<>> renamed;
+  std::string pos, to, follows, init, next, spec;
+  std::vector<std::string> tables;  // one per variable held
+  // The replay's own :> and @@, their parameters and bound variable, where
+  // a value uses TLC's operators.
+  std::vector<std::string> operators;
+};
+
+ReplayNames replay_names(std::string_view own_module, const TlcTrace& trace, const std::vector<std::string>& actions,
+                         const HeldValues& held) {
+  TlaWords words = tla_words(own_module);
+  for (const TlcTraceState& state : trace.states)
+    for (const auto& [variable, value] : state.values) words.merge(tla_words(value));
+  ReplayNames names;
+  for (const std::string& action : actions) names.renamed.emplace(action, free_tla_name(words, action + "_model"));
+  names.pos = free_tla_name(words, "replay_pos");
+  names.to = free_tla_name(words, "ReplayTo");
+  names.follows = free_tla_name(words, "ReplayFollows");
+  names.init = free_tla_name(words, "ReplayInit");
+  names.next = free_tla_name(words, "ReplayNext");
+  names.spec = free_tla_name(words, "ReplaySpec");
+  for (const std::string& variable : held.kept) names.tables.push_back(free_tla_name(words, "Replay_" + variable));
+  if (held.tlc_operators)
+    for (std::string_view base : {"replay_d", "replay_e", "replay_f", "replay_g", "replay_x"})
+      names.operators.push_back(free_tla_name(words, base));
+  return names;
+}
+
+// The replay's own definitions, after the module's: TLC's operators where a
+// value uses them, the place in the trace, the trace's values, and Init,
+// the actions, Next and Spec that follow it.
+std::string replay_definitions(const TlcTrace& trace, const std::vector<std::string>& actions, const HeldValues& held,
+                               const ReplayNames& names, bool fair) {
+  std::string text;
+  if (held.tlc_operators) {
+    const std::vector<std::string>& o = names.operators;
+    text += fmt::format("{0} :> {1} == [{2} \\in {{{0}}} |-> {1}]\n", o[0], o[1], o[4]);
+    text += fmt::format(
+        "{0} @@ {1} == [{2} \\in (DOMAIN {0}) \\cup (DOMAIN {1}) |-> IF {2} \\in DOMAIN {0} THEN {0}[{2}] ELSE {1}[{2}]]\n",
+        o[2], o[3], o[4]);
+  }
+  const std::vector<std::string>& kept = held.kept;
+  text += fmt::format("VARIABLE {}\n", names.pos);
+  const size_t states = trace.states.size();
+  std::vector<size_t> after;
+  for (size_t p = 1; p < states; ++p) after.push_back(p + 1);
+  after.push_back(trace.loop_to ? *trace.loop_to + 1 : states);
+  text += fmt::format("{} == <<{}>>\n", names.to, fmt::join(after, ", "));
+  for (size_t v = 0; v < kept.size(); ++v) {
+    text += fmt::format("{} == <<\n", names.tables[v]);
+    for (size_t p = 0; p < states; ++p) text += fmt::format("  {}{}\n", held.tables[v][p], p + 1 < states ? "," : "");
+    text += ">>\n";
+  }
+  text += fmt::format("{} ==\n  /\\ {} = 1\n", names.init, names.pos);
+  for (size_t v = 0; v < kept.size(); ++v) text += fmt::format("  /\\ {} = {}[1]\n", kept[v], names.tables[v]);
+  text += fmt::format("  /\\ Init\n");
+  text += fmt::format("{} ==\n  \\/ /\\ {}' = {}\n     /\\ UNCHANGED <<{}>>\n", names.follows, names.pos, names.pos,
+                      fmt::join(kept, ", "));
+  text += fmt::format("  \\/ /\\ {}' = {}[{}]\n", names.pos, names.to, names.pos);
+  for (size_t v = 0; v < kept.size(); ++v)
+    text += fmt::format("     /\\ {}' = {}[{}']\n", kept[v], names.tables[v], names.pos);
+  for (const std::string& action : actions)
+    text += fmt::format("{} == {} /\\ {}\n", action, names.renamed.at(action), names.follows);
+  text += fmt::format("{} ==\n", names.next);
+  for (const std::string& action : actions) text += fmt::format("  \\/ {}\n", action);
+  text += fmt::format("{} == {} /\\ [][{}]_<<vars, {}>>{}\n", names.spec, names.init, names.next, names.pos,
+                      fair ? " /\\ Fairness" : "");
+  return text;
+}
+
+// The own configuration with the replay's Spec as its SPECIFICATION, blank
+// lines left out; none where it names no Spec.
+std::optional<std::string> replay_config(std::string_view own_config, const std::string& spec) {
+  std::string config;
+  for (std::string_view line : split_lines(own_config)) {
+    if (line.empty()) continue;
+    config += line == "SPECIFICATION Spec" ? "SPECIFICATION " + spec : std::string(line);
+    config += '\n';
+  }
+  if (config.find("SPECIFICATION " + spec + "\n") == std::string::npos) return std::nullopt;
+  return config;
+}
+
 }  // namespace
 
 std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view own_module, std::string_view own_config,
@@ -156,53 +276,18 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
   if (!actions) return std::nullopt;
   const bool fair = defined.count("Fairness") > 0;
 
-  // What the replay holds that the trace shows, in the module's order, each
-  // with its value in every state.
   const std::vector<std::string> declared = declared_variables(lines);
   const std::optional<tla_text::Names> read = variables_read(defined, own_config, declared);
   if (!read) return std::nullopt;
-  std::vector<std::string> kept;
-  std::vector<std::vector<std::string_view>> tables;
-  bool tlc_operators = false;
-  for (const std::string& variable : declared) {
-    if (hold == ReplayHold::Read && !read->count(variable)) continue;
-    std::vector<std::string_view> values;
-    for (const TlcTraceState& state : trace.states) {
-      const auto found = std::find_if(state.values.begin(), state.values.end(),
-                                      [&](const auto& value) { return value.first == variable; });
-      if (found == state.values.end()) break;
-      values.push_back(found->second);
-      tlc_operators = tlc_operators || uses_tlc_operators(found->second);
-    }
-    if (values.empty()) continue;
-    if (values.size() != trace.states.size()) return std::nullopt;
-    kept.push_back(variable);
-    tables.push_back(std::move(values));
-  }
-  if (kept.empty()) return std::nullopt;
-  if (tlc_operators && (own_module.find(":>") != std::string_view::npos ||
-                        own_module.find("@@") != std::string_view::npos))
+  std::optional<HeldValues> held = held_values(declared, *read, trace, hold);
+  if (!held || held->kept.empty()) return std::nullopt;
+  if (held->tlc_operators &&
+      (own_module.find(":>") != std::string_view::npos || own_module.find("@@") != std::string_view::npos))
     return std::nullopt;
-
-  TlaWords words = tla_words(own_module);
-  for (const TlcTraceState& state : trace.states)
-    for (const auto& [variable, value] : state.values) words.merge(tla_words(value));
-  // Each action of the model keeps its name in the replay, so that TLC's
-  // trace names the steps as the model's module does: the model's action
-  // is renamed, and the name is its step that follows the trace.
-  std::map<std::string, std::string, std::less<>> renamed;
-  for (const std::string& action : *actions) renamed.emplace(action, free_tla_name(words, action + "_model"));
-  const std::string pos = free_tla_name(words, "replay_pos");
-  const std::string to = free_tla_name(words, "ReplayTo");
-  const std::string follows = free_tla_name(words, "ReplayFollows");
-  const std::string init = free_tla_name(words, "ReplayInit");
-  const std::string next = free_tla_name(words, "ReplayNext");
-  const std::string spec = free_tla_name(words, "ReplaySpec");
-  std::vector<std::string> table_names;
-  for (const std::string& variable : kept) table_names.push_back(free_tla_name(words, "Replay_" + variable));
+  const ReplayNames names = replay_names(own_module, trace, *actions, *held);
 
   std::string text = fmt::format("---- MODULE {} ----", name);
-  text += with_names(own_module.substr(header_end, closing + 1 - header_end), renamed);
+  text += with_names(own_module.substr(header_end, closing + 1 - header_end), names.renamed);
   text += hold == ReplayHold::Read
               ? "\n\\* The trace of a looser module, replayed: each step a step of the model into what the checks read "
                 "of\n\\* the trace's next state, or one that changes none of that; after the last state, back where "
@@ -210,49 +295,11 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
               : "\n\\* The trace of a looser module, replayed: each step a step of the model into what the trace shows "
                 "of\n\\* its next state, or one that changes none of that; after the last state, back where the "
                 "trace goes\n\\* back.\n";
-  if (tlc_operators) {
-    const std::string d = free_tla_name(words, "replay_d");
-    const std::string e = free_tla_name(words, "replay_e");
-    const std::string f = free_tla_name(words, "replay_f");
-    const std::string g = free_tla_name(words, "replay_g");
-    const std::string x = free_tla_name(words, "replay_x");
-    text += fmt::format("{0} :> {1} == [{2} \\in {{{0}}} |-> {1}]\n", d, e, x);
-    text += fmt::format(
-        "{0} @@ {1} == [{2} \\in (DOMAIN {0}) \\cup (DOMAIN {1}) |-> IF {2} \\in DOMAIN {0} THEN {0}[{2}] ELSE {1}[{2}]]\n",
-        f, g, x);
-  }
-  text += fmt::format("VARIABLE {}\n", pos);
-  const size_t states = trace.states.size();
-  std::vector<size_t> after;
-  for (size_t p = 1; p < states; ++p) after.push_back(p + 1);
-  after.push_back(trace.loop_to ? *trace.loop_to + 1 : states);
-  text += fmt::format("{} == <<{}>>\n", to, fmt::join(after, ", "));
-  for (size_t v = 0; v < kept.size(); ++v) {
-    text += fmt::format("{} == <<\n", table_names[v]);
-    for (size_t p = 0; p < states; ++p) text += fmt::format("  {}{}\n", tables[v][p], p + 1 < states ? "," : "");
-    text += ">>\n";
-  }
-  text += fmt::format("{} ==\n  /\\ {} = 1\n", init, pos);
-  for (size_t v = 0; v < kept.size(); ++v) text += fmt::format("  /\\ {} = {}[1]\n", kept[v], table_names[v]);
-  text += fmt::format("  /\\ Init\n");
-  text += fmt::format("{} ==\n  \\/ /\\ {}' = {}\n     /\\ UNCHANGED <<{}>>\n", follows, pos, pos, fmt::join(kept, ", "));
-  text += fmt::format("  \\/ /\\ {}' = {}[{}]\n", pos, to, pos);
-  for (size_t v = 0; v < kept.size(); ++v) text += fmt::format("     /\\ {}' = {}[{}']\n", kept[v], table_names[v], pos);
-  for (const std::string& action : *actions)
-    text += fmt::format("{} == {} /\\ {}\n", action, renamed.at(action), follows);
-  text += fmt::format("{} ==\n", next);
-  for (const std::string& action : *actions) text += fmt::format("  \\/ {}\n", action);
-  text += fmt::format("{} == {} /\\ [][{}]_<<vars, {}>>{}\n", spec, init, next, pos, fair ? " /\\ Fairness" : "");
+  text += replay_definitions(trace, *actions, *held, names, fair);
   text += own_module.substr(closing + 1);
-
-  std::string config;
-  for (std::string_view line : split_lines(own_config)) {
-    if (line.empty()) continue;
-    config += line == "SPECIFICATION Spec" ? "SPECIFICATION " + spec : std::string(line);
-    config += '\n';
-  }
-  if (config.find("SPECIFICATION " + spec + "\n") == std::string::npos) return std::nullopt;
-  return TlcReplay{std::string(name), std::move(text), std::move(config), std::move(kept), {pos}};
+  std::optional<std::string> config = replay_config(own_config, names.spec);
+  if (!config) return std::nullopt;
+  return TlcReplay{std::string(name), std::move(text), std::move(*config), std::move(held->kept), {names.pos}};
 }
 
 }  // namespace trovlet

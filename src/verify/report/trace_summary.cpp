@@ -152,125 +152,171 @@ struct TraceEnd {
   size_t cut_lines = 0;
 };
 
-TraceEnd trace_end(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& trimmed,
-                   std::vector<bool>& in_first_steps) {
-  const TraceStates trace = trace_states(lines, trimmed);
-  if (trace.states.empty()) return {};
-  const std::vector<StateLines>& states = trace.states;
-  const size_t last = states.size() - 1;
-  const auto shown_later = [&](size_t s) { return trace.loop_from ? s >= *trace.loop_from : s == last; };
-  const auto shown_whole = [&](const StateLines& state) {
-    for (size_t i = state.header; i < state.end; ++i)
-      if (!in_first_steps[i]) return false;
-    return true;
-  };
-  const auto show = [&](const StateLines& state, size_t count, std::vector<std::string>& into) {
+// Makes the TraceEnd of a trace, given which of its lines the first steps
+// show.
+class TraceEndMaker {
+ public:
+  TraceEndMaker(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& trimmed,
+                std::vector<bool>& in_first_steps)
+      : lines_(lines), trimmed_(trimmed), in_first_steps_(in_first_steps), trace_(trace_states(lines, trimmed)) {}
+
+  TraceEnd make() {
+    if (trace_.states.empty()) return {};
+    const std::vector<StateLines>& states = trace_.states;
+    const size_t last = states.size() - 1;
+    TraceEnd end;
+    complete_cut_state(end);
+    std::vector<bool> shown(states.size(), false);
+    for (size_t s = 0; s < states.size(); ++s) shown[s] = end.completed == s || shown_whole(states[s]);
+    if (!trace_.lasso_end) {
+      if (!shown[last]) show(states[last], kLastStateLines, end.last_state);
+      shown[last] = true;
+    } else {
+      end.loop = loop_lines(shown);
+    }
+    count_left_out(shown, end);
+    return end;
+  }
+
+ private:
+  // At most `count` lines of `state` into `into`, and a line that counts
+  // the rest.
+  void show(const StateLines& state, size_t count, std::vector<std::string>& into) const {
     count = std::min(count, state.end - state.header);
-    for (size_t i = state.header; i < state.header + count; ++i) into.push_back(state_line(lines[i]));
+    for (size_t i = state.header; i < state.header + count; ++i) into.push_back(state_line(lines_[i]));
     const size_t more = state.end - state.header - count;
     if (more) into.push_back(fmt::format("  ... {} more line{} of this state", more, more == 1 ? "" : "s"));
-  };
+  }
+
+  bool shown_whole(const StateLines& state) const {
+    for (size_t i = state.header; i < state.end; ++i)
+      if (!in_first_steps_[i]) return false;
+    return true;
+  }
 
   // The last line of the first steps.
-  const auto first_steps_end = [&] {
+  std::optional<size_t> first_steps_end() const {
     std::optional<size_t> at;
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (in_first_steps[i]) at = i;
+    for (size_t i = 0; i < lines_.size(); ++i)
+      if (in_first_steps_[i]) at = i;
     return at;
-  };
+  }
 
-  TraceEnd end;
   // The first lines may end inside a state a later part shows: that state
   // is shown there once, whole, after the steps before it.
-  const std::optional<size_t> last_shown = first_steps_end();
-  std::vector<bool> shown(states.size(), false);
-  for (size_t s = 0; s < states.size(); ++s) {
-    if (!last_shown || states[s].header > *last_shown || states[s].end <= *last_shown) continue;
-    if (!shown_later(s) || shown_whole(states[s])) break;
-    for (size_t i = states[s].header; i < states[s].end; ++i) in_first_steps[i] = false;
-    end.completed = s;
-    show(states[s], kLastStateLines, end.completed_lines);
-    break;
+  void complete_cut_state(TraceEnd& end) {
+    const std::vector<StateLines>& states = trace_.states;
+    const size_t last = states.size() - 1;
+    const auto shown_later = [&](size_t s) { return trace_.loop_from ? s >= *trace_.loop_from : s == last; };
+    const std::optional<size_t> last_shown = first_steps_end();
+    for (size_t s = 0; s < states.size(); ++s) {
+      if (!last_shown || states[s].header > *last_shown || states[s].end <= *last_shown) continue;
+      if (!shown_later(s) || shown_whole(states[s])) break;
+      for (size_t i = states[s].header; i < states[s].end; ++i) in_first_steps_[i] = false;
+      end.completed = s;
+      show(states[s], kLastStateLines, end.completed_lines);
+      break;
+    }
   }
-  for (size_t s = 0; s < states.size(); ++s) shown[s] = end.completed == s || shown_whole(states[s]);
 
-  if (!trace.lasso_end) {
-    if (!shown[last]) show(states[last], kLastStateLines, end.last_state);
-    shown[last] = true;
-  } else {
-    const size_t from = *trace.loop_from;
-    const std::string_view last_number = state_number(trimmed[states[last].header]);
-    const bool stays = trace_header(trimmed[*trace.lasso_end]) == TraceHeader::Stuttering;
-    if (stays) {
-      end.loop.push_back(fmt::format("counterexample (loop): the run stays in State {} for ever", last_number));
-    } else {
-      // TLC's line names the step that closes the loop beside the state it
-      // goes back to, and that state's own line the step that first reached
-      // it: the words say which is which.
-      std::string step(tlc_step_action(trimmed[*trace.lasso_end]));
-      step = step.empty() ? "a step" : "step " + step;
-      end.loop.push_back(fmt::format("counterexample (loop): from State {}, {} goes back to State {}, and the run "
-                                     "repeats from there for ever",
-                                     last_number, step, state_number(trimmed[*trace.lasso_end])));
-    }
-    // The step back, and what it changes: always shown, within a bound of
-    // its own.
-    std::vector<std::string> back;
-    back.push_back(state_line(lines[*trace.lasso_end]));
-    if (!stays) {
-      const std::vector<Assignment> changes = changed(states[last], states[from], trimmed);
-      size_t count = 0;
-      for (const Assignment& change : changes)
-        for (size_t i = change.from; i < change.to; ++i)
-          if (++count <= kLoopBackLines) back.push_back(state_line(lines[i]));
-      if (count > kLoopBackLines)
-        back.push_back(fmt::format("  ... {} more line{} of what it changes", count - kLoopBackLines,
-                                   count - kLoopBackLines == 1 ? "" : "s"));
-    }
+  bool stays() const { return trace_header(trimmed_[*trace_.lasso_end]) == TraceHeader::Stuttering; }
+
+  // A lasso: what the run does for ever, the states of its loop not shown
+  // above, and the step back; each state shown marked in `shown`.
+  std::vector<std::string> loop_lines(std::vector<bool>& shown) const {
+    std::vector<std::string> loop{loop_heading()};
+    const std::vector<std::string> back = step_back();
     const size_t budget = kLastStateLines > back.size() ? kLastStateLines - back.size() : 0;
+    loop_states(budget, shown, loop);
+    loop.insert(loop.end(), back.begin(), back.end());
+    return loop;
+  }
+
+  std::string loop_heading() const {
+    const std::string_view last_number = state_number(trimmed_[trace_.states.back().header]);
+    if (stays()) return fmt::format("counterexample (loop): the run stays in State {} for ever", last_number);
+    // TLC's line names the step that closes the loop beside the state it
+    // goes back to, and that state's own line the step that first reached
+    // it: the words say which is which.
+    std::string step(tlc_step_action(trimmed_[*trace_.lasso_end]));
+    step = step.empty() ? "a step" : "step " + step;
+    return fmt::format("counterexample (loop): from State {}, {} goes back to State {}, and the run repeats from "
+                       "there for ever",
+                       last_number, step, state_number(trimmed_[*trace_.lasso_end]));
+  }
+
+  // The step back, and what it changes: always shown, within a bound of
+  // its own.
+  std::vector<std::string> step_back() const {
+    std::vector<std::string> back{state_line(lines_[*trace_.lasso_end])};
+    if (stays()) return back;
+    const std::vector<Assignment> changes = changed(trace_.states.back(), trace_.states[*trace_.loop_from], trimmed_);
+    size_t count = 0;
+    for (const Assignment& change : changes)
+      for (size_t i = change.from; i < change.to; ++i)
+        if (++count <= kLoopBackLines) back.push_back(state_line(lines_[i]));
+    if (count > kLoopBackLines)
+      back.push_back(fmt::format("  ... {} more line{} of what it changes", count - kLoopBackLines,
+                                 count - kLoopBackLines == 1 ? "" : "s"));
+    return back;
+  }
+
+  // The states of the loop not shown above, within `budget` lines: the
+  // first whole, sharing the lines with the steps after it, each later one
+  // by its step and the assignments that step changed; those past the
+  // budget counted in a line of their own.
+  void loop_states(size_t budget, std::vector<bool>& shown, std::vector<std::string>& loop) const {
+    const std::vector<StateLines>& states = trace_.states;
+    const size_t from = *trace_.loop_from;
+    const size_t last = states.size() - 1;
     size_t used = 0;
     if (!shown[from]) {
-      // The loop's first state shares the lines with the steps after it.
-      const size_t before = end.loop.size();
-      show(states[from], from == last ? budget : budget / 2, end.loop);
-      used += end.loop.size() - before;
+      const size_t before = loop.size();
+      show(states[from], from == last ? budget : budget / 2, loop);
+      used += loop.size() - before;
       shown[from] = true;
     }
     size_t loop_left_out = 0;
     for (size_t s = from + 1; s <= last; ++s) {
       if (shown[s]) continue;
-      std::vector<std::string> step{state_line(lines[states[s].header])};
-      for (const Assignment& change : changed(states[s - 1], states[s], trimmed))
-        for (size_t i = change.from; i < change.to; ++i) step.push_back(state_line(lines[i]));
+      std::vector<std::string> step{state_line(lines_[states[s].header])};
+      for (const Assignment& change : changed(states[s - 1], states[s], trimmed_))
+        for (size_t i = change.from; i < change.to; ++i) step.push_back(state_line(lines_[i]));
       if (loop_left_out || used + step.size() > budget) {
         ++loop_left_out;
         shown[s] = true;  // counted here, not above
         continue;
       }
       used += step.size();
-      end.loop.insert(end.loop.end(), step.begin(), step.end());
+      loop.insert(loop.end(), step.begin(), step.end());
       shown[s] = true;
     }
     if (loop_left_out)
-      end.loop.push_back(fmt::format("  \u2026 {} state{} of the loop left out", loop_left_out,
-                                     loop_left_out == 1 ? "" : "s"));
-    end.loop.insert(end.loop.end(), back.begin(), back.end());
+      loop.push_back(
+          fmt::format("  \u2026 {} state{} of the loop left out", loop_left_out, loop_left_out == 1 ? "" : "s"));
   }
 
   // Left out: every state no part shows, and the rest of the state the
   // first steps end in unless a later part shows it.
-  const std::optional<size_t> first_end = first_steps_end();
-  for (size_t s = 0; s < states.size(); ++s) {
-    if (shown[s]) continue;
-    if (!first_end || states[s].header > *first_end) {
-      ++end.states_left_out;
-    } else if (states[s].end > *first_end + 1) {
-      end.cut_state = trimmed[states[s].header].substr(0, trimmed[states[s].header].find(':'));
-      end.cut_lines = states[s].end - *first_end - 1;
+  void count_left_out(const std::vector<bool>& shown, TraceEnd& end) const {
+    const std::vector<StateLines>& states = trace_.states;
+    const std::optional<size_t> first_end = first_steps_end();
+    for (size_t s = 0; s < states.size(); ++s) {
+      if (shown[s]) continue;
+      if (!first_end || states[s].header > *first_end) {
+        ++end.states_left_out;
+      } else if (states[s].end > *first_end + 1) {
+        end.cut_state = trimmed_[states[s].header].substr(0, trimmed_[states[s].header].find(':'));
+        end.cut_lines = states[s].end - *first_end - 1;
+      }
     }
   }
-  return end;
-}
+
+  const std::vector<std::string_view>& lines_;
+  const std::vector<std::string_view>& trimmed_;
+  std::vector<bool>& in_first_steps_;
+  const TraceStates trace_;
+};
 
 // "  … 2 more lines of State 1 and 17 states left out; the whole trace is
 // in {file}", or nothing when the summary leaves nothing out.
@@ -286,6 +332,7 @@ std::optional<std::string> left_out_line(const TraceEnd& trace, std::string_view
   if (!whole_output_file.empty()) line += fmt::format("; the whole trace is in {}", whole_output_file);
   return line;
 }
+
 // A value whose brackets and string literals all close on its line.
 bool whole_value(std::string_view value) {
   int depth = 0;
@@ -499,7 +546,7 @@ std::string summarize_tlc_output(std::string_view whole, std::string_view whole_
       in_first_steps[i] = true;
     }
   if (first_steps > 0) {
-    TraceEnd end = trace_end(lines, trimmed, in_first_steps);
+    TraceEnd end = TraceEndMaker(lines, trimmed, in_first_steps).make();
     summary.push_back("counterexample (first steps):");
     for (size_t i = 0; i < trimmed.size(); ++i)
       if (in_first_steps[i]) summary.push_back("  " + std::string(trimmed[i]));
