@@ -121,7 +121,10 @@ TEST_F(DocumentLinks, TheCheckFindsEachLinkThatLeadsNowhere) {
       "[self](page.md) [other](other.md#nowhere) [missing](gone.md) [lost](#not-a-heading)\n"
       "`[quoted](#quoted)` and ``a ` tick [quoted](#quoted)`` [web](https://example.org/x#y)\n"
       "a link over [two\n"
-      "lines](#ties-fairness--cuts) and [a second lost one](#ties)\n";
+      "lines](#ties-fairness--cuts) and [a second lost one](#ties)\n"
+      "a stray ` tick\n"
+      "\n"
+      "[lost after it](#a-stray-tick) and `code`\n";
   ASSERT_TRUE(write_file_atomic(dir_ / "page.md", document).ok());
   ASSERT_TRUE(write_file_atomic(dir_ / "other.md", "# Other\n").ok());
   EXPECT_EQ(doc_sessions::heading_anchors(document),
@@ -132,7 +135,8 @@ TEST_F(DocumentLinks, TheCheckFindsEachLinkThatLeadsNowhere) {
             (std::vector<std::string>{name + ":10: other.md#nowhere: no heading has that anchor",
                                       name + ":10: gone.md: no such file",
                                       name + ":10: #not-a-heading: no heading has that anchor",
-                                      name + ":13: #ties: no heading has that anchor"}));
+                                      name + ":13: #ties: no heading has that anchor",
+                                      name + ":16: #a-stray-tick: no heading has that anchor"}));
 }
 
 TEST(ReadmeExcerpt, GapsStandForAnyLines) {
