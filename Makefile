@@ -17,8 +17,13 @@ deps:
 test-deps:
 	@./scripts/install-deps.sh
 
+# Release builds optimise at -O2, not CMake's -O3: -O3 took a fifth more
+# processor time to build, and check and lint ran no faster on a model of
+# 11 MB (bench/gen_model.cpp).
+RELEASE = -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
+
 release: deps
-	@cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B build/release -G Ninja $(RELEASE) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build build/release -j $(JOBS) --target trovlet
 
 demo: release
@@ -50,7 +55,7 @@ test-costs:
 	@./scripts/test-costs.sh build/test
 
 bench: deps
-	@cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTROVLET_BENCH=ON >/dev/null
+	@cmake -S . -B build/bench -G Ninja $(RELEASE) -DTROVLET_BENCH=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
 
 clean:

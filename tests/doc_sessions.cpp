@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -170,7 +172,111 @@ std::string write_example(const Document& document, const std::vector<std::strin
   return path;
 }
 
+// The end of the run of backticks that starts at `at`.
+size_t backticks_end(const std::string& text, size_t at) {
+  const size_t end = text.find_first_not_of('`', at);
+  return end == std::string::npos ? text.size() : end;
+}
+
+// The backticks that open or close a fenced block on this line, or 0.
+size_t fence_of(const std::string& line) {
+  const size_t indent = line.find_first_not_of(' ');
+  if (indent == std::string::npos) return 0;
+  const size_t ticks = backticks_end(line, indent) - indent;
+  return ticks >= 3 ? ticks : 0;
+}
+
+// The document's lines with those of fenced blocks, fences included, left
+// empty: the prose, line for line.
+std::vector<std::string> prose_lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> prose;
+  size_t open = 0;  // the open fence's backticks, 0 outside a block
+  for (const std::string& line : lines) {
+    const size_t fence = fence_of(line);
+    const bool closes = open != 0 && fence >= open && trim_end(line).size() == line.find('`') + fence;
+    if (open == 0 && fence != 0) open = fence;
+    else if (closes) open = 0;
+    else if (open == 0) {
+      prose.push_back(line);
+      continue;
+    }
+    prose.emplace_back();
+  }
+  return prose;
+}
+
+// The text with each code span's content blanked, line breaks kept, so that
+// what it quotes is read as no link. A span ends within its paragraph.
+std::string without_code_spans(std::string text) {
+  size_t at = 0;
+  while ((at = text.find('`', at)) != std::string::npos) {
+    const size_t start = backticks_end(text, at);
+    const size_t ticks = start - at;
+    size_t close = text.find('`', start);
+    while (close != std::string::npos && backticks_end(text, close) - close != ticks)
+      close = text.find('`', backticks_end(text, close));
+    if (close == std::string::npos || text.find("\n\n", start) < close) {
+      at = start;
+      continue;
+    }
+    for (size_t i = start; i < close; ++i)
+      if (text[i] != '\n') text[i] = ' ';
+    at = close + ticks;
+  }
+  return text;
+}
+
 }  // namespace
+
+std::vector<std::string> heading_anchors(const std::string& markdown) {
+  std::vector<std::string> anchors;
+  std::map<std::string, int> seen;
+  for (const std::string& line : prose_lines(split_lines(markdown))) {
+    const size_t level = line.find_first_not_of('#');
+    if (level == 0 || level > 6 || level == std::string::npos || line[level] != ' ') continue;
+    const size_t title = line.find_first_not_of(' ', level);
+    if (title == std::string::npos) continue;
+    std::string anchor;
+    for (const char c : trim_end(line.substr(title))) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (std::isalnum(u) || u >= 0x80 || c == '-' || c == '_') anchor += static_cast<char>(std::tolower(u));
+      else if (c == ' ') anchor += '-';
+    }
+    const int repeats = seen[anchor]++;
+    anchors.push_back(repeats == 0 ? anchor : anchor + "-" + std::to_string(repeats));
+  }
+  return anchors;
+}
+
+std::vector<std::string> broken_links(const fs::path& markdown) {
+  const std::string name = markdown.lexically_relative(kSourceDir).string();
+  std::string prose;
+  for (const std::string& line : prose_lines(split_lines(read_or_empty(markdown)))) prose += line + "\n";
+  prose = without_code_spans(prose);
+  std::vector<std::string> broken;
+  std::map<fs::path, std::vector<std::string>> anchors_of;
+  for (size_t at = prose.find("]("); at != std::string::npos; at = prose.find("](", at + 2)) {
+    const size_t end = prose.find_first_of(") \n", at + 2);
+    const std::string target = prose.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+    if (target.find("://") != std::string::npos || target.starts_with("mailto:")) continue;
+    const size_t hash = target.find('#');
+    const std::string file = target.substr(0, hash);
+    const fs::path path = file.empty() ? markdown : markdown.parent_path() / file;
+    const auto line = 1 + std::count(prose.begin(), prose.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    const std::string where = name + ":" + std::to_string(line) + ": " + target + ": ";
+    if (!fs::exists(path)) {
+      broken.push_back(where + "no such file");
+      continue;
+    }
+    if (hash == std::string::npos) continue;
+    auto [entry, fresh] = anchors_of.try_emplace(path);
+    if (fresh) entry->second = heading_anchors(read_or_empty(path));
+    const std::vector<std::string>& anchors = entry->second;
+    if (std::find(anchors.begin(), anchors.end(), target.substr(hash + 1)) == anchors.end())
+      broken.push_back(where + "no heading has that anchor");
+  }
+  return broken;
+}
 
 bool excerpt_matches(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
   std::vector<std::vector<std::string>> parts(1);

@@ -57,4 +57,15 @@ bool excerpt_matches(const std::vector<std::string>& expected, const std::vector
 std::vector<std::string> updated_excerpt(const std::vector<std::string>& expected,
                                          const std::vector<std::string>& actual);
 
+// The #anchors of a Markdown document's headings, as a Markdown viewer
+// makes them: lower case, punctuation dropped, blanks turned to hyphens, a
+// repeated one numbered ("-1", "-2"). Headings in fenced blocks are none.
+std::vector<std::string> heading_anchors(const std::string& markdown);
+
+// Each link of the document, outside fenced blocks and code spans, that
+// leads nowhere: to no file, or to a #anchor no heading of its document
+// has. Each as "FILE:LINE: TARGET: WHY". Links out of the repository
+// (http:, https:, mailto:) are not followed.
+std::vector<std::string> broken_links(const std::filesystem::path& markdown);
+
 }  // namespace trovlet::doc_sessions

@@ -3,9 +3,13 @@
 // sets up, made as a reader makes it: the tour's set-up block runs as
 // written, from the repository's root, with only the folder it names moved
 // into the test's own. A model file goes only where the reader has a folder.
+// docs/verify.md, the rest of verify's account, runs its examples in a
+// tour's folder of its own, as its reader does after the README. Every link
+// of the documents leads to a file and a heading that exist.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -22,12 +26,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The tour's folder: where it is, and how the README writes its path.
+struct Tour {
+  fs::path folder;
+  std::string shown;
+};
+
 class Readme : public TempDirTest {
  protected:
+  // Whether TLC is there for the documents' verify sessions; in CI it must be.
+  static bool have_tlc() {
+    if (fs::exists(kTlaTools / "tlc") || find_on_path("tlc")) return true;
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") ADD_FAILURE() << "the documents' verify sessions need TLC";
+    return false;
+  }
+
   // Runs the first ```sh block under "## A first model" with /bin/sh, the
   // folder after its `cd` moved under the test's directory; returns that
   // folder.
-  fs::path set_up_tour() {
+  Tour set_up_tour() {
     const std::string readme = read_or_empty(kSourceDir / "README.md");
     const size_t section = readme.find("\n## A first model\n");
     const size_t open = readme.find("\n```sh\n", section);
@@ -42,28 +60,83 @@ class Readme : public TempDirTest {
       ADD_FAILURE() << "the tour's set-up block goes into no folder:\n" << block;
       return {};
     }
-    const fs::path tour = dir_ / "tour";
+    const Tour tour{dir_ / "tour", cd[1].str()};
     ProcessRequest request;
     request.program = "/bin/sh";
-    request.args = {"-ec", replace_all(block, cd[1].str(), tour.string())};
+    request.args = {"-ec", replace_all(block, tour.shown, tour.folder.string())};
     request.cwd = kSourceDir;
     Result<ProcessOutput> run = run_process(request);
     EXPECT_TRUE(run && run->status == 0) << block << (run ? run->err : run.error().message());
     return tour;
   }
+
+  // Runs the document's sessions in a tour's folder; returns how many ran.
+  size_t run_in_tour(const fs::path& markdown) {
+    const Tour tour = set_up_tour();
+    if (!fs::is_directory(tour.folder)) {
+      ADD_FAILURE() << "the tour made no folder " << tour.folder;
+      return 0;
+    }
+    doc_sessions::Document document{markdown, tour.folder, tour.shown};
+    document.make_folders = false;
+    return doc_sessions::run_document(document);
+  }
 };
 
 TEST_F(Readme, ConsoleSessionsPrintWhatTheReadmeShows) {
-  if (!fs::exists(kTlaTools / "tlc") && !find_on_path("tlc")) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "the README's verify session needs TLC";
-    GTEST_SKIP() << "skipped: the README's verify session needs TLC (../shared/tools/tla)";
-  }
-  const fs::path tour = set_up_tour();
-  ASSERT_TRUE(fs::is_directory(tour)) << tour;
-  doc_sessions::Document readme{kSourceDir / "README.md", tour, ""};
-  readme.make_folders = false;
-  EXPECT_GE(doc_sessions::run_document(readme), 20u) << "the README's console sessions";
+  if (!have_tlc()) GTEST_SKIP() << "skipped: the README's verify session needs TLC (../shared/tools/tla)";
+  EXPECT_GE(run_in_tour(kSourceDir / "README.md"), 20u) << "the README's console sessions";
+}
+
+TEST_F(Readme, VerifyDocumentPrintsWhatItShows) {
+  if (!have_tlc()) GTEST_SKIP() << "skipped: docs/verify.md's sessions need TLC (../shared/tools/tla)";
+  EXPECT_GE(run_in_tour(kSourceDir / "docs" / "verify.md"), 6u) << "docs/verify.md's examples and sessions";
+}
+
+class DocumentLinks : public TempDirTest {};
+
+TEST_F(DocumentLinks, EveryLinkLeadsToAFileAndAHeading) {
+  std::vector<fs::path> documents = {kSourceDir / "README.md"};
+  for (const fs::directory_entry& entry : fs::directory_iterator(kSourceDir / "docs"))
+    if (entry.path().extension() == ".md") documents.push_back(entry.path());
+  std::sort(documents.begin() + 1, documents.end());
+  EXPECT_GE(documents.size(), 4u) << "the README, the language reference, verify's account and the architecture";
+  for (const fs::path& document : documents)
+    for (const std::string& link : doc_sessions::broken_links(document)) ADD_FAILURE() << link;
+}
+
+// The checker itself: a link is followed only in prose, to a file and to a
+// heading's anchor as a Markdown viewer makes it.
+TEST_F(DocumentLinks, TheCheckFindsEachLinkThatLeadsNowhere) {
+  const std::string document =
+      "# A `verify` page: its 1st part\n"
+      "## Ties, fairness & cuts\n"
+      "## Ties, fairness & cuts\n"
+      "## Größe\n"
+      "```sh\n"
+      "# not a heading\n"
+      "[fenced](#not-a-heading)\n"
+      "```\n"
+      "[top](#a-verify-page-its-1st-part) [again](#ties-fairness--cuts-1) [umlaut](#größe)\n"
+      "[self](page.md) [other](other.md#nowhere) [missing](gone.md) [lost](#not-a-heading)\n"
+      "`[quoted](#quoted)` and ``a ` tick [quoted](#quoted)`` [web](https://example.org/x#y)\n"
+      "a link over [two\n"
+      "lines](#ties-fairness--cuts) and [a second lost one](#ties)\n"
+      "a stray ` tick\n"
+      "\n"
+      "[lost after it](#a-stray-tick) and `code`\n";
+  ASSERT_TRUE(write_file_atomic(dir_ / "page.md", document).ok());
+  ASSERT_TRUE(write_file_atomic(dir_ / "other.md", "# Other\n").ok());
+  EXPECT_EQ(doc_sessions::heading_anchors(document),
+            (std::vector<std::string>{"a-verify-page-its-1st-part", "ties-fairness--cuts", "ties-fairness--cuts-1",
+                                      "größe"}));
+  const std::string name = (dir_ / "page.md").lexically_relative(kSourceDir).string();
+  EXPECT_EQ(doc_sessions::broken_links(dir_ / "page.md"),
+            (std::vector<std::string>{name + ":10: other.md#nowhere: no heading has that anchor",
+                                      name + ":10: gone.md: no such file",
+                                      name + ":10: #not-a-heading: no heading has that anchor",
+                                      name + ":13: #ties: no heading has that anchor",
+                                      name + ":16: #a-stray-tick: no heading has that anchor"}));
 }
 
 TEST(ReadmeExcerpt, GapsStandForAnyLines) {

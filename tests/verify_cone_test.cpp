@@ -204,12 +204,15 @@ TEST(VerifyCone, EachRuleOnItsOwnModuleAsOnTheWhole) {
       ASSERT_FALSE(run.timed_out) << model.name << ": " << name;
       ASSERT_NE(verdict, TlcResult::ToolError) << model.name << ": " << name << "\n" << run.output;
       const std::string where = fmt::format("{}: {} ({})", model.name, name, rule.text);
-      if (rule.verdict == testing::PlainVerdict::Violated)
+      if (rule.verdict == testing::PlainVerdict::Violated) {
         EXPECT_EQ(verdict, TlcResult::Counterexample) << where << ": broken, and its own module holds it";
-      if (verdict == TlcResult::Ok)
+      }
+      if (verdict == TlcResult::Ok) {
         EXPECT_NE(rule.verdict, testing::PlainVerdict::Violated) << where;
-      if (verdict == TlcResult::Counterexample && tlc_violated_name(run.output) == name)
+      }
+      if (verdict == TlcResult::Counterexample && tlc_violated_name(run.output) == name) {
         EXPECT_NE(rule.verdict, testing::PlainVerdict::Holds) << where << ": holds, and its own module breaks it";
+      }
     }
   }
   // Each desk rule on the module of its whole cone and no more: a cone that

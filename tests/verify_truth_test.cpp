@@ -1017,10 +1017,11 @@ TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {
         << where << ": verify says OK where the model breaks its rule\n"
         << model->output;
     EXPECT_EQ(model->answer, model->expected) << where << "\n" << model->output;
-    if (model->answer == "ok")
+    if (model->answer == "ok") {
       EXPECT_EQ(never_ran(model->output), model->never_runs)
           << where << ": the use cases the OK names as never run are not the ones `// never runs:` names\n"
           << model->output;
+    }
     if (model->answer == "violated") {
       const std::string wrong =
           misnamed_rules(rules_named_broken(model->output), testing::explore_plain_meaning(model->text));

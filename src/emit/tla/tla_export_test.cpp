@@ -79,7 +79,9 @@ void expect_case(const ExportCase& c, const TlaExport& out) {
   EXPECT_EQ(out.warnings, c.warnings) << c.name;
   // Every refusal says what in the model to change.
   for (const std::string& warning : out.warnings)
-    if (is_fatal_tla_warning(warning)) EXPECT_NE(warning.find("\n  hint: "), std::string::npos) << c.name;
+    if (is_fatal_tla_warning(warning)) {
+      EXPECT_NE(warning.find("\n  hint: "), std::string::npos) << c.name;
+    }
 }
 
 const std::string kOrder =
@@ -1047,8 +1049,9 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
     const TlaExport out = export_text(c.model);
     expect_case(c, out);
     // A mandatory 1:1 needs no flag: its rows are partners wherever both are made.
-    if (c.model.find("1:1).on_delete") != std::string::npos)
+    if (c.model.find("1:1).on_delete") != std::string::npos) {
       EXPECT_EQ(out.module.find("Card_of_Account"), std::string::npos) << c.name << "\n" << out.module;
+    }
   }
   // An N:M cascade says that it deletes no row where the rows of either
   // side alone may be deleted.

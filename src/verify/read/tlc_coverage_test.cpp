@@ -76,7 +76,9 @@ TEST(TlcCoverage, ActionsTaken) {
   for (const Case& c : cases) {
     const std::optional<TlcCoverage> found = last_tlc_coverage(c.output);
     ASSERT_EQ(found.has_value(), c.taken.has_value()) << c.name;
-    if (found) EXPECT_EQ(found->taken, *c.taken) << c.name;
+    if (found) {
+      EXPECT_EQ(found->taken, *c.taken) << c.name;
+    }
   }
 }
 
