@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "support/file_io.h"
+#include "support/output_streams.h"
+#include "support/private_directory.h"
+
 namespace trovlet {
 namespace {
 
@@ -37,6 +43,32 @@ TEST(TlaFiles, ProofObligations) {
   // The hint was printed with its warning: the summary lists the first lines.
   EXPECT_EQ(check_proof_obligations({"[TLA_FATAL:a] one\n  hint: do this"}),
             "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] one");
+}
+
+// What the export's files say goes to the streams they are handed, never
+// to the process's own: the warnings and notes on the error stream, each
+// on its line, before the refusal; "wrote" for each file on the other.
+TEST(TlaFiles, SpeakThroughTheStreamsTheyAreGiven) {
+  TlaExport exported;
+  exported.warnings = {"plain", "[TLA_FATAL:a] lost\n  hint: do this"};
+  exported.notes = {"the rows are tied"};
+  StringStreams refused;
+  const Status status = report_export_warnings(exported, refused);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().message(), "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] lost");
+  EXPECT_EQ(refused.err_text,
+            "warning: tla export: plain\nwarning: tla export: [TLA_FATAL:a] lost\n  hint: do this\n"
+            "note: the rows are tied\n");
+  EXPECT_EQ(refused.out_text, "");
+
+  Result<PrivateDirectory> dir = PrivateDirectory::create("trovlet-tla-files-");
+  ASSERT_TRUE(dir.ok());
+  const TlaFilePair files = tla_files_in(dir->path(), "Orders");
+  StringStreams written;
+  ASSERT_TRUE(write_tla_texts(files, "---- MODULE Orders ----\n====\n", "SPECIFICATION Spec\n", written).ok());
+  EXPECT_EQ(written.out_text, fmt::format("wrote {}\nwrote {}\n", files.module.string(), files.config.string()));
+  EXPECT_EQ(written.err_text, "");
+  EXPECT_EQ(read_file(files.config).value(), "SPECIFICATION Spec\n");
 }
 
 }  // namespace
