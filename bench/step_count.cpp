@@ -1,13 +1,13 @@
 // Gives a module and its configuration the step count verify adds to TLC's
-// copies (cli/tlc_coverage.h), for runs of TLC alone in the form verify
+// copies (verify/read/tlc_coverage.h), for runs of TLC alone in the form verify
 // runs it (bench/run_verify_cost.sh).
 //
 //   trovlet_step_count NAME.tla NAME.cfg   rewrites both files in place
 
 #include <cstdio>
 
-#include "cli/tlc_coverage.h"
 #include "support/file_io.h"
+#include "verify/read/tlc_coverage.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -18,11 +18,11 @@
 #include <set>
 #include <vector>
 
-#include "cli/tlc_runner.h"
 #include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
 #include "test_text.h"
+#include "verify/run/tlc_process.h"
 
 namespace trovlet {
 namespace {

@@ -26,14 +26,14 @@
 
 #include <fmt/format.h>
 
-#include "cli/tla_files.h"
-#include "cli/tlc_runner.h"
 #include "core/testing/statement_tables.h"
 #include "emit/tla/tla_export.h"
 #include "emit/tla/tla_names.h"
 #include "plain_explorer.h"
 #include "support/file_io.h"
 #include "test_text.h"
+#include "verify/run/tlc_process.h"
+#include "verify/tla_files.h"
 
 namespace trovlet {
 namespace {

@@ -19,7 +19,6 @@
 
 #include <fmt/format.h>
 
-#include "cli/verify_runs.h"
 #include "core/testing/statement_tables.h"
 #include "emit/tla/tla_export.h"
 #include "plain_explorer.h"
@@ -27,6 +26,7 @@
 #include "support/process.h"
 #include "temp_dir.h"
 #include "test_text.h"
+#include "verify/run/check_runs.h"
 
 namespace trovlet {
 namespace {

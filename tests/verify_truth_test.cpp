@@ -37,7 +37,6 @@
 
 #include <fmt/format.h>
 
-#include "cli/tlc_runner.h"
 #include "core/testing/statement_tables.h"
 #include "core/state/entity_lifecycle.h"
 #include "emit/tla/tla_build.h"
@@ -49,6 +48,7 @@
 #include "support/process.h"
 #include "temp_dir.h"
 #include "test_text.h"
+#include "verify/run/tlc_process.h"
 
 namespace trovlet {
 namespace {

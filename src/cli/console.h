@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/error.h"
+#include "support/output_streams.h"
 #include "support/text_sink.h"
 
 namespace trovlet {
@@ -30,6 +31,14 @@ class StdoutSink final : public TextSink {
     print_stdout(text);
     return finish_stdout();
   }
+};
+
+// The standard streams handed to a stage below: print_stdout and
+// print_stderr.
+class ConsoleStreams final : public OutputStreams {
+ public:
+  void out(std::string_view text) override { print_stdout(text); }
+  void err(std::string_view text) override { print_stderr(text); }
 };
 
 }  // namespace trovlet

@@ -1,6 +1,6 @@
 #pragma once
 // Rendering PlantUML text to SVG or PNG by running plantuml.jar in pipe
-// mode, bounded in time and heap (cli/tool_limits.h). Failures read as
+// mode, bounded in time and heap (support/tool_limits.h). Failures read as
 // PlantUML's own errors: "plantuml not found: ...", "plantuml exited with
 // status {}:\n{stderr}", "plantuml process error: {}" (with the
 // operating-system error as its cause), "plantuml took longer than {} s; ..."
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/tool_limits.h"
 #include "support/error.h"
+#include "support/tool_limits.h"
 
 namespace trovlet {
 

@@ -1,7 +1,6 @@
 #include "cli/commands/commands.h"
 #include "cli/console.h"
 #include "cli/output_file.h"
-#include "cli/tla_files.h"
 #include "cli/workspace.h"
 #include "emit/asyncapi/asyncapi.h"
 #include "emit/dbml/dbml.h"
@@ -12,6 +11,7 @@
 #include "emit/plantuml/plantuml_diagrams.h"
 #include "emit/state_report/typescript_states.h"
 #include "support/check.h"
+#include "verify/tla_files.h"
 
 namespace trovlet {
 
@@ -58,6 +58,29 @@ Artifact export_artifact(const Model& model, ExportKind kind, const EmitOptions&
     case ExportKind::Tla: break;
   }
   check_failed(__FILE__, __LINE__, "kind != ExportKind::Tla", "the TLA+ export has its own branch");
+}
+
+// The TLA+ kind: the module and its configuration, both or neither, named
+// after the module (TLC requires it), beside the file --out names or in the
+// folder it names.
+Status run_export_tla(const Model& model, const EmitOptions& options, const fs::path& out) {
+  ConsoleStreams console;
+  const TlaExport exported = export_tla_named(model, options, requested_tla_module(out));
+  if (Status clean = report_export_warnings(exported, console); !clean) return clean;
+  fs::path directory;
+  if (out_has_extension(out, "tla") || out_has_extension(out, "cfg")) {
+    // A file was named: the two files go beside it, under the module's name.
+    directory = parent_of_out(out);
+  } else {
+    std::error_code ec;
+    if (fs::is_directory(out, ec))
+      directory = out;
+    else
+      directory = out_has_any_extension(out) ? parent_of_out(out) : out;
+    if (!directory.empty() && !fs::is_directory(directory, ec))
+      if (Status created = create_output_directory(directory); !created) return created;
+  }
+  return write_tla_files(tla_files_in(directory, exported.module_name), exported, console);
 }
 
 Status write_export(const LoadedWorkspace& workspace, ExportKind kind, const fs::path& out) {

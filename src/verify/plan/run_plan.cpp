@@ -1,0 +1,60 @@
+#include "verify/plan/run_plan.h"
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+
+#include "emit/emit_options.h"
+#include "support/parallel.h"
+#include "support/text_lines.h"
+#include "verify/tla_files.h"
+
+namespace trovlet {
+
+TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out) {
+  return emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true}, model, EmitOptions{},
+                  requested_tla_module(out));
+}
+
+size_t jobs_to_use(std::optional<uint64_t> asked) {
+  constexpr uint64_t kMostJobs = 256;
+  if (asked) return static_cast<size_t>(std::min(*asked, kMostJobs));
+  return usable_cores();
+}
+
+unsigned tlc_workers(const TlaExport& exported, size_t jobs) {
+  return exported.runs.size() == 1 && exported.large ? static_cast<unsigned>(jobs) : 1;
+}
+
+std::vector<size_t> smallest_first(const std::vector<TlaRunExport>& runs) {
+  std::vector<size_t> order(runs.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  // A run with a looser module starts by it.
+  const auto first_states = [&](size_t r) {
+    return runs[r].loose ? runs[r].loose->estimated_states : runs[r].estimated_states;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return first_states(a) < first_states(b); });
+  return order;
+}
+
+std::string config_checking(std::string_view cfg, const TlaRunExport& run, const std::vector<size_t>& kept) {
+  std::vector<bool> keep(run.checks.size(), false);
+  for (size_t i : kept) keep[i] = true;
+  std::set<std::string_view> left_out;
+  for (size_t i = 0; i < run.checks.size(); ++i)
+    if (!keep[i]) left_out.insert(run.checks[i].name);
+  std::string text;
+  const std::vector<std::string_view> lines = split_lines(cfg);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (i + 1 == lines.size() && line.empty()) break;
+    const size_t space = line.find(' ');
+    const std::string_view keyword = line.substr(0, space);
+    if ((keyword == "INVARIANT" || keyword == "PROPERTY") && left_out.count(line.substr(space + 1))) continue;
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace trovlet

@@ -1,0 +1,25 @@
+#pragma once
+// After an OK, the use cases TLC never saw run, each warned of: the OK
+// holds of the runs TLC saw, and no rule was checked against theirs.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "emit/tla/tla_export.h"
+#include "support/output_streams.h"
+#include "verify/run/check_runs.h"
+
+namespace trovlet {
+
+// Each use case that some run holds steps of and no such run took a step
+// of, as a warning on `output`. A run that dropped a use case's actions
+// says nothing of it, and neither does one decided by its looser module,
+// which may take steps the model never does: a use case held only by those
+// is looked for in random runs of the whole module (random_run_coverage),
+// and where none takes a step of it, whether it runs is not known. Where a
+// run's output holds no coverage, that is the one warning.
+void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records, const std::string& tlc,
+                               std::chrono::seconds time_limit, OutputStreams& output);
+
+}  // namespace trovlet

@@ -1,0 +1,121 @@
+#pragma once
+// How `verify` has TLC check the export's runs, and what became of each
+// check. The runs start smallest first (by their estimated states), a few at
+// once; the first counterexample ends the others, unless every rule is to
+// be checked to its end. TLC stops a run at the first check it finds broken:
+// the run's other checks are then checked again without it, or left not
+// decided. Where TLC names no check (a temporal property broken over a
+// whole run) and several could be the one, each is checked alone until one
+// breaks. A run with a looser module (TlaLooseRun) starts by it, at that
+// module's estimated states: its OK decides the run. A counterexample there
+// decides where it is a run of the model: a state a rule forbids reached
+// through steps that lost nothing, or a trace that, replayed on the run's
+// own module (tlc_replay.h), breaks the same check there: first held to
+// every value the trace shows, and where that finds nothing, only to what
+// the check reads. Else the run's own module runs at once and decides.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "emit/tla/tla_export.h"
+#include "support/error.h"
+#include "verify/read/tlc_replay.h"
+#include "verify/read/tlc_verdict.h"
+
+namespace trovlet {
+
+// What became of one check of a run.
+enum class CheckOutcome : uint8_t {
+  Holds,       // TLC went through every state of its run, and none broke it
+  Broken,      // the trace of the TLC run that decided it breaks it
+  TimedOut,    // TLC took longer than the time limit on its run
+  ToolFailed,  // TLC failed on its run without a verdict
+  NoStart,     // TLC found no state its run's module starts in: no run was checked
+  StoppedAt,   // its run stopped at another of its checks, found broken
+  Ended,       // a counterexample in another run ended its run, or came before it started
+};
+
+struct CheckVerdict {
+  CheckOutcome outcome = CheckOutcome::Ended;
+  // Broken, TimedOut, ToolFailed, NoStart: the TLC run of the module that
+  // decided it.
+  size_t decided_by = 0;
+  // StoppedAt: the check of the same run found broken; none where TLC named
+  // a definition that is no check (TypeOK), or none (`stopped_at` then).
+  std::optional<size_t> stopped_at_check = {};
+  std::string stopped_at = {};
+};
+
+// Which module of a run TLC checked.
+enum class TlcModule : uint8_t {
+  Own,     // the run's own module
+  Loose,   // its looser module (TlaLooseRun), tried first
+  Replay,  // its own module following every value the looser module's counterexample shows
+  WideReplay,  // its own module following only what the broken check reads of that counterexample
+};
+
+// Whether the module follows a looser module's counterexample.
+inline bool is_replay(TlcModule module) { return module == TlcModule::Replay || module == TlcModule::WideReplay; }
+
+// One run of TLC on a run's module: the checks its configuration held and
+// what TLC said.
+struct TlcCheckRun {
+  std::vector<size_t> checks;  // indexes into TlaRunExport::checks
+  TlcRun tlc;
+  TlcResult result = TlcResult::ToolError;
+  // A counterexample TLC named no check of, which a run of one of them
+  // alone then showed: its trace is that run's.
+  bool named_by_a_later_run = false;
+  TlcModule module = TlcModule::Own;
+};
+
+// What became of one run of the export.
+struct RunRecord {
+  std::vector<TlcCheckRun> tlc_runs;  // in the order run; none when it never started
+  std::vector<CheckVerdict> checks;   // as TlaRunExport::checks
+  // The check this run first found broken, or where it found a
+  // counterexample it could not tie to a check, TLC's name for what broke.
+  std::optional<size_t> first_broken = {};
+  std::optional<std::string> unnamed_break = {};
+  // The replays of its looser module's counterexample, where made: held to
+  // what the trace shows, and held only to what the broken check reads.
+  std::optional<TlcReplay> replay = {};
+  std::optional<TlcReplay> wide_replay = {};
+};
+
+// The replay TLC checked as `module`, where that is one the run made.
+inline const TlcReplay* replay_of(const RunRecord& record, TlcModule module) {
+  if (module == TlcModule::Replay && record.replay) return &*record.replay;
+  if (module == TlcModule::WideReplay && record.wide_replay) return &*record.wide_replay;
+  return nullptr;
+}
+
+struct RunPlan {
+  std::string tlc;
+  std::chrono::seconds time_limit{};
+  size_t jobs = 1;
+  unsigned workers = 1;  // TLC's own worker threads in each run
+  // Every rule to its end: no counterexample ends another run, and a run
+  // stopped at a broken check is checked again without it.
+  bool all_rules = false;
+  // Called as each run ends, one call at a time, with the run's index and
+  // its record, which no one changes after.
+  std::function<void(size_t, const RunRecord&)> run_ended = {};
+};
+
+struct RunRecords {
+  std::vector<RunRecord> runs;  // as the export's runs
+  // The run whose counterexample came first, which ended the others.
+  std::optional<size_t> first_counterexample = {};
+};
+
+// Checks every run as the plan says. Fails only when TLC cannot be started
+// (run_tlc_privately), after the runs under way have ended.
+Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPlan& plan);
+
+}  // namespace trovlet
