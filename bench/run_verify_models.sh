@@ -88,6 +88,12 @@
 #   broken: hiring 7, vet_practice 10, library 12, coworking 14, airline 21,
 #   ticket_desk 137 (its broken leads_to's own run takes 128 s), each naming
 #   its broken rule.
+# TLC's JVM started from an archive of its classes, small runs with the
+# quick compiler alone (Release builds before, 7b44a8e, and after; verify
+# --all-rules --jobs 2 under taskset on two cores, TROVLET_TLC_TIMEOUT=300,
+# WHOLE=0, a quiet machine, load 3; seconds, before -> after): bikes 48.1
+# -> 41.9 (OK, every verdict), bikes_broken 49.5 -> 48.4, airline 17.2 ->
+# 11.6 (OK); the same runs and distinct states.
 # The bike-sharing service (bikes, bikes_broken: three modules, 22 use
 # cases, 6 of its 10 rules across entities, 2 after-assertions, 4
 # leads_to), verify --all-rules --jobs 2 under taskset on two cores,
