@@ -39,7 +39,8 @@ void print_stderr(std::string_view text) {
 }
 
 void print_warnings(const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) print_stderr("warning: " + warning + "\n");
+  ConsoleStreams console;
+  console.warnings(warnings);
 }
 
 Status finish_stdout() {
