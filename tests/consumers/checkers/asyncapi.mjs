@@ -8,12 +8,37 @@
 // here: an operation of the one then points at the other's message.
 
 import { brief, checkerMain, eachItem, readDocument } from '../lib/checker_main.mjs';
-import { importPackage, packageVersion } from '../lib/paths.mjs';
+import { importPackage, packageVersion, requirePackage } from '../lib/paths.mjs';
 
 const ERROR = 0; // Spectral's DiagnosticSeverity.Error
 
 const SEND = ['x-trovlet-raised-by-usecases', 'x-trovlet-outbox'];
 const RECEIVE = ['x-trovlet-triggers-usecases', 'x-trovlet-triggers-bucs', 'x-trovlet-transitions'];
+
+// The parser's rule set checks each document against JSON Schemas of its
+// own, which Spectral compiles again for every document, in Ajv instances
+// made for that document: about a second a document, most of this reader's
+// time. A schema object met in an earlier document is the rule set's own (a
+// document's schemas are new objects at each parse): it is compiled once, in
+// instances of its own that no document's schema enters, and its validator
+// serves every later document. A document's own schemas are compiled as
+// before, in its own instances.
+function compileRuleSetSchemasOnce() {
+  const ajv = requirePackage('@stoplight/spectral-functions/dist/schema/ajv');
+  const perDocument = ajv.createAjvInstances;
+  const firstMetBy = new WeakMap();
+  const shared = perDocument();
+  ajv.createAjvInstances = () => {
+    const own = perDocument();
+    const assign = (schema, dialect, allErrors) => {
+      const first = firstMetBy.get(schema);
+      if (first === undefined) firstMetBy.set(schema, assign);
+      return first === undefined || first === assign ? own(schema, dialect, allErrors) : shared(schema, dialect, allErrors);
+    };
+    return assign;
+  };
+}
+compileRuleSetSchemasOnce();
 
 const { Parser } = await importPackage('@asyncapi/parser');
 const parser = new Parser();

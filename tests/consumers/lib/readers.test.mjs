@@ -290,3 +290,29 @@ test('the PlantUML text kept in an SVG is read back', () => {
   assert.equal(plantumlSourceOfSvg(svg), '@startuml\na --> b : x\n@enduml');
   assert.equal(plantumlSourceOfSvg('<svg></svg>'), null);
 });
+
+test('the AsyncAPI reader rejects a document the same way after others have been read', async () => {
+  // Its rule set's schemas are compiled once for all documents: a later
+  // document must meet them as the first did.
+  const { execFileSync } = await import('node:child_process');
+  const { mkdtempSync, readFileSync, writeFileSync } = await import('node:fs');
+  const { tmpdir } = await import('node:os');
+  const path = await import('node:path');
+  const { consumersDir, repoRoot } = await import('./paths.mjs');
+  const good = path.join(repoRoot, 'tests/cases/export/asyncapi-event-catalog/written/out.asyncapi.json');
+  const bad = JSON.parse(readFileSync(good, 'utf8'));
+  delete bad.info.version;
+  bad.channels = { ...bad.channels, numbered: { address: 5 } };
+  const dir = mkdtempSync(path.join(tmpdir(), 'asyncapi-'));
+  const badFile = path.join(dir, 'bad.json');
+  writeFileSync(badFile, JSON.stringify(bad, null, 2));
+  const items = path.join(dir, 'items.json');
+  writeFileSync(items, JSON.stringify([good, badFile, good, badFile].map((file) => ({ file, display: file }))));
+  const report = JSON.parse(
+    execFileSync(process.execPath, [path.join(consumersDir, 'checkers', 'asyncapi.mjs'), items], { encoding: 'utf8' }),
+  );
+  assert.deepEqual(report.results.map((r) => r.ok), [true, false, true, false]);
+  assert.match(report.results[1].message, /"address" property type must be string/);
+  assert.match(report.results[1].message, /"info" property/);
+  assert.equal(report.results[3].message, report.results[1].message);
+});
