@@ -34,6 +34,7 @@ demo: release
 # shards of trovlet_tests at a time. The test build keeps line tables only
 # (-g1): the sanitizers' stack traces name each function, file and line as
 # with -g, and the build takes a sixth less processor time.
+# It links with lld, a fifth of GNU ld's time on the sanitized programs.
 TIMES = build/test-stage-times
 STAGE = ./scripts/stage.sh $(TIMES)
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -41,7 +42,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:hal
 test:
 	@mkdir -p build && : >$(TIMES)
 	@$(STAGE) deps ./scripts/install-deps.sh
-	@$(STAGE) configure sh -c 'cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null'
+	@$(STAGE) configure sh -c 'cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=$(TEST_CXX) -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DTROVLET_SANITIZE=ON -DTROVLET_WERROR=ON $(CMAKE_FLAGS) >/dev/null'
 	@$(STAGE) build cmake --build build/test -j $(JOBS)
 	@rm -rf build/test/test-costs
 	$(STAGE) "unit and golden tests" env $(SANITIZER_ENV) ctest --test-dir build/test -j $(JOBS) --output-on-failure

@@ -13,7 +13,9 @@ packages=(g++ clang cmake ninja-build make libfmt-dev nlohmann-json3-dev libgtes
 # Java draws a PNG's text with the machine's fonts: Symbola has most of the
 # diagrams' icons, Unifont the newer ones and the sequence notes' Japanese.
 packages+=(fontconfig fonts-symbola fonts-unifont)
-"$test_readers" && packages+=(chromium)
+# The test build links with lld: its sanitized programs took GNU ld 33 s of
+# the build's time, lld 7.
+"$test_readers" && packages+=(chromium lld)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
