@@ -8,7 +8,7 @@
 // here: an operation of the one then points at the other's message.
 
 import { brief, checkerMain, eachItem, readDocument } from '../lib/checker_main.mjs';
-import { importPackage, packageVersion, requirePackage } from '../lib/paths.mjs';
+import { importPackage, packageVersion } from '../lib/paths.mjs';
 
 const ERROR = 0; // Spectral's DiagnosticSeverity.Error
 
@@ -23,8 +23,9 @@ const RECEIVE = ['x-trovlet-triggers-usecases', 'x-trovlet-triggers-bucs', 'x-tr
 // instances of its own that no document's schema enters, and its validator
 // serves every later document. A document's own schemas are compiled as
 // before, in its own instances.
-function compileRuleSetSchemasOnce() {
-  const ajv = requirePackage('@stoplight/spectral-functions/dist/schema/ajv');
+async function compileRuleSetSchemasOnce() {
+  // The CommonJS module's own exports, which the parser's requires get too.
+  const ajv = (await importPackage('@stoplight/spectral-functions/dist/schema/ajv')).default;
   const perDocument = ajv.createAjvInstances;
   const firstMetBy = new WeakMap();
   const shared = perDocument();
@@ -38,7 +39,7 @@ function compileRuleSetSchemasOnce() {
     return assign;
   };
 }
-compileRuleSetSchemasOnce();
+await compileRuleSetSchemasOnce();
 
 const { Parser } = await importPackage('@asyncapi/parser');
 const parser = new Parser();

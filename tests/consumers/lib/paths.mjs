@@ -28,12 +28,6 @@ export async function importPackage(name) {
   return import(pathToFileURL(requireFromInstall.resolve(name)).href);
 }
 
-// A CommonJS module of an npm package, the very one the package's own
-// requires get (Node keeps one copy of each).
-export function requirePackage(name) {
-  return requireFromInstall(name);
-}
-
 export function packageVersion(name) {
   return JSON.parse(readFileSync(path.join(nodeModulesDir, name, 'package.json'), 'utf8')).version;
 }
