@@ -31,7 +31,7 @@
 
 namespace fs = std::filesystem;
 
-namespace trovlet {
+namespace trovlet::memory_bound_test {
 namespace {
 
 enum class Run { Parse, Check };
@@ -200,4 +200,4 @@ TEST(MemoryBoundSizes, RecordsAreSmall) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::memory_bound_test

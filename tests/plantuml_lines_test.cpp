@@ -29,7 +29,7 @@
 #include "temp_dir.h"
 #include "test_text.h"
 
-namespace trovlet {
+namespace trovlet::plantuml_lines_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -357,4 +357,4 @@ TEST_F(PlantUmlLines, RandomCharactersBeforeLineStartsChangeNothing) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::plantuml_lines_test

@@ -27,7 +27,7 @@
 
 extern char** environ;
 
-namespace trovlet {
+namespace trovlet::tool_bounds_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -239,4 +239,4 @@ TEST_F(ToolRuns, ACounterexampleEndsTheOtherRuns) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::tool_bounds_test

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "support/terminal_text.h"
 
@@ -41,6 +42,16 @@ void print_stderr(std::string_view text) {
 void print_warnings(const std::vector<std::string>& warnings) {
   ConsoleStreams console;
   console.warnings(warnings);
+}
+
+std::string warned_text(ExportedText exported) {
+  print_warnings(exported.warnings);
+  return std::move(exported.text);
+}
+
+Result<std::string> warned_text(Result<ExportedText> exported) {
+  if (!exported) return std::move(exported).error();
+  return warned_text(std::move(exported).value());
 }
 
 Status finish_stdout() {

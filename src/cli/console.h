@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emit/exported_text.h"
 #include "support/error.h"
 #include "support/output_streams.h"
 #include "support/text_sink.h"
@@ -17,6 +18,10 @@ void print_stdout(std::string_view text);
 void print_stderr(std::string_view text);
 // Each as "warning: {text}" on a line of standard error.
 void print_warnings(const std::vector<std::string>& warnings);
+// The document's text; what it could not write as the model says is
+// printed by print_warnings. A generator's error passes through alone.
+std::string warned_text(ExportedText exported);
+Result<std::string> warned_text(Result<ExportedText> exported);
 
 // Flushes standard output. Fails with "failed to write standard output"
 // around the operating-system error when this or any earlier write failed,

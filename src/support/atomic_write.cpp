@@ -26,8 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNotRegularFile = "not a regular file";
-
 mode_t default_file_mode() {
   mode_t mask = ::umask(0);
   ::umask(mask);

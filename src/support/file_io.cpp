@@ -20,8 +20,6 @@ namespace trovlet {
 
 namespace {
 
-constexpr const char* kNotRegularFile = "not a regular file";
-
 // Closes the descriptor when the scope ends, whatever path leaves it.
 struct FdGuard {
   int fd;

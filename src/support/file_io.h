@@ -14,6 +14,9 @@
 
 namespace trovlet {
 
+// The error of a read or write refused because the path is no regular file.
+inline constexpr const char* kNotRegularFile = "not a regular file";
+
 // The bytes of a regular file; the error is the operating-system error, or
 // "not a regular file" for a FIFO, socket or device, which is never waited on.
 Result<std::string> read_file(const std::filesystem::path& path);

@@ -36,7 +36,7 @@ TEST(UniqueNames, ClaimGivesTheFirstFreeNameOfItsBase) {
       {{"A_2", "A", "A", "A_2"}, {"A_2", "A", "A_3", "A_2_2"}},
       {{"A", "A", "A_2", "A_2", "A"}, {"A", "A_2", "A_2_2", "A_2_3", "A_3"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(claims(c.steps), c.names) << testing::PrintToString(c.steps);
+  for (const Case& c : cases) EXPECT_EQ(claims(c.steps), c.names) << ::testing::PrintToString(c.steps);
 }
 
 }  // namespace

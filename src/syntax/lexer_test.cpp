@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace trovlet {
+namespace trovlet::lexer_test {
 namespace {
 
 // Tokens as "Debug@start..end" and error spans as "!start..end", merged in
@@ -112,4 +112,4 @@ TEST(Lexer, RecordsComments) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::lexer_test

@@ -15,12 +15,12 @@ struct TokenKindInfo {
   bool carries_text;
 };
 
-constexpr TokenKindInfo kInfo[] = {
+constexpr TokenKindInfo kTokenKinds[] = {
 #define TOKEN(kind, text) {#kind, text, false},
 #define TEXT_TOKEN(kind) {#kind, "", true},
 #include "syntax/token.def"
 };
-static_assert(std::size(kInfo) == 79);
+static_assert(std::size(kTokenKinds) == 79);
 
 constexpr size_t kFirstElementKeyword = static_cast<size_t>(TokenKind::Actor);
 static_assert(static_cast<size_t>(TokenKind::Permission) - kFirstElementKeyword + 1 == kNodeKindCount);
@@ -34,7 +34,7 @@ constexpr bool is_word_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A
 
 constexpr size_t count_keywords() {
   size_t n = 1;  // value_object
-  for (const TokenKindInfo& info : kInfo)
+  for (const TokenKindInfo& info : kTokenKinds)
     if (!info.carries_text && is_word_start(info.text[0])) ++n;
   return n;
 }
@@ -43,9 +43,9 @@ constexpr size_t count_keywords() {
 constexpr auto kKeywords = [] {
   std::array<Keyword, count_keywords()> words{};
   size_t n = 0;
-  for (size_t i = 0; i < std::size(kInfo); ++i)
-    if (!kInfo[i].carries_text && is_word_start(kInfo[i].text[0]))
-      words[n++] = {kInfo[i].text, static_cast<TokenKind>(i)};
+  for (size_t i = 0; i < std::size(kTokenKinds); ++i)
+    if (!kTokenKinds[i].carries_text && is_word_start(kTokenKinds[i].text[0]))
+      words[n++] = {kTokenKinds[i].text, static_cast<TokenKind>(i)};
   words[n++] = {"value_object", TokenKind::ValueObject};
   return words;
 }();
@@ -79,9 +79,9 @@ constexpr auto kKeywordSlots = [] {
 
 }  // namespace
 
-bool token_kind_carries_text(TokenKind kind) { return kInfo[token_kind_index(kind)].carries_text; }
-std::string_view token_kind_name(TokenKind kind) { return kInfo[token_kind_index(kind)].name; }
-std::string_view token_kind_text(TokenKind kind) { return kInfo[token_kind_index(kind)].text; }
+bool token_kind_carries_text(TokenKind kind) { return kTokenKinds[token_kind_index(kind)].carries_text; }
+std::string_view token_kind_name(TokenKind kind) { return kTokenKinds[token_kind_index(kind)].name; }
+std::string_view token_kind_text(TokenKind kind) { return kTokenKinds[token_kind_index(kind)].text; }
 
 std::optional<TokenKind> keyword_kind(std::string_view word) {
   if (word.size() > kLongestKeyword) return std::nullopt;

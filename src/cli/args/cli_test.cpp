@@ -6,7 +6,7 @@
 
 #include "cli/args/cli_definition.h"
 
-namespace trovlet {
+namespace trovlet::cli_test {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -288,4 +288,4 @@ TEST(Cli, EveryEnumWordIsUnique) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::cli_test

@@ -16,13 +16,6 @@ struct CsvTable {
   std::string_view default_name;
 };
 
-// A table's text; how it tells shared ids apart is told on standard error.
-Result<std::string> warned_text(Result<ExportedText> table) {
-  if (!table) return std::move(table).error();
-  print_warnings(table->warnings);
-  return std::move(table->text);
-}
-
 CsvTable write_table(const Model& model, CsvKind kind) {
   switch (kind) {
     case CsvKind::Actor: return {warned_text(csv_actors(model)), "actor.csv"};

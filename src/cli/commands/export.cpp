@@ -26,19 +26,6 @@ struct Artifact {
   std::string_view default_name;
 };
 
-// The document's text; what it could not write as the model says is told on
-// standard error.
-std::string warned_text(ExportedText exported) {
-  print_warnings(exported.warnings);
-  return std::move(exported.text);
-}
-
-// The same for a document the generator may refuse: then its error alone.
-Result<std::string> warned_text(Result<ExportedText> exported) {
-  if (!exported) return std::move(exported).error();
-  return warned_text(std::move(exported).value());
-}
-
 // The state types of `export` hold at most this many patterns per entity.
 constexpr uint64_t kExportStatePatternCap = 256;
 

@@ -2,7 +2,7 @@
 
 #include "core/access/access_testing.h"
 
-namespace trovlet::access {
+namespace trovlet::access::business_inputs_test {
 namespace {
 
 using testing::build_clean;
@@ -59,4 +59,4 @@ TEST(BusinessInputs, ReasonNamesOperationAndEntity) {
 }
 
 }  // namespace
-}  // namespace trovlet::access
+}  // namespace trovlet::access::business_inputs_test

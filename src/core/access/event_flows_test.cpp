@@ -2,7 +2,7 @@
 
 #include "core/access/access_testing.h"
 
-namespace trovlet::access {
+namespace trovlet::access::event_flows_test {
 namespace {
 
 using testing::build_clean;
@@ -77,4 +77,4 @@ TEST(EventFlows, WarningsAreLocated) {
 }
 
 }  // namespace
-}  // namespace trovlet::access
+}  // namespace trovlet::access::event_flows_test

@@ -36,7 +36,7 @@ PermissionRequirements permission_requirements(const Model& model, const UseCase
       for (PermissionKey permission : usecases.at(usecase))
         out[ActorPermission{actor, permission}].push_back(RequirementPath{usecase, std::nullopt});
   for (ApiKey api : keys_by_id_of<NodeKind::Api>(model, apis))
-    for (UseCaseKey usecase : api_invokers(model, api))
+    for (UseCaseKey usecase : access::api_invokers(model, api))
       for (ActorKey actor : usecase_actors(model, usecase))
         for (PermissionKey permission : apis.at(api))
           out[ActorPermission{actor, permission}].push_back(RequirementPath{usecase, api});
@@ -107,7 +107,7 @@ Diagnostics check_permissions(const Model& model) {
   const ApiPermissions apis = api_required_permissions(model.predicates);
   for (ApiKey api : keys_by_id_of<NodeKind::Api>(model, apis)) {
     const std::string_view id = id_or_empty(model, api);
-    for (UseCaseKey usecase : api_invokers(model, api)) {
+    for (UseCaseKey usecase : access::api_invokers(model, api)) {
       if (!usecase_actors(model, usecase).empty()) continue;
       for (PermissionKey permission : apis.at(api))
         push_element_diagnostic(

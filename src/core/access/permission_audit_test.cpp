@@ -2,7 +2,7 @@
 
 #include "core/access/access_testing.h"
 
-namespace trovlet::access {
+namespace trovlet::access::permission_audit_test {
 namespace {
 
 using testing::build_clean;
@@ -85,4 +85,4 @@ TEST(PermissionAudit, WarningsAreLocated) {
 }
 
 }  // namespace
-}  // namespace trovlet::access
+}  // namespace trovlet::access::permission_audit_test

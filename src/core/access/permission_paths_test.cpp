@@ -2,7 +2,7 @@
 
 #include "core/access/access_testing.h"
 
-namespace trovlet::access {
+namespace trovlet::access::permission_paths_test {
 namespace {
 
 using testing::build_clean;
@@ -93,4 +93,4 @@ TEST(PermissionPaths, RequirementPathLabel) {
 }
 
 }  // namespace
-}  // namespace trovlet::access
+}  // namespace trovlet::access::permission_paths_test

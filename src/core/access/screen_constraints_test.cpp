@@ -2,7 +2,7 @@
 
 #include "core/access/access_testing.h"
 
-namespace trovlet::access {
+namespace trovlet::access::screen_constraints_test {
 namespace {
 
 using testing::ids;
@@ -38,4 +38,4 @@ TEST(ScreenConstraints, Rows) {
 }
 
 }  // namespace
-}  // namespace trovlet::access
+}  // namespace trovlet::access::screen_constraints_test

@@ -2,7 +2,7 @@
 
 #include "core/access/access_testing.h"
 
-namespace trovlet::access {
+namespace trovlet::access::system_boundaries_test {
 namespace {
 
 using testing::build_clean;
@@ -103,4 +103,4 @@ TEST(SystemBoundaries, WarningsAreLocatedAtTheirElement) {
 }
 
 }  // namespace
-}  // namespace trovlet::access
+}  // namespace trovlet::access::system_boundaries_test

@@ -4,7 +4,7 @@
 
 #include "core/testing/model_text.h"
 
-namespace trovlet {
+namespace trovlet::build_model_test {
 namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
@@ -165,4 +165,4 @@ TEST(BuildModel, RepeatedColumnsInShortAndLongLists) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::build_model_test

@@ -4,7 +4,7 @@
 
 #include "core/testing/model_text.h"
 
-namespace trovlet {
+namespace trovlet::module_scope_builder_test {
 namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
@@ -112,4 +112,4 @@ TEST(ModuleScope, Bindings) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::module_scope_builder_test

@@ -6,7 +6,7 @@
 
 #include "core/testing/model_text.h"
 
-namespace trovlet {
+namespace trovlet::register_test {
 namespace {
 
 // The file the declarations below claim to come from: a declaration at
@@ -301,4 +301,4 @@ TEST(Registration, SameIdAcrossModulesAndKinds) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::register_test

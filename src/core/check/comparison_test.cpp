@@ -7,7 +7,7 @@
 #include "core/check/argument_text.h"
 #include "core/testing/statement_tables.h"
 
-namespace trovlet {
+namespace trovlet::comparison_test {
 namespace {
 
 ColumnDef column(std::string name, ColumnTypeKind kind, std::vector<std::string> variants = {}) {
@@ -184,4 +184,4 @@ TEST(Comparison, ColumnTypeTexts) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::comparison_test

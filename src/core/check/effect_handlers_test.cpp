@@ -5,7 +5,7 @@
 #include "core/testing/statement_cases.h"
 #include "core/testing/statement_tables.h"
 
-namespace trovlet {
+namespace trovlet::effect_handlers_test {
 namespace {
 
 // Lines 1 to 10; statements start on line 11.
@@ -311,4 +311,4 @@ TEST(EffectStatements, DeclaredStatesOfOneIdAreNotDuplicated) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::effect_handlers_test

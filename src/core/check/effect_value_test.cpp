@@ -5,7 +5,7 @@
 #include "core/check/argument_text.h"
 #include "core/testing/statement_tables.h"
 
-namespace trovlet {
+namespace trovlet::effect_value_test {
 namespace {
 
 ColumnDef column(std::string name, ColumnTypeKind kind, std::vector<std::string> variants = {},
@@ -143,4 +143,4 @@ TEST(EffectValue, ValueAtomsOfConditions) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::effect_value_test

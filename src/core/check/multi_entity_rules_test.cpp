@@ -4,7 +4,7 @@
 #include "core/testing/rule_tables.h"
 #include "core/testing/statement_cases.h"
 
-namespace trovlet {
+namespace trovlet::multi_entity_rules_test {
 namespace {
 
 // Lines 1 to 5; statements start on line 6.
@@ -253,4 +253,4 @@ TEST(MultiEntityRules, LongEntityListsKeepEachOnceInFirstOrder) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::multi_entity_rules_test

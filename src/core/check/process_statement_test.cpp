@@ -7,7 +7,7 @@
 #include "core/testing/statement_cases.h"
 #include "core/testing/statement_tables.h"
 
-namespace trovlet {
+namespace trovlet::process_statement_test {
 namespace {
 
 // Line 1 to 10; statements start on line 11.
@@ -161,4 +161,4 @@ TEST(PredicateStatement, ParametersAllowExactlyTheKindsTheyName) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::process_statement_test

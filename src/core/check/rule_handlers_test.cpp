@@ -5,7 +5,7 @@
 #include "core/testing/rule_tables.h"
 #include "core/testing/statement_cases.h"
 
-namespace trovlet {
+namespace trovlet::rule_handlers_test {
 namespace {
 
 // Lines 1 to 3; statements start on line 4.
@@ -138,4 +138,4 @@ TEST(SingleEntityRules, Invariant) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::rule_handlers_test

@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace trovlet {
+namespace trovlet::load_sources_test {
 namespace {
 
 using Files = std::map<std::string, std::string>;
@@ -350,4 +350,4 @@ TEST_F(LoadSourcesTest, FindModuleFileBuildsThePathFromComponents) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::load_sources_test

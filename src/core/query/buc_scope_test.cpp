@@ -4,7 +4,7 @@
 
 #include "core/query/model_queries.h"
 
-namespace trovlet {
+namespace trovlet::buc_scope_test {
 namespace {
 
 // A model built by hand: elements in their arenas and the name index,
@@ -134,4 +134,4 @@ TEST(ModelQueriesDeathTest, StaleIndexAborts) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::buc_scope_test

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace trovlet {
+namespace trovlet::order_by_id_test {
 namespace {
 
 struct Fixture {
@@ -67,4 +67,4 @@ TEST(OrderById, TuplesOfIdsAndAStaleKeyAsTheEmptyText) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::order_by_id_test

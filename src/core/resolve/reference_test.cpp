@@ -4,7 +4,7 @@
 
 #include "core/testing/statement_tables.h"
 
-namespace trovlet {
+namespace trovlet::reference_test {
 namespace {
 
 // References are resolved through `decides(D, ...)`, whose object may be of
@@ -152,4 +152,4 @@ TEST(ReferenceResolution, EmptyPath) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::reference_test

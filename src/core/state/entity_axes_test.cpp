@@ -4,7 +4,7 @@
 
 #include "core/testing/state_text.h"
 
-namespace trovlet {
+namespace trovlet::entity_axes_test {
 namespace {
 
 using testing::Show;
@@ -55,4 +55,4 @@ TEST(EntityAxes, OrderFollowsDeclarationThenRules) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::entity_axes_test

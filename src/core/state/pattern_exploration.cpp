@@ -13,7 +13,7 @@ namespace trovlet {
 
 namespace {
 
-constexpr uint64_t kSaturated = UINT64_MAX;
+constexpr uint64_t kSaturatedBound = UINT64_MAX;
 constexpr uint32_t kNoVia = UINT32_MAX;
 
 // Where a condition or an assignment touches one word of a pattern.
@@ -281,7 +281,7 @@ uint64_t pattern_bound(const std::vector<StateAxis>& axes) {
   uint64_t bound = 1;
   for (const StateAxis& axis : axes) {
     const uint64_t size = axis_domain_size(axis.domain);
-    if (size != 0 && bound > kSaturated / size) bound = kSaturated;
+    if (size != 0 && bound > kSaturatedBound / size) bound = kSaturatedBound;
     else bound *= size;
   }
   return bound;

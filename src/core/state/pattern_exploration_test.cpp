@@ -4,7 +4,7 @@
 
 #include "core/testing/state_text.h"
 
-namespace trovlet {
+namespace trovlet::pattern_exploration_test {
 namespace {
 
 using testing::Show;
@@ -185,4 +185,4 @@ TEST(PatternExploration, MemoryBudgetCountsEveryResultAndItsFindings) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::pattern_exploration_test

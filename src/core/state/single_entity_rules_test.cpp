@@ -4,7 +4,7 @@
 
 #include "core/testing/state_text.h"
 
-namespace trovlet {
+namespace trovlet::single_entity_rules_test {
 namespace {
 
 using testing::Show;
@@ -86,4 +86,4 @@ TEST(SingleEntityRules, ConditionTexts) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::single_entity_rules_test

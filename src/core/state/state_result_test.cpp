@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-namespace trovlet {
+namespace trovlet::state_result_test {
 namespace {
 
 using AV = AbstractValue;
@@ -155,4 +155,4 @@ TEST(StateFindings, KindsCarryTheirFields) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::state_result_test

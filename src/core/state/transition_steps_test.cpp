@@ -6,7 +6,7 @@
 #include "core/state/entity_axes.h"
 #include "core/testing/state_text.h"
 
-namespace trovlet {
+namespace trovlet::transition_steps_test {
 namespace {
 
 std::string pairs_text(const std::vector<StepPair>& pairs) {
@@ -99,4 +99,4 @@ TEST(TransitionSteps, ScopeLimitsStepsNotEvidence) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::transition_steps_test

@@ -83,10 +83,10 @@ TEST(StatePatternTexts, CellsAndVia) {
   EXPECT_EQ(cell_value_text(result, 0, 0), "present:date");
   EXPECT_EQ(cell_value_text(result, 0, 1), "present");
   EXPECT_EQ(cell_value_text(result, 1, 0), "null");
-  EXPECT_EQ(via_text(result, 0), "-");
+  EXPECT_EQ(trovlet::via_text(result, 0), "-");
   EXPECT_TRUE(via_entry_texts(result, 0).empty());
-  EXPECT_EQ(via_text(result, 1), "refund, billing/pay");
-  EXPECT_EQ(via_text(result, 2), "pay");
+  EXPECT_EQ(trovlet::via_text(result, 1), "refund, billing/pay");
+  EXPECT_EQ(trovlet::via_text(result, 2), "pay");
 }
 
 TEST(StateScope, BucIdsOnlyFromABucScope) {

@@ -120,7 +120,7 @@ void write_patterns(TextSink& sink, const StatePatternResult& result) {
 }
 
 // One element of the top array: the members in key byte order.
-void write_result(TextSink& sink, const StatePatternResult& result) {
+void write_result_object(TextSink& sink, const StatePatternResult& result) {
   std::string out = "  {\n    \"axes\": ";
   append_json_pretty(out, state_axes_json(result), 2);
   out += ",\n    \"diagnostics\": ";
@@ -148,7 +148,7 @@ void write_states_json(TextSink& sink, const std::vector<StatePatternResult>& re
   sink.put('[');
   for (size_t i = 0; i < results.size() && !sink.failed(); ++i) {
     sink.write(i == 0 ? "\n" : ",\n");
-    write_result(sink, results[i]);
+    write_result_object(sink, results[i]);
   }
   sink.write("\n]\n");
 }

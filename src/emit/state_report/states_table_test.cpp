@@ -4,7 +4,7 @@
 
 #include "core/testing/state_results.h"
 
-namespace trovlet {
+namespace trovlet::states_table_test {
 namespace {
 
 using namespace trovlet::testing;
@@ -87,4 +87,4 @@ TEST(StatesTable, FillCountsCharactersAndValuesOutsideTheDomainShow) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::states_table_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace trovlet {
+namespace trovlet::tla_compare_test {
 namespace {
 
 ColumnDef column(ColumnTypeKind kind) {
@@ -98,4 +98,4 @@ TEST(TlaCompare, PropositionsMoveWithTheirColumns) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::tla_compare_test

@@ -16,7 +16,7 @@
 #include "emit/tla/tla_render.h"
 #include "emit/tla/tla_warnings.h"
 
-namespace trovlet {
+namespace trovlet::tla_export_test {
 namespace {
 
 TlaExport export_model(Model& model, bool data_axes = true) {
@@ -1681,4 +1681,4 @@ TEST(TlaExport, ConfigurationNamesEveryProperty) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::tla_export_test

@@ -12,7 +12,7 @@
 #include "emit/tla/tla_export.h"
 #include "emit/tla/tla_render.h"
 
-namespace trovlet {
+namespace trovlet::tla_fairness_test {
 namespace {
 
 // Bikes that break, go to repair and come back, a Station that holds them
@@ -326,4 +326,4 @@ TEST(TlaFairness, TheOneRunOfAFormIsTheModuleVerifyChecks) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::tla_fairness_test

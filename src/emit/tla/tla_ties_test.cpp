@@ -19,7 +19,7 @@
 #include "temp_dir.h"
 #include "test_text.h"
 
-namespace trovlet {
+namespace trovlet::tla_ties_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -403,4 +403,4 @@ TEST_F(TlaTiesVerify, TlcReadsTheTies) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::tla_ties_test

@@ -8,7 +8,7 @@
 #include "syntax/grammar/element_debug.h"
 #include "syntax/lexer.h"
 
-namespace trovlet {
+namespace trovlet::column_grammar_test {
 namespace {
 
 std::string error_text(const ParseContext& ctx, const Failure& failure) {
@@ -168,4 +168,4 @@ TEST(ColumnGrammar, LineSpanRunsFromTheNameToItsLastToken) {
 }
 
 }  // namespace
-}  // namespace trovlet
+}  // namespace trovlet::column_grammar_test
