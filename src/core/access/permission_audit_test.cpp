@@ -60,6 +60,13 @@ TEST(PermissionAudit, RowsAndChecks) {
        "actor 'clerk' is missing permission 'approve' required by api 'orders_api' via usecase 'a'\n"
        "actor 'clerk' is missing permission 'p' required by api 'orders_api' via usecase 'a'\n"},
       {"an API nobody invokes", "requires_permission(orders_api, p)\n", "", ""},
+      {"an API's invokers by id, each once however often it is invoked",
+       "invokes(lonely, orders_api)\ninvokes(b, orders_api)\ninvokes(lonely, orders_api)\ninvokes(a, orders_api)\n"
+       "invokes(b, orders_api)\nperforms(clerk, b)\nperforms(clerk, a)\nrequires_permission(orders_api, p)\n",
+       "clerk p missing -/req [api 'orders_api' via usecase 'a'; api 'orders_api' via usecase 'b']\n",
+       "api 'orders_api' requires permission 'p', but invoking usecase 'lonely' has no actor path\n"
+       "actor 'clerk' is missing permission 'p' required by api 'orders_api' via usecase 'a', api 'orders_api' via "
+       "usecase 'b'\n"},
       {"use cases and APIs without actors in id order",
        "requires_permission(lonely, p)\nrequires_permission(b, p)\ninvokes(lonely, other_api)\n"
        "invokes(b, orders_api)\nrequires_permission(other_api, p)\nrequires_permission(orders_api, p)\n",
