@@ -1,4 +1,5 @@
 #pragma once
+// ASCII letters and digits, for the names a written format takes bare, and
 // ASCII case folding for names that match "ignoring ASCII case": equal
 // lengths, and bytes equal once A-Z map to a-z. Other bytes, UTF-8 included,
 // compare as they are.
@@ -7,6 +8,9 @@
 #include <string_view>
 
 namespace trovlet {
+
+inline bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -16,7 +16,7 @@ struct CsvTable {
   std::string_view default_name;
 };
 
-CsvTable write_table(const Model& model, CsvKind kind) {
+CsvTable csv_table_of(const Model& model, CsvKind kind) {
   switch (kind) {
     case CsvKind::Actor: return {warned_text(csv_actors(model)), "actor.csv"};
     case CsvKind::Entity: return {warned_text(csv_entity_columns(model)), "entity.csv"};
@@ -33,9 +33,9 @@ CsvTable write_table(const Model& model, CsvKind kind) {
   check_failed(__FILE__, __LINE__, "kind is a CsvKind", "csv kind out of range");
 }
 
-Status write_csv(const LoadedWorkspace& workspace, CsvKind kind, const std::filesystem::path& out) {
+Status write_csv_file(const LoadedWorkspace& workspace, CsvKind kind, const std::filesystem::path& out) {
   if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return clean;
-  CsvTable table = write_table(workspace.model, kind);
+  CsvTable table = csv_table_of(workspace.model, kind);
   if (!table.text) return std::move(table.text).error();
   return write_output_file(single_output_path(out, table.default_name), *table.text);
 }
@@ -45,7 +45,7 @@ Status write_csv(const LoadedWorkspace& workspace, CsvKind kind, const std::file
 CommandResult run_csv(const cmd::Paths& inputs, CsvKind kind, const std::filesystem::path& out) {
   Result<LoadedWorkspace> workspace = load_workspace(inputs);
   if (!workspace) return std::move(workspace).error();
-  Status written = write_csv(*workspace, kind, out);
+  Status written = write_csv_file(*workspace, kind, out);
   keep_until_exit(std::move(workspace).value());
   if (!written) return std::move(written).error();
   return ExitStatus::Success;

@@ -63,7 +63,7 @@ std::vector<Value> list_of(const ListMap<Key, Value>& map, Key key) {
 
 // `first` followed by the values of `more` that it does not hold yet.
 template <class Value>
-std::vector<Value> merged(std::vector<Value> first, const std::vector<Value>& more) {
+std::vector<Value> merged_values(std::vector<Value> first, const std::vector<Value>& more) {
   first.insert(first.end(), more.begin(), more.end());
   keep_first_occurrences(first);
   return first;
@@ -92,8 +92,8 @@ std::vector<ScreenConstraintRow> screen_constraints(const Model& model) {
       }
       for (ApiKey api : apis)
         rows.push_back(ScreenConstraintRow{screen, usecase, api,
-                                           merged(permissions, list_of(maps.api_permissions, api)),
-                                           merged(media, list_of(maps.api_media, api))});
+                                           merged_values(permissions, list_of(maps.api_permissions, api)),
+                                           merged_values(media, list_of(maps.api_media, api))});
     }
   }
   return rows;

@@ -28,7 +28,7 @@ struct Row {
 constexpr ArityRule kExact = ArityRule::Exact;
 constexpr ArityRule kAtLeast = ArityRule::AtLeast;
 
-constexpr std::array kRows = {
+constexpr std::array kSignatureRows = {
     Row{"performs", "actor; usecase, buc", kExact, 0, R::Relation, E::Performs},
     Row{"uses", "actor; extsystem", kExact, 0, R::Relation, E::Uses},
     Row{"owns", "system; entity", kExact, 0, R::Relation, E::Owns},
@@ -125,7 +125,7 @@ PredicateSignature signature_of(const Row& row) {
 const std::vector<PredicateSignature>& predicate_signatures() {
   static const std::vector<PredicateSignature> table = [] {
     std::vector<PredicateSignature> out;
-    for (const Row& row : kRows) out.push_back(signature_of(row));
+    for (const Row& row : kSignatureRows) out.push_back(signature_of(row));
     return out;
   }();
   return table;

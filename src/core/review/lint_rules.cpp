@@ -22,7 +22,7 @@ constexpr LintRuleInfo kLintRules[] = {
 #include "core/review/lint_rule.def"
 };
 
-const LintRuleInfo& info(LintRule rule) { return kLintRules[static_cast<size_t>(rule)]; }
+const LintRuleInfo& rule_info(LintRule rule) { return kLintRules[static_cast<size_t>(rule)]; }
 
 class Linter {
  public:
@@ -113,7 +113,7 @@ class Linter {
 
 }  // namespace
 
-std::string_view lint_rule_id(LintRule rule) { return info(rule).id; }
+std::string_view lint_rule_id(LintRule rule) { return rule_info(rule).id; }
 
 std::vector<LintHit> lint_hits(const Model& model) {
   std::vector<LintHit> hits;
@@ -139,7 +139,7 @@ std::vector<LintHit> lint_hits(const Model& model) {
 }
 
 ReviewFinding lint_hit_finding(const Model& model, const LintHit& hit) {
-  const LintRuleInfo& rule = info(hit.rule);
+  const LintRuleInfo& rule = rule_info(hit.rule);
   const NodeId subject = hit.subject;
   const std::string_view kind_word = node_kind_word(subject.kind);
   const std::string_view id = element_id(model, subject);

@@ -15,15 +15,15 @@ struct FindingRow {
   std::vector<std::string_view> field_names;
 };
 
-const FindingRow kRows[] = {
+const FindingRow kFindingRows[] = {
 #define STATE_FINDING(number, variant, severity, hinted, ...) {#variant, FindingSeverity::severity, hinted, {__VA_ARGS__}},
 #include "core/state/state_finding.def"
 };
 
 const FindingRow& row(StateFindingKind kind) {
   const auto index = static_cast<size_t>(kind);
-  TROVLET_CHECK(index < std::size(kRows), "state finding kind out of range");
-  return kRows[index];
+  TROVLET_CHECK(index < std::size(kFindingRows), "state finding kind out of range");
+  return kFindingRows[index];
 }
 
 StateFinding make(StateFindingKind kind, std::vector<std::string> texts, std::optional<std::string> hint = {}) {

@@ -58,7 +58,7 @@ PairList reduce_effects(const PairList& effects, std::string_view usecase, std::
 }
 
 // Merges two ascending position lists into one, in order.
-std::vector<uint32_t> merged(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+std::vector<uint32_t> merged_positions(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   std::vector<uint32_t> out(a.size() + b.size());
   std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin());
   return out;
@@ -139,7 +139,7 @@ struct EntitySteps {
     if (!sets.empty() && !raisers.empty()) {
       const std::vector<uint32_t>& of_event = positions_in(sets_by_actor, NodeId(event));
       for (UseCaseKey raiser : raisers)
-        for (uint32_t position : merged(of_event, positions_in(sets_by_actor, NodeId(raiser)))) {
+        for (uint32_t position : merged_positions(of_event, positions_in(sets_by_actor, NodeId(raiser)))) {
           const SetEffect& effect = model().set_effects[position];
           evidence.push_back({effect.column, abstract_value_of(effect.value)});
         }

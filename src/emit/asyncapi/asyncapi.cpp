@@ -13,7 +13,7 @@ namespace trovlet {
 
 namespace {
 
-constexpr std::string_view kOutput = "asyncapi export";
+constexpr std::string_view kAsyncApiOutput = "asyncapi export";
 
 // The names of the keys that name an element, sorted by their bytes,
 // repeats kept.
@@ -132,7 +132,7 @@ JsonValue build_asyncapi_document(const Model& model, std::vector<std::string>& 
       operations.set("consume" + name, std::move(consume));
     }
   }
-  for (std::string& warning : names.warnings(kOutput, [](NodeKind kind, std::string_view name) {
+  for (std::string& warning : names.warnings(kAsyncApiOutput, [](NodeKind kind, std::string_view name) {
          return kind == NodeKind::Event
                     ? fmt::format("'{}' (each event has a channel, a message and operations of its own)", name)
                     : fmt::format("'{}'", name);

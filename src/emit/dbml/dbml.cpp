@@ -12,14 +12,12 @@
 #include "emit/distinct_ids.h"
 #include "emit/enum_values.h"
 #include "emit/fk_target.h"
+#include "support/ascii_case.h"
 #include "support/unique_names.h"
 
 namespace trovlet {
 
 namespace {
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
@@ -30,7 +28,7 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
   return out;
 }
 
-std::string_view trim_white_space(std::string_view text) {
+std::string_view trim_ascii_space(std::string_view text) {
   const char* kWhite = " \t\n\r\f\v";
   size_t start = text.find_first_not_of(kWhite);
   if (start == std::string_view::npos) return {};
@@ -257,10 +255,10 @@ std::string column_note(const ColumnDef& column) {
 std::optional<std::string> table_note(const EntityRecord& entity) {
   std::string note = entity.label;
   if (entity.description) {
-    std::string_view description = trim_white_space(*entity.description);
+    std::string_view description = trim_ascii_space(*entity.description);
     if (!description.empty()) note += fmt::format(": {}", description);
   }
-  if (trim_white_space(note).empty()) return std::nullopt;
+  if (trim_ascii_space(note).empty()) return std::nullopt;
   return note;
 }
 

@@ -20,12 +20,6 @@ const std::array<NodeKind, 13> kBoundarylessDescriptionKinds = {
     NodeKind::Field,  NodeKind::Event,     NodeKind::State,
 };
 
-namespace {
-
-bool in_scope(const ScopeSet& scope, NodeId node) { return !scope || scope->contains(node); }
-
-}  // namespace
-
 BoundarylessGraph select_boundaryless_graph(const Model& model, const EmitOptions& options,
                                             const ReservedWords& reserved) {
   BoundarylessGraph graph{DiagramNames(model), {}, {}, {}, {}};

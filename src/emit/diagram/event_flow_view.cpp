@@ -10,8 +10,6 @@ namespace trovlet {
 
 namespace {
 
-bool in_scope(const ScopeSet& scope, NodeId node) { return !scope || scope->contains(node); }
-
 // The lines of one emission and the aliases already declared.
 class FlowLines {
  public:

@@ -23,6 +23,8 @@ namespace trovlet {
 // nothing.
 using ScopeSet = std::optional<ElementSet>;
 
+inline bool in_scope(const ScopeSet& scope, NodeId node) { return !scope || scope->contains(node); }
+
 // The BUC scope of the options' BUC ids; none for the other scopes.
 ScopeSet graph_scope_set(const Model& model, const EmitOptions& options);
 

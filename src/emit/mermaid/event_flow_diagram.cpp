@@ -9,7 +9,7 @@ namespace {
 
 // Events are rhombi, use cases stadiums, BUCs subroutine boxes and states
 // rounded boxes.
-MermaidShape event_flow_shape(NodeKind kind) {
+MermaidShape event_flow_mermaid_shape(NodeKind kind) {
   switch (kind) {
     case NodeKind::Event: return MermaidShape::Rhombus;
     case NodeKind::UseCase: return MermaidShape::Stadium;
@@ -33,7 +33,7 @@ std::string mermaid_event_flow(const Model& model, const EmitOptions& options) {
   for (const EventFlowLine& line : diagram.lines) {
     switch (line.kind) {
       case EventFlowLineKind::Node:
-        mermaid_shaped_node(out, line.alias, event_flow_shape(line.node_kind), icon_label(line.node_kind, line.label));
+        mermaid_shaped_node(out, line.alias, event_flow_mermaid_shape(line.node_kind), icon_label(line.node_kind, line.label));
         break;
       case EventFlowLineKind::Raises:
         mermaid_edge_line(out, line.alias, ArrowClass::Dotted, "raises", line.target);

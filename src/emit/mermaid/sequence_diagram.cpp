@@ -11,12 +11,12 @@ namespace {
 constexpr std::string_view kUnlinkedNote =
     "FK\u975E\u9023\u7D50 \u2014 \u5225TX\uFF1FAPI\u5883\u754C\u3067\u660E\u793A\u3092";
 
-void participant_lines(TextWriter& out, std::string_view keyword, const std::vector<SequenceParticipant>& list) {
+void mermaid_participant_lines(TextWriter& out, std::string_view keyword, const std::vector<SequenceParticipant>& list) {
   for (const SequenceParticipant& p : list)
     out.format_line("{} {} as {}", keyword, p.name, mermaid_sequence_text(icon_label(p.node.kind, p.label)));
 }
 
-void participant_boxes(TextWriter& out, const SequenceDiagram& diagram) {
+void mermaid_participant_boxes(TextWriter& out, const SequenceDiagram& diagram) {
   auto box = [&](std::string_view title, auto lines) {
     out.format_line("box {}", title);
     out.indent();
@@ -24,16 +24,16 @@ void participant_boxes(TextWriter& out, const SequenceDiagram& diagram) {
     out.dedent();
     out.line("end");
   };
-  if (!diagram.actors.empty()) box("System Value", [&] { participant_lines(out, "actor", diagram.actors); });
+  if (!diagram.actors.empty()) box("System Value", [&] { mermaid_participant_lines(out, "actor", diagram.actors); });
   if (!diagram.screens.empty())
-    box("System Boundary", [&] { participant_lines(out, "participant", diagram.screens); });
+    box("System Boundary", [&] { mermaid_participant_lines(out, "participant", diagram.screens); });
   if (diagram.needs_system || !diagram.apis.empty() || !diagram.entities.empty()) {
     box("System", [&] {
       if (diagram.needs_system)
         out.format_line("participant {} as {} \u30B7\u30B9\u30C6\u30E0", kSequenceSystem,
                         node_kind_icon(NodeKind::System));
-      participant_lines(out, "participant", diagram.apis);
-      participant_lines(out, "participant", diagram.entities);
+      mermaid_participant_lines(out, "participant", diagram.apis);
+      mermaid_participant_lines(out, "participant", diagram.entities);
     });
   }
 }
@@ -56,7 +56,7 @@ NoteSpan note_span(const SequenceDiagram& diagram) {
   return span;
 }
 
-void transaction_block(TextWriter& out, const SequenceSection& section, std::string_view noted) {
+void mermaid_transaction_block(TextWriter& out, const SequenceSection& section, std::string_view noted) {
   for (const SequenceGroup& group : section.groups) {
     out.line("rect rgb(245,245,245)");
     out.indent();
@@ -72,7 +72,7 @@ void transaction_block(TextWriter& out, const SequenceSection& section, std::str
   }
 }
 
-void section_lines(TextWriter& out, const SequenceSection& section, const NoteSpan& span) {
+void mermaid_section_lines(TextWriter& out, const SequenceSection& section, const NoteSpan& span) {
   const std::string title = mermaid_sequence_text(icon_label(NodeKind::UseCase, section.usecase_label));
   const std::string screen_text =
       section.screen ? mermaid_sequence_text(icon_label(NodeKind::Screen, section.screen->label)) : std::string();
@@ -94,7 +94,7 @@ void section_lines(TextWriter& out, const SequenceSection& section, const NoteSp
   }
   out.format_line("activate {}", api);
   for (const auto& [reader, entity] : section.reads) out.format_line("{}->>{}: read", reader, entity);
-  transaction_block(out, section, api);
+  mermaid_transaction_block(out, section, api);
   if (section.screen) {
     if (section.first_api) out.format_line("{}-->>{}: {}", api, section.screen->name, screen_text);
     const std::string_view from = section.first_api ? section.screen->name : api;
@@ -117,12 +117,12 @@ std::string mermaid_sequence(const Model& model, const EmitOptions& options) {
     return out.take();
   }
   out.indent();
-  participant_boxes(out, diagram);
+  mermaid_participant_boxes(out, diagram);
   out.blank();
   const NoteSpan span = note_span(diagram);
   for (size_t i = 0; i < diagram.sections.size(); ++i) {
     if (i > 0) out.blank();
-    section_lines(out, diagram.sections[i], span);
+    mermaid_section_lines(out, diagram.sections[i], span);
   }
   return out.take();
 }

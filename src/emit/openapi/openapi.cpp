@@ -20,7 +20,7 @@ namespace trovlet {
 
 namespace {
 
-constexpr std::string_view kOutput = "openapi export";
+constexpr std::string_view kOpenApiOutput = "openapi export";
 
 // An API that gives an operation, and where the operation goes.
 struct Operation {
@@ -50,7 +50,7 @@ Error unplaced_apis_error(const Model& model, const std::vector<ApiKey>& unknown
     text = fmt::format(
         "{}: OpenAPI has operations only for the methods get, put, post, delete, options, head, patch and trace "
         "(in any letter case), so these APIs cannot be written; give each one of those methods:",
-        kOutput);
+        kOpenApiOutput);
     for (ApiKey key : unknown_methods) {
       const ApiRecord& api = model.apis.get(key);
       text += fmt::format("\n  - api '{}' (method '{}')", api.id, *api.method);
@@ -61,7 +61,7 @@ Error unplaced_apis_error(const Model& model, const std::vector<ApiKey>& unknown
     text += fmt::format(
         "{}: OpenAPI holds one operation per method and path, and takes paths that differ only in their template "
         "names as one, so these APIs cannot all be written; give each its own method or path:",
-        kOutput);
+        kOpenApiOutput);
   }
   for (const auto& [first_key, later_key] : shared) {
     const ApiRecord& first = model.apis.get(first_key);
@@ -100,13 +100,13 @@ Result<std::vector<Operation>> place_operations(const Model& model, const std::v
     }
     OpenApiPath& path = route->path;
     if (!path.changes.empty())
-      warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which {}; it is written as '{}'", kOutput,
+      warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which {}; it is written as '{}'", kOpenApiOutput,
                                      api.id, *api.path, joined_clauses(path.changes), path.text));
     auto [same, fresh] = path_of_shape.try_emplace(path.shape, path);
     if (!fresh && same->second.text != path.text) {
       warnings.push_back(fmt::format("{}: api '{}' has the path '{}', which OpenAPI reads as the path '{}' (only "
                                      "the template names differ); it is written under '{}'",
-                                     kOutput, api.id, path.text, same->second.text, same->second.text));
+                                     kOpenApiOutput, api.id, path.text, same->second.text, same->second.text));
       path = same->second;
     }
     operations.push_back({key, std::move(path.text), std::move(path.parameters), std::move(route->method)});
@@ -137,7 +137,7 @@ std::map<std::string, std::string, std::less<>> scheme_keys(const Model& model, 
   for (std::string_view name : odd) {
     std::string& written = keys.find(name)->second;
     written = taken.claim(component_name(name, "scheme"));
-    warnings.push_back(fmt::format("{}: auth scheme '{}' is no valid component name; it is written as '{}'", kOutput,
+    warnings.push_back(fmt::format("{}: auth scheme '{}' is no valid component name; it is written as '{}'", kOpenApiOutput,
                                    name, written));
   }
   return keys;
@@ -268,11 +268,11 @@ Result<JsonValue> build_openapi_document(const Model& model, std::vector<std::st
   for (const Operation& operation : operations) operation_apis.push_back(operation.api);
   const DocumentNames names{DistinctIds(model, operation_apis), DistinctIds(model, dtos),
                             scheme_keys(model, apis, warnings)};
-  for (std::string& warning : names.operations.warnings(kOutput, [](std::string_view name) {
+  for (std::string& warning : names.operations.warnings(kOpenApiOutput, [](std::string_view name) {
          return fmt::format("operationId '{}' (operation ids are unique)", name);
        }))
     warnings.push_back(std::move(warning));
-  for (std::string& warning : names.schemas.warnings(kOutput, [](std::string_view name) {
+  for (std::string& warning : names.schemas.warnings(kOpenApiOutput, [](std::string_view name) {
          return fmt::format("schema '{}' (schema names are unique)", name);
        }))
     warnings.push_back(std::move(warning));
@@ -285,7 +285,7 @@ Result<JsonValue> build_openapi_document(const Model& model, std::vector<std::st
   JsonValue schemas = JsonValue::object();
   for (DtoKey key : dtos) {
     const DtoRecord& dto = model.dtos.get(key);
-    warn_repeated_enum_values(kOutput, "dto", dto.id, dto.fields, warnings);
+    warn_repeated_enum_values(kOpenApiOutput, "dto", dto.id, dto.fields, warnings);
     schemas.set(names.schemas.name_of(key), openapi_dto_schema(dto.fields));
   }
   JsonValue components = JsonValue::object();

@@ -6,12 +6,12 @@ namespace trovlet {
 
 namespace {
 
-struct TypeForm {
+struct OpenApiTypeForm {
   const char* type;
   const char* format;  // null: none
 };
 
-TypeForm type_form(ColumnTypeKind kind) {
+OpenApiTypeForm openapi_type_form(ColumnTypeKind kind) {
   switch (kind) {
     case ColumnTypeKind::Int: return {"integer", "int64"};
     case ColumnTypeKind::String: return {"string", nullptr};
@@ -28,7 +28,7 @@ TypeForm type_form(ColumnTypeKind kind) {
 }  // namespace
 
 JsonValue openapi_property_schema(const ColumnDef& field) {
-  const TypeForm form = type_form(field.column_type.kind);
+  const OpenApiTypeForm form = openapi_type_form(field.column_type.kind);
   JsonValue property = JsonValue::object();
   property.set("type", form.type);
   if (form.format) property.set("format", form.format);

@@ -214,7 +214,7 @@ constexpr std::array<std::string_view, 5> kSequenceCommandWords = {"caption", "f
 constexpr std::array<std::string_view, 2> kRemoveCommandWords = {"remove", "restore"};
 
 template <size_t A, size_t B>
-constexpr std::array<std::string_view, A + B> joined(const std::array<std::string_view, A>& a,
+constexpr std::array<std::string_view, A + B> concatenated(const std::array<std::string_view, A>& a,
                                                      const std::array<std::string_view, B>& b) {
   std::array<std::string_view, A + B> out{};
   for (size_t i = 0; i < A; ++i) out[i] = a[i];
@@ -222,7 +222,7 @@ constexpr std::array<std::string_view, A + B> joined(const std::array<std::strin
   return out;
 }
 // allowmixing: the description diagram's words and the class diagram's.
-constexpr auto kMixedDescriptionCommandWords = joined(kDescriptionCommandWords, kRemoveCommandWords);
+constexpr auto kMixedDescriptionCommandWords = concatenated(kDescriptionCommandWords, kRemoveCommandWords);
 
 }  // namespace
 

@@ -4,14 +4,12 @@
 
 #include "core/state/analyze.h"
 #include "emit/state_report/state_texts.h"
+#include "support/ascii_case.h"
 #include "support/unique_names.h"
 
 namespace trovlet {
 
 namespace {
-
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A present value reads as the type of its column's SQL-ish type name.
 std::string_view present_type_text(const std::optional<std::string>& type_text) {

@@ -66,7 +66,7 @@ struct StepUpdates {
   friend bool operator==(const StepUpdates&, const StepUpdates&) = default;
 };
 
-StepUpdates joined(const PairList& sets, const PairList& comparisons, std::vector<TlaConstraint> constraints,
+StepUpdates joined_updates(const PairList& sets, const PairList& comparisons, std::vector<TlaConstraint> constraints,
                    std::set<std::string> written) {
   StepUpdates step{sets.pairs(), std::move(constraints), std::move(written)};
   step.pairs.insert(step.pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
@@ -262,7 +262,7 @@ class EntityActions {
         note_written(*effect, written);
         effects_.add(*effect, comparisons, constraints);
       }
-    return joined(sets, comparisons, std::move(constraints), std::move(written));
+    return joined_updates(sets, comparisons, std::move(constraints), std::move(written));
   }
 
   // What a transition raised by `raiser` sets besides the status: the
@@ -468,7 +468,7 @@ class EntityActions {
       }
 
     for (auto& [key, found] : groups) {
-      const StepUpdates step = joined(found.sets, found.comparisons, found.constraints, found.written);
+      const StepUpdates step = joined_updates(found.sets, found.comparisons, found.constraints, found.written);
       // A group exists once one of its effects reaches a variable.
       if (!reaches_variable(step)) continue;
       std::string suffix = key;

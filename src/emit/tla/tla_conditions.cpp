@@ -15,12 +15,6 @@ namespace {
 
 Error not_an_axis(std::string_view column) { return Error(fmt::format("column `{}` is not a TLA state axis", column)); }
 
-// A column that has a variable, but not one the comparison can use: a
-// nullable column compared with an integer, a Bool with null.
-Error wrong_axis(std::string_view column) {
-  return Error(fmt::format("column `{}` has no TLA state axis for this comparison", column));
-}
-
 const TlaTerm* find_term(const EntityTerms& terms, std::string_view column) {
   auto it = terms.find(column);
   return it == terms.end() ? nullptr : &it->second;
@@ -49,6 +43,10 @@ Result<CrossTerm> cross_term(EntityKey key, const std::string& column, const Exp
 std::string join_atoms(const std::vector<std::string>& texts) { return fmt::format("{}", fmt::join(texts, " /\\ ")); }
 
 }  // namespace
+
+Error tla_wrong_axis(std::string_view column) {
+  return Error(fmt::format("column `{}` has no TLA state axis for this comparison", column));
+}
 
 std::string tla_string_literal(const EffectValue& value) {
   struct Visitor {
@@ -190,7 +188,7 @@ Result<std::string> tla_equality_atom(const std::string& column, const EffectVal
   const TlaTerm* term = find_term(terms, column);
   if (!term) return not_an_axis(column);
   std::optional<std::string> text = tla_value_atom(*term, value);
-  if (!text) return wrong_axis(column);
+  if (!text) return tla_wrong_axis(column);
   return std::move(*text);
 }
 
@@ -215,7 +213,7 @@ Result<std::string> tla_comparison_atom(const ComparisonProposition& comparison,
     right = tla_literal_term(comparison_rhs_text(comparison.rhs));
   }
   std::optional<std::string> text = tla_compare_terms(*left, comparison.op, right);
-  if (!text) return wrong_axis(comparison.column);
+  if (!text) return tla_wrong_axis(comparison.column);
   return std::move(*text);
 }
 
@@ -257,7 +255,7 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
       Result<CrossTerm> term = cross_term(value->entity, value->column, exported, scope, model);
       if (!term) return std::move(term).error();
       std::optional<std::string> text = tla_value_atom(*term, value->value);
-      if (!text) return wrong_axis(value->column);
+      if (!text) return tla_wrong_axis(value->column);
       texts.push_back(std::move(*text));
       continue;
     }
@@ -275,7 +273,7 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
       right = tla_literal_term("now");
     }
     std::optional<std::string> text = tla_compare_terms(*left, compare.op, right);
-    if (!text) return wrong_axis(compare.column);
+    if (!text) return tla_wrong_axis(compare.column);
     texts.push_back(std::move(*text));
   }
   return join_atoms(texts);

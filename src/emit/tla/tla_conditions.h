@@ -23,6 +23,10 @@ class TlaNameTable;
 // "present" quoted.
 std::string tla_string_literal(const EffectValue& value);
 
+// The failure for a column that has a variable, but not one the comparison
+// can use: a nullable column compared with an integer, a Bool with null.
+Error tla_wrong_axis(std::string_view column);
+
 // "<", ">", "<=", ">=", "=", "#".
 std::string_view tla_operator(CmpOp op);
 

@@ -46,6 +46,8 @@ namespace {
 using tla_text::closing;
 using tla_text::is_ident_char;
 using tla_text::is_ident_start;
+using tla_text::kClock;
+using tla_text::meets;
 using tla_text::mentions;
 using tla_text::Mentions;
 using tla_text::Names;
@@ -84,10 +86,6 @@ bool never_empty(std::string_view set, const Names& variables) {
   }
   const bool name = std::all_of(set.begin(), set.end(), is_ident_char) && is_ident_start(set.front());
   return name && set.ends_with("_Ids") && !variables.count(set);
-}
-
-bool meets(const Names& a, const Names& b) {
-  return std::any_of(a.begin(), a.end(), [&](const std::string& name) { return b.count(name) > 0; });
 }
 
 void add_all(Names& into, const Names& from, bool& grew) {
@@ -336,9 +334,6 @@ ActionShape shape_of(const TlaAction& action, const Names& variables, const Name
   }
   return shape;
 }
-
-// The clock's variable, which the renderer adds where the model uses it.
-constexpr std::string_view kClock = "now";
 
 // Every text of the module but the actions', for the roots and the check.
 std::vector<const std::string*> checked_texts(const TlaModel& model) {

@@ -467,7 +467,7 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
 // in all, apart from the combinations. Where creators drive comparisons,
 // the combinations are those of each state with the values its
 // comparisons allow.
-void write_init(const TlaBuildContext& context, const std::vector<StartingState>& states, const EntityRecord& record,
+void write_entity_init(const TlaBuildContext& context, const std::vector<StartingState>& states, const EntityRecord& record,
                 TlaEntity& entity) {
   std::vector<size_t> differing;
   for (size_t i = 0; i < entity.variables.size(); ++i) {
@@ -793,12 +793,12 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   for (size_t i = 0; entity.made && i < entity.variables.size(); ++i)
     entity.unmade.push_back(entity.variables[i].name == *entity.made ? "FALSE" : not_made.values[i].front());
   if (created) {
-    write_init(context, {not_made}, record, entity);
+    write_entity_init(context, {not_made}, record, entity);
   } else {
     // Deleted but never created: every instance exists from the start.
     StartingState start = at_the_start(std::move(starts.defaults));
     if (entity.made) start.values.back() = {"TRUE"};
-    write_init(context, {start}, record, entity);
+    write_entity_init(context, {start}, record, entity);
   }
 
   EntityTerms terms;

@@ -51,11 +51,11 @@ namespace trovlet {
 
 namespace {
 
+using tla_text::kClock;
+using tla_text::meets;
 using tla_text::mentions;
 using tla_text::Mentions;
 using tla_text::Names;
-
-constexpr std::string_view kClock = "now";
 
 // An action as the fair cone sees it: what it writes, and every variable
 // any conjunct of it reads or primes.
@@ -65,7 +65,7 @@ struct FairShape {
   Names touches;
 };
 
-FairShape shape_of(TlaAction& action, const Names& variables, const Names& frame) {
+FairShape fair_shape_of(TlaAction& action, const Names& variables, const Names& frame) {
   FairShape shape{&action, {}, {}};
   for (const std::string& name : variables)
     if (!frame.count(name) && name != kClock) shape.writes.insert(name);
@@ -77,10 +77,6 @@ FairShape shape_of(TlaAction& action, const Names& variables, const Names& frame
       shape.touches.insert(found.primed.begin(), found.primed.end());
     }
   return shape;
-}
-
-bool meets(const Names& a, const Names& b) {
-  return std::any_of(a.begin(), a.end(), [&](const std::string& name) { return b.count(name) > 0; });
 }
 
 }  // namespace
@@ -95,8 +91,8 @@ std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model) {
   // Each action with its frame, as the renderer writes it.
   std::vector<FairShape> shapes;
   for (TlaEntity& own : model.entities)
-    for (TlaAction& action : own.actions) shapes.push_back(shape_of(action, variables, tla_frame(model, &own, action)));
-  for (TlaAction& step : model.steps) shapes.push_back(shape_of(step, variables, tla_frame(model, nullptr, step)));
+    for (TlaAction& action : own.actions) shapes.push_back(fair_shape_of(action, variables, tla_frame(model, &own, action)));
+  for (TlaAction& step : model.steps) shapes.push_back(fair_shape_of(step, variables, tla_frame(model, nullptr, step)));
 
   Names kept;
   Names action_names;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "support/ascii_case.h"
 #include "support/utf8.h"
 
 namespace trovlet {
@@ -35,9 +36,6 @@ constexpr std::string_view kConfigKeywords[] = {
     "CONSTRAINTS",    "ALIAS",     "POSTCONDITION", "ACTION_CONSTRAINT", "ACTION_CONSTRAINTS",
     "CHECK_DEADLOCK",
 };
-
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool reads_as_identifier(std::string_view name) {
   if (name.empty() || is_ascii_digit(name.front())) return false;

@@ -16,7 +16,7 @@ void line(std::string& out, std::string_view text) {
   out += '\n';
 }
 
-std::string joined(const std::vector<std::string>& names, std::string_view separator) {
+std::string join_names(const std::vector<std::string>& names, std::string_view separator) {
   return fmt::format("{}", fmt::join(names, separator));
 }
 
@@ -208,7 +208,7 @@ void write_body(std::string& out, const TlaModel& model, const TlaAction& action
     std::vector<std::string> bound;
     for (const TlaBinder& binder : action.binders)
       bound.push_back(fmt::format("{} \\in {}", binder.variable, binder.id_set));
-    line(out, fmt::format("{}\\E {}:", head, joined(bound, ", ")));
+    line(out, fmt::format("{}\\E {}:", head, join_names(bound, ", ")));
   }
   for (const std::string& conjunct : first) line(out, fmt::format("{}/\\ {}", indent, conjunct));
   for (const std::string& guard : action.guards) line(out, fmt::format("{}/\\ {}", indent, guard));
@@ -293,7 +293,7 @@ struct FairStep {
   std::vector<FairAction> forced;
 };
 
-std::vector<FairStep> fair_steps(const TlaModel& model) {
+std::vector<FairStep> fair_step_actions(const TlaModel& model) {
   std::vector<FairStep> steps;
   for (const TlaFairStep& fair : model.fair_steps) {
     FairStep step{&fair, {}, {}};
@@ -340,7 +340,7 @@ void write_disjunction(std::string& out, const TlaModel& model, std::string_view
   if (!rows.empty()) {
     std::vector<std::string> parameters;
     for (const TlaFairRow& row : rows) parameters.push_back(row.parameter);
-    head += "(" + joined(parameters, ", ") + ")";
+    head += "(" + join_names(parameters, ", ") + ")";
   }
   // Each disjunct: a name, or an action and the conjuncts that put it on the rows.
   struct Disjunct {
@@ -390,7 +390,7 @@ void write_spec(std::string& out, const TlaModel& model) {
     return;
   }
   std::vector<std::string> conjuncts;
-  const std::vector<FairStep> steps = fair_steps(model);
+  const std::vector<FairStep> steps = fair_step_actions(model);
   if (!steps.empty())
     line(out, "\\* each use case's whole step, on each row it works on: every action that is a run of it");
   for (const FairStep& step : steps) {
@@ -402,8 +402,8 @@ void write_spec(std::string& out, const TlaModel& model) {
         bound.push_back(fmt::format("{} \\in {}", row.parameter, row.id_set));
         parameters.push_back(row.parameter);
       }
-      quantifier = fmt::format("\\A {}: ", joined(bound, ", "));
-      arguments = "(" + joined(parameters, ", ") + ")";
+      quantifier = fmt::format("\\A {}: ", join_names(bound, ", "));
+      arguments = "(" + join_names(parameters, ", ") + ")";
     }
     const std::string run = step.names->name + arguments;
     const std::string forced = step.names->forced + arguments;
@@ -475,7 +475,7 @@ void tla_unchanged_clause(std::string& out, const std::vector<std::string>& name
   if (names.size() == 1)
     line(out, fmt::format("{}/\\ UNCHANGED {}", indent, names.front()));
   else
-    line(out, fmt::format("{}/\\ UNCHANGED <<{}>>", indent, joined(names, ", ")));
+    line(out, fmt::format("{}/\\ UNCHANGED <<{}>>", indent, join_names(names, ", ")));
 }
 
 std::string render_tla_module(std::string_view module_name, const TlaModel& model,
@@ -487,12 +487,12 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
   write_warnings(out, warnings, model.notes);
   if (!model.left_out.empty()) {
     line(out,
-         "\\* Left out: what no rule or property reads, directly or through a step: " + joined(model.left_out, ", "));
+         "\\* Left out: what no rule or property reads, directly or through a step: " + join_names(model.left_out, ", "));
     out += '\n';
   }
   if (!model.loose_left_out.empty()) {
-    line(out, "\\* Looser than the model: steps read " + joined(model.loose_left_out, ", ") + ", left out here;");
-    line(out, "\\* " + (model.loosened.empty() ? std::string("no action") : joined(model.loosened, ", ")) +
+    line(out, "\\* Looser than the model: steps read " + join_names(model.loose_left_out, ", ") + ", left out here;");
+    line(out, "\\* " + (model.loosened.empty() ? std::string("no action") : join_names(model.loosened, ", ")) +
                   " run here whatever those hold, and weak fairness forces none of their use cases.");
     line(out, "\\* What holds here holds in the model; a counterexample here may be no run of it.");
     out += '\n';
@@ -506,7 +506,7 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
     out += '\n';
   }
   write_constants(out, model);
-  const std::string variable_list = joined(variables, ", ");
+  const std::string variable_list = join_names(variables, ", ");
   if (!variables.empty()) {
     line(out, "VARIABLES " + variable_list);
     out += '\n';

@@ -32,10 +32,6 @@ Result<const TemporalTerm*> resolve_column(const TemporalColumns& columns, const
   return Error(fmt::format("unresolved column `{}` in temporal property", column));
 }
 
-Error wrong_axis(std::string_view column) {
-  return Error(fmt::format("column `{}` has no TLA state axis for this comparison", column));
-}
-
 Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& columns, std::vector<size_t>* used) {
   Result<const TemporalTerm*> left = resolve_column(columns, atom.entity, atom.column);
   if (!left) return std::move(left).error();
@@ -43,7 +39,7 @@ Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& c
   const TlaTerm& term = (*left)->term;
   if (const auto* value = std::get_if<TemporalRhs::Value>(&atom.rhs.value)) {
     std::optional<std::string> text = tla_value_atom(term, value->value);
-    if (!text) return wrong_axis(atom.column);
+    if (!text) return tla_wrong_axis(atom.column);
     // `!=` with a value: the value is not held. Each atom is one equality or
     // inequality of the term.
     if (atom.op == CmpOp::Ne) {
@@ -55,7 +51,7 @@ Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& c
     return std::move(*text);
   }
   if (const auto* integer = std::get_if<TemporalRhs::Int>(&atom.rhs.value)) {
-    if (term.kind != TlaVarKind::Int) return wrong_axis(atom.column);
+    if (term.kind != TlaVarKind::Int) return tla_wrong_axis(atom.column);
     return tla_compare_text(term, atom.op, std::to_string(integer->value));
   }
   const auto& column = std::get<TemporalRhs::Column>(atom.rhs.value);
@@ -63,7 +59,7 @@ Result<std::string> atom_text(const TemporalAtom& atom, const TemporalColumns& c
   if (!right) return std::move(right).error();
   if (used) used->push_back((*right)->entity);
   std::optional<std::string> text = tla_compare_terms(term, atom.op, (*right)->term);
-  if (!text) return wrong_axis(atom.column);
+  if (!text) return tla_wrong_axis(atom.column);
   return std::move(*text);
 }
 

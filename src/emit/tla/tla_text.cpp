@@ -24,6 +24,10 @@ size_t string_end(std::string_view text, size_t at) {
   return text.size();
 }
 
+bool meets(const Names& a, const Names& b) {
+  return std::any_of(a.begin(), a.end(), [&](const std::string& name) { return b.count(name) > 0; });
+}
+
 Mentions mentions(std::string_view text, const Names& variables) {
   Mentions found;
   for (size_t i = 0; i < text.size();) {

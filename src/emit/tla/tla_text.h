@@ -13,6 +13,12 @@ namespace trovlet::tla_text {
 
 using Names = std::set<std::string, std::less<>>;
 
+// The clock's variable, which the renderer adds where the model uses it.
+inline constexpr std::string_view kClock = "now";
+
+// Whether the two sets share a name.
+bool meets(const Names& a, const Names& b);
+
 bool is_ident_start(char c);
 bool is_ident_char(char c);
 

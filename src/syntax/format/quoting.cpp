@@ -2,14 +2,12 @@
 
 #include <optional>
 
+#include "support/ascii_case.h"
 #include "syntax/token.h"
 
 namespace trovlet {
 
 namespace {
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_word_shape(std::string_view text) {
   if (text.empty() || !(is_ascii_letter(text[0]) || text[0] == '_')) return false;
