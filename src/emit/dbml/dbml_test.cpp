@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/testing/statement_tables.h"
+
 namespace trovlet {
 namespace {
 
@@ -51,6 +53,29 @@ TEST(Dbml, NoteTextEveryDialectReadsAsText) {
 
 // A text default that not every dialect would read as that same text gets
 // no default setting (the caller keeps it in the note).
+// A table's note trims only ASCII white space around the description: a
+// no-break space is the writer's, and stays.
+TEST(Dbml, TableNoteTrimsAsciiSpaceOnly) {
+  struct Case {
+    std::string description;
+    std::string note;  // the Table line's setting; empty for none
+  };
+  const Case cases[] = {
+      {"  Someone who buys \t", " [note: 'Order: Someone who buys']"},
+      {"\xC2\xA0kept\xC2\xA0 ", " [note: 'Order: \xC2\xA0kept\xC2\xA0']"},
+      {" \t ", " [note: 'Order']"},
+  };
+  for (const Case& c : cases) {
+    const testing::BuiltModel built =
+        testing::build_text("entity Order \"Order\"\n  description \"" + c.description + "\"\n{ id: Int @pk }\n");
+    ASSERT_EQ(built.diagnostics, "") << c.description;
+    const std::string text = export_dbml(built.build.model).text;
+    const size_t line = text.find("Table ");
+    ASSERT_NE(line, std::string::npos) << text;
+    EXPECT_EQ(text.substr(line, text.find(" {", line) - line), "Table Order" + c.note) << c.description;
+  }
+}
+
 TEST(Dbml, TextDefaultsEveryDialectReadsAlike) {
   const ColumnType text{.kind = ColumnTypeKind::String, .variants = {}};
   struct Case {
