@@ -33,7 +33,8 @@ std::string mermaid_event_flow(const Model& model, const EmitOptions& options) {
   for (const EventFlowLine& line : diagram.lines) {
     switch (line.kind) {
       case EventFlowLineKind::Node:
-        mermaid_shaped_node(out, line.alias, event_flow_mermaid_shape(line.node_kind), icon_label(line.node_kind, line.label));
+        mermaid_shaped_node(out, line.alias, event_flow_mermaid_shape(line.node_kind),
+                            icon_label(line.node_kind, line.label));
         break;
       case EventFlowLineKind::Raises:
         mermaid_edge_line(out, line.alias, ArrowClass::Dotted, "raises", line.target);

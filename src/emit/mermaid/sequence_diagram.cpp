@@ -11,7 +11,8 @@ namespace {
 constexpr std::string_view kUnlinkedNote =
     "FK\u975E\u9023\u7D50 \u2014 \u5225TX\uFF1FAPI\u5883\u754C\u3067\u660E\u793A\u3092";
 
-void mermaid_participant_lines(TextWriter& out, std::string_view keyword, const std::vector<SequenceParticipant>& list) {
+void mermaid_participant_lines(TextWriter& out, std::string_view keyword,
+                               const std::vector<SequenceParticipant>& list) {
   for (const SequenceParticipant& p : list)
     out.format_line("{} {} as {}", keyword, p.name, mermaid_sequence_text(icon_label(p.node.kind, p.label)));
 }

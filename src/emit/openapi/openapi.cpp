@@ -137,8 +137,8 @@ std::map<std::string, std::string, std::less<>> scheme_keys(const Model& model, 
   for (std::string_view name : odd) {
     std::string& written = keys.find(name)->second;
     written = taken.claim(component_name(name, "scheme"));
-    warnings.push_back(fmt::format("{}: auth scheme '{}' is no valid component name; it is written as '{}'", kOpenApiOutput,
-                                   name, written));
+    warnings.push_back(fmt::format("{}: auth scheme '{}' is no valid component name; it is written as '{}'",
+                                   kOpenApiOutput, name, written));
   }
   return keys;
 }

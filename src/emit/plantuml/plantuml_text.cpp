@@ -215,7 +215,7 @@ constexpr std::array<std::string_view, 2> kRemoveCommandWords = {"remove", "rest
 
 template <size_t A, size_t B>
 constexpr std::array<std::string_view, A + B> concatenated(const std::array<std::string_view, A>& a,
-                                                     const std::array<std::string_view, B>& b) {
+                                                           const std::array<std::string_view, B>& b) {
   std::array<std::string_view, A + B> out{};
   for (size_t i = 0; i < A; ++i) out[i] = a[i];
   for (size_t i = 0; i < B; ++i) out[A + i] = b[i];

@@ -67,7 +67,7 @@ struct StepUpdates {
 };
 
 StepUpdates joined_updates(const PairList& sets, const PairList& comparisons, std::vector<TlaConstraint> constraints,
-                   std::set<std::string> written) {
+                           std::set<std::string> written) {
   StepUpdates step{sets.pairs(), std::move(constraints), std::move(written)};
   step.pairs.insert(step.pairs.end(), comparisons.pairs().begin(), comparisons.pairs().end());
   return step;

@@ -467,8 +467,8 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
 // in all, apart from the combinations. Where creators drive comparisons,
 // the combinations are those of each state with the values its
 // comparisons allow.
-void write_entity_init(const TlaBuildContext& context, const std::vector<StartingState>& states, const EntityRecord& record,
-                TlaEntity& entity) {
+void write_entity_init(const TlaBuildContext& context, const std::vector<StartingState>& states,
+                       const EntityRecord& record, TlaEntity& entity) {
   std::vector<size_t> differing;
   for (size_t i = 0; i < entity.variables.size(); ++i) {
     const TlaVariable& variable = entity.variables[i];

@@ -91,7 +91,8 @@ std::vector<std::string> reduce_tla_to_fair_cone(TlaModel& model) {
   // Each action with its frame, as the renderer writes it.
   std::vector<FairShape> shapes;
   for (TlaEntity& own : model.entities)
-    for (TlaAction& action : own.actions) shapes.push_back(fair_shape_of(action, variables, tla_frame(model, &own, action)));
+    for (TlaAction& action : own.actions)
+      shapes.push_back(fair_shape_of(action, variables, tla_frame(model, &own, action)));
   for (TlaAction& step : model.steps) shapes.push_back(fair_shape_of(step, variables, tla_frame(model, nullptr, step)));
 
   Names kept;

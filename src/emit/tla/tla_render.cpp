@@ -486,8 +486,8 @@ std::string render_tla_module(std::string_view module_name, const TlaModel& mode
   out += '\n';
   write_warnings(out, warnings, model.notes);
   if (!model.left_out.empty()) {
-    line(out,
-         "\\* Left out: what no rule or property reads, directly or through a step: " + join_names(model.left_out, ", "));
+    line(out, "\\* Left out: what no rule or property reads, directly or through a step: " +
+                  join_names(model.left_out, ", "));
     out += '\n';
   }
   if (!model.loose_left_out.empty()) {
