@@ -605,7 +605,9 @@ class TlaDifferential : public TempDirTest {
         if (!runs[i].fatal.empty()) continue;
         ProcessRequest request;
         request.program = kTlaTools / "tlc";
-        request.args = {"-workers", "1", "-metadir", (runs[i].directory / "states").string(),
+        // No trace-exploration module: TLC would parse its trace modules for
+        // it at every start.
+        request.args = {"-workers", "1", "-noGenerateSpecTE", "-metadir", (runs[i].directory / "states").string(),
                         "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
         // The runs are checked once every state is found, so that a broken
         // property does not stop TLC before the report of each rule.

@@ -367,6 +367,10 @@ TEST_F(KeptTlcOutput, RealTlcShowsTheBreakingState) {
   EXPECT_EQ(output.find("Parsing file /tmp/tlc-"), std::string::npos) << output;
   EXPECT_EQ(output.find("Picked up"), std::string::npos) << output;
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+  // Nor does it name a trace-exploration module, which would have gone with
+  // that folder; TLC parsed no trace module for one either.
+  for (const char* gone : {"Trace exploration spec path", "_TTrace_", "_TLCTrace.tla"})
+    EXPECT_EQ(output.find(gone), std::string::npos) << gone << " in\n" << output;
 }
 
 // With the real TLC, without --out, every rule checked to its end: the run
@@ -480,14 +484,16 @@ TEST_F(VerifyJobs, TakeTheCoresTheProcessMayUse) {
   ASSERT_FALSE(one.empty());
   EXPECT_EQ(verify_on(one, "panels.trov"), (std::vector<std::string>{"1", "1", "1"}));
   verify_on(one, "large.trov");
-  EXPECT_NE(kept("TrovSpec.tlc.out").find("args: -config TrovSpec.cfg TrovSpec.tla\n"), std::string::npos)
+  EXPECT_NE(kept("TrovSpec.tlc.out").find("args: -config TrovSpec.cfg TrovSpec.tla -noGenerateSpecTE\n"),
+            std::string::npos)
       << kept("TrovSpec.tlc.out");
 
   const std::string two = processors(2);
   if (two.empty()) GTEST_SKIP() << "this test may run on one processor only";
   for (const std::string& count : verify_on(two, "panels.trov")) EXPECT_TRUE(count == "1" || count == "2") << count;
   verify_on(two, "large.trov");
-  EXPECT_NE(kept("TrovSpec.tlc.out").find("args: -config TrovSpec.cfg TrovSpec.tla -workers 2\n"), std::string::npos)
+  EXPECT_NE(kept("TrovSpec.tlc.out").find("args: -config TrovSpec.cfg TrovSpec.tla -workers 2 -noGenerateSpecTE\n"),
+            std::string::npos)
       << kept("TrovSpec.tlc.out");
 }
 

@@ -89,6 +89,12 @@ ProcessRequest tlc_request(const std::string& tlc, const std::filesystem::path& 
     request.args.push_back("-workers");
     request.args.push_back(std::to_string(workers));
   }
+  // TLC would otherwise parse its trace modules at every start, a tenth of
+  // a small run's processor time, to write a trace-exploration module after
+  // a counterexample: a file in a folder that goes with the run, which its
+  // kept output then named. Last, so that the arguments before it keep
+  // their places (the tests' stand-in TLC finds the module by its place).
+  request.args.push_back("-noGenerateSpecTE");
   request.cwd = directory;
   request.env.push_back(java_options(directory, start));
   if (time_limit) request.time_limit = *time_limit;

@@ -47,7 +47,8 @@ await checkerMain('SANY and TLC (tla2tools 2.20)', async (items) => {
     copyFileSync(item.cfg, path.join(stage, config));
     const tlc = await run(
       path.join(tools, 'tlc'),
-      ['-workers', '1', '-metadir', path.join(stage, 'states'), '-config', config, module],
+      // No trace-exploration module, whose trace modules TLC would parse at every start.
+      ['-workers', '1', '-noGenerateSpecTE', '-metadir', path.join(stage, 'states'), '-config', config, module],
       { cwd: stage, timeoutMs: TLC_TIME_LIMIT_MS },
     );
     if (!tlc.timedOut && TLC_ACCEPTED.has(tlc.status)) return null;
