@@ -69,6 +69,17 @@ fs::path locate_java(const PlantUmlSearch& search) {
   return "java";
 }
 
+// Options the user gives every JVM: the launcher's and the JVM's own
+// variables. Where one is set the JVM starts as the user chose, since our
+// options could clash with theirs (two collectors refuse to start).
+bool user_java_options() {
+  for (const char* name : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PlantUmlSearch plantuml_search_from_environment() {
@@ -103,15 +114,17 @@ Result<std::string> PlantUmlRenderer::render(std::string_view text, bool png) co
   // what keeps model text from asking in the first place.
   // A heap bound, and an end at the first allocation past it: PlantUML
   // would otherwise catch the error and draw it as a picture.
-  request.args = {fmt::format("-Xmx{}m", limits_.heap_mib),
-                  "-XX:+ExitOnOutOfMemoryError",
-                  "-DPLANTUML_SECURITY_PROFILE=SANDBOX",
-                  "-jar",
-                  jar_.string(),
-                  png ? "-tpng" : "-tsvg",
-                  "-pipe",
-                  "-charset",
-                  "UTF-8"};
+  request.args = {fmt::format("-Xmx{}m", limits_.heap_mib), "-XX:+ExitOnOutOfMemoryError"};
+  // A small diagram is drawn in a second or two, most of it Java's start
+  // and its optimising compiler's work, which so short a run never repays:
+  // with the quick compiler alone, in one thread, and the serial collector,
+  // the examples' diagram took half the processor time and two thirds of
+  // the wall time. A large one runs long enough to repay it (at 70 KB the
+  // quick compiler alone took 40 % longer).
+  if (text.size() <= kSmallPlantUmlText && !user_java_options())
+    request.args.insert(request.args.end(), {"-XX:TieredStopAtLevel=1", "-XX:CICompilerCount=1", "-XX:+UseSerialGC"});
+  request.args.insert(request.args.end(), {"-DPLANTUML_SECURITY_PROFILE=SANDBOX", "-jar", jar_.string(),
+                                           png ? "-tpng" : "-tsvg", "-pipe", "-charset", "UTF-8"});
   request.time_limit = limits_.time;
   request.env = {"PLANTUML_SECURITY_PROFILE=SANDBOX"};
   request.stdin_text = std::string(text);

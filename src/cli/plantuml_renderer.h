@@ -6,6 +6,7 @@
 // operating-system error as its cause), "plantuml took longer than {} s; ..."
 // and "plantuml ran out of memory: ...".
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,14 +26,22 @@ class DiagramRenderer {
   virtual Result<std::string> render(std::string_view text, bool png) const = 0;
 };
 
+// The largest diagram text (bytes) drawn by a JVM set for a short run.
+inline constexpr size_t kSmallPlantUmlText = 16 * 1024;
+
 class PlantUmlRenderer final : public DiagramRenderer {
  public:
   PlantUmlRenderer(std::filesystem::path java, std::filesystem::path jar)
       : java_(std::move(java)), jar_(std::move(jar)) {}
 
-  // java -Xmx{heap}m -XX:+ExitOnOutOfMemoryError -jar {jar} -tsvg|-tpng
-  // -pipe -charset UTF-8, the text on its input; stopped, with Graphviz and
-  // whatever else it started, once it has run past the time limit.
+  // java -Xmx{heap}m -XX:+ExitOnOutOfMemoryError [short-run options]
+  // -DPLANTUML_SECURITY_PROFILE=SANDBOX -jar {jar} -tsvg|-tpng -pipe
+  // -charset UTF-8, the text on its input; stopped, with Graphviz and
+  // whatever else it started, once it has run past the time limit. The
+  // short-run options (the quick compiler alone, in one thread, and the
+  // serial collector) are for a text of at most kSmallPlantUmlText bytes,
+  // unless the user gives Java options of their own (JAVA_TOOL_OPTIONS,
+  // _JAVA_OPTIONS, JDK_JAVA_OPTIONS).
   Result<std::string> render(std::string_view text, bool png) const override;
 
   const std::filesystem::path& java() const { return java_; }

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "support/file_io.h"
 #include "support/process.h"
@@ -104,14 +108,58 @@ TEST_F(PlantUmlRendererTest, ExitStatusAndErrorOutputOfAFailedRun) {
   Result<std::string> image = renderer.render("@startuml\n@enduml\n", true);
   ASSERT_FALSE(image.ok());
   EXPECT_EQ(image.error().message(),
-            "plantuml exited with status 200:\nargs: -Xmx256m -XX:+ExitOnOutOfMemoryError "
-            "-DPLANTUML_SECURITY_PROFILE=SANDBOX -jar /x/plantuml.jar -tpng -pipe -charset UTF-8\nprofile: SANDBOX\n");
+            "plantuml exited with status 200:\nargs: -Xmx256m -XX:+ExitOnOutOfMemoryError -XX:TieredStopAtLevel=1 "
+            "-XX:CICompilerCount=1 -XX:+UseSerialGC -DPLANTUML_SECURITY_PROFILE=SANDBOX -jar /x/plantuml.jar -tpng "
+            "-pipe -charset UTF-8\nprofile: SANDBOX\n");
 
   const fs::path killed = file("killed", "#!/bin/sh\nkill -9 $$\n");
   ASSERT_EQ(::chmod(killed.c_str(), 0755), 0);
   image = PlantUmlRenderer(killed, "/x/plantuml.jar").render("", false);
   ASSERT_FALSE(image.ok());
   EXPECT_EQ(image.error().message(), "plantuml exited with status -1:\n");
+}
+
+// The JVM options between the heap's and the jar's: a short run's for a
+// small text, none for a large one or where the user sets Java options.
+TEST_F(PlantUmlRendererTest, ShortRunOptionsForASmallTextUnlessTheUserSetsJavasOwn) {
+  const char* const kNames[] = {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS"};
+  std::vector<std::optional<std::string>> before;
+  for (const char* name : kNames) {
+    const char* value = std::getenv(name);
+    before.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    unsetenv(name);
+  }
+  const fs::path java = file("java", "#!/bin/sh\ncat >/dev/null\necho \"$*\" >&2\nexit 1\n");
+  ASSERT_EQ(::chmod(java.c_str(), 0755), 0);
+  PlantUmlRenderer renderer(java, "/x/plantuml.jar");
+  renderer.set_limits({std::chrono::seconds(60), 256});
+  const std::string quick = "-XX:TieredStopAtLevel=1 -XX:CICompilerCount=1 -XX:+UseSerialGC ";
+  const struct {
+    size_t size;
+    const char* variable;  // set to `value` for the run
+    const char* value;
+    bool short_run;
+  } kCases[] = {
+      {100, nullptr, nullptr, true},
+      {kSmallPlantUmlText, nullptr, nullptr, true},
+      {kSmallPlantUmlText + 1, nullptr, nullptr, false},
+      {100, "JAVA_TOOL_OPTIONS", "-Xss2m", false},
+      {100, "_JAVA_OPTIONS", "-XX:+UseG1GC", false},
+      {100, "JDK_JAVA_OPTIONS", "-Xss2m", false},
+      {100, "JAVA_TOOL_OPTIONS", "", true},
+  };
+  for (const auto& c : kCases) {
+    if (c.variable) setenv(c.variable, c.value, 1);
+    Result<std::string> image = renderer.render(std::string(c.size, 'x'), false);
+    if (c.variable) unsetenv(c.variable);
+    ASSERT_FALSE(image.ok());
+    EXPECT_EQ(image.error().message(),
+              "plantuml exited with status 1:\n-Xmx256m -XX:+ExitOnOutOfMemoryError " + (c.short_run ? quick : "") +
+                  "-DPLANTUML_SECURITY_PROFILE=SANDBOX -jar /x/plantuml.jar -tsvg -pipe -charset UTF-8\n")
+        << c.size << " bytes, " << (c.variable ? c.variable : "no variable");
+  }
+  for (size_t i = 0; i < before.size(); ++i)
+    if (before[i]) setenv(kNames[i], before[i]->c_str(), 1);
 }
 
 // Java ends at the first allocation past the heap limit, with the
