@@ -119,16 +119,37 @@ TEST_F(PlantUmlRendererTest, ExitStatusAndErrorOutputOfAFailedRun) {
   EXPECT_EQ(image.error().message(), "plantuml exited with status -1:\n");
 }
 
+// The variables through which a user gives Java options, cleared for a
+// test's life and set back as they were after it, whatever it asserted.
+class JavaOptionsCleared {
+ public:
+  static constexpr const char* kNames[] = {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS"};
+  JavaOptionsCleared() {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      before_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+  }
+  ~JavaOptionsCleared() {
+    for (size_t i = 0; i < before_.size(); ++i) {
+      if (before_[i])
+        setenv(kNames[i], before_[i]->c_str(), 1);
+      else
+        unsetenv(kNames[i]);
+    }
+  }
+  JavaOptionsCleared(const JavaOptionsCleared&) = delete;
+  JavaOptionsCleared& operator=(const JavaOptionsCleared&) = delete;
+
+ private:
+  std::vector<std::optional<std::string>> before_;
+};
+
 // The JVM options between the heap's and the jar's: a short run's for a
 // small text, none for a large one or where the user sets Java options.
 TEST_F(PlantUmlRendererTest, ShortRunOptionsForASmallTextUnlessTheUserSetsJavasOwn) {
-  const char* const kNames[] = {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS"};
-  std::vector<std::optional<std::string>> before;
-  for (const char* name : kNames) {
-    const char* value = std::getenv(name);
-    before.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-    unsetenv(name);
-  }
+  const JavaOptionsCleared cleared;
   const fs::path java = file("java", "#!/bin/sh\ncat >/dev/null\necho \"$*\" >&2\nexit 1\n");
   ASSERT_EQ(::chmod(java.c_str(), 0755), 0);
   PlantUmlRenderer renderer(java, "/x/plantuml.jar");
@@ -158,8 +179,6 @@ TEST_F(PlantUmlRendererTest, ShortRunOptionsForASmallTextUnlessTheUserSetsJavasO
                   "-DPLANTUML_SECURITY_PROFILE=SANDBOX -jar /x/plantuml.jar -tsvg -pipe -charset UTF-8\n")
         << c.size << " bytes, " << (c.variable ? c.variable : "no variable");
   }
-  for (size_t i = 0; i < before.size(); ++i)
-    if (before[i]) setenv(kNames[i], before[i]->c_str(), 1);
 }
 
 // Java ends at the first allocation past the heap limit, with the
@@ -195,6 +214,15 @@ TEST_F(PlantUmlRendererTest, RealPlantUmlDrawsSvgAndPng) {
   Result<std::string> broken = located->render("@startuml\nthis is no diagram\n@enduml\n", false);
   ASSERT_FALSE(broken.ok());
   EXPECT_EQ(broken.error().message().rfind("plantuml exited with status 200:\n", 0), 0u) << broken.error().message();
+
+  // A collector the user chose, beside the one a short run would add, stops
+  // the JVM before it starts ("Multiple garbage collectors selected"): with
+  // one chosen, Java must still draw.
+  const JavaOptionsCleared cleared;
+  setenv("_JAVA_OPTIONS", "-XX:+UseG1GC", 1);
+  Result<std::string> chosen = located->render(text, false);
+  ASSERT_TRUE(chosen.ok()) << chosen.error().message();
+  EXPECT_NE(chosen->find("Customer"), std::string::npos);
 }
 
 }  // namespace
