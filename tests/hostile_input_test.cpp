@@ -9,13 +9,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/file_io.h"
+#include "support/parallel.h"
 #include "support/process.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -209,21 +208,18 @@ TEST_F(HostileInput, NoSizeOrDepthAbortsACommand) {
     for (const std::vector<std::string>& command : commands) runs.push_back({&c, &command});
   }
   const std::string tlc_path = (kSourceDir / "tests" / "fake_tlc").string() + ":/usr/bin:/bin";
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < runs.size(); i = next++) {
-      ProcessRequest request;
-      request.program = TROVLET_BIN;
-      request.args = *runs[i].command;
-      request.args.push_back("m.trov");
-      request.cwd = dir_ / runs[i].c->name;
-      request.env = {"PATH=" + tlc_path, "FAKE_TLC_MODE=ok", "TMPDIR=" + dir_.string()};
-      runs[i].output = run_process(request);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 0; t < std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); ++t) pool.emplace_back(work);
-  for (std::thread& thread : pool) thread.join();
+  run_parallel(
+      runs.size(),
+      [&](size_t i) {
+        ProcessRequest request;
+        request.program = TROVLET_BIN;
+        request.args = *runs[i].command;
+        request.args.push_back("m.trov");
+        request.cwd = dir_ / runs[i].c->name;
+        request.env = {"PATH=" + tlc_path, "FAKE_TLC_MODE=ok", "TMPDIR=" + dir_.string()};
+        runs[i].output = run_process(request);
+      },
+      tool_runs_at_once());
 
   for (const Run& run : runs) {
     const std::string& command = run.command->front();

@@ -2,17 +2,16 @@
 // Small text and file helpers, and the paths, that the end-to-end tests share.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "support/file_io.h"
+#include "support/parallel.h"
 #include "support/process.h"
 
 namespace trovlet {
@@ -115,30 +114,33 @@ inline std::string tlc_java_options(std::string_view own) {
   return options;
 }
 
+// How many tools (trovlet, TLC) a test runs at once: one per core this
+// process may use (its affinity, as `taskset` sets it, so that a run pinned
+// to two cores runs as on a machine of two), at most three, since the
+// machine is shared with the other test shards.
+inline size_t tool_runs_at_once() { return std::clamp<size_t>(usable_cores(), 1, 3); }
+
 // `verify m.trov --jobs 2` with the real TLC on each model, each in a
 // folder of its own under `dir` (its number), two at a time: what each run
 // printed, or none where it did not start.
 inline std::vector<std::optional<ProcessOutput>> verify_each(const std::filesystem::path& dir,
                                                             const std::vector<std::string>& models) {
   std::vector<std::optional<ProcessOutput>> runs(models.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < models.size(); i = next++) {
-      const std::filesystem::path folder = dir / std::to_string(i);
-      std::filesystem::create_directories(folder);
-      if (!write_file_atomic(folder / "m.trov", models[i]).ok()) continue;
-      ProcessRequest request;
-      request.program = TROVLET_BIN;
-      request.args = {"verify", "m.trov", "--jobs", "2"};
-      request.cwd = folder;
-      request.env = {"TMPDIR=" + folder.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
-                     tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
-      if (Result<ProcessOutput> run = run_process(request); run.ok()) runs[i] = std::move(*run);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (int t = 0; t < 2; ++t) pool.emplace_back(work);
-  for (std::thread& thread : pool) thread.join();
+  run_parallel(
+      models.size(),
+      [&](size_t i) {
+        const std::filesystem::path folder = dir / std::to_string(i);
+        std::filesystem::create_directories(folder);
+        if (!write_file_atomic(folder / "m.trov", models[i]).ok()) return;
+        ProcessRequest request;
+        request.program = TROVLET_BIN;
+        request.args = {"verify", "m.trov", "--jobs", "2"};
+        request.cwd = folder;
+        request.env = {"TMPDIR=" + folder.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
+                       tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
+        if (Result<ProcessOutput> run = run_process(request); run.ok()) runs[i] = std::move(*run);
+      },
+      2);
   return runs;
 }
 

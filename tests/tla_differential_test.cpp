@@ -39,7 +39,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +49,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -65,6 +63,7 @@
 #include "emit/tla/tla_warnings.h"
 #include "plain_explorer.h"
 #include "support/file_io.h"
+#include "support/parallel.h"
 #include "support/process.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -599,37 +598,31 @@ class TlaDifferential : public TempDirTest {
   // One TLC per model that exported, a few at once: each is a Java process
   // that takes seconds to start, and keeps to a small heap.
   static void run_tlc(std::vector<ModelRun>& runs, size_t at_once) {
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      for (size_t i = next++; i < runs.size(); i = next++) {
-        if (!runs[i].fatal.empty()) continue;
-        ProcessRequest request;
-        request.program = kTlaTools / "tlc";
-        // No trace-exploration module: TLC would parse its trace modules for
-        // it at every start.
-        request.args = {"-workers", "1", "-noGenerateSpecTE", "-metadir", (runs[i].directory / "states").string(),
-                        "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
-        // The runs are checked once every state is found, so that a broken
-        // property does not stop TLC before the report of each rule.
-        if (!runs[i].liveness.empty()) request.args.insert(request.args.begin(), {"-lncheck", "final"});
-        request.cwd = runs[i].directory;
-        // The JVM's quick compiler alone: a third less processor time on
-        // these modules, and no slower on the largest of them.
-        request.env = {tlc_java_options("-Xmx512m -XX:TieredStopAtLevel=1")};
-        // Far beyond what any model of the tests takes; a random model can
-        // be too large to finish.
-        request.time_limit = kTlcTimeLimit;
-        Result<ProcessOutput> output = run_process(request);
-        if (output.ok()) runs[i].tlc = std::move(*output);
-      }
-    };
-    std::vector<std::thread> pool;
-    for (size_t t = 0; t < at_once; ++t) pool.emplace_back(work);
-    for (std::thread& thread : pool) thread.join();
+    run_parallel(
+        runs.size(),
+        [&](size_t i) {
+          if (!runs[i].fatal.empty()) return;
+          ProcessRequest request;
+          request.program = kTlaTools / "tlc";
+          // No trace-exploration module: TLC would parse its trace modules for
+          // it at every start.
+          request.args = {"-workers", "1", "-noGenerateSpecTE", "-metadir", (runs[i].directory / "states").string(),
+                          "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
+          // The runs are checked once every state is found, so that a broken
+          // property does not stop TLC before the report of each rule.
+          if (!runs[i].liveness.empty()) request.args.insert(request.args.begin(), {"-lncheck", "final"});
+          request.cwd = runs[i].directory;
+          // The JVM's quick compiler alone: a third less processor time on
+          // these modules, and no slower on the largest of them.
+          request.env = {tlc_java_options("-Xmx512m -XX:TieredStopAtLevel=1")};
+          // Far beyond what any model of the tests takes; a random model can
+          // be too large to finish.
+          request.time_limit = kTlcTimeLimit;
+          Result<ProcessOutput> output = run_process(request);
+          if (output.ok()) runs[i].tlc = std::move(*output);
+        },
+        at_once);
   }
-
-  // At most three: the machine is shared with other builds and tests.
-  static size_t tlc_at_once() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); }
 
   std::vector<std::string> unbuilt_;  // models that did not build, with their errors
 };
@@ -646,7 +639,7 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
     }
   }
   ASSERT_FALSE(runs.empty());
-  run_tlc(runs, tlc_at_once());
+  run_tlc(runs, tool_runs_at_once());
 
   std::set<std::pair<std::string, std::string>> diverged;
   for (ModelRun& run : runs) {
@@ -749,7 +742,7 @@ TEST_F(TlaDifferential, RandomModels) {
   }
   // The generator writes only models check accepts.
   for (const std::string& model : unbuilt_) ADD_FAILURE() << "a generated model does not build: " << model;
-  run_tlc(runs, tlc_at_once());
+  run_tlc(runs, tool_runs_at_once());
 
   size_t rules = 0, refused = 0, pessimistic = 0, exact = 0;
   // Broken only by verify where the explorer finds the rule holding: with

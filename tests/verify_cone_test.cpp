@@ -16,12 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -31,6 +29,7 @@
 #include "emit/tla/tla_names.h"
 #include "plain_explorer.h"
 #include "support/file_io.h"
+#include "support/parallel.h"
 #include "test_text.h"
 #include "verify/run/tlc_process.h"
 #include "verify/tla_files.h"
@@ -149,19 +148,16 @@ void run_all(std::vector<SplitModel>& models) {
     model.runs.resize(model.exported.runs.size());
     for (size_t i = 0; i < model.exported.runs.size(); ++i) jobs.emplace_back(&model, i);
   }
-  std::atomic<size_t> next{0};
   const std::string tlc = (kTlaTools / "tlc").string();
-  auto work = [&] {
-    for (size_t j = next++; j < jobs.size(); j = next++) {
-      const auto [model, i] = jobs[j];
-      const TlaRunExport& run = model->exported.runs[i];
-      Result<TlcRun> done = run_tlc_privately(tlc, {run.module_name, run.module, run.cfg}, std::chrono::seconds(300));
-      if (done) model->runs[i] = std::move(*done);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 0; t < std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); ++t) pool.emplace_back(work);
-  for (std::thread& thread : pool) thread.join();
+  run_parallel(
+      jobs.size(),
+      [&](size_t j) {
+        const auto [model, i] = jobs[j];
+        const TlaRunExport& run = model->exported.runs[i];
+        Result<TlcRun> done = run_tlc_privately(tlc, {run.module_name, run.module, run.cfg}, std::chrono::seconds(300));
+        if (done) model->runs[i] = std::move(*done);
+      },
+      tool_runs_at_once());
   std::cout << "verify cone: " << models.size() << " models, " << jobs.size() << " TLC runs\n";
 }
 

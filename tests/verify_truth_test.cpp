@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -31,7 +30,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,6 +43,7 @@
 #include "emit/tla/tla_names.h"
 #include "plain_explorer.h"
 #include "support/file_io.h"
+#include "support/parallel.h"
 #include "support/process.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -176,41 +175,37 @@ std::string misnamed_rules(const std::vector<std::string>& named, const testing:
 // Each model through `verify`, a few at once: each is a Java process that
 // takes seconds to start.
 void run_verify(const std::vector<TruthModel*>& models, const fs::path& scratch) {
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < models.size(); i = next++) {
-      TruthModel& model = *models[i];
-      const fs::path tmp = scratch / std::to_string(i);
-      fs::create_directories(tmp);
-      ProcessRequest request;
-      request.program = TROVLET_BIN;
-      // Into a folder of its own, which keeps every TLC output after an OK.
-      request.args = {"verify", "--out", (tmp / "spec" / "Truth.tla").string(), model.file.string()};
-      request.cwd = tmp;
-      // Each model is small: the JVM's quick compiler alone takes about a
-      // third less processor time than its two compilers together.
-      request.env = {"TMPDIR=" + tmp.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
-                     tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
-      Result<ProcessOutput> run = run_process(request);
-      if (!run.ok()) {
-        model.answer = "tool error";
-        model.output = "verify did not start";
-        continue;
-      }
-      model.answer = verify_answer(*run);
-      model.output = run->out + run->err;
-      std::error_code missing;
-      for (const auto& entry : fs::directory_iterator(tmp / "spec", missing))
-        if (entry.path().string().ends_with(".tlc.out"))
-          if (Result<std::string> text = read_file(entry.path()); text.ok())
-            model.tlc_outputs.emplace_back(entry.path().filename().string(), std::move(*text));
-      std::sort(model.tlc_outputs.begin(), model.tlc_outputs.end());
-    }
-  };
-  const size_t at_once = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3);
-  std::vector<std::thread> pool;
-  for (size_t t = 0; t < at_once; ++t) pool.emplace_back(work);
-  for (std::thread& thread : pool) thread.join();
+  run_parallel(
+      models.size(),
+      [&](size_t i) {
+        TruthModel& model = *models[i];
+        const fs::path tmp = scratch / std::to_string(i);
+        fs::create_directories(tmp);
+        ProcessRequest request;
+        request.program = TROVLET_BIN;
+        // Into a folder of its own, which keeps every TLC output after an OK.
+        request.args = {"verify", "--out", (tmp / "spec" / "Truth.tla").string(), model.file.string()};
+        request.cwd = tmp;
+        // Each model is small: the JVM's quick compiler alone takes about a
+        // third less processor time than its two compilers together.
+        request.env = {"TMPDIR=" + tmp.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
+                       tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
+        Result<ProcessOutput> run = run_process(request);
+        if (!run.ok()) {
+          model.answer = "tool error";
+          model.output = "verify did not start";
+          return;
+        }
+        model.answer = verify_answer(*run);
+        model.output = run->out + run->err;
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator(tmp / "spec", missing))
+          if (entry.path().string().ends_with(".tlc.out"))
+            if (Result<std::string> text = read_file(entry.path()); text.ok())
+              model.tlc_outputs.emplace_back(entry.path().filename().string(), std::move(*text));
+        std::sort(model.tlc_outputs.begin(), model.tlc_outputs.end());
+      },
+      tool_runs_at_once());
 }
 
 // TROVLET_VERIFY_TRUTH="a,b" keeps to the models whose file names hold one
@@ -764,17 +759,14 @@ std::vector<std::optional<TlcRun>> run_tlc_on(const std::vector<TlcInput>& input
   const std::optional<std::string> before = own ? std::optional<std::string>(own) : std::nullopt;
   const std::string options = tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1");
   setenv("JAVA_TOOL_OPTIONS", options.substr(options.find('=') + 1).c_str(), 1);
-  std::atomic<size_t> next{0};
   const std::string tlc = (kTlaTools / "tlc").string();
-  auto work = [&] {
-    for (size_t j = next++; j < inputs.size(); j = next++) {
-      Result<TlcRun> done = run_tlc_privately(tlc, inputs[j], std::chrono::seconds(300));
-      if (done) runs[j] = std::move(*done);
-    }
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 0; t < std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 3); ++t) pool.emplace_back(work);
-  for (std::thread& thread : pool) thread.join();
+  run_parallel(
+      inputs.size(),
+      [&](size_t j) {
+        Result<TlcRun> done = run_tlc_privately(tlc, inputs[j], std::chrono::seconds(300));
+        if (done) runs[j] = std::move(*done);
+      },
+      tool_runs_at_once());
   if (before) setenv("JAVA_TOOL_OPTIONS", before->c_str(), 1);
   else unsetenv("JAVA_TOOL_OPTIONS");
   return runs;
