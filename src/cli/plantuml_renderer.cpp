@@ -72,7 +72,7 @@ fs::path locate_java(const PlantUmlSearch& search) {
 // Options the user gives every JVM: the launcher's and the JVM's own
 // variables. Where one is set the JVM starts as the user chose, since our
 // options could clash with theirs (two collectors refuse to start).
-bool user_java_options() {
+bool user_sets_java_options() {
   for (const char* name : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS"}) {
     const char* value = std::getenv(name);
     if (value && *value) return true;
@@ -121,7 +121,7 @@ Result<std::string> PlantUmlRenderer::render(std::string_view text, bool png) co
   // the examples' diagram took half the processor time and two thirds of
   // the wall time. A large one runs long enough to repay it (at 70 KB the
   // quick compiler alone took 40 % longer).
-  if (text.size() <= kSmallPlantUmlText && !user_java_options())
+  if (text.size() <= kSmallPlantUmlText && !user_sets_java_options())
     request.args.insert(request.args.end(), {"-XX:TieredStopAtLevel=1", "-XX:CICompilerCount=1", "-XX:+UseSerialGC"});
   request.args.insert(request.args.end(), {"-DPLANTUML_SECURITY_PROFILE=SANDBOX", "-jar", jar_.string(),
                                            png ? "-tpng" : "-tsvg", "-pipe", "-charset", "UTF-8"});

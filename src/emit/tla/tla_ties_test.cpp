@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,15 +14,12 @@
 
 #include "core/testing/statement_tables.h"
 #include "emit/tla/tla_export.h"
-#include "support/file_io.h"
 #include "support/process.h"
 #include "temp_dir.h"
 #include "test_text.h"
 
 namespace trovlet::tla_ties_test {
 namespace {
-
-namespace fs = std::filesystem;
 
 TlaExport export_text(const std::string& text) {
   testing::BuiltModel built = testing::build_texts({{"m.trov", text}});
@@ -381,18 +378,13 @@ TEST_F(TlaTiesVerify, TlcReadsTheTies) {
       {"tied", rentals, "ok"},
       {"joined by two relations", rentals + "relate(Bike, Rental, N:M)\n", "violated"},
   };
-  for (const Case& c : cases) {
-    const fs::path dir = dir_ / c.name;
-    fs::create_directories(dir);
-    ASSERT_TRUE(write_file_atomic(dir / "m.trov", c.model).ok());
-    ProcessRequest request;
-    request.program = TROVLET_BIN;
-    request.args = {"verify", "m.trov", "--jobs", "2"};
-    request.cwd = dir;
-    request.env = {"TMPDIR=" + dir.string(), "PATH=" + kTlaTools.string() + ":/usr/bin:/bin",
-                   tlc_java_options("-Xmx256m -XX:TieredStopAtLevel=1")};
-    Result<ProcessOutput> run = run_process(request);
-    ASSERT_TRUE(run.ok()) << c.name;
+  std::vector<std::string> models;
+  for (const Case& c : cases) models.push_back(c.model);
+  const std::vector<std::optional<ProcessOutput>> runs = verify_each(dir_, models);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Case& c = cases[i];
+    const std::optional<ProcessOutput>& run = runs[i];
+    ASSERT_TRUE(run) << c.name;
     EXPECT_EQ(verify_answer(*run), c.answer) << c.name << "\n" << run->out << run->err;
     // verify says the ties as export does.
     EXPECT_EQ(run->err.find("note: usecase StartRental ties the rows it works on: the row of Rental it makes belongs "
