@@ -1349,10 +1349,12 @@ class Explorer {
   }
 
   // The rule's rows lie on its `.along(...)` path: each two neighbours are
-  // related through the one relation that joins them, and a place of an
-  // entity the rule does not bind is some made row of it, each place its
-  // own. A pair no relation joins, or several, does not say which rows: the
-  // path then relates every combination of the rule's rows.
+  // related through the one relation that joins them (of an entity with
+  // itself, the earlier row belongs to the later one), the rule's own row
+  // of an entity stands at its first place on the path, and every other
+  // place is some made row of its entity, each place its own. A pair no
+  // relation joins, or several, does not say which rows: the path then
+  // relates every combination of the rule's rows.
   bool along_holds(const State& s, const Binding& b, const Rule& rule) const {
     const std::vector<size_t>& path = rule.along;
     if (path.size() < 2) return true;
@@ -1366,7 +1368,9 @@ class Explorer {
     std::function<bool(size_t)> place = [&](size_t k) {
       if (k == path.size()) return true;
       const size_t e = path[k];
-      const bool bound = std::find(rule.entities.begin(), rule.entities.end(), e) != rule.entities.end();
+      const auto before = path.begin() + static_cast<std::ptrdiff_t>(k);
+      const bool bound = std::find(rule.entities.begin(), rule.entities.end(), e) != rule.entities.end() &&
+                         std::find(path.begin(), before, e) == before;
       for (int i = 0; i < model_.entities[e].instances; ++i) {
         if (bound ? i != b[e] : !made(s, e, i)) continue;
         if (k > 0 && !joined(s, links[k - 1], path[k - 1], rows[k - 1], i)) continue;

@@ -117,9 +117,11 @@
 // - a forbidden or invariant over several entities asks of each tuple of
 //   made rows, one per entity it binds, or, with .along(...), of those its
 //   path joins: each two neighbours related through the one relation that
-//   joins them, a place of an entity the rule does not bind being some made
-//   row of it (each place its own); a pair no relation joins, or several,
-//   does not say which rows, and the rule then asks of every tuple;
+//   joins them (of an entity with itself, the earlier row belongs to the
+//   later one), the rule's row of an entity at its first place on the path
+//   and every other place some made row of its entity (each place its
+//   own); a pair no relation joins, or several, does not say which rows,
+//   and the rule then asks of every tuple;
 // - a property asks of each tuple of rows (one per entity it names) where
 //   each two of those rows that one relation joins are related (two joined
 //   by none, or by several, may be any two): always in every state where
