@@ -114,6 +114,12 @@ struct TlaAction {
   // and makes a new row in that slot, in one step: the slot holds another
   // row from then on.
   std::vector<EntityKey> renews = {};
+  // Of a step over several entities (tla_usecase_steps): the entities it
+  // works on a row of, its parts (rows deleted only with a row they belong
+  // to, through on_delete(cascade), are none), and those of them whose row
+  // every way of it deletes, making none in that slot.
+  std::vector<EntityKey> parts = {};
+  std::vector<EntityKey> deletes_row = {};
   // The entities whose rows the row it makes must relate to, read through
   // their made flags: where one run makes a row of those too, the flags as
   // the run leaves them.
