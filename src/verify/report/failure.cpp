@@ -8,6 +8,7 @@
 
 #include "support/path_name.h"
 #include "support/terminal_text.h"
+#include "verify/read/tlc_verdict.h"
 #include "verify/report/rule_text.h"
 #include "verify/report/trace_summary.h"
 #include "verify/report/verdicts.h"
