@@ -1019,6 +1019,11 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
       step.deletes |= piece->deletes;
       step.renews.insert(step.renews.end(), piece->renews.begin(), piece->renews.end());
     }
+    step.parts.push_back(entity.entity);
+    if (std::all_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) {
+          return piece->deletes && !piece->creates && piece->renews.empty();
+        }))
+      step.deletes_row.push_back(entity.entity);
   }
   for (const auto& [first, second, variables] : both) {
     std::vector<std::string> listed = variables;

@@ -251,12 +251,20 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
   // The steps that renew a row of an entity the property reads: each its own
   // update, and what `_kept` asks of it.
   std::vector<std::string> renewals_kept;
+  TlaRenewedRows replaced;
   for (const TlaAction* step : limits.renewing) {
     std::vector<size_t> renewed;
     for (size_t i : used)
       if (std::find(step->renews.begin(), step->renews.end(), entities[i].entity) != step->renews.end())
         renewed.push_back(i);
     if (renewed.empty()) continue;
+    // Said where it breaks: which use cases may replace a row of which.
+    for (UseCaseKey usecase : step->runs)
+      if (std::find(replaced.usecases.begin(), replaced.usecases.end(), usecase) == replaced.usecases.end())
+        replaced.usecases.push_back(usecase);
+    for (size_t i : renewed)
+      if (std::find(replaced.entities.begin(), replaced.entities.end(), entities[i].entity) == replaced.entities.end())
+        replaced.entities.push_back(entities[i].entity);
     TlaWatch::Renewal renewal;
     renewal.action = step->name;
     const std::string operator_name = names.claim(fmt::format("{}_{}", watch.update, step->name));
@@ -342,6 +350,8 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
   if (!renewals_kept.empty()) {
     // A definition of its own, so that TLC names it where it fails.
     const std::string renewed = names.claim(name + "_kept_renewed");
+    replaced.part = renewed;
+    out.renewed = std::move(replaced);
     out.parts.push_back(TlaDefinition{
         renewed, renewals_kept.size() == 1 ? renewals_kept.front()
                                            : fmt::format("({})", fmt::join(renewals_kept, ") /\\ ("))});
