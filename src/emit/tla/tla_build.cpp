@@ -14,6 +14,7 @@
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_after.h"
 #include "emit/tla/tla_beyond.h"
+#include "emit/tla/tla_spent.h"
 #include "emit/tla/tla_build_context.h"
 #include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_compare.h"
@@ -648,9 +649,10 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
   if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names, warnings);
+  tla_free_spent_slots(context, tla.entities, tla.links);
   tla_relate_new_rows(context, tla.entities, tla.links);
   tla_belonging_flags(context, tla.entities, tla.links);
-  if (spans) tla.beyond_flags = tla_beyond_flags(context, tla.entities, tla.links);
+  tla.beyond_flags = tla_beyond_flags(context, tla.entities, tla.links, spans);
   tla_delete_related_rows(context, tla.entities, tla.links, tla.beyond_flags);
   tla_renewal_flags(context, tla.entities);
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links, tla.beyond_flags, tla.notes);
@@ -877,7 +879,7 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
 
 }  // namespace
 
-std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) {
+std::set<EntityKey> tla_rule_entities(const Model& model, RuleRef rule) {
   std::set<EntityKey> related;
   const auto add = [&](EntityKey entity) { related.insert(entity); };
   const auto add_along = [&](const std::optional<std::vector<EntityKey>>& along) {
@@ -929,8 +931,32 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) 
       } else {
         add_named(std::get<PropertyFormula::Eventually>(formula.formula).expr);
       }
-      if (related.size() < 2) related.clear();
       break;
+    }
+    case RuleTable::Forbidden: add(model.forbidden_rules[rule.index].entity); break;
+    case RuleTable::Required: add(model.required_rules[rule.index].entity); break;
+    case RuleTable::Invariant: add(model.invariant_rules[rule.index].entity); break;
+    case RuleTable::Exclusive: add(model.exclusive_rules[rule.index].entity); break;
+    case RuleTable::After: {
+      const AfterAssertion& assertion = model.after_assertions[rule.index];
+      related.insert(assertion.entities.begin(), assertion.entities.end());
+      for_each_atom_entity(assertion.condition, add);
+      break;
+    }
+  }
+  return related;
+}
+
+std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) {
+  switch (rule.table) {
+    case RuleTable::CrossForbidden:
+    case RuleTable::CrossInvariant:
+    case RuleTable::Quantifier: return tla_rule_entities(model, rule);
+    // A property of one entity is read with one row of each.
+    case RuleTable::Property: {
+      std::set<EntityKey> named = tla_rule_entities(model, rule);
+      if (named.size() < 2) named.clear();
+      return named;
     }
     case RuleTable::Forbidden:
     case RuleTable::Required:
@@ -939,7 +965,27 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) 
     case RuleTable::After:
       break;
   }
-  return related;
+  return {};
+}
+
+std::set<EntityKey> tla_entities_checks_read(const Model& model) {
+  std::set<EntityKey> read;
+  const auto add_table = [&](RuleTable table, size_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const std::set<EntityKey> entities = tla_rule_entities(model, {table, i});
+      read.insert(entities.begin(), entities.end());
+    }
+  };
+  add_table(RuleTable::Forbidden, model.forbidden_rules.size());
+  add_table(RuleTable::Required, model.required_rules.size());
+  add_table(RuleTable::Invariant, model.invariant_rules.size());
+  add_table(RuleTable::Exclusive, model.exclusive_rules.size());
+  add_table(RuleTable::CrossForbidden, model.multi_entity_forbidden.size());
+  add_table(RuleTable::CrossInvariant, model.multi_entity_invariants.size());
+  add_table(RuleTable::Quantifier, model.quantified_constraints.size());
+  add_table(RuleTable::After, model.after_assertions.size());
+  add_table(RuleTable::Property, model.temporal_properties.size());
+  return read;
 }
 
 

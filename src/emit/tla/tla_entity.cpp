@@ -16,6 +16,7 @@
 #include "emit/tla/tla_compare.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_int_range.h"
+#include "emit/tla/tla_spent.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/ascii_case.h"
@@ -576,10 +577,17 @@ TlaAction row_action(const TlaBuildContext& context, const TlaEntity& entity, Us
 }  // namespace
 
 std::vector<std::string> tla_free_slot_guards(const TlaEntity& entity, bool multi_instance) {
-  std::vector<std::string> guards{"~" + *tla_made_term(entity, multi_instance)};
+  const std::string unmade = "~" + *tla_made_term(entity, multi_instance);
+  std::vector<std::string> guards{entity.live.empty() ? unmade : fmt::format("({} \\/ ~{})", unmade, entity.live)};
   if (multi_instance)
     guards.push_back(fmt::format("IF {0} = 1 THEN TRUE ELSE {1}[{0} - 1]", entity.binder, *entity.made));
   return guards;
+}
+
+std::string tla_slot_taken(const TlaEntity& entity, bool multi_instance, std::string_view row) {
+  const std::string made = *tla_made_term(entity, multi_instance, row);
+  const std::string live = tla_live_term(entity, multi_instance, row);
+  return live.empty() ? made : fmt::format("({} /\\ {})", made, live);
 }
 
 namespace {

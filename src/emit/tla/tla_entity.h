@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/state/entity_lifecycle.h"
@@ -14,9 +15,13 @@
 namespace trovlet {
 
 // What a creator's step asks of the slot it makes a row in: that it holds
-// no row, and (with several rows) that the slot before it holds one, since
-// rows are alike and made in turn.
+// no row, or a spent one (tla_spent), and (with several rows) that the slot
+// before it holds one, since rows are alike and made in turn.
 std::vector<std::string> tla_free_slot_guards(const TlaEntity& entity, bool multi_instance);
+
+// That the slot `row` (the binder where empty) holds a row a new one cannot
+// take the place of: made, and not spent.
+std::string tla_slot_taken(const TlaEntity& entity, bool multi_instance, std::string_view row = {});
 
 // None when the entity ends up with no variable; it then adds no warning.
 std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,

@@ -1077,7 +1077,8 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ Account_made\n"
             "  /\\ Account_made' = FALSE\n"
             "  /\\ Card_status' = \"active\"\n"
-            "  /\\ Card_made' = FALSE")
+            "  /\\ Card_made' = FALSE\n"
+            "  /\\ UNCHANGED Card_beyond")
       << mandatory.module;
   const TlaExport one = export_text(both + "relate(Card, Account, 1:1).optional().on_delete(cascade)\n");
   EXPECT_EQ(action_text(one.module, "Both"),
@@ -1087,7 +1088,8 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ ~Card_made\n"
             "  /\\ Card_status' = \"active\"\n"
             "  /\\ Card_made' = TRUE\n"
-            "  /\\ Card_of_Account' = TRUE")
+            "  /\\ Card_of_Account' = TRUE\n"
+            "  /\\ UNCHANGED Card_beyond")
       << one.module;
   EXPECT_EQ(action_text(one.module, "Swap"),
             "Swap ==\n"
@@ -1096,7 +1098,8 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ Card_made\n"
             "  /\\ Card_status' = \"active\"\n"
             "  /\\ Card_made' = FALSE\n"
-            "  /\\ Card_of_Account' = FALSE")
+            "  /\\ Card_of_Account' = FALSE\n"
+            "  /\\ UNCHANGED Card_beyond")
       << one.module;
   // The first entity's rows go with the second's, never the other way.
   const TlaExport dropped =

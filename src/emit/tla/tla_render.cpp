@@ -93,7 +93,9 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
       conjuncts.push_back(fmt::format("  /\\ {} \\in {}", variable.name, type_domain(model, entity, variable)));
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
   for (const TlaBeyondFlag& flag : model.beyond_flags)
-    conjuncts.push_back(fmt::format("  /\\ {} \\in [{} -> BOOLEAN]", flag.variable, flag.owner_ids));
+    conjuncts.push_back(flag.owner_ids.empty()
+                            ? fmt::format("  /\\ {} \\in BOOLEAN", flag.variable)
+                            : fmt::format("  /\\ {} \\in [{} -> BOOLEAN]", flag.variable, flag.owner_ids));
   for (const TlaWatch& watch : model.watches)
     conjuncts.push_back(fmt::format("  /\\ {} \\in {}", watch.name, watch.domain));
   for (const TlaEntity& entity : model.entities)
@@ -135,7 +137,9 @@ void write_init(std::string& out, const TlaModel& model) {
   // No row has a row beyond those held at the start, also one there from
   // the start.
   for (const TlaBeyondFlag& flag : model.beyond_flags)
-    conjuncts.push_back(fmt::format("  /\\ {} \\in [{} -> {{FALSE}}]", flag.variable, flag.owner_ids));
+    conjuncts.push_back(flag.owner_ids.empty()
+                            ? fmt::format("  /\\ {} = FALSE", flag.variable)
+                            : fmt::format("  /\\ {} \\in [{} -> {{FALSE}}]", flag.variable, flag.owner_ids));
   for (const TlaWatch& watch : model.watches) conjuncts.push_back(fmt::format("  /\\ {} = {}", watch.name, watch.init));
   for (const TlaEntity& entity : model.entities)
     if (entity.renewal_flag) conjuncts.push_back(fmt::format("  /\\ {} = FALSE", *entity.renewal_flag));
