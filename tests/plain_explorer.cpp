@@ -1094,6 +1094,7 @@ class Explorer {
       moving_.push_back(moving);
     }
     tie_rows();
+    find_forgettable();
     for (size_t e = 0; e < model_.entities.size(); ++e) fresh_.push_back(new_instances(e));
     ran_.assign(model_.usecases.size(), 0);
     explore();
@@ -1135,6 +1136,7 @@ class Explorer {
     for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
     std::set<size_t> related = two_rows_;
     for (const UseCase& u : model_.usecases) second_rows(u, related);
+    rows_worked_again(related);
     start_partners(related);
     beyond_flags();
     for (size_t e = 0; e < model_.entities.size(); ++e) {
@@ -1193,6 +1195,27 @@ class Explorer {
         const std::optional<size_t> through = deleted.at(*e);
         e = through ? std::optional<size_t>(model_.links[*through].owner) : std::nullopt;
       }
+    }
+  }
+
+  // A row made in a run that changes more may be made again while the first
+  // is still there; a run that works on such a row beside a row of another
+  // entity is then owed the second row too, not only the first: two rows
+  // of it, so that the second is held.
+  void rows_worked_again(std::set<size_t>& two) const {
+    auto beside_more = [&](const UseCase& u) {
+      size_t count = 0;
+      for (size_t e = 0; e < model_.entities.size(); ++e) count += touches(u, e) ? 1 : 0;
+      return count >= 2;
+    };
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      bool made = false, worked = false;
+      for (const UseCase& u : model_.usecases) {
+        if (!beside_more(u) || !touches(u, e)) continue;
+        made = made || u.creates.count(e);
+        worked = worked || !u.creates.count(e);
+      }
+      if (made && worked) two.insert(e);
     }
   }
 
@@ -2063,7 +2086,72 @@ class Explorer {
     int instance;
   };
 
+  // A row that no rule reads and no row refers to, on which no use case
+  // can work any more, is as good as gone: what the model does and what
+  // every rule asks are the same without it. Such rows are forgotten, so
+  // that a use case that makes rows for ever, each worked on and left done,
+  // needs no row beyond those held.
+  void forget_spent(State& s) const {
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      if (!forgettable_[e]) continue;
+      const Entity& entity = model_.entities[e];
+      for (int i = 0; i < entity.instances; ++i) {
+        if (!made(s, e, i)) continue;
+        const std::vector<int> block(s.begin() + static_cast<long>(base(e, i)),
+                                     s.begin() + static_cast<long>(base(e, i) + entity.width));
+        bool spent = true;
+        for (size_t k = 0; k < model_.usecases.size() && spent; ++k) {
+          if (!works_on_[k][e]) continue;
+          const std::vector<Way> ways = fire_transitions(model_.usecases[k], e, block);
+          spent = std::none_of(ways.begin(), ways.end(), [](const Way& way) { return way.fired; });
+        }
+        if (spent) std::fill(s.begin() + static_cast<long>(base(e, i)),
+                             s.begin() + static_cast<long>(base(e, i) + entity.width), 0);
+      }
+    }
+  }
+
+  // The entities whose spent rows are forgotten: made by use cases, read by
+  // no rule, members only of N:1 relations (no row refers to theirs, and
+  // none holds a partner others could take), and worked on only by use
+  // cases that move them by transitions without deleting them, which work
+  // on a row only where one of their transitions can move it.
+  void find_forgettable() {
+    std::vector<char> read(model_.entities.size(), 0);
+    auto term = [&](const Term& t) {
+      if (t.kind == Term::Kind::Column) read[t.entity] = 1;
+    };
+    auto atoms = [&](const std::vector<Atom>& list) {
+      for (const Atom& atom : list) {
+        term(atom.left);
+        term(atom.right);
+      }
+    };
+    for (const Rule& rule : model_.rules) {
+      for (size_t e : rule.entities) read[e] = 1;
+      for (size_t e : rule.along) read[e] = 1;
+      if (rule.report.kind == PlainRuleKind::Quantifier) read[rule.target] = 1;
+      atoms(rule.when);
+      atoms(rule.then);
+      for (const Formula* formula : {&rule.first, &rule.second})
+        for (const Formula::Node& node : formula->nodes)
+          if (node.kind == Formula::Kind::Atom) atoms({node.atom});
+    }
+    forgettable_.assign(model_.entities.size(), 0);
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      if (!model_.entities[e].created || read[e]) continue;
+      const bool referred = std::any_of(model_.links.begin(), model_.links.end(), [&](const Link& link) {
+        return link.owner == e || (link.member == e && (link.many || link.one_to_one));
+      });
+      bool worked_so = true;
+      for (size_t k = 0; k < model_.usecases.size(); ++k)
+        if (works_on_[k][e]) worked_so = worked_so && moves(model_.usecases[k], e) && !model_.usecases[k].deletes.count(e);
+      forgettable_[e] = !referred && worked_so;
+    }
+  }
+
   uint32_t intern(State state, uint32_t parent, std::string step) {
+    forget_spent(state);
     auto [it, inserted] = ids_.try_emplace(std::move(state), static_cast<uint32_t>(states_.size()));
     if (!inserted) return it->second;
     if (states_.size() >= limits_.max_states) {
@@ -2714,6 +2802,7 @@ class Explorer {
   std::vector<std::vector<char>> touched_;                // by use case and entity
   std::vector<char> moving_;                              // by use case: its events have transitions
   std::vector<std::vector<char>> works_on_;               // by use case and entity: see `works_on`
+  std::vector<char> forgettable_;                         // by entity: see `find_forgettable`
   std::vector<std::vector<size_t>> fair_;                 // by use case: the entities it works on rows of
   std::vector<std::vector<size_t>> ties_;                 // by use case: the links that may tie its rows
   std::vector<uint32_t> taker_base_;                      // by use case: its first taker
