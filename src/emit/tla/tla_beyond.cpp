@@ -203,6 +203,8 @@ TlaAction on_beyond_piece(const std::vector<TlaEntity>& entities,
     piece.guards.push_back(flag_term(*read[k], read[k]->owner ? entities[parts[owners[k]].first].binder : ""));
   for (const TlaVariable& variable : entity.variables) piece.unchanged.push_back(variable.name);
   piece.on_beyond.push_back(entity.entity);
+  // The flags say the row is there, whether or not a held row is.
+  piece.asks.push_back(entity.entity);
   const bool deletes = std::any_of(parts[i].second.begin(), parts[i].second.end(),
                                    [](const TlaAction* p) { return p->deletes && !p->creates; });
   if (!deletes) return piece;
