@@ -91,8 +91,10 @@ class AfterAssertMapper {
   // The last assertion `formula` was asked for did not map because its use
   // case's own step leaves another value than it asserts.
   bool contradicted() const { return contradicted_; }
-  // The last assertion `formula` was asked for, as written in the model.
+  // The last assertion `formula` was asked for, in the model's words, and as
+  // written, with its place, for the warnings.
   const std::string& assertion_text() const { return assertion_text_; }
+  const std::string& written() const { return written_; }
   // Where contradicted assertions are checked: what the steps of its use
   // case that contradict the last one leave, per asserted column
   // ("Restaurant.status == paused"); none where no step does.
@@ -117,10 +119,12 @@ class AfterAssertMapper {
   }
 
   // The property of one after-assertion, or none when it does not map.
-  std::optional<Formula> formula(const AfterAssertion& assertion) {
+  std::optional<Formula> formula(const AfterAssertion& assertion, RuleRef rule) {
     contradicted_ = false;
     left_otherwise_.clear();
     assertion_text_ = after_assertion_text(context_.model, assertion);
+    written_ = context_.rule_words(rule);
+    usecase_ = assertion.usecase;
     static const std::vector<Run> kNone;
     auto found_runs = runs_.find(assertion.usecase);
     const std::vector<Run>& runs = found_runs == runs_.end() ? kNone : found_runs->second;
@@ -348,6 +352,12 @@ class AfterAssertMapper {
       auto contradicts = [&](const std::string& update) {
         return any_but_null ? update == null_update : update.starts_with(prefix) && update != assigned;
       };
+      // What a contradicting update leaves, as the model writes it.
+      auto left_value = [&](const std::string& update) {
+        if (any_but_null) return std::string("null");
+        return model_value_text(variable, std::string_view(update).substr(
+                                              prefix.size(), update.size() - prefix.size() - (multi ? 1 : 0)));
+      };
       bool agrees = true;
       std::set<std::string> left;  // what the contradicting steps leave, as the model writes it
       for (const TlaAction* action : taking(runs, *found.entity)) {
@@ -355,18 +365,19 @@ class AfterAssertMapper {
         for (const std::string& update : action->updates)
           if (contradicts(update)) {
             if (context_.contradicted_asserts == TlaContradictedAsserts::Checked) {
-              left.insert(any_but_null ? "null"
-                                       : model_value_text(variable, std::string_view(update).substr(
-                                                                        prefix.size(), update.size() - prefix.size() -
-                                                                                           (multi ? 1 : 0))));
+              left.insert(left_value(update));
               continue;
             }
+            // The fixed words name the module's variable and action; the
+            // hint says it in the model's.
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
                            fmt::format("contradictory after.assert on `{}` for action `{}` (wanted {})",
                                        variable.name, action->name, wanted),
-                           fmt::format("in `{}`, assert the value the use case's step leaves, or change the "
-                                       "transition or effect that leaves another",
-                                       assertion_text_));
+                           fmt::format("{} asks {}, and a step of {} leaves {}.{} == {}: assert the value the use "
+                                       "case's step leaves, or change the transition or effect that leaves another",
+                                       written_, written_atom_text(context_.model, atom),
+                                       context_.model.usecases.get(usecase_).id, found.entity->entity_id,
+                                       value->column, left_value(update)));
             agrees = false;
             contradicted_ = true;
           }
@@ -424,8 +435,10 @@ class AfterAssertMapper {
   // The last assertion asked for did not map because a step of its use case
   // leaves another value.
   bool contradicted_ = false;
-  // The last assertion asked for, as written, for the warnings that name it.
+  // The last assertion asked for, in the model's words and as written.
   std::string assertion_text_;
+  std::string written_;
+  UseCaseKey usecase_;
   std::vector<std::string> left_otherwise_;
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
   std::unordered_map<UseCaseKey, std::vector<Run>> runs_;
@@ -446,20 +459,19 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
   for (size_t i = 0; i < context.model.after_assertions.size(); ++i) {
     const AfterAssertion& assertion = context.model.after_assertions[i];
     const std::string& usecase = context.model.usecases.get(assertion.usecase).id;
-    std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion);
+    const RuleRef rule{RuleTable::After, static_cast<uint32_t>(i)};
+    std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion, rule);
     if (!formula) {
-      (mapper.contradicted() ? contradicted : unmappable)
-          .push_back(fmt::format("`{}`", mapper.assertion_text()));
+      (mapper.contradicted() ? contradicted : unmappable).push_back(mapper.written());
       continue;
     }
     // It speaks only of the rows its use case's runs are on, and its
     // verdict says of which it asks nothing.
-    const RuleRef rule{RuleTable::After, static_cast<uint32_t>(i)};
     std::vector<std::string> unasked, why_unasked;
     for (const TlaEntity* entity : mapper.unasked(assertion)) {
-      context.warnings.push_back(fmt::format("after({}).assert(...) speaks of {}, and no run of {} is on a row of it: "
-                                             "it asks nothing of {}",
-                                             usecase, entity->entity_id, usecase, entity->entity_id));
+      context.warnings.push_back(fmt::format("{} speaks of {}, and no run of {} is on a row of it: it asks nothing "
+                                             "of {}",
+                                             mapper.written(), entity->entity_id, usecase, entity->entity_id));
       unasked.push_back(entity->entity_id);
       why_unasked.push_back(
           fmt::format("it asks nothing of {}: no run of {} is on a row of it", entity->entity_id, usecase));
@@ -490,7 +502,7 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
     }
     std::vector<int64_t> literals;
     collect_int_literals(assertion.condition, literals);
-    warn_out_of_range(context.warnings, fmt::format("{} (`{}`)", property.name, mapper.assertion_text()), literals);
+    warn_out_of_range(context.warnings, mapper.written(), literals);
     properties.push_back(std::move(property));
   }
   const size_t unmapped = contradicted.size() + unmappable.size();

@@ -453,7 +453,7 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
     for (size_t i = 0; i < state.values.size(); ++i)
       if (several[i])
         context.warnings.push_back(fmt::format("{}: {} may start as any of {{{}}}: {} sets it to each of them",
-                                               entity.entity_id, entity.variables[i].name,
+                                               entity.entity_id, tla_column_words(entity, entity.variables[i]),
                                                fmt::join(state.values[i], ", "),
                                                context.model.usecases.get(access.usecase).id));
     keep(access.usecase, std::move(state), given, present);
@@ -718,7 +718,8 @@ class RuleDefinitions {
               const std::vector<int64_t>& literals) {
     if (!body) {
       push_tla_fatal(context_.warnings, TlaFatal::ConstraintUnexported,
-                     fmt::format("{}: {} not exported: {}", entity_.entity_id, word, body.error().message()),
+                     fmt::format("{}: {} not exported: {}: {}", entity_.entity_id, word, context_.rule_words(rule),
+                                 body.error().message()),
                      word == "exclusive" && body.error().message() == kTooFewExclusive
                          ? "give the exclusive rule two conditions or more"
                          : kTlaConditionHint);
@@ -728,7 +729,7 @@ class RuleDefinitions {
     definition.name = context_.names.claim(sanitize_tla_ident(fmt::format("{}_{}_{}", prefix, entity_.entity_id, n)));
     definition.body = tla_forall_instances(context_.multi_instance, entity_, *body);
     definition.rule = rule;
-    warn_out_of_range(context_.warnings, definition.name, literals);
+    warn_out_of_range(context_.warnings, context_.rule_words(rule), literals);
     entity_.definitions.push_back(std::move(definition));
   }
 

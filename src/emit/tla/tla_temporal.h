@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/load/loaded_sources.h"
 #include "core/model/model.h"
 #include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_context.h"
@@ -79,6 +80,10 @@ struct TemporalLimits {
   std::vector<const TlaAction*> renewing = {};
   const std::vector<Predicate>* predicates = nullptr;
   const std::vector<TlaLink>* links = nullptr;
+  // What the warnings name a property and a relation by: as written
+  // (tla_rule_words, tla_relation_text). Always given.
+  const Model* model = nullptr;
+  const std::vector<SourceFile>* sources = nullptr;
 };
 // An eventually or leads_to over an entity whose rows are deleted and made
 // again is asked of each row from the moment it is made until it is
