@@ -20,6 +20,7 @@
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_entity.h"
 #include "emit/tla/tla_int_range.h"
+#include "emit/tla/tla_null_starts.h"
 #include "emit/tla/tla_relations.h"
 #include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_temporal.h"
@@ -654,6 +655,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   for (const EntityLifecycle& lifecycle : lifecycles)
     if (std::optional<TlaEntity> entity = tla_entity_definitions(context, lifecycle, binders.at(lifecycle.entity)))
       tla.entities.push_back(std::move(*entity));
+  tla_warn_null_starts(context, tla.entities);
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
   if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names, warnings);

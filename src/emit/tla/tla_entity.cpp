@@ -543,6 +543,30 @@ void write_entity_init(const TlaBuildContext& context, const std::vector<Startin
   entity.init_joint = std::move(joint);
 }
 
+// The nullable Enum and Bool columns without a default (or null by
+// default) that some row starts null in: one there from the start, where
+// nothing creates the entity, else one a use case makes.
+std::vector<std::string> columns_starting_null(const TlaEntity& entity, const EntityRecord& record,
+                                               const Starts& starts) {
+  std::vector<std::string> columns;
+  for (size_t i = 0; i < entity.variables.size(); ++i) {
+    const TlaVariable& variable = entity.variables[i];
+    const ColumnDef* column = find_column(record, variable.column);
+    if (!column || !column->is_nullable || variable.null_value.empty() ||
+        (column->column_type.kind != ColumnTypeKind::Enum && column->column_type.kind != ColumnTypeKind::Bool) ||
+        (column->default_val && !equal_ignoring_ascii_case(*column->default_val, "null")))
+      continue;
+    const auto null_in = [&](const StartingState& state) {
+      return std::find(state.values[i].begin(), state.values[i].end(), variable.null_value) != state.values[i].end();
+    };
+    const bool starts_null = entity.created ? std::any_of(starts.created.begin(), starts.created.end(),
+                                                          [&](const auto& made) { return null_in(made.second); })
+                                            : null_in(starts.defaults);
+    if (starts_null) columns.push_back(variable.column);
+  }
+  return columns;
+}
+
 // An instance not made yet: one value per variable, which nothing reads
 // (every rule and step is of the instances made), and `made` false.
 StartingState unmade(const StartingState& defaults) {
@@ -790,6 +814,7 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   entity.variables = std::move(variables);
 
   Starts starts = starting_states(context, lifecycle, entity, record);
+  entity.starts_null = columns_starting_null(entity, record, starts);
   const StartingState not_made = entity.made ? unmade(starts.defaults) : StartingState{};
   for (size_t i = 0; entity.made && i < entity.variables.size(); ++i)
     entity.unmade.push_back(entity.variables[i].name == *entity.made ? "FALSE" : not_made.values[i].front());

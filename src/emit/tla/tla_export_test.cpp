@@ -64,6 +64,16 @@ std::string contradicted_hint(std::string_view assertion) {
                      "effect",
                      assertion);
 }
+// The warning that `states` starts a nullable column without a default at
+// `start`, where the module starts it null (tla_null_starts.h).
+std::string null_start(std::string_view entity, std::string_view column, std::string_view type,
+                       std::string_view start, std::string_view readers, std::string_view apart) {
+  return fmt::format("{0}.{1} is nullable and has no default: a row of {0} starts with it null in `verify`, where "
+                     "`states`, which holds no null for {2}, starts it at {3}{4}; {5}, so `states` and `verify` may "
+                     "answer {6} apart\n  hint: give {1} a default, such as `@default({3})`, or set it in each use "
+                     "case that makes a row of {0}, to start both at one value",
+                     entity, column, type, start, type == "an Enum" ? ", its first variant" : "", readers, apart);
+}
 const std::string kPropertyHint =
     "\n  hint: name columns as Entity.column, each an Enum, Bool, number or date column of an entity compared with a "
     "value or a column its type allows, or a nullable one compared with null or present";
@@ -168,7 +178,7 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, on == off)\n",
        {"  /\\ Order_on = \"null\"",
         "Forbidden_Order_0 == ~(Order_on = (IF Order_off THEN \"true\" ELSE \"false\"))"},
-       {}},
+       {null_start("Order", "on", "a Bool", "false", "forbidden(Order, ...) reads it", "it")}},
       {"an Int column no integer comparison names is no variable",
        "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
        {"VARIABLES Order_status"},
@@ -310,7 +320,8 @@ TEST(TlaExport, RuleDefinitions) {
        "entity Order \"O\" { status: Enum(a, b) @null }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, status == null)\nrequired(Order, status == present)\n",
        {"Forbidden_Order_0 == ~(Order_status = \"null\")", "Required_Order_0 == Order_status # \"null\""},
-       {}},
+       {null_start("Order", "status", "an Enum", "a", "forbidden(Order, ...) and required(Order, ...) read it",
+                   "them")}},
       {"a nullable integer starts null: an order holds of numbers only, null is a value of its own",
        "entity Order \"O\" { status: Enum(a, b) n: Int @null }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 2)\nrequired(Order, n == null)\n",
@@ -501,7 +512,8 @@ TEST(TlaExport, AfterAssertions) {
        "event Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, stage == present)\n"
        "forbidden(Order, stage == x)\nafter(U).assert(Order.stage == present)\n",
        {"AfterAssert_U_0_steps == [][(Order_Go_a_to_b) => (Order_stage' # \"null\")]_vars"},
-       {}},
+       {null_start("Order", "stage", "an Enum", "x",
+                   "forbidden(Order, ...) and after(U).assert(Order.stage == present) read it", "them")}},
       {"and a step that empties it contradicts it",
        "entity Rental \"R\" { status: Enum(open, returned) returned_on: Date @null }\nusecase U \"U\"\n"
        "updates(U, Rental)\nevent Go \"G\"\nraises(U, Go)\ntransitions(Rental.status, Go, open -> returned)\n"

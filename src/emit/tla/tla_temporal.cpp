@@ -445,18 +445,25 @@ std::optional<std::string> tla_made_term(const TlaEntity& entity, bool multi_ins
   return fmt::format("{}[{}]", name, binder.empty() ? std::string_view(entity.binder) : binder);
 }
 
+std::vector<std::pair<std::string, std::string>> temporal_column_refs(const TemporalProperty& property) {
+  std::vector<std::pair<std::string, std::string>> refs;
+  for (const TemporalExpr* expr : formula_exprs(property.formula))
+    for (const TemporalExpr::Node& node : expr->nodes) {
+      const auto* atom = std::get_if<TemporalExpr::Atom>(&node);
+      if (!atom) continue;
+      refs.emplace_back(atom->atom.entity.value_or(""), atom->atom.column);
+      if (const auto* column = std::get_if<TemporalRhs::Column>(&atom->atom.rhs.value))
+        refs.emplace_back(column->entity.value_or(""), column->column);
+    }
+  return refs;
+}
+
 std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
     const std::vector<TemporalProperty>& properties) {
   std::vector<std::pair<std::string, std::string>> refs;
   for (const TemporalProperty& property : properties)
-    for (const TemporalExpr* expr : formula_exprs(property.formula))
-      for (const TemporalExpr::Node& node : expr->nodes) {
-        const auto* atom = std::get_if<TemporalExpr::Atom>(&node);
-        if (!atom) continue;
-        if (atom->atom.entity) refs.emplace_back(*atom->atom.entity, atom->atom.column);
-        if (const auto* column = std::get_if<TemporalRhs::Column>(&atom->atom.rhs.value))
-          if (column->entity) refs.emplace_back(*column->entity, column->column);
-      }
+    for (auto& ref : temporal_column_refs(property))
+      if (!ref.first.empty()) refs.push_back(std::move(ref));
   return refs;
 }
 

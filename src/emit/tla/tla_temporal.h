@@ -61,6 +61,8 @@ std::optional<std::string> tla_made_term(const TlaEntity& entity, bool multi_ins
 // atom the left side, then the right side.
 std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
     const std::vector<TemporalProperty>& properties);
+// The same of one property, its bare columns too (with no qualifier).
+std::vector<std::pair<std::string, std::string>> temporal_column_refs(const TemporalProperty& property);
 
 // One TlaProperty per property that translates, in declaration order; a
 // duplicate name or an untranslatable property becomes a fatal warning.
