@@ -63,8 +63,8 @@ std::optional<std::string> check_proof_obligations(const std::vector<std::string
   if (fatal.empty()) return std::nullopt;
   // Each with its first line: the hints were printed with the warnings.
   for (std::string& warning : fatal) warning = std::string(tla_warning_headline(warning));
-  return fmt::format("TLA+ export dropped or corrupted proof obligations:\n  - {}\n  hint: {}", fmt::join(fatal, "\n  - "),
-                     kObligationsHint);
+  return fmt::format("TLA+ export dropped or corrupted proof obligations:\n  - {}\n  hint: {}",
+                     fmt::join(fatal, "\n  - "), kObligationsHint);
 }
 
 Status report_export_warnings(const TlaExport& exported, OutputStreams& output) {

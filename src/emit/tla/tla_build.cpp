@@ -148,7 +148,8 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     link.chosen_at_creation = member_entity->second->created || (owner_entity->second->created && none_at_start);
     link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
-      warnings.push_back(tla_partner_may_lack(model, predicate, member_id, model.entities.get(owner).id, member == owner));
+      warnings.push_back(
+          tla_partner_may_lack(model, predicate, member_id, model.entities.get(owner).id, member == owner));
     if (kind == TlaLinkKind::Partner && !link.chosen_at_creation) {
       // Two rows never share a partner; 0, no partner, they may.
       const std::string& x = member_entity->second->binder;

@@ -391,9 +391,9 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
         "between -2147483648 and 2147483647"}},
       {"where TLC's integers end, the range cannot go on: the check is refused",
        order + "forbidden(Order, n > 2147483647)\n", {"IntRange == (0..5) \\cup {2147483647}"},
-       {"[TLA_FATAL:int_out_of_range] forbidden(Order, ...): integer 2147483647 at or beyond the bounds of TLC's integers "
-        "(-2147483648..2147483647); TLC cannot hold the values beyond it, so the check could hold only for want of "
-        "them\n  hint: keep the integers the model compares strictly between -2147483648 and 2147483647"}},
+       {"[TLA_FATAL:int_out_of_range] forbidden(Order, ...): integer 2147483647 at or beyond the bounds of TLC's "
+        "integers (-2147483648..2147483647); TLC cannot hold the values beyond it, so the check could hold only for "
+        "want of them\n  hint: keep the integers the model compares strictly between -2147483648 and 2147483647"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -458,8 +458,8 @@ TEST(TlaExport, TheCounterCountsARuleThatIsNotExported) {
       EntityRule{EntityCondition{{ValueAtom{"status", EffectValue{EffectValue::Int{3}}}}, {}}, model.entities.key_at(0)});
   const TlaExport out = export_model(model);
   expect_case({"the counter counts a rule that is not exported", "", {"Forbidden_Order_1 == ~(Order_done = TRUE)"},
-               {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: forbidden(Order, ...): column `status` has no TLA state "
-                "axis for this comparison" +
+               {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: forbidden(Order, ...): column "
+                "`status` has no TLA state axis for this comparison" +
                 kConditionHint}},
               out);
 }
@@ -471,8 +471,8 @@ TEST(TlaExport, ExclusiveNeedsTwoAtoms) {
       EntityCondition{{ValueAtom{"done", EffectValue{EffectValue::Bool{true}}}}, {}}, model.entities.key_at(0)});
   EXPECT_EQ(export_model(model).warnings,
             std::vector<std::string>{
-                "[TLA_FATAL:constraint_unexported] Order: exclusive not exported: exclusive(Order, ...): exclusive needs at least two "
-                "conditions\n  hint: give the exclusive rule two conditions or more"});
+                "[TLA_FATAL:constraint_unexported] Order: exclusive not exported: exclusive(Order, ...): exclusive "
+                "needs at least two conditions\n  hint: give the exclusive rule two conditions or more"});
 }
 
 TEST(TlaExport, AfterAssertions) {
@@ -1331,9 +1331,10 @@ TEST(TlaExport, ARunThatDeletesAndMakesRowsOfOneEntity) {
                 "Opens_kept_renewed == \\A d \\in Door_Ids: Opens_waiting[d] => ~ENABLED((Door_made[d]) /\\ "
                 "(Door_status' = [Door_status EXCEPT ![d] = \"closed\"]) /\\ (Door_made' = [Door_made EXCEPT ![d] = "
                 "TRUE]) /\\ (Door_renewed' = ~Door_renewed) /\\ (Door_renewed' # Door_renewed))"},
-               {replace_alone("Door"), "has(Frame) from Door: quantifier on Door/Frame: no relate N:1/1:N link; quantifying "
-                                       "independently: no relation joins Door and Frame, so the rule is met by every "
-                                       "row of Frame, related or not\n  hint: relate Door and Frame"}},
+               {replace_alone("Door"),
+                "has(Frame) from Door: quantifier on Door/Frame: no relate N:1/1:N link; quantifying independently: no "
+                "relation joins Door and Frame, so the rule is met by every row of Frame, related or not\n  hint: "
+                "relate Door and Frame"}},
               watched_rows);
 }
 

@@ -100,9 +100,12 @@ std::string tla_variable_words(const std::vector<TlaEntity>& entities, const std
     if (link.variable != name) continue;
     switch (link.kind) {
       case TlaLinkKind::Owner: return fmt::format("which row of {} a row of {} belongs to", link.owner, link.member);
-      case TlaLinkKind::Partner: return fmt::format("which row of {} a row of {} is the partner of", link.owner, link.member);
-      case TlaLinkKind::Related: return fmt::format("which rows of {} a row of {} is related to", link.owner, link.member);
-      case TlaLinkKind::Belongs: return fmt::format("whether the row of {} belongs to the row of {}", link.member, link.owner);
+      case TlaLinkKind::Partner:
+        return fmt::format("which row of {} a row of {} is the partner of", link.owner, link.member);
+      case TlaLinkKind::Related:
+        return fmt::format("which rows of {} a row of {} is related to", link.owner, link.member);
+      case TlaLinkKind::Belongs:
+        return fmt::format("whether the row of {} belongs to the row of {}", link.member, link.owner);
     }
   }
   return std::string(name);
