@@ -178,7 +178,9 @@ TEST_F(VerifyFairness, PerRowAndOverRelatedRows) {
     const std::string output = run.out + run.err;
     EXPECT_EQ(verify_answer(run), c.answer) << c.name << "\n" << output;
     EXPECT_EQ(rules_named_broken(run.err), c.broken) << c.name << "\n" << output;
-    if (c.warnings.empty()) EXPECT_EQ(output.find("over every pair"), std::string::npos) << c.name << "\n" << output;
+    if (c.warnings.empty()) {
+      EXPECT_EQ(output.find("over every pair"), std::string::npos) << c.name << "\n" << output;
+    }
     for (const std::string& warning : c.warnings)
       EXPECT_NE(run.err.find(warning), std::string::npos) << c.name << "\n" << output;
   }
