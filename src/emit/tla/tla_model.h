@@ -180,6 +180,11 @@ struct TlaEntity {
   // In the multi-instance form, the module holds one row of it, not
   // InstanceCount (TlaModel::multi_instance).
   bool one_row = false;
+  // The nullable Enum and Bool columns without a default that a row starts
+  // null in (one there from the start, or as a use case makes it), where
+  // the state analysis, which holds no null for them, starts them at a
+  // value (tla_warn_null_starts).
+  std::vector<std::string> starts_null = {};
 };
 
 // The column of the `made` variable, which no column of the model has.
