@@ -17,9 +17,10 @@
 //   deletes an instance; on a row it moves each column its transitions
 //   move takes one of them; where they cannot move one column of the row
 //   while they move another, or no row of an entity it moves by
-//   transitions alone (of the rows the ties below relate to the rows the
-//   rest of the run works on, every row where nothing ties it; never the
-//   entity a row the run makes would belong to, see below), it runs
+//   transitions alone (what it sets beside them is no update; of the rows
+//   the ties below relate to the rows the rest of the run works on, every
+//   row where nothing ties it; never the entity a row the run makes would
+//   belong to, see below), it runs
 //   all the same and leaves that column or entity as it was: the model
 //   leaves that open, and this is the reading that allows more runs, while
 //   for eventually and leads_to no run is held to take such a step (they

@@ -355,6 +355,40 @@ TEST(TlaTies, ThroughAThirdEntity) {
   for (const TieCase& c : cases) expect_tie_case(c);
 }
 
+// The lines of the action `name` in `module`, from its head to the blank
+// line after it.
+std::vector<std::string> action_lines(const std::string& module, const std::string& name) {
+  std::vector<std::string> lines;
+  const size_t head = module.find("\n" + name + " ==\n");
+  if (head == std::string::npos) return lines;
+  for (size_t at = head + 1; at < module.size();) {
+    const size_t end = std::min(module.find('\n', at), module.size());
+    if (end == at) break;
+    lines.push_back(module.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// What a use case sets beside the transitions of an entity it moves by
+// them alone is no update of it: where no row can move, the model leaves
+// open whether it runs, and Start makes its card all the same.
+TEST(TlaTies, SetsBesideTransitionsLeaveTheEntityOpen) {
+  const TlaExport out = export_text(
+      "entity Job \"J\" { id: Int @pk status: Enum(open, started) }\n"
+      "entity Card \"C\" { id: Int @pk status: Enum(blank, issued) }\nusecase Start \"S\"\nusecase Open \"O\"\n"
+      "event Began \"B\"\ncreates(Start, Card)\nraises(Start, Began)\ntransitions(Card.status, Began, blank -> issued)\n"
+      "transitions(Job.status, Began, open -> started)\nsets(Start, Job, status == started)\ncreates(Open, Job)\n"
+      "updates(Open, Card)\nforbidden(Card, status == issued)\n");
+  const std::vector<std::string> lines = action_lines(out.module, "Start_partly");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "  /\\ ((((Job_made) /\\ (Job_status = \"open\") /\\ (Job_status' = \"started\")) \\/ "
+                      "((Job_made) /\\ (Job_status \\in {\"open\"}) /\\ (Job_status' = \"started\")))) \\/ "
+                      "(~(((Job_made) /\\ (Job_status = \"open\"))) /\\ UNCHANGED Job_status)"),
+            lines.end())
+      << out.module;
+}
+
 // TLC's verdict through the built binary: a rental is of the bike its run
 // rents, so a started rental's bike is rented; where two relations join the
 // two, nothing ties them and the rule breaks.
