@@ -18,10 +18,15 @@
 //   move takes one of them; where they cannot move one column of the row
 //   while they move another, or no row of an entity it moves by
 //   transitions alone (what it sets beside them is no update; of the rows
-//   the ties below relate to the rows the rest of the run works on, every
-//   row where nothing ties it; never the entity a row the run makes would
-//   belong to, see below), it runs
-//   all the same and leaves that column or entity as it was: the model
+//   the ties below relate to the rows the rest of the run works on,
+//   directly or through rows of other entities it so leaves alone, each
+//   related to the next, every row where nothing ties it; never the
+//   entity a row the run makes would belong to, see below), it runs
+//   all the same and leaves that column or entity as it was, and where
+//   the entities it leaves alone lie between rows of two or more entities
+//   it works on, it works on those rows only where made rows of the
+//   entities between join them as the whole run would, never on two rows
+//   nothing joins: the model
 //   leaves that open, and this is the reading that allows more runs, while
 //   for eventually and leads_to no run is held to take such a step (they
 //   hold in either reading), though taking it counts as the use case

@@ -312,14 +312,16 @@ TEST(TlaTies, ThroughAThirdEntity) {
       "lets it run and change the rest (EndRental_partly_Account, EndRental_partly_Bike, "
       "EndRental_partly_Account_Bike, EndRental_partly_Rental, EndRental_partly_Account_Rental, "
       "EndRental_partly_Bike_Rental, EndRental_partly_Account_Bike_Rental), and weak fairness never forces such a "
-      "run"};
+      "run; where it leaves Rental alone, it works on rows of Account and Bike only where a made row of Rental joins "
+      "them as the whole run ties them"};
   const TieCase cases[] = {
       {"a rental belongs to its bike and to its account",
        rental + "relate(Rental, Bike, N:1)\nrelate(Rental, Account, N:1)\n",
        {"    /\\ Rental_owner' = [Rental_owner EXCEPT ![r] = b]",
         "    /\\ Rental_owner_Account' = [Rental_owner_Account EXCEPT ![r] = a]", "    /\\ Rental_owner[r] = b",
         "    /\\ Rental_owner_Account[r] = a",
-        // A rental stays where none of the bike's and the account's can move.
+        // A rental stays where none of the bike's and the account's can move
+        // (and one joins them: see RunLeftOpenWorksOnTiedRows).
         "    /\\ ~(\\E r_2_2 \\in Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ "
         "((Rental_made[r_2_2]) /\\ (Rental_status[r_2_2] = \"started\")))",
         // A rental beyond those held is of the bike the run moves.
@@ -368,6 +370,98 @@ std::vector<std::string> action_lines(const std::string& module, const std::stri
     at = end + 1;
   }
   return lines;
+}
+
+// A run left open works on the rows its whole run would tie: a row of an
+// entity it leaves alone is tied to the rows it works on directly or
+// through rows of others it leaves alone, and where those lie between rows
+// it works on, made rows of them join those rows. EndRental moves a rental,
+// its bike and its account; the rental lies between the other two.
+TEST(TlaTies, RunLeftOpenWorksOnTiedRows) {
+  const std::string rental =
+      "entity Bike \"B\" { id: Int @pk status: Enum(docked, rented) }\n"
+      "entity Account \"A\" { id: Int @pk status: Enum(active, riding) }\n"
+      "entity Rental \"R\" { id: Int @pk status: Enum(started, ended) }\n"
+      "usecase StartRental \"S\"\nusecase EndRental \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
+      "creates(StartRental, Rental)\nraises(StartRental, Started)\nraises(EndRental, Ended)\n"
+      "transitions(Bike.status, Started, docked -> rented)\ntransitions(Account.status, Started, active -> riding)\n"
+      "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
+      "transitions(Account.status, Ended, riding -> active)\nrelate(Rental, Bike, N:1)\n"
+      "relate(Rental, Account, N:1)\n";
+  const std::string two_rows = "when(Bike, status == rented).has(Rental, status == started)\n";
+  const std::string one_row = "forbidden(Bike, status == rented)\n";
+  // Bike and Account updated: only the rental may stay, in one action.
+  const std::string updated = "updates(EndRental, Bike)\nupdates(EndRental, Account)\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    std::string action;
+    std::vector<std::string> lines;   // each a line of the action
+    std::vector<std::string> absent;  // none of them
+  };
+  const Case cases[] = {
+      {"the bike and the account it moves are joined by a made rental that cannot move",
+       rental + two_rows,
+       "EndRental_partly_Rental",
+       {"    /\\ ~(\\E r_2_2 \\in Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ "
+        "((Rental_made[r_2_2]) /\\ (Rental_status[r_2_2] = \"started\")))",
+        "    /\\ Rental_made[r]", "    /\\ Rental_owner_Account[r] = a", "    /\\ Rental_owner[r] = b"},
+       {}},
+      {"an account left alone is one a rental of the bike it moves joins it to; no rental need join",
+       rental + two_rows,
+       "EndRental_partly_Account_Rental",
+       {"    /\\ ~(\\E a_2 \\in Account_Ids: (\\E r_2_2 \\in Rental_Ids: (Rental_made[r_2_2]) /\\ "
+        "(Rental_owner_Account[r_2_2] = a_2) /\\ (Rental_owner[r_2_2] = b)) /\\ (Account_status[a_2] = \"riding\"))",
+        "    /\\ ~(\\E r_2_2 \\in Rental_Ids: (Rental_owner[r_2_2] = b) /\\ ((Rental_made[r_2_2]) /\\ "
+        "(Rental_status[r_2_2] = \"started\")))"},
+       {"    /\\ Rental_made[r]", "    /\\ Rental_owner[r] = b"}},
+      {"with one row each, the rental between is made",
+       rental + one_row,
+       "EndRental_partly_Rental",
+       {"  /\\ ~(((Rental_made) /\\ (Rental_status = \"started\")))", "  /\\ Rental_made"},
+       {}},
+      {"with one row each, an account left alone is tied to the bike where the rental is made",
+       rental + one_row,
+       "EndRental_partly_Account_Rental",
+       {"  /\\ ~(Rental_made /\\ (Account_status = \"riding\"))"},
+       {"  /\\ Rental_made"}},
+      {"where only the rental may stay, the way that leaves it alone takes a made rental of both",
+       rental + updated + two_rows,
+       "EndRental_partly",
+       {"    /\\ ((Rental_made[r]) /\\ (Rental_status[r] = \"started\") /\\ (Rental_status' = [Rental_status EXCEPT "
+        "![r] = \"ended\"]) /\\ ((Rental_owner_Account[r] = a) /\\ (Rental_owner[r] = b))) \\/ (~(\\E r_2_2 \\in "
+        "Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ ((Rental_made[r_2_2]) /\\ "
+        "(Rental_status[r_2_2] = \"started\"))) /\\ Rental_made[r] /\\ Rental_owner_Account[r] = a /\\ "
+        "Rental_owner[r] = b /\\ UNCHANGED Rental_status)"},
+       {}},
+      {"and so with one row each",
+       rental + updated + one_row,
+       "EndRental_partly",
+       {"  /\\ ((Rental_made) /\\ (Rental_status = \"started\") /\\ (Rental_status' = \"ended\")) \\/ "
+        "(~(((Rental_made) /\\ (Rental_status = \"started\"))) /\\ Rental_made /\\ UNCHANGED Rental_status)"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const TlaExport out = export_text(c.model);
+    const std::vector<std::string> lines = action_lines(out.module, c.action);
+    ASSERT_FALSE(lines.empty()) << c.name << ": no action " << c.action << " in\n" << out.module;
+    const std::string text = fmt::format("{}", fmt::join(lines, "\n"));
+    for (const std::string& line : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.name << ": no line\n"
+                                                                          << line << "\nin\n"
+                                                                          << text;
+    for (const std::string& line : c.absent)
+      EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << c.name << ": a line\n"
+                                                                          << line << "\nin\n"
+                                                                          << text;
+  }
+  // The warning says which rows a run that leaves the rental alone works on.
+  const TlaExport out = export_text(rental + two_rows);
+  const std::string joined = "; where it leaves Rental alone, it works on rows of Account and Bike only where a made "
+                             "row of Rental joins them as the whole run ties them";
+  EXPECT_TRUE(std::any_of(out.warnings.begin(), out.warnings.end(), [&](const std::string& warning) {
+    return warning.starts_with("usecase EndRental moves") && warning.ends_with(joined);
+  })) << fmt::format("{}", fmt::join(out.warnings, "\n"));
 }
 
 // What a use case sets beside the transitions of an entity it moves by
