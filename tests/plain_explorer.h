@@ -70,11 +70,13 @@
 //   other it makes, or to the one it moves or sets and keeps (of a 1:1, as
 //   partner where no other row has that one, none otherwise), so the run
 //   does not happen where it can move no row of that other entity; where it
-//   also deletes a row of the entity it so makes a row of, the row it
-//   deletes is one of that row's too, and where that row has none it can
-//   delete, it makes its row all the same (the model leaves that open, as
-//   above), whatever rows other rows have; a row it
-//   makes of the other side beside a row it works on of the first, a row
+//   also deletes a row of the entity it so makes a row of for a row it
+//   moves or sets, the row it deletes is one of that row's too, and where
+//   that row has none it can delete, it makes its row all the same (the
+//   model leaves that open, as above), whatever rows other rows have; a row
+//   it makes of the other side beside a row it works on of the first (a
+//   row it deletes and makes another in the place of among them: that row
+//   may be any other's, while the new one is the new row's), a row
 //   it makes beside one of the other side it deletes, the rows of an
 //   entity a use case may either make or work on (it creates and updates
 //   it) and the rows of the other side, a row made beyond

@@ -889,9 +889,23 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
   for (const TlaLink& link : links) {
     const std::vector<const TlaAction*>* member = part_of(link.member_key);
     const std::vector<const TlaAction*>* owner = part_of(link.owner_key);
-    if (!member || !owner || link.member_key == link.owner_key ||
-        tla_ties_pair(ties, entities, touched, link.member_key, link.owner_key))
+    if (!member || !owner || link.member_key == link.owner_key) continue;
+    if (tla_ties_pair(ties, entities, touched, link.member_key, link.owner_key)) {
+      // The row made in the slot of one the run deletes belongs to the new
+      // owner row, which has no rows yet: the row deleted is another's.
+      const bool renews = std::any_of(member->begin(), member->end(), [&](const TlaAction* piece) {
+        return std::find(piece->renews.begin(), piece->renews.end(), link.member_key) != piece->renews.end();
+      });
+      if (renews && kept_rows_verb(*owner) == std::optional<std::string_view>("makes")) {
+        const bool partner = link.kind == TlaLinkKind::Partner;
+        context.warnings.push_back(fmt::format(
+            "usecase {0} makes a row of {2} and deletes a row of {1} in one run, making one in its place; the model "
+            "does not tie the two rows, so the row of {1} the run deletes may {3} any other row of {2}, while the one "
+            "it makes in its place {4} the new row of {2}",
+            id, link.member, link.owner, relation_words(link.kind), partner ? "is the partner of" : "belongs to"));
+      }
       continue;
+    }
     const std::string several = several_relations(context, link);
     const bool related = link.kind == TlaLinkKind::Related;
     // Two rows of a mandatory 1:1 that one run makes are partners.

@@ -6,7 +6,9 @@
 // it makes belong to each other. An N:M, a pair joined by several
 // relations, and a run that makes the owner's row beside a member row it
 // works on (or deletes the owner's row while it makes a member's) tie
-// nothing.
+// nothing; beside a member row it deletes and makes another in the place
+// of, the new member row belongs to the new owner row, and the row deleted
+// to any.
 
 #include <cstddef>
 #include <deque>

@@ -207,6 +207,19 @@ TEST(TlaTies, WhatOneRunTies) {
         "rest (Add_Line_none_deleted), and weak fairness never forces such a run"},
        {note("Add", "the row of Line it deletes belongs to the row of Order it moves, and so does the one it makes "
                     "in its place")}},
+      {"a line replaced beside an order the run makes may be any other order's; the new line is the new order's",
+       kShop + "usecase Place \"P\"\ncreates(Place, Order)\ndeletes(Place, Line)\ncreates(Place, Line)\n"
+               "relate(Line, Order, N:1)\n" + kRule,
+       {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
+       {"    /\\ Line_owner[l] = o", "    /\\ \\A l_2_2 \\in Line_Ids: ~((Line_owner[l_2_2] = o) /\\ (Line_made[l_2_2]))"},
+       {"usecase Place makes a row of Order and deletes a row of Line in one run, making one in its place; the model "
+        "does not tie the two rows, so the row of Line the run deletes may belong to any other row of Order, while "
+        "the one it makes in its place belongs to the new row of Order",
+        full("Place", "Order"),
+        "usecase Place deletes a row of Line and makes one in one run; where it can delete no row of Line, the model "
+        "leaves open whether it runs: the module lets it make its row and change the rest (Place_Line_none_deleted), "
+        "and weak fairness never forces such a run"},
+       {note("Place", "the row of Line it makes belongs to the row of Order it makes")}},
       // Untied: today's reading, and its warning.
       {"a line made as the order is deleted belongs to an order that stays",
        "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
