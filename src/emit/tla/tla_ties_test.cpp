@@ -303,19 +303,22 @@ TEST(TlaTies, WhatOneRunTies) {
   for (const TieCase& c : cases) expect_tie_case(c);
 }
 
+// StartRental makes a rental and moves a bike and an account; EndRental
+// moves all three.
+const std::string kRentals =
+    "entity Bike \"B\" { id: Int @pk status: Enum(docked, rented) }\n"
+    "entity Account \"A\" { id: Int @pk status: Enum(active, riding) }\n"
+    "entity Rental \"R\" { id: Int @pk status: Enum(started, ended) }\n"
+    "usecase StartRental \"S\"\nusecase EndRental \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
+    "creates(StartRental, Rental)\nraises(StartRental, Started)\nraises(EndRental, Ended)\n"
+    "transitions(Bike.status, Started, docked -> rented)\ntransitions(Account.status, Started, active -> riding)\n"
+    "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
+    "transitions(Account.status, Ended, riding -> active)\n";
+
 // Through a third entity each pair one relation joins is tied on its own;
 // the note says every tie of the run once, in one line.
 TEST(TlaTies, ThroughAThirdEntity) {
-  const std::string rental =
-      "entity Bike \"B\" { id: Int @pk status: Enum(docked, rented) }\n"
-      "entity Account \"A\" { id: Int @pk status: Enum(active, riding) }\n"
-      "entity Rental \"R\" { id: Int @pk status: Enum(started, ended) }\n"
-      "usecase StartRental \"S\"\nusecase EndRental \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
-      "creates(StartRental, Rental)\nraises(StartRental, Started)\nraises(EndRental, Ended)\n"
-      "transitions(Bike.status, Started, docked -> rented)\ntransitions(Account.status, Started, active -> riding)\n"
-      "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
-      "transitions(Account.status, Ended, riding -> active)\n"
-      "when(Bike, status == rented).has(Rental, status == started)\n";
+  const std::string rental = kRentals + "when(Bike, status == rented).has(Rental, status == started)\n";
   // EndRental may leave its three entities alone, tied to each other;
   // StartRental makes its rental only for a bike and an account it moves.
   const std::vector<std::string> warnings = {
@@ -391,16 +394,7 @@ std::vector<std::string> action_lines(const std::string& module, const std::stri
 // it works on, made rows of them join those rows. EndRental moves a rental,
 // its bike and its account; the rental lies between the other two.
 TEST(TlaTies, RunLeftOpenWorksOnTiedRows) {
-  const std::string rental =
-      "entity Bike \"B\" { id: Int @pk status: Enum(docked, rented) }\n"
-      "entity Account \"A\" { id: Int @pk status: Enum(active, riding) }\n"
-      "entity Rental \"R\" { id: Int @pk status: Enum(started, ended) }\n"
-      "usecase StartRental \"S\"\nusecase EndRental \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
-      "creates(StartRental, Rental)\nraises(StartRental, Started)\nraises(EndRental, Ended)\n"
-      "transitions(Bike.status, Started, docked -> rented)\ntransitions(Account.status, Started, active -> riding)\n"
-      "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
-      "transitions(Account.status, Ended, riding -> active)\nrelate(Rental, Bike, N:1)\n"
-      "relate(Rental, Account, N:1)\n";
+  const std::string rental = kRentals + "relate(Rental, Bike, N:1)\nrelate(Rental, Account, N:1)\n";
   const std::string two_rows = "when(Bike, status == rented).has(Rental, status == started)\n";
   const std::string one_row = "forbidden(Bike, status == rented)\n";
   // Bike and Account updated: only the rental may stay, in one action.
