@@ -120,8 +120,10 @@ class AfterAssertMapper {
   // The last assertion `formula` was asked for did not map because its use
   // case's own step leaves another value than it asserts.
   bool contradicted() const { return contradicted_; }
-  // The last assertion `formula` was asked for, as written in the model.
+  // The last assertion `formula` was asked for, in the model's words, and as
+  // written, with its place, for the warnings.
   const std::string& assertion_text() const { return assertion_text_; }
+  const std::string& written() const { return written_; }
   // Where contradicted assertions are checked: what the steps of its use
   // case that contradict the last one leave, per asserted column
   // ("Restaurant.status == paused"); none where no step does.
@@ -163,10 +165,12 @@ class AfterAssertMapper {
   }
 
   // The property of one after-assertion, or none when it does not map.
-  std::optional<Formula> formula(const AfterAssertion& assertion) {
+  std::optional<Formula> formula(const AfterAssertion& assertion, RuleRef rule) {
     contradicted_ = false;
     left_otherwise_.clear();
     assertion_text_ = after_assertion_text(context_.model, assertion);
+    written_ = context_.rule_words(rule);
+    usecase_ = assertion.usecase;
     const std::vector<Run>& runs = runs_of(assertion.usecase);
     // What must hold after each run, by the run (in name order): the
     // asserted entity's instance the run took, or, where it leaves the
@@ -405,6 +409,12 @@ class AfterAssertMapper {
       auto contradicts = [&](const std::string& update) {
         return any_but_null ? update == null_update : update.starts_with(prefix) && update != assigned;
       };
+      // What a contradicting update leaves, as the model writes it.
+      auto left_value = [&](const std::string& update) {
+        if (any_but_null) return std::string("null");
+        return model_value_text(variable, std::string_view(update).substr(
+                                              prefix.size(), update.size() - prefix.size() - (multi ? 1 : 0)));
+      };
       bool agrees = true;
       std::set<std::string> left;  // what the contradicting steps leave, as the model writes it
       for (const TlaAction* action : taking(runs, *found.entity)) {
@@ -412,18 +422,19 @@ class AfterAssertMapper {
         for (const std::string& update : action->updates)
           if (contradicts(update)) {
             if (context_.contradicted_asserts == TlaContradictedAsserts::Checked) {
-              left.insert(any_but_null ? "null"
-                                       : model_value_text(variable, std::string_view(update).substr(
-                                                                        prefix.size(), update.size() - prefix.size() -
-                                                                                           (multi ? 1 : 0))));
+              left.insert(left_value(update));
               continue;
             }
+            // The fixed words name the module's variable and action; the
+            // hint says it in the model's.
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
                            fmt::format("contradictory after.assert on `{}` for action `{}` (wanted {})",
                                        variable.name, action->name, wanted),
-                           fmt::format("in `{}`, assert the value the use case's step leaves, or change the "
-                                       "transition or effect that leaves another",
-                                       assertion_text_));
+                           fmt::format("{} asks {}, and a step of {} leaves {}.{} == {}: assert the value the use "
+                                       "case's step leaves, or change the transition or effect that leaves another",
+                                       written_, written_atom_text(context_.model, atom),
+                                       context_.model.usecases.get(usecase_).id, found.entity->entity_id,
+                                       value->column, left_value(update)));
             agrees = false;
             contradicted_ = true;
           }
@@ -487,8 +498,10 @@ class AfterAssertMapper {
   // The last assertion asked for did not map because a step of its use case
   // leaves another value.
   bool contradicted_ = false;
-  // The last assertion asked for, as written, for the warnings that name it.
+  // The last assertion asked for, in the model's words and as written.
   std::string assertion_text_;
+  std::string written_;
+  UseCaseKey usecase_;
   std::vector<std::string> left_otherwise_;
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
   std::unordered_map<UseCaseKey, std::vector<Run>> runs_;
@@ -505,7 +518,7 @@ struct UnaskedWords {
   std::string whole;
 };
 
-UnaskedWords unasked_words(const std::string& usecase,
+UnaskedWords unasked_words(const std::string& written, const std::string& usecase,
                            const std::vector<std::pair<const TlaEntity*, Unasked>>& unasked) {
   UnaskedWords words;
   // Said whole: the entities it is on no row of together, then each whose
@@ -532,7 +545,7 @@ UnaskedWords unasked_words(const std::string& usecase,
         break;
     }
     words.warnings.push_back(
-        fmt::format("after({}).assert(...) speaks of {}, and {}: it asks nothing of {}", usecase, id, reason, id));
+        fmt::format("{} speaks of {}, and {}: it asks nothing of {}", written, id, reason, id));
     words.clauses.push_back(fmt::format("it asks nothing of {}: {}", id, reason));
   }
   std::vector<std::string> whole;
@@ -560,17 +573,16 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
   for (size_t i = 0; i < context.model.after_assertions.size(); ++i) {
     const AfterAssertion& assertion = context.model.after_assertions[i];
     const std::string& usecase = context.model.usecases.get(assertion.usecase).id;
-    std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion);
+    const RuleRef rule{RuleTable::After, static_cast<uint32_t>(i)};
+    std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion, rule);
     if (!formula) {
-      (mapper.contradicted() ? contradicted : unmappable)
-          .push_back(fmt::format("`{}`", mapper.assertion_text()));
+      (mapper.contradicted() ? contradicted : unmappable).push_back(mapper.written());
       continue;
     }
     // It speaks only of the rows its use case's runs keep, and its verdict
     // says of which it asks nothing.
-    const RuleRef rule{RuleTable::After, static_cast<uint32_t>(i)};
     const std::vector<std::pair<const TlaEntity*, Unasked>> unasked = mapper.unasked(assertion);
-    UnaskedWords words = unasked_words(usecase, unasked);
+    UnaskedWords words = unasked_words(mapper.written(), usecase, unasked);
     for (std::string& warning : words.warnings) context.warnings.push_back(std::move(warning));
     if ((!formula->steps && formula->idle.empty()) || mapper.asks_nothing(assertion, unasked)) {
       asking_nothing.push_back({rule, mapper.assertion_text(),
@@ -598,7 +610,7 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
     }
     std::vector<int64_t> literals;
     collect_int_literals(assertion.condition, literals);
-    warn_out_of_range(context.warnings, fmt::format("{} (`{}`)", property.name, mapper.assertion_text()), literals);
+    warn_out_of_range(context.warnings, mapper.written(), literals);
     properties.push_back(std::move(property));
   }
   const size_t unmapped = contradicted.size() + unmappable.size();

@@ -452,14 +452,14 @@ std::vector<TlaBeyondRun> tla_beyond_row_runs(const TlaBuildContext& context, co
 
 std::string tla_beyond_rows_warning(const std::string& usecase, const std::vector<std::string>& entities,
                                     const std::vector<std::string>& steps) {
-  const std::string step = steps.size() == 1 ? steps.front() : "one of them";
+  // Only where no eventually or leads_to is checked (tla_beyond_row_runs):
+  // fairness has nothing to say of them.
   return fmt::format(
       "usecase {0} works on rows of {1}, which may be rows beyond those the module holds: it runs on such a row all "
       "the same ({2}), changing the rest as it does and leaving that row alone, though the module cannot tell "
-      "whether that row could take the step, and weak fairness never forces such a run: a counterexample through "
-      "{3}, or one of eventually or leads_to whose loop waits while {3} is possible, may be no run of the model (to "
-      "check it, delete the rows of {1} that are done, so that their slots take new rows)",
-      usecase, fmt::join(entities, " and "), fmt::join(steps, ", "), step);
+      "whether that row could take the step: a counterexample through {3} may be no run of the model (to check it, "
+      "delete the rows of {1} that are done, so that their slots take new rows)",
+      usecase, fmt::join(entities, " and "), fmt::join(steps, ", "), steps.size() == 1 ? steps.front() : "one of them");
 }
 
 }  // namespace trovlet

@@ -66,15 +66,17 @@ struct TlaBeyondRun {
 // ties it to and works on, held), else the entity's flag; it changes no
 // row held, and where it may delete the row, the flags it read may go
 // false, another row beyond those held may still be there. A row the run
-// makes for a row beyond those held is made beyond those held too.
+// makes for a row beyond those held is made beyond those held too. None
+// where the module checks eventually or leads_to: unforced, such runs would
+// leave rows waiting for ever where the model's may move.
 std::vector<TlaBeyondRun> tla_beyond_row_runs(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
                                               const std::vector<TlaLink>& links,
                                               const std::vector<TlaBeyondFlag>& flags, std::string_view usecase,
                                               const TlaRunParts& parts, std::deque<TlaAction>& store);
 
 // The warning on a use case some of whose runs work on rows beyond those
-// held, of `entities`, in the steps named `steps`: that it runs on them
-// unforced, not knowing whether the row could take the step.
+// held, of `entities`, in the steps named `steps`: that it runs on them,
+// not knowing whether the row could take the step.
 std::string tla_beyond_rows_warning(const std::string& usecase, const std::vector<std::string>& entities,
                                     const std::vector<std::string>& steps);
 

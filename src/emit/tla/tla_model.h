@@ -188,6 +188,11 @@ struct TlaEntity {
   // A made row that no use case can work on is spent, and its slot takes a
   // new row (tla_spent). Empty otherwise: no row is ever spent.
   std::string live = {};
+  // The nullable Enum and Bool columns without a default that a row starts
+  // null in (one there from the start, or as a use case makes it), where
+  // the state analysis, which holds no null for them, starts them at a
+  // value (tla_warn_null_starts).
+  std::vector<std::string> starts_null = {};
 };
 
 // The column of the `made` variable, which no column of the model has.

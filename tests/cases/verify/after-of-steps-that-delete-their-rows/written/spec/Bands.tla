@@ -4,9 +4,9 @@
 \* --- export warnings ---
 \* WARNING: usecase Destroy moves Stage in one run; where no row of Stage can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (Destroy_partly), and weak fairness never forces such a run
 \* WARNING: usecase Replace deletes a row of Band and makes one in one run; where it can delete no row of Band, the model leaves open whether it runs: the module lets it make its row and change the rest (Replace_Band_none_deleted), and weak fairness never forces such a run
-\* WARNING: after(Destroy).assert(...) speaks of Band, and every run of Destroy that is on a row of it deletes that row: it asks nothing of Band
-\* WARNING: after(Destroy).assert(...) speaks of Band, and every run of Destroy that is on a row of it deletes that row: it asks nothing of Band
-\* WARNING: after(Close).assert(...) speaks of Band, and no run of Close is on a row of it (those it deletes go with a row they belong to, through on_delete(cascade)): it asks nothing of Band
+\* WARNING: after(Destroy).assert(Band.status == void) speaks of Band, and every run of Destroy that is on a row of it deletes that row: it asks nothing of Band
+\* WARNING: after(Destroy).assert(Stage.status == free).assert(Band.status == void) speaks of Band, and every run of Destroy that is on a row of it deletes that row: it asks nothing of Band
+\* WARNING: after(Close).assert(Band.status == void) speaks of Band, and no run of Close is on a row of it (those it deletes go with a row they belong to, through on_delete(cascade)): it asks nothing of Band
 
 VARIABLES Band_status, Band_listed, Band_label_id, Band_made, Label_made, Stage_status, Band_of_Label
 
