@@ -1201,8 +1201,14 @@ class Explorer {
   // A row made in a run that changes more may be made again while the first
   // is still there; a run that works on such a row beside a row of another
   // entity is then owed the second row too, not only the first: two rows
-  // of it, so that the second is held.
+  // of it, so that the second is held. Not where an eventually or leads_to
+  // is judged: there no run works on a row beyond those held, and the rows
+  // are those the sizes give.
   void rows_worked_again(std::set<size_t>& two) const {
+    if (std::any_of(model_.rules.begin(), model_.rules.end(), [](const Rule& rule) {
+          return rule.report.kind == PlainRuleKind::Eventually || rule.report.kind == PlainRuleKind::LeadsTo;
+        }))
+      return;
     auto beside_more = [&](const UseCase& u) {
       size_t count = 0;
       for (size_t e = 0; e < model_.entities.size(); ++e) count += touches(u, e) ? 1 : 0;
