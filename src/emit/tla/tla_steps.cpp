@@ -159,11 +159,13 @@ Alternative entity_part(const TlaEntity& entity, const std::vector<const TlaActi
 }
 
 // Whether the row of the entity's binder can take the transitions of
-// `pieces`: one of them on some column they move.
+// `pieces`: one of them on some column they move (a piece that moves
+// nothing, such as sets beside them, is none).
 std::string row_can_move(const std::vector<const TlaAction*>& pieces) {
   std::vector<std::string> columns;
   std::map<std::string, std::vector<const TlaAction*>> by_column;
   for (const TlaAction* piece : pieces) {
+    if (piece->moves.empty()) continue;
     std::vector<const TlaAction*>& ways = by_column[piece->moves];
     if (ways.empty()) columns.push_back(piece->moves);
     ways.push_back(piece);
@@ -238,10 +240,14 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                      "let each use case's events move fewer columns of one entity, or move some of them in an entity "
                      "of their own");
     // A use case that also updates or deletes rows of the entity runs only
-    // on a row its transitions can move.
+    // on a row its transitions can move. Its sets(...) beside them take
+    // effect only where they fire, so they leave the entity moved by
+    // transitions alone.
     const std::vector<EntityAccess> accesses = entity_accesses(context.model, entity.entity);
     const bool transitions_only =
-        std::all_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->moves.empty(); }) &&
+        moved != 0 &&
+        std::all_of(pieces.begin(), pieces.end(),
+                    [](const TlaAction* piece) { return !piece->moves.empty() || (!piece->creates && !piece->deletes); }) &&
         std::none_of(accesses.begin(), accesses.end(), [&](const EntityAccess& access) {
           return access.usecase == *step.usecase && access.kind != StepKind::Create;
         });
