@@ -1325,6 +1325,22 @@ class Explorer {
     return true;
   }
 
+  // The row of a has(...) or none(...) bound in `b` is related to the row
+  // it is read from, bound in `anchor`. Of an entity with itself, at either
+  // end of a relation of the entity with itself: the row it belongs to and
+  // those that belong to it are both related rows.
+  bool related_to_anchor(const State& s, const Binding& anchor, const Binding& b, const Rule& rule) const {
+    const size_t from = rule.entities[0];
+    if (rule.target != from) return related(s, b, from, rule.target);
+    bool joined = false;
+    for (size_t l = 0; l < model_.links.size(); ++l) {
+      if (model_.links[l].member != from || model_.links[l].owner != from) continue;
+      if (linked(s, l, b[from], anchor[from]) || linked(s, l, anchor[from], b[from])) return true;
+      joined = true;
+    }
+    return !joined;
+  }
+
   // No two made members of a 1:1 relation share a partner.
   bool partners_distinct(const State& s) const {
     for (size_t l = 0; l < model_.links.size(); ++l) {
@@ -1409,7 +1425,7 @@ class Explorer {
           for (int i = 0; i < model_.entities[rule.target].instances && !found; ++i) {
             if (!made(s, rule.target, i)) continue;
             b[rule.target] = i;
-            found = (rule.target == from || related(s, b, from, rule.target)) && all_hold(s, b, rule.then);
+            found = related_to_anchor(s, anchor, b, rule) && all_hold(s, b, rule.then);
           }
           return rule.has ? !found : found;
         });
