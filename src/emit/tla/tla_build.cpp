@@ -145,7 +145,10 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     // the other side it names, which it belongs to once that row is made.
     const bool none_at_start = kind == TlaLinkKind::Partner || (kind == TlaLinkKind::Owner && link.optional);
     link.chosen_at_creation = member_entity->second->created || (owner_entity->second->created && none_at_start);
-    link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
+    // A row whose owner is deleted relates to none, and so does a deleted
+    // row (also one deleted with a row it belongs to), as one not made yet.
+    link.loses_owner =
+        (owner_entity->second->deletable || member_entity->second->deletable) && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
       warnings.push_back(tla_partner_may_lack(member_id, model.entities.get(owner).id, member == owner));
     if (kind == TlaLinkKind::Partner && !link.chosen_at_creation) {
