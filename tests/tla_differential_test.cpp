@@ -1,6 +1,6 @@
 // `verify` against `states`. For every forbidden, required and invariant
 // rule (single- and multi-entity) of a table of small models, the state
-// analysis and TLC, run on the module `verify` writes, must agree on whether
+// analysis and TLC, run on the modules `verify` writes, must agree on whether
 // the rule breaks. The models are the fixtures of the `states` cases and
 // those under tests/tla_differential, one per way the two once disagreed.
 //
@@ -10,30 +10,38 @@
 // that no longer disagrees. A module whose TypeOK breaks fails too: its
 // counterexamples would be the export's, not the model's.
 //
-// TLC reads the module through a second one that extends it and prints,
-// the first time a reachable state breaks it, each rule (a state constraint
-// that only prints): TLC's own invariant check would name only the first
-// rule a state breaks, and stop there. One run per model, several at once,
-// each with one worker (the registers that say what was printed are a
-// worker's own).
+// Each rule is checked on the run `verify` checks it on (one module, or one
+// per set of rules read with the same rows or cut to their cones), with the
+// rows that run holds. TLC reads the run's module through a second one that
+// extends it and prints, the first time a reachable state breaks it, each
+// rule (a state constraint that only prints): TLC's own invariant check
+// would name only the first rule a state breaks, and stop there. One TLC
+// per run, several at once, each with one worker (the registers that say
+// what was printed are a worker's own).
 // The tools come from ../shared/tools/tla beside the source tree; without
 // them the test is skipped, except under CI=true, where it fails.
 //
 // A second test does the same on random small models (tla_random_model.h):
-// a few fixed seeds in CI, a TLC run each; TROVLET_TLA_RANDOM=1-500 runs
-// many more by hand, to look for new ways the two disagree (a Release build
-// of the tests reads them many times faster than the sanitized one), and
-// TROVLET_TLA_SHAPES=broad (or sharp, wide, compound) keeps to some shapes.
+// a few fixed seeds in CI; TROVLET_TLA_RANDOM=1-500 runs many more by hand,
+// to look for new ways the two disagree (a Release build of the tests reads
+// them many times faster than the sanitized one), and
+// TROVLET_TLA_SHAPES=broad (or sharp, wide, compound, related) keeps to
+// some shapes.
 //
 // `states` shares blind spots with the export, so both tests also hold
 // verify to the plain meaning of each model (plain_explorer.h): a rule the
-// explorer finds broken and TLC finds holding fails, whatever states says.
-// The after(...) assertions are checked the same way, each through an
-// action constraint that prints the first step breaking it, and so are the
-// always(...) properties, through the state constraint. An eventually(...)
-// or leads_to(...) property, which holds or breaks over whole runs, is
-// checked by TLC as a PROPERTY once every state is found: one per model,
-// since TLC does not say which of several it found broken.
+// explorer finds broken and TLC finds holding fails, whatever states says;
+// so does a rule TLC finds broken and the explorer holding, a counterexample
+// of no run of the model, unless a warning of its run names where the
+// module allows more than the model, of what the rule reaches (the rule's
+// entities and use cases, the use cases that change them, and what those
+// also work on): such a rule is listed. The after(...) assertions are
+// checked the same way, each through an action constraint that prints the
+// first step breaking it, and so are the always(...) properties, through
+// the state constraint. An eventually(...) or leads_to(...) property, which
+// holds or breaks over whole runs, is checked by TLC as a PROPERTY once
+// every state is found: one per run, since TLC does not say which of
+// several it found broken.
 
 #include <gtest/gtest.h>
 
@@ -854,6 +862,75 @@ std::vector<uint64_t> random_seeds(const std::array<uint64_t, N>& ci) {
     for (uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
   }
   return seeds;
+}
+
+// A break verify finds and the explorer does not is let off only by a
+// warning of where the module allows more, on what the rule reaches: the
+// entities and use cases it names, the use cases that change those, and
+// what such a use case also works on; never by a warning of something else.
+TEST(TlaDifferentialExplanations, NameWhatTheRuleReaches) {
+  ModelRun run;
+  run.entities = {"Job", "Card", "Tag", "Crew"};
+  run.touches = {{"Start", {"Job", "Card"}}, {"Label", {"Tag"}}, {"Hire", {"Crew"}}};
+  const std::string job_starts = "Job: status may start as any of \"a\", \"b\": the lifecycle's initial states";
+  const std::string card_starts = "Card: status may start as any of \"a\", \"b\": the lifecycle's initial states";
+  const std::string tag_sets = "Tag: usecase Label sets kind beside its transitions; the module lets it do so from any";
+  const std::string hire_open =
+      "usecase Hire moves Crew in one run; where no row of Crew can take its transitions, the model leaves open "
+      "whether it runs";
+  const std::string job_ties = "usecase Start makes a row of Job and moves a row of Card in one run; the model does "
+                               "not tie the two rows";
+  struct Case {
+    const char* rule;
+    std::vector<std::string> warnings;
+    std::string explained_by;
+  };
+  const Case cases[] = {
+      {"forbidden(Job, status == a)", {tag_sets, job_starts}, job_starts},
+      // Start moves cards beside jobs: where a card may start is the rule's.
+      {"forbidden(Job, status == a)", {card_starts}, card_starts},
+      {"forbidden(Job, status == a)", {tag_sets, hire_open}, ""},
+      // A warning that names no approximation explains nothing.
+      {"forbidden(Job, status == a)", {job_ties}, ""},
+      {"when(Crew, status == a).has(Crew)", {hire_open, job_starts}, hire_open},
+      {"after(Label).assert(Tag.kind == x)", {tag_sets}, tag_sets},
+      // A name is a word of its own: Jobs is not Job.
+      {"forbidden(Job, status == a)", {"Jobs: status may start as any of \"a\""}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(explanation(c.rule, c.warnings, run), c.explained_by) << c.rule;
+}
+
+// Each shape keeps to its bounds (tla_random_model.h), whatever the seed:
+// what keeps every model within the explorer's reach and TLC's time limit.
+// Only the generator runs here, not TLC.
+TEST(TlaRandomModels, KeepToTheirBounds) {
+  using Shape = testing::RandomShape;
+  for (const auto& [shape, word] : {std::pair{Shape::Sharp, "sharp"}, std::pair{Shape::Loose, "loose"},
+                                    std::pair{Shape::Wide, "wide"}, std::pair{Shape::Broad, "broad"},
+                                    std::pair{Shape::Compound, "compound"}, std::pair{Shape::Related, "related"}}) {
+    const testing::RandomBounds bounds = testing::random_bounds(shape);
+    for (uint64_t seed = 1; seed <= 100; ++seed) {
+      const std::string text = testing::random_model(seed, shape);
+      testing::BuiltModel built = testing::build_text(text);
+      const Model& model = built.build.model;
+      const std::string name = fmt::format("seed {} ({})", seed, word);
+      EXPECT_EQ(built.diagnostics.find("error:"), std::string::npos) << name << ": the model does not build\n" << text;
+      EXPECT_LE(model.entities.size(), bounds.entities) << name << "\n" << text;
+      for (auto [key, entity] : model.entities) {
+        const size_t columns = static_cast<size_t>(std::count_if(
+            entity.columns.begin(), entity.columns.end(), [](const ColumnDef& c) { return !c.is_pk && !c.is_fk; }));
+        EXPECT_LE(columns, bounds.columns) << name << ": " << entity.id << "\n" << text;
+        for (const ColumnDef& column : entity.columns)
+          EXPECT_LE(column.column_type.variants.size(), bounds.variants) << name << ": " << column.name << "\n" << text;
+      }
+      EXPECT_LE(model.usecases.size(), bounds.usecases) << name << "\n" << text;
+      const size_t rules = model.forbidden_rules.size() + model.required_rules.size() + model.invariant_rules.size() +
+                           model.exclusive_rules.size() + model.multi_entity_forbidden.size() +
+                           model.multi_entity_invariants.size() + model.quantified_constraints.size() +
+                           model.after_assertions.size() + model.temporal_properties.size();
+      EXPECT_LE(rules, bounds.rules) << name << "\n" << text;
+    }
+  }
 }
 
 // Random small models: verify never says OK where states or the explorer
