@@ -1015,6 +1015,7 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
     if (context.multi_instance && !beyond) step.binders.push_back(TlaBinder{entity.binder, entity.id_set, tla_only_makes(pieces)});
     for (const TlaAction* piece : pieces) {
       step.creates |= piece->creates;
+      step.either_value |= piece->either_value;
       step.deletes |= piece->deletes;
       step.renews.insert(step.renews.end(), piece->renews.begin(), piece->renews.end());
     }
