@@ -260,7 +260,12 @@ class CrossDefinitions {
     }
     std::string link = "TRUE";
     const TlaLink* found = links_.find(constraint.from_entity, constraint.to_entity);
-    if (found) {
+    if (found && constraint.from_entity == constraint.to_entity) {
+      // Of an entity related to itself, a related row is one at either end:
+      // the row it belongs to, or one that belongs to it.
+      link = fmt::format("({}) \\/ ({})", tla_link_condition(*found, related_binder, anchor_binder),
+                         tla_link_condition(*found, anchor_binder, related_binder));
+    } else if (found) {
       // The relation is a function of the member side's instance.
       link = found->member_key == constraint.to_entity ? tla_link_condition(*found, related_binder, anchor_binder)
                                                        : tla_link_condition(*found, anchor_binder, related_binder);
