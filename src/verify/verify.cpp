@@ -127,7 +127,7 @@ class Verification {
 Status verify_model(const Model& model, const std::vector<SourceFile>& sources, const VerifyRequest& request,
                     OutputStreams& output) {
   const size_t jobs = jobs_to_use(request.jobs);
-  const TlaExport exported = export_runs(model, request.out);
+  const TlaExport exported = export_runs(model, request.out, &sources);
   if (Status clean = report_export_warnings(exported, output); !clean) return clean;
   Result<std::chrono::seconds> time_limit = tlc_time_limit_from_environment();
   if (!time_limit) return std::move(time_limit).error();

@@ -82,6 +82,10 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
                                           const BinderScope& scope, const Model& model);
 // "\A o \in Order_Ids, c \in Customer_Ids" in scope order.
 std::string tla_forall_prefix(const BinderScope& scope);
+// "every pair of rows of A and B, related or not" ("every tuple" of three
+// or more; "every row of A" of one): what a rule whose rows no path joins
+// is asked of.
+std::string tla_rows_of_every_kind(std::vector<std::string_view> ids);
 // What the `.along(...)` join reads beyond the rule's own rows: the rows
 // and relations the module holds, and the names it may bind.
 struct AlongContext {
@@ -91,11 +95,13 @@ struct AlongContext {
   TlaNameTable& names;
   const Model& model;
   std::vector<std::string>& warnings;
-  std::string_view rule;  // the definition's name, which a warning names
+  std::string_view rule;  // the rule as written, which a warning names
 };
 // The `.along(...)` join: each two neighbours on the path related through
-// the one relation that joins them, the rule's rows by their binders, and a
-// place of an entity the rule does not bind read as some made row of it.
+// the one relation that joins them (of an entity with itself, the row of
+// the earlier place belongs to that of the later one), the rule's rows by
+// their binders at the first place of their entity, and every other place
+// read as some made row of its entity, one per place.
 // None where a pair has no relation or several, with a warning: the rule is
 // then read over every combination of its rows.
 std::optional<std::string> tla_along_binding(const std::optional<std::vector<EntityKey>>& along,

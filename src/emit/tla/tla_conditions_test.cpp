@@ -163,6 +163,8 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   o.id_set = "Order_Ids";
   o.made = "Order_made";
   m.binder = "m";
+  m.id_set = "Memo_Ids";
+  m.made = "Memo_made";
   t.binder = "t";
   const ExportedEntities exported{{customer, &c}, {order, &o}, {memo, &m}, {tag, &t}};
   const BinderScope scope{{customer, {&c, "c"}}, {order, {&o, "o"}}, {memo, {&m, "m"}}};
@@ -173,7 +175,8 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   const LinkIndex links(link_list);
   std::vector<std::string> warnings;
   TlaNameTable names;
-  const AlongContext along{exported, links, index, names, model, warnings, "CrossForbidden_0"};
+  const AlongContext along{
+      exported, links, index, names, model, warnings, "forbidden(Customer, Order, Memo, ...)"};
   // The owner function applies to the many side, in either order written.
   EXPECT_EQ(tla_along_binding(std::vector{order, customer}, scope, along), "Order_owner[o] = c");
   EXPECT_EQ(tla_along_binding(std::vector{customer, order}, scope, along), "Order_owner[o] = c");
@@ -185,9 +188,12 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   ends.erase(order);
   EXPECT_EQ(tla_along_binding(std::vector{customer, order, memo}, ends, along),
             "(\\E o \\in Order_Ids: Order_made[o] /\\ Order_owner[o] = c /\\ Memo_owner[m] = o)");
+  // The rule's row stands at the first place of its entity; a later place
+  // of it is another row, as one of an entity the rule does not bind.
   EXPECT_EQ(tla_along_binding(std::vector{memo, order, customer, order, memo}, ends, along),
-            "(\\E o \\in Order_Ids, o_2 \\in Order_Ids: Order_made[o] /\\ Order_made[o_2] /\\ Memo_owner[m] = o /\\ "
-            "Order_owner[o] = c /\\ Order_owner[o_2] = c /\\ Memo_owner[m] = o_2)");
+            "(\\E o \\in Order_Ids, o_2 \\in Order_Ids, m_2 \\in Memo_Ids: Order_made[o] /\\ Order_made[o_2] /\\ "
+            "Memo_made[m_2] /\\ Memo_owner[m] = o /\\ Order_owner[o] = c /\\ Order_owner[o_2] = c /\\ "
+            "Memo_owner[m_2] = o_2)");
   EXPECT_TRUE(warnings.empty());
   // A pair without a link ends the join, even after one with a link; so does
   // a pair several relations join, and a place of rows the module does not hold.
@@ -196,12 +202,18 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   EXPECT_EQ(tla_along_binding(std::vector{memo, order, customer, note}, scope, along), std::nullopt);
   EXPECT_EQ(warnings,
             (std::vector<std::string>{
-                ".along(Memo, Customer): no relate N:1/1:N link; quantifying over instance product",
-                ".along(Memo, Tag) of CrossForbidden_0: several relations join Memo and Tag, `relate(Tag, Memo, "
-                "N:1)` and `relate(Memo, Tag, 1:1)`, and the path does not say which (a path through an entity that "
-                "one relation joins to each would); quantifying over instance product",
-                ".along(Memo, Order, Customer, Note): the module holds no rows of Note; quantifying over instance "
-                "product"}));
+                "forbidden(Customer, Order, Memo, ...): .along(Memo, Customer): no relate N:1/1:N link; "
+                "quantifying over instance product: no relation joins Memo and Customer, so the path does not say "
+                "which rows: the rule is asked of every tuple of rows of Customer, Order and Memo, related or not\n"
+                "  hint: relate Memo and Customer, or name a path through an entity that one relation joins to each",
+                "forbidden(Customer, Order, Memo, ...): .along(Memo, Tag): several relations join Memo and Tag, "
+                "`relate(Tag, Memo, N:1)` and `relate(Memo, Tag, 1:1)`, and the path does not say which: the rule is "
+                "asked of every tuple of rows of Customer, Order and Memo, related or not\n"
+                "  hint: name a path from Memo to Tag through an entity that one relation joins to each",
+                "forbidden(Customer, Order, Memo, ...): .along(Memo, Order, Customer, Note): the module holds no rows "
+                "of Note: the rule is asked of every tuple of rows of Customer, Order and Memo, related or not\n"
+                "  hint: give Note a column the module holds (an Enum, Bool, number, date or nullable column) or a "
+                "use case that creates it"}));
 }
 
 }  // namespace

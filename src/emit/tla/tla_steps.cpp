@@ -240,14 +240,17 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                      "let each use case's events move fewer columns of one entity, or move some of them in an entity "
                      "of their own");
     // A use case that also updates or deletes rows of the entity runs only
-    // on a row its transitions can move. Its sets(...) beside them take
-    // effect only where they fire, so they leave the entity moved by
-    // transitions alone.
+    // on a row its transitions can move. What else it sets there, neither
+    // updating nor deleting the entity, takes effect only beside its
+    // transitions (their states to start from guard it), so it moves the
+    // entity by transitions alone all the same.
     const std::vector<EntityAccess> accesses = entity_accesses(context.model, entity.entity);
+    const auto beside_transitions = [](const TlaAction* piece) {
+      return !piece->moves.empty() || (!piece->creates && !piece->deletes && !piece->guards.empty());
+    };
     const bool transitions_only =
-        moved != 0 &&
-        std::all_of(pieces.begin(), pieces.end(),
-                    [](const TlaAction* piece) { return !piece->moves.empty() || (!piece->creates && !piece->deletes); }) &&
+        std::all_of(pieces.begin(), pieces.end(), beside_transitions) &&
+        std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->moves.empty(); }) &&
         std::none_of(accesses.begin(), accesses.end(), [&](const EntityAccess& access) {
           return access.usecase == *step.usecase && access.kind != StepKind::Create;
         });
@@ -505,7 +508,8 @@ std::string tied_none_deleted(const TlaBuildContext& context, const TlaEntity& e
 // Where no row can be deleted the model leaves open whether it runs:
 // `alone_made` receives its creation, asked only there. Whether the pieces
 // changed.
-bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey usecase,
+bool merge_replacement(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                       const std::vector<TlaLink>& links, const TlaEntity& entity, UseCaseKey usecase,
                        std::vector<const TlaAction*>& pieces, std::deque<TlaAction>& store,
                        std::optional<Making>& alone_made) {
   auto creation =
@@ -552,7 +556,7 @@ bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, 
       push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
                      fmt::format("usecase {} deletes a row of {} and makes one in one run, which the module cannot "
                                  "write as one step: both change {}",
-                                 id, entity.entity_id, variable),
+                                 id, entity.entity_id, tla_variable_words(entities, links, variable)),
                      fmt::format("let one use case delete rows of {0} and another make rows of {0}", entity.entity_id));
       return false;
     }
@@ -1019,17 +1023,23 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
       step.deletes |= piece->deletes;
       step.renews.insert(step.renews.end(), piece->renews.begin(), piece->renews.end());
     }
+    step.parts.push_back(entity.entity);
+    if (std::all_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) {
+          return piece->deletes && !piece->creates && piece->renews.empty();
+        }))
+      step.deletes_row.push_back(entity.entity);
   }
   for (const auto& [first, second, variables] : both) {
-    std::vector<std::string> listed = variables;
+    std::vector<std::string> listed;
+    for (const std::string& variable : variables) listed.push_back(tla_variable_words(entities, links, variable));
     const std::string last = listed.back();
     listed.pop_back();
     push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
-                   fmt::format("usecase {} changes {} through both {} and {} in one run, which the module cannot write "
-                               "as one step",
-                               context.model.usecases.get(usecase).id,
-                               listed.empty() ? last : fmt::format("{} and {}", fmt::join(listed, ", "), last),
-                               first.entity->entity_id, second.entity->entity_id),
+                   fmt::format("usecase {} changes the same thing through both {} and {} in one run, which the module "
+                               "cannot write as one step: both change {}",
+                               context.model.usecases.get(usecase).id, first.entity->entity_id,
+                               second.entity->entity_id,
+                               listed.empty() ? last : fmt::format("{} and {}", fmt::join(listed, ", "), last)),
                    both_writers_hint(first, second, variables.front()));
   }
   // The rows of two parts that work on theirs are related.
@@ -1124,7 +1134,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
       auto& [e, pieces] = touched[t];
       merged |= merge_deletion(context, entities[e], usecase, pieces, made_pieces);
       std::optional<Making> making;
-      if (merge_replacement(context, entities[e], usecase, pieces, made_pieces, making)) {
+      if (merge_replacement(context, entities, links, entities[e], usecase, pieces, made_pieces, making)) {
         merged = true;
         making->at = t;
         makings.push_back(std::move(*making));

@@ -91,9 +91,9 @@ std::string full(std::string_view usecase, std::string_view entity, std::string_
 // The rule of kRule over a pair joined by `relate(Line, Order, N:1)` and
 // `other`, declared after it.
 std::string read_first(std::string_view other) {
-  return fmt::format("rule Quantifier_0 (`has(Line)` from Order) reads rows of Line and Order through `relate(Line, "
-                     "Order, N:1)`, the first relation declared between them; `{}` joins them too, and the rule does "
-                     "not say which: declare first the relation it means",
+  return fmt::format("has(Line) from Order reads rows of Line and Order through `relate(Line, Order, N:1)`, the "
+                     "first relation declared between them; `{}` joins them too, and the rule does not say which: "
+                     "declare first the relation it means",
                      other);
 }
 

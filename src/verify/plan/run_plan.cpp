@@ -11,8 +11,9 @@
 
 namespace trovlet {
 
-TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out) {
-  return emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true}, model, EmitOptions{},
+TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out,
+                      const std::vector<SourceFile>* sources) {
+  return emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .sources = sources}, model, EmitOptions{},
                   requested_tla_module(out));
 }
 

@@ -21,8 +21,9 @@ namespace trovlet {
 // The export `verify` checks, named as --out asks: TLC gets only what the
 // rules and properties read, the same verdict on a smaller module, and on
 // a large one each rule on the module of its own cone, those of several at
-// once.
-TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out);
+// once. With `sources`, the warnings name each rule as written.
+TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out,
+                      const std::vector<SourceFile>* sources = nullptr);
 
 // The runs TLC checks at once: as many as asked (more than there are rules
 // gains nothing; a count beyond any machine is read as 256), else one per
