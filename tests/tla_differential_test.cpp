@@ -120,7 +120,8 @@ bool is_approximation(std::string_view warning) {
                                                     "beside its transitions", "moves both",
                                                     "over values the module does not hold",
                                                     "the module wherever it can run",
-                                                    "the model leaves open whether it runs"};
+                                                    "the model leaves open whether it runs",
+                                                    "may be one the model does not allow"};
   return std::any_of(std::begin(kFragments), std::end(kFragments),
                      [&](std::string_view fragment) { return warning.find(fragment) != std::string_view::npos; });
 }
@@ -880,6 +881,9 @@ TEST(TlaDifferentialExplanations, NameWhatTheRuleReaches) {
       "whether it runs";
   const std::string job_ties = "usecase Start makes a row of Job and moves a row of Card in one run; the model does "
                                "not tie the two rows";
+  const std::string job_wins = "Job: usecase Start sets n to 9 and drives `n <= 3` true on it; the model does not "
+                               "say which wins, so it lets n end as either, 9 or a value for which it comes out as "
+                               "driven, and a counterexample through it may be one the model does not allow";
   struct Case {
     const char* rule;
     std::vector<std::string> warnings;
@@ -894,6 +898,10 @@ TEST(TlaDifferentialExplanations, NameWhatTheRuleReaches) {
       {"forbidden(Job, status == a)", {job_ties}, ""},
       {"when(Crew, status == a).has(Crew)", {hire_open, job_starts}, hire_open},
       {"after(Label).assert(Tag.kind == x)", {tag_sets}, tag_sets},
+      // A value set beside a comparison driven against it: either may win.
+      {"forbidden(Job, n < 2)", {job_wins}, job_wins},
+      {"forbidden(Card, status == a)", {job_wins}, job_wins},
+      {"forbidden(Tag, kind == x)", {job_wins}, ""},
       // A name is a word of its own: Jobs is not Job.
       {"forbidden(Job, status == a)", {"Jobs: status may start as any of \"a\""}, ""},
   };
