@@ -2167,7 +2167,10 @@ class Explorer {
     int instance;
   };
 
-  uint32_t intern(State state, uint32_t parent, std::string step) {
+  // `step` says how the state was reached: asked only of a new state, since
+  // most steps lead to one already seen and the words cost more than the
+  // step itself.
+  uint32_t intern(State state, uint32_t parent, const std::function<std::string()>& step) {
     auto [it, inserted] = ids_.try_emplace(std::move(state), static_cast<uint32_t>(states_.size()));
     if (!inserted) return it->second;
     if (states_.size() >= limits_.max_states) {
@@ -2176,7 +2179,7 @@ class Explorer {
       return UINT32_MAX;
     }
     states_.push_back(&it->first);
-    parents_.push_back({parent, std::move(step)});
+    parents_.push_back({parent, step()});
     if (keep_edges_) edges_.emplace_back();
     queue_.push_back(it->second);
     return it->second;
@@ -2473,7 +2476,7 @@ class Explorer {
     }
     for (State& s : states) {
       if (!partners_distinct(s)) continue;
-      const uint32_t id = intern(std::move(s), UINT32_MAX, "start");
+      const uint32_t id = intern(std::move(s), UINT32_MAX, [] { return std::string("start"); });
       if (id != UINT32_MAX) initial_.push_back(id);
     }
   }
@@ -2482,8 +2485,9 @@ class Explorer {
     const State s = *states_[id];
     // `renews`: the run deletes a row and makes another in its slot.
     // `on`: whose step it is, and on which rows (see `rows_worked_on`).
-    auto add = [&](State next, std::string step, uint32_t on, bool partly = false, bool renews = false) {
-      const uint32_t to = intern(std::move(next), id, std::move(step));
+    auto add = [&](State next, const std::function<std::string()>& step, uint32_t on, bool partly = false,
+                   bool renews = false) {
+      const uint32_t to = intern(std::move(next), id, step);
       if (!keep_edges_ || to == UINT32_MAX) return to;
       // A step that changes nothing is no step: see below. A new row in
       // the slot of the one deleted is a change, also where the new row
@@ -2494,7 +2498,7 @@ class Explorer {
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
       ++next[0];
-      add(std::move(next), "time passes", clock_);
+      add(std::move(next), [] { return std::string("time passes"); }, clock_);
     }
     for (size_t k = 0; k < model_.usecases.size(); ++k) {
       const UseCase& u = model_.usecases[k];
@@ -2523,16 +2527,22 @@ class Explorer {
             return;
           if (!tied_before(k, s, chosen, choices)) return;
           State next = s;
-          std::vector<std::string> where;
           bool partly = false;
           for (const Part& part : chosen) {
             partly = partly || part.partly;
-            if (part.made && part.instance < 0)
-              where.push_back(fmt::format("a {} beyond those held", model_.entities[part.entity].name));
             if (part.instance < 0) continue;
             std::copy(part.block.begin(), part.block.end(), next.begin() + static_cast<long>(base(part.entity, part.instance)));
-            where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
+          const auto step = [&] {
+            std::vector<std::string> where;
+            for (const Part& part : chosen) {
+              if (part.made && part.instance < 0)
+                where.push_back(fmt::format("a {} beyond those held", model_.entities[part.entity].name));
+              if (part.instance >= 0)
+                where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
+            }
+            return fmt::format("{} on {}", u.name, fmt::join(where, ", "));
+          };
           if (!settle_relations(next, chosen)) return;
           const uint32_t on = keep_edges_ ? rows_worked_on(k, chosen) : 0;
           std::vector<State> ways;
@@ -2546,7 +2556,7 @@ class Explorer {
             const bool renews = std::any_of(chosen.begin(), chosen.end(),
                                             [](const Part& part) { return part.made && part.deleted; });
             const uint32_t to =
-                add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), on, partly, renews);
+                add(std::move(taken), step, on, partly, renews);
             // A row deleted and made anew in its slot is another row, also
             // where the new one looks as the old one did.
             if (keep_edges_ && to != UINT32_MAX)
