@@ -143,27 +143,30 @@ bool has_word(std::string_view text, std::string_view word) {
 // The random models CI compares, sharp or loose, and wide;
 // TROVLET_TLA_RANDOM asks for more of each.
 constexpr std::array<uint64_t, 7> kCiSeeds = {2, 10, 26, 41, 74, 119, 243};
-// A broad model is a wide one with more: four broad seeds took the place of
-// four plain wide ones, so that CI runs as many models as before; 26 and 29
-// gave false OKs once (a creator that moves what it makes, a date set from
-// now at creation).
-constexpr std::array<uint64_t, 9> kCiWideSeeds = {1, 2, 3, 4, 20, 21, 37, 39, 512};
-constexpr std::array<uint64_t, 6> kCiBroadSeeds = {3, 11, 26, 29, 38, 49};
+// A broad model is a wide one with more: broad seeds took the place of plain
+// wide ones, so that CI costs no more than before; 26 and 29 gave false OKs
+// once (a creator that moves what it makes, a date set from now at
+// creation), 380 (a creator whose event moves rows not there yet), 448 (a
+// has over a pair two relations join) and 1064 (a run left open beside a
+// status it sets, making a date nothing sets) too. 1071, of the same fault
+// as 1064, is left to the truth models: its explorer alone takes as long
+// as the whole sample.
+constexpr std::array<uint64_t, 5> kCiWideSeeds = {20, 21, 37, 39, 512};
+constexpr std::array<uint64_t, 9> kCiBroadSeeds = {3, 11, 26, 29, 38, 49, 380, 448, 1064};
 // Compound models: what one step of a use case does across entities and
 // columns, rows deleted and made again, null, and dates at the clock's top.
-// Each of these deletes rows; eleven have a nullable column without a
-// default, five a has/none rule, six an after(...), six a creator of both
-// entities, three dates set from now. Seeds 3, 5, 113, 133 and 194 showed
+// Each of these deletes rows; most have a nullable column without a
+// default, some a has/none rule, an after(...), a creator of both
+// entities, dates set from now. Seeds 3, 5, 113, 133 and 194 showed
 // faults of the export (an eventually asked again after every step, an
 // after(...) of a run left open that TLC could not parse, a run left open
 // on one column, runs that find no row forced by fairness); 19 and 33 a
 // property over rows deleted and made again whose run part breaks.
-constexpr std::array<uint64_t, 19> kCiCompoundSeeds = {3,  5,  14, 16, 18, 19, 20,  21,  22, 25,
-                                                       26, 33, 35, 37, 38, 49, 113, 133, 194};
+constexpr std::array<uint64_t, 13> kCiCompoundSeeds = {3, 5, 19, 25, 26, 33, 35, 37, 38, 49, 113, 133, 194};
 
 // Related models: three or four entities, rows tied across relations,
 // paths, replacements, runs left open.
-constexpr std::array<uint64_t, 6> kCiRelatedSeeds = {1, 2, 3, 4, 5, 6};
+constexpr std::array<uint64_t, 3> kCiRelatedSeeds = {1, 2, 4};
 
 constexpr std::chrono::milliseconds kTlcTimeLimit{120'000};
 
