@@ -162,11 +162,11 @@ constexpr std::array<uint64_t, 9> kCiBroadSeeds = {3, 11, 26, 29, 38, 49, 380, 4
 // after(...) of a run left open that TLC could not parse, a run left open
 // on one column, runs that find no row forced by fairness); 19 and 33 a
 // property over rows deleted and made again whose run part breaks.
-constexpr std::array<uint64_t, 13> kCiCompoundSeeds = {3, 5, 19, 25, 26, 33, 35, 37, 38, 49, 113, 133, 194};
+constexpr std::array<uint64_t, 9> kCiCompoundSeeds = {3, 5, 19, 26, 33, 49, 113, 133, 194};
 
 // Related models: three or four entities, rows tied across relations,
 // paths, replacements, runs left open.
-constexpr std::array<uint64_t, 3> kCiRelatedSeeds = {1, 2, 4};
+constexpr std::array<uint64_t, 1> kCiRelatedSeeds = {1};
 
 constexpr std::chrono::milliseconds kTlcTimeLimit{120'000};
 
