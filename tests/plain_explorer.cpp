@@ -1354,6 +1354,22 @@ class Explorer {
     return true;
   }
 
+  // The row of a has(...) or none(...) bound in `b` is related to the row
+  // it is read from, bound in `anchor`. Of an entity with itself, at either
+  // end of a relation of the entity with itself: the row it belongs to and
+  // those that belong to it are both related rows.
+  bool related_to_anchor(const State& s, const Binding& anchor, const Binding& b, const Rule& rule) const {
+    const size_t from = rule.entities[0];
+    if (rule.target != from) return related(s, b, from, rule.target);
+    bool joined = false;
+    for (size_t l = 0; l < model_.links.size(); ++l) {
+      if (model_.links[l].member != from || model_.links[l].owner != from) continue;
+      if (linked(s, l, b[from], anchor[from]) || linked(s, l, anchor[from], b[from])) return true;
+      joined = true;
+    }
+    return !joined;
+  }
+
   // No two made members of a 1:1 relation share a partner.
   bool partners_distinct(const State& s) const {
     for (size_t l = 0; l < model_.links.size(); ++l) {
@@ -1442,7 +1458,7 @@ class Explorer {
           for (int i = 0; i < model_.entities[rule.target].instances && !found; ++i) {
             if (!made(s, rule.target, i)) continue;
             b[rule.target] = i;
-            found = (rule.target == from || related(s, b, from, rule.target)) && all_hold(s, b, rule.then);
+            found = related_to_anchor(s, anchor, b, rule) && all_hold(s, b, rule.then);
           }
           return rule.has ? !found : found;
         });
@@ -2244,7 +2260,10 @@ class Explorer {
     }
   }
 
-  uint32_t intern(State state, uint32_t parent, std::string step) {
+  // `step` says how the state was reached: asked only of a new state, since
+  // most steps lead to one already seen and the words cost more than the
+  // step itself.
+  uint32_t intern(State state, uint32_t parent, const std::function<std::string()>& step) {
     forget_spent(state);
     auto [it, inserted] = ids_.try_emplace(std::move(state), static_cast<uint32_t>(states_.size()));
     if (!inserted) return it->second;
@@ -2254,7 +2273,7 @@ class Explorer {
       return UINT32_MAX;
     }
     states_.push_back(&it->first);
-    parents_.push_back({parent, std::move(step)});
+    parents_.push_back({parent, step()});
     if (keep_edges_) edges_.emplace_back();
     queue_.push_back(it->second);
     return it->second;
@@ -2551,7 +2570,7 @@ class Explorer {
     }
     for (State& s : states) {
       if (!partners_distinct(s)) continue;
-      const uint32_t id = intern(std::move(s), UINT32_MAX, "start");
+      const uint32_t id = intern(std::move(s), UINT32_MAX, [] { return std::string("start"); });
       if (id != UINT32_MAX) initial_.push_back(id);
     }
   }
@@ -2560,8 +2579,9 @@ class Explorer {
     const State s = *states_[id];
     // `renews`: the run deletes a row and makes another in its slot.
     // `on`: whose step it is, and on which rows (see `rows_worked_on`).
-    auto add = [&](State next, std::string step, uint32_t on, bool partly = false, bool renews = false) {
-      const uint32_t to = intern(std::move(next), id, std::move(step));
+    auto add = [&](State next, const std::function<std::string()>& step, uint32_t on, bool partly = false,
+                   bool renews = false) {
+      const uint32_t to = intern(std::move(next), id, step);
       if (!keep_edges_ || to == UINT32_MAX) return to;
       // A step that changes nothing is no step: see below. A new row in
       // the slot of the one deleted is a change, also where the new row
@@ -2572,7 +2592,7 @@ class Explorer {
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
       ++next[0];
-      add(std::move(next), "time passes", clock_);
+      add(std::move(next), [] { return std::string("time passes"); }, clock_);
     }
     for (size_t k = 0; k < model_.usecases.size(); ++k) {
       const UseCase& u = model_.usecases[k];
@@ -2601,16 +2621,22 @@ class Explorer {
             return;
           if (!tied_before(k, s, chosen, choices)) return;
           State next = s;
-          std::vector<std::string> where;
           bool partly = false;
           for (const Part& part : chosen) {
             partly = partly || part.partly;
-            if (part.made && part.instance < 0)
-              where.push_back(fmt::format("a {} beyond those held", model_.entities[part.entity].name));
             if (part.instance < 0) continue;
             std::copy(part.block.begin(), part.block.end(), next.begin() + static_cast<long>(base(part.entity, part.instance)));
-            where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
+          const auto step = [&] {
+            std::vector<std::string> where;
+            for (const Part& part : chosen) {
+              if (part.made && part.instance < 0)
+                where.push_back(fmt::format("a {} beyond those held", model_.entities[part.entity].name));
+              if (part.instance >= 0)
+                where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
+            }
+            return fmt::format("{} on {}", u.name, fmt::join(where, ", "));
+          };
           if (!settle_relations(next, chosen)) return;
           const uint32_t on = keep_edges_ ? rows_worked_on(k, chosen) : 0;
           std::vector<State> ways;
@@ -2624,7 +2650,7 @@ class Explorer {
             const bool renews = std::any_of(chosen.begin(), chosen.end(),
                                             [](const Part& part) { return part.made && part.deleted; });
             const uint32_t to =
-                add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), on, partly, renews);
+                add(std::move(taken), step, on, partly, renews);
             // A row deleted and made anew in its slot is another row, also
             // where the new one looks as the old one did.
             if (keep_edges_ && to != UINT32_MAX)

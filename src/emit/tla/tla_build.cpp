@@ -147,7 +147,10 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     // the other side it names, which it belongs to once that row is made.
     const bool none_at_start = kind == TlaLinkKind::Partner || (kind == TlaLinkKind::Owner && link.optional);
     link.chosen_at_creation = member_entity->second->created || (owner_entity->second->created && none_at_start);
-    link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
+    // A row whose owner is deleted relates to none, and so does a deleted
+    // row (also one deleted with a row it belongs to), as one not made yet.
+    link.loses_owner =
+        (owner_entity->second->deletable || member_entity->second->deletable) && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
       warnings.push_back(
           tla_partner_may_lack(model, predicate, member_id, model.entities.get(owner).id, member == owner));
@@ -264,7 +267,12 @@ class CrossDefinitions {
     }
     std::string link = "TRUE";
     const TlaLink* found = links_.find(constraint.from_entity, constraint.to_entity);
-    if (found) {
+    if (found && constraint.from_entity == constraint.to_entity) {
+      // Of an entity related to itself, a related row is one at either end:
+      // the row it belongs to, or one that belongs to it.
+      link = fmt::format("({}) \\/ ({})", tla_link_condition(*found, related_binder, anchor_binder),
+                         tla_link_condition(*found, anchor_binder, related_binder));
+    } else if (found) {
       // The relation is a function of the member side's instance.
       link = found->member_key == constraint.to_entity ? tla_link_condition(*found, related_binder, anchor_binder)
                                                        : tla_link_condition(*found, anchor_binder, related_binder);
@@ -545,18 +553,24 @@ void ask_for_needed_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
 // entity apart, not per tuple of rows: a bike whose repair stays possible
 // with one mechanic or another is repaired in the end, whichever mechanic
 // is free; so a use case working on rows of several entities has one step
-// per entity, each named after it and on its row, the others' free.
+// per entity, each named after it and on its row, the others' free. Of an
+// entity held in one row, that step is on its one row: the whole step, which
+// a use case that works on it beside rows of another entity held in two
+// rows has as well, so that it is taken where it stays possible on that
+// row with one row of the other or another.
 std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, TlaNameTable& names) {
   std::set<UseCaseKey> running;
   std::map<UseCaseKey, std::set<std::string>> worked;  // the id sets of the rows each works on
+  std::map<UseCaseKey, std::set<std::string>> worked_single;  // of those held in one row
   std::set<std::string> single;
   for (const TlaEntity& entity : tla.entities)
     if (entity.one_row) single.insert(entity.id_set);
   const auto add = [&](const TlaAction& action) {
     running.insert(action.runs.begin(), action.runs.end());
     for (const TlaBinder& binder : action.binders)
-      if (!binder.makes_only && !single.count(binder.id_set))
-        for (UseCaseKey usecase : action.runs) worked[usecase].insert(binder.id_set);
+      if (!binder.makes_only)
+        for (UseCaseKey usecase : action.runs)
+          (single.count(binder.id_set) ? worked_single : worked)[usecase].insert(binder.id_set);
   };
   for (const TlaEntity& entity : tla.entities)
     for (const TlaAction& action : entity.actions) add(action);
@@ -583,6 +597,13 @@ std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, Tla
       const std::string name = names.claim(rows.size() == 1 ? base : base + "_" + sanitize_tla_ident(entity->entity_id));
       steps.push_back({key, name, names.claim(name + "_forced"), {{entity->entity, entity->id_set, parameter->second}}});
     }
+    auto alone = worked_single.find(key);
+    if (alone == worked_single.end()) continue;
+    std::vector<std::string> ids;
+    for (const TlaEntity& entity : tla.entities)
+      if (alone->second.count(entity.id_set)) ids.push_back(sanitize_tla_ident(entity.entity_id));
+    const std::string name = names.claim(fmt::format("{}_{}", base, fmt::join(ids, "_")));
+    steps.push_back({key, name, names.claim(name + "_forced")});
   }
   return steps;
 }

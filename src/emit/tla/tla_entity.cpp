@@ -407,7 +407,7 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
       if (!set[at]) into.clear();
       for (std::string& value : values)
         if (std::find(into.begin(), into.end(), value) == into.end()) {
-          if (set[at] && values.size() == 1) several[at] = true;
+          if (set[at]) several[at] = true;
           into.push_back(std::move(value));
         }
       set[at] = true;

@@ -1443,6 +1443,11 @@ TEST(TlaExport, PresentBesideADrivenComparison) {
        "sets(Close, Ticket, closed_on >= now, true)\n",
        {"  /\\ Ticket_closed_on' \\in " + values("((v # Null /\\ v >= now)) \\/ (TRUE)")},
        {either("Ticket_Closed_open_to_closed", "Null or any value but null", "`closed_on>=now` true")}},
+      {"a creator that sets null, then present: either, and a warning says so, as in the other order",
+       "entity Job \"J\" { id: Int @pk note: Enum(x, y) @null @default(x) }\nusecase Drop \"D\"\n"
+       "creates(Drop, Job)\nsets(Drop, Job, note == null)\nsets(Drop, Job, note == present)\n",
+       {},
+       {"Job: Job.note may start as any of {\"null\", \"x\", \"y\"}: Drop sets it to each of them"}},
       {"present on one column and a value on the other it is compared with: never null, whichever wins",
        "entity Game \"G\" { id: Int @pk status: Enum(open, done) score: Int @null bonus: Int }\nusecase Score \"S\"\n"
        "event Scored \"D\"\nraises(Score, Scored)\nupdates(Score, Game)\n"

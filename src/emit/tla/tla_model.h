@@ -97,6 +97,11 @@ struct TlaAction {
   // A run of a use case on a reading the model leaves open, or one that may
   // find no row of an entity it needs, which weak fairness never forces.
   bool partial = false;
+  // A way that leaves a column one of several values the model sets it to
+  // in one step: which one the model means is not said, so weak fairness
+  // never forces it (a reading where the step leaves another value, or
+  // changes nothing, need not take it).
+  bool either_value = false;
   // The entities a made row of which every way through the action needs,
   // as the state is before it (a guard on its own row, a partner it must
   // have): a run that needs a row of one of them takes this action only

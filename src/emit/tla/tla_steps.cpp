@@ -159,7 +159,8 @@ Alternative entity_part(const TlaEntity& entity, const std::vector<const TlaActi
 }
 
 // Whether the row of the entity's binder can take the transitions of
-// `pieces`: one of them on some column they move.
+// `pieces`: one of them on some column they move (a piece that moves
+// nothing, such as sets beside them, is none).
 std::string row_can_move(const std::vector<const TlaAction*>& pieces) {
   std::vector<std::string> columns;
   std::map<std::string, std::vector<const TlaAction*>> by_column;
@@ -1142,6 +1143,7 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
     if (context.multi_instance && !beyond) step.binders.push_back(TlaBinder{entity.binder, entity.id_set, tla_only_makes(pieces)});
     for (const TlaAction* piece : pieces) {
       step.creates |= piece->creates;
+      step.either_value |= piece->either_value;
       step.deletes |= piece->deletes;
       step.renews.insert(step.renews.end(), piece->renews.begin(), piece->renews.end());
     }
