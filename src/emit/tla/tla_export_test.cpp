@@ -835,6 +835,15 @@ TEST(TlaExport, MultiInstance) {
         "product: no relation joins Order and Customer, so the path does not say which rows: the rule is asked of "
         "every pair of rows of Customer and Order, related or not\n  hint: relate Order and Customer, or name a path "
         "through an entity that one relation joins to each"}},
+      {"an invariant's along pair without a link is named as written, never by its definition",
+       shop + "invariant(Order, Customer).when(Order.status == paid).then(Customer.status == vip)"
+              ".along(Order, Customer)\n",
+       {"CrossInvariant_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: (Order_status[o] = \"paid\") => "
+        "(Customer_status[c] = \"vip\")"},
+       {"invariant(Order, Customer)...: .along(Order, Customer): no relate N:1/1:N link; quantifying over instance "
+        "product: no relation joins Order and Customer, so the path does not say which rows: the rule is asked of "
+        "every pair of rows of Customer and Order, related or not\n  hint: relate Order and Customer, or name a path "
+        "through an entity that one relation joins to each"}},
       {"a many side related to two entities has an owner function for each",
        shop + "entity Cart \"K\" { id: Int @pk status: Enum(open, paid) }\nevent Buy \"B\"\n"
               "transitions(Cart.status, Buy, open -> paid)\n"
