@@ -161,8 +161,10 @@ constexpr std::array<uint64_t, 9> kCiBroadSeeds = {3, 11, 26, 29, 38, 49, 380, 4
 // faults of the export (an eventually asked again after every step, an
 // after(...) of a run left open that TLC could not parse, a run left open
 // on one column, runs that find no row forced by fairness); 19 and 33 a
-// property over rows deleted and made again whose run part breaks.
-constexpr std::array<uint64_t, 9> kCiCompoundSeeds = {3, 5, 19, 26, 33, 49, 113, 133, 194};
+// property over rows deleted and made again whose run part breaks; 122 a
+// run on a row beyond those held that deletes it and makes a row of an
+// entity that belongs to it, which TLC could not parse.
+constexpr std::array<uint64_t, 10> kCiCompoundSeeds = {3, 5, 19, 26, 33, 49, 113, 122, 133, 194};
 
 // Related models: three or four entities, rows tied across relations,
 // paths, replacements, runs left open.

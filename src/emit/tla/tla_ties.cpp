@@ -20,6 +20,9 @@ struct RowWork {
   bool works = false;
   bool deletes = false;
   bool beyond = false;
+  // Works on a row beyond those held: the module has no row for a new row
+  // to point to, so nothing the run makes is tied to it.
+  bool on_beyond = false;
 };
 
 // The piece deletes the row of `entity` at its binder and makes a new one
@@ -34,6 +37,7 @@ RowWork row_work(const std::vector<const TlaAction*>& pieces) {
     work.makes = work.beyond = true;
     return work;
   }
+  if (pieces.size() == 1 && !pieces.front()->on_beyond.empty()) work.on_beyond = true;
   for (const TlaAction* piece : pieces) {
     if (piece->creates) {
       work.makes = true;
@@ -75,7 +79,11 @@ std::optional<TlaTieKind> tie_kind(const RowWork& member, const RowWork& owner) 
   const bool member_works = member.works && !member.makes, member_makes = member.makes && !member.works;
   const bool owner_works = owner.works && !owner.makes, owner_makes = owner.makes && !owner.works;
   if (member_works && owner_works) return TlaTieKind::Related;
-  if (member_makes && owner_works && !owner.deletes) return TlaTieKind::MadeFor;
+  // A row made beside a run on a row beyond those held belongs to a held
+  // row as it would beside a deletion of the owner (where the owner row
+  // stays, the row made is beyond those held too: tla_beyond).
+  if (member_makes && owner_works && !owner.deletes && (!owner.on_beyond || member.beyond))
+    return TlaTieKind::MadeFor;
   if (member_makes && owner_makes) return TlaTieKind::MadeTogether;
   return std::nullopt;
 }
