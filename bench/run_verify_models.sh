@@ -4,9 +4,13 @@
 # coworking space, a vet practice, an airline, a bank and bike sharing; a
 # file or a folder each, seven entities, rules over one entity and across
 # entities, so two rows each, and two to four eventually/leads_to; each
-# holding, and beside it a broken form; and bank_dated_broken, a bank of
+# holding, and beside it a broken form; bank_dated_broken, a bank of
 # five entities whose transfers are dated from the clock, broken in six
-# steps), or the models given. Prints each model's size, then per model verify's
+# steps; and port, a container terminal of nine entities in three modules
+# whose rules follow paths of three and four entities, with rows there from
+# the start, replacements and safety properties over two entities, and its
+# broken twin, whose vessel can leave while a crane still works it), or the
+# models given. Prints each model's size, then per model verify's
 # verdict, its wall time, its runs (and how many gave no verdict), the
 # distinct states TLC found (all runs together, and the largest run; each
 # run's last count: its final one or, for a run stopped, its last progress
@@ -29,6 +33,13 @@
 # with --all-rules, so that every rule gets a verdict of its own.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
+# port and port_broken (Release build, verify --jobs 2 under taskset on two
+# cores, TROVLET_TLC_TIMEOUT=300, on a shared machine of 8 cores under a
+# load of 7 to 10; seconds): port --all-rules 101, OK, 30 TLC runs, the
+# largest the four-entity path rule's own module, 270,240 distinct states in
+# 38 (its looser module's counterexample, 25 states, is no run of the
+# model); port_broken 29 to its first counterexample (a running job whose
+# vessel is not being worked), 72 with --all-rules (five rules broken).
 # bank_dated_broken (Release builds, verify --jobs 2 under taskset on two
 # cores, TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores
 # under a load of 45 to 62; seconds, before -> after): its FeeRefunded
