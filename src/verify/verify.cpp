@@ -1,5 +1,6 @@
 #include "verify/verify.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "verify/report/verdicts.h"
 #include "verify/report/verify_report.h"
 #include "verify/run/check_runs.h"
+#include "verify/run/random_runs.h"
 #include "verify/run/tlc_process.h"
 #include "verify/tla_files.h"
 #include "verify/work_files.h"
@@ -50,7 +52,18 @@ class Verification {
 
   // Every run checked as the plan says. Under --all-rules each
   // counterexample is printed as its run ends: the runs left may take long.
+  // Where a use case may be held only by runs their looser modules decide,
+  // the random runs that look for its steps after an OK start beside the
+  // last runs, on a job of their own, rather than after them: they decide
+  // no rule, and would otherwise lengthen every such answer by a run of
+  // their own. Not where one large run takes every job as TLC's workers.
   Result<RunRecords> check(RunPlan plan) {
+    const std::vector<TlaRunExport>& runs = report_.exported.runs;
+    if (plan.workers == 1 && std::any_of(runs.begin(), runs.end(), [](const TlaRunExport& run) { return run.loose; }))
+      plan.beside_last_runs = [this, tlc = plan.tlc](const StopRequest& stop) {
+        std::optional<TlcCoverage> found = random_run_coverage(report_.exported, tlc, report_.time_limit, &stop);
+        if (!stop.requested()) random_found_ = std::move(found);
+      };
     std::optional<Error> stream_failure;
     if (plan.all_rules)
       plan.run_ended = [&](size_t r, const RunRecord& record) {
@@ -95,7 +108,10 @@ class Verification {
       fs::remove_all(place_.directory, ignored);
     }
     output_.out("tlc_result: ok\nTLC: OK\n" + verdict_lines(report_));
-    report_usecases_never_run(report_.exported, records.runs, tlc, report_.time_limit, output_);
+    report_usecases_never_run(
+        report_.exported, records.runs,
+        [&] { return random_found_ ? *random_found_ : random_run_coverage(report_.exported, tlc, report_.time_limit); },
+        output_);
     // The verdict holds, but a file asked for is missing: no success.
     if (not_kept_) return std::move(*not_kept_).context("TLC's output not kept");
     return {};
@@ -119,6 +135,9 @@ class Verification {
   std::vector<bool> printed_;
   // The first output not kept.
   std::optional<Error> not_kept_;
+  // What the random runs found, where they ran beside the last runs and
+  // were not stopped.
+  std::optional<std::optional<TlcCoverage>> random_found_;
   OutputStreams& output_;
 };
 

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "verify/read/tlc_coverage.h"
-#include "verify/run/random_runs.h"
 
 namespace trovlet {
 
@@ -48,8 +47,9 @@ std::string never_ran_warning(const std::string& usecase, bool checked) {
 
 }  // namespace
 
-void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records, const std::string& tlc,
-                               std::chrono::seconds time_limit, OutputStreams& output) {
+void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records,
+                               const std::function<std::optional<TlcCoverage>()>& random_runs,
+                               OutputStreams& output) {
   const std::vector<std::string> held = usecases_held(exported);
   if (held.empty()) return;
   std::set<std::string, std::less<>> ran, checked;
@@ -79,7 +79,7 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
     return !ran.count(usecase) && !checked.count(usecase);
   });
   if (unsure) {
-    if (const std::optional<TlcCoverage> coverage = random_run_coverage(exported, tlc, time_limit)) {
+    if (const std::optional<TlcCoverage> coverage = random_runs()) {
       const std::vector<std::string> idle = usecases_never_run(exported.usecase_actions, *coverage);
       for (const TlaUseCaseActions& usecase : exported.usecase_actions)
         if (std::find(idle.begin(), idle.end(), usecase.usecase) == idle.end()) ran.insert(usecase.usecase);

@@ -225,6 +225,12 @@ class RunChecker {
     plan_.run_ended(r, records_[r]);
   }
 
+  // The job beside the last runs, stopped at the first counterexample.
+  void beside_last_runs() {
+    if (beside_stop_.requested()) return;
+    plan_.beside_last_runs(beside_stop_);
+  }
+
   Result<RunRecords> finish() && {
     if (failure_) return std::move(*failure_);
     return RunRecords{std::move(records_), first_};
@@ -254,6 +260,7 @@ class RunChecker {
         if (!failure_) failure_ = std::move(tlc).error();
       }
       stop_.request();
+      beside_stop_.request();
       return std::nullopt;
     }
     TlcCheckRun entry{checks, std::move(tlc).value()};
@@ -302,6 +309,7 @@ class RunChecker {
       std::lock_guard lock(mutex_);
       if (!first_) first_ = r;
     }
+    beside_stop_.request();
     if (!plan_.all_rules) stop_.request();
   }
 
@@ -309,6 +317,7 @@ class RunChecker {
   const RunPlan& plan_;
   std::vector<RunRecord> records_;
   StopRequest stop_;
+  StopRequest beside_stop_;
   std::mutex mutex_;
   std::mutex ended_mutex_;
   std::optional<size_t> first_;
@@ -323,9 +332,11 @@ Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPl
   // module at once: a rule is likely broken there, and its answer should
   // not wait for the runs not yet started.
   const std::vector<size_t> order = smallest_first(runs);
+  const size_t beside = plan.beside_last_runs ? 1 : 0;
   run_parallel(
-      order.size(),
+      order.size() + beside,
       [&](size_t i) {
+        if (i == order.size()) return checker.beside_last_runs();
         const size_t r = order[i];
         std::vector<size_t> pending(runs[r].checks.size());
         std::iota(pending.begin(), pending.end(), size_t{0});

@@ -24,6 +24,7 @@
 
 #include "emit/tla/tla_export.h"
 #include "support/error.h"
+#include "support/process.h"
 #include "verify/read/tlc_replay.h"
 #include "verify/read/tlc_verdict.h"
 
@@ -106,6 +107,11 @@ struct RunPlan {
   // Called as each run ends, one call at a time, with the run's index and
   // its record, which no one changes after.
   std::function<void(size_t, const RunRecord&)> run_ended = {};
+  // A job of its own, started once every run has started, beside the last
+  // of them (after them where one job is all there is); its request is made
+  // with the first counterexample, whatever `all_rules` says, since what
+  // the job finds is read only after an OK.
+  std::function<void(const StopRequest&)> beside_last_runs = {};
 };
 
 struct RunRecords {
