@@ -1349,10 +1349,12 @@ class Explorer {
   }
 
   // The rule's rows lie on its `.along(...)` path: each two neighbours are
-  // related through the one relation that joins them, and a place of an
-  // entity the rule does not bind is some made row of it, each place its
-  // own. A pair no relation joins, or several, does not say which rows: the
-  // path then relates every combination of the rule's rows.
+  // related through the one relation that joins them (of an entity with
+  // itself, the earlier row belongs to the later one), the rule's own row
+  // of an entity stands at its first place on the path, and every other
+  // place is some made row of its entity, each place its own. A pair no
+  // relation joins, or several, does not say which rows: the path then
+  // relates every combination of the rule's rows.
   bool along_holds(const State& s, const Binding& b, const Rule& rule) const {
     const std::vector<size_t>& path = rule.along;
     if (path.size() < 2) return true;
@@ -1366,7 +1368,9 @@ class Explorer {
     std::function<bool(size_t)> place = [&](size_t k) {
       if (k == path.size()) return true;
       const size_t e = path[k];
-      const bool bound = std::find(rule.entities.begin(), rule.entities.end(), e) != rule.entities.end();
+      const auto before = path.begin() + static_cast<std::ptrdiff_t>(k);
+      const bool bound = std::find(rule.entities.begin(), rule.entities.end(), e) != rule.entities.end() &&
+                         std::find(path.begin(), before, e) == before;
       for (int i = 0; i < model_.entities[e].instances; ++i) {
         if (bound ? i != b[e] : !made(s, e, i)) continue;
         if (k > 0 && !joined(s, links[k - 1], path[k - 1], rows[k - 1], i)) continue;
@@ -1413,8 +1417,12 @@ class Explorer {
           }
           return rule.has ? !found : found;
         });
-      case PlainRuleKind::Always:
-        return any_binding(s, rule.entities, [&](const Binding& b) { return !formula_holds(s, b, rule.first); });
+      case PlainRuleKind::Always: {
+        const std::vector<size_t> relations = joining_links(rule);
+        return any_binding(s, rule.entities, [&](const Binding& b) {
+          return rows_related(s, b, relations) && !formula_holds(s, b, rule.first);
+        });
+      }
       case PlainRuleKind::After:
       case PlainRuleKind::Eventually:
       case PlainRuleKind::LeadsTo: return false;
@@ -1823,6 +1831,23 @@ class Explorer {
       if ((link.member == x && link.owner == y) || (link.member == y && link.owner == x)) links.push_back(l);
     }
     return links;
+  }
+
+  // A property asks of a tuple of rows only where the rows of each two of
+  // its entities that one relation joins are related; two joined by none,
+  // or by several, may be any two rows. Those relations.
+  std::vector<size_t> joining_links(const Rule& rule) const {
+    std::vector<size_t> relations;
+    for (size_t x = 0; x < rule.entities.size(); ++x)
+      for (size_t y = x + 1; y < rule.entities.size(); ++y)
+        if (std::vector<size_t> links = links_joining(rule.entities[x], rule.entities[y]); links.size() == 1)
+          relations.push_back(links.front());
+    return relations;
+  }
+  bool rows_related(const State& s, const Binding& b, const std::vector<size_t>& relations) const {
+    return std::all_of(relations.begin(), relations.end(), [&](size_t l) {
+      return linked(s, l, b[model_.links[l].member], b[model_.links[l].owner]);
+    });
   }
 
   // Row `m` of the link's member side is related to row `o` of its owner side.
@@ -2626,23 +2651,14 @@ class Explorer {
       if ((kind != PlainRuleKind::Eventually && kind != PlainRuleKind::LeadsTo) || !rule.readable) continue;
       if (!complete_) continue;  // Unknown, said by run()
       const size_t n = states_.size();
-      // A tuple of rows is asked only where the rows of each two of its
-      // entities that one relation joins are related; two joined by none,
-      // or by several, may be any two rows.
-      std::vector<size_t> joined;
-      for (size_t x = 0; x < rule.entities.size(); ++x)
-        for (size_t y = x + 1; y < rule.entities.size(); ++y)
-          if (std::vector<size_t> links = links_joining(rule.entities[x], rule.entities[y]); links.size() == 1)
-            joined.push_back(links.front());
+      const std::vector<size_t> relations = joining_links(rule);
       every_binding(rule.entities, [&](const Binding& b) {
         std::vector<char> exists(n);
         for (uint32_t v = 0; v < n; ++v) {
           const State& state = *states_[v];
           exists[v] = std::all_of(rule.entities.begin(), rule.entities.end(),
                                   [&](size_t e) { return made(state, e, b[e]); }) &&
-                      std::all_of(joined.begin(), joined.end(), [&](size_t l) {
-                        return linked(state, l, b[model_.links[l].member], b[model_.links[l].owner]);
-                      });
+                      rows_related(state, b, relations);
         }
         // Where a run can delete one of the instances and make another in
         // its slot, the instance can be lost there; the new one is asked
@@ -2743,9 +2759,9 @@ PlainExploration explore_plain_meaning(std::string_view source, const PlainLimit
   }
   Reader(model, parsed.source).read(parsed.declarations);
   make_domains(model);
-  // Each rule over several entities, and each eventually or leads_to over
-  // several, is read with two instances of the entities it relates and one
-  // of any other, every other rule with one of each: the rules that relate
+  // Each rule or property over several entities is read with two instances
+  // of the entities it relates and one of any other, every other rule with
+  // one of each: the rules that relate
   // the same entities are judged in one exploration. A use case never runs
   // where it ran in none of them.
   std::vector<std::pair<std::set<size_t>, std::vector<size_t>>> forms;
@@ -2760,11 +2776,11 @@ PlainExploration explore_plain_meaning(std::string_view source, const PlainLimit
         related.insert(rule.along.begin(), rule.along.end());
         if (rule.report.kind == PlainRuleKind::Quantifier) related.insert(rule.target);
         break;
+      case PlainRuleKind::Always:
       case PlainRuleKind::Eventually:
       case PlainRuleKind::LeadsTo:
         if (rule.entities.size() > 1) related.insert(rule.entities.begin(), rule.entities.end());
         break;
-      case PlainRuleKind::Always:
       case PlainRuleKind::Forbidden:
       case PlainRuleKind::Required:
       case PlainRuleKind::Invariant:

@@ -117,12 +117,15 @@
 // - a forbidden or invariant over several entities asks of each tuple of
 //   made rows, one per entity it binds, or, with .along(...), of those its
 //   path joins: each two neighbours related through the one relation that
-//   joins them, a place of an entity the rule does not bind being some made
-//   row of it (each place its own); a pair no relation joins, or several,
-//   does not say which rows, and the rule then asks of every tuple;
-// - eventually and leads_to ask of each tuple of rows (one per entity they
-//   name) where each two of those rows that one relation joins are related
-//   (two joined by none, or by several, may be any two), from the moment
+//   joins them (of an entity with itself, the earlier row belongs to the
+//   later one), the rule's row of an entity at its first place on the path
+//   and every other place some made row of its entity (each place its
+//   own); a pair no relation joins, or several, does not say which rows,
+//   and the rule then asks of every tuple;
+// - a property asks of each tuple of rows (one per entity it names) where
+//   each two of those rows that one relation joins are related (two joined
+//   by none, or by several, may be any two): always in every state where
+//   they exist and are related; eventually and leads_to from the moment
 //   they exist and are related until one is deleted; they ask of the runs
 //   that are fair to each use case on each row it works on (it moves,
 //   sets, updates or deletes it; one that only makes rows as a whole): one
@@ -135,9 +138,8 @@
 //   only in turn, while a use case possible on its row only now and then is
 //   not forced; a run may stop only where no use case has a step it is
 //   held to take.
-// The domains, the instances (for a rule over several entities, or an
-// eventually or leads_to over several, two of each entity it relates and one
-// of any other; for any other rule one of each: the rules that relate the
+// The domains, the instances (for a rule or a property over several
+// entities, two of each entity it relates and one of any other; for any other rule one of each: the rules that relate the
 // same entities are judged in one exploration; and two of each one a run
 // deletes a row of, itself or through a
 // cascade, while it makes a row that must belong to another row of it,

@@ -907,13 +907,12 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) 
       for_each_atom_entity(constraint.where, add);
       break;
     }
-    // An eventually or leads_to over several entities asks of tuples of
-    // their rows (related rows, where a relation joins them): those it
-    // names. Any other property, also an always over several entities, is
-    // read with one row of each.
+    // A property over several entities asks of tuples of their rows
+    // (related rows, where a relation joins them), as a rule over several
+    // entities does: those it names. A property of one entity is read with
+    // one row of each.
     case RuleTable::Property: {
       const PropertyFormula& formula = model.temporal_properties[rule.index].formula;
-      if (std::holds_alternative<PropertyFormula::Always>(formula.formula)) break;
       const auto add_named = [&](const TemporalExpr& expr) {
         for (const TemporalExpr::Node& node : expr.nodes)
           if (const auto* atom = std::get_if<TemporalExpr::Atom>(&node))
@@ -925,6 +924,8 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) 
       if (const auto* leads_to = std::get_if<PropertyFormula::LeadsTo>(&formula.formula)) {
         add_named(leads_to->antecedent);
         add_named(leads_to->consequent);
+      } else if (const auto* always = std::get_if<PropertyFormula::Always>(&formula.formula)) {
+        add_named(always->expr);
       } else {
         add_named(std::get<PropertyFormula::Eventually>(formula.formula).expr);
       }

@@ -39,10 +39,9 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
 
 // The entities a rule is read with two rows of: of a rule over several
 // entities those it names, those its conditions read and those along its
-// path; of an eventually or leads_to over several entities those it names
-// (a bare column: every entity with a column of that name). None for any
-// other rule (an always over several entities too), which is read with one
-// row of each.
+// path; of a property over several entities those it names (a bare column:
+// every entity with a column of that name). None for any other rule, which
+// is read with one row of each.
 std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule);
 
 // The model has rules over several entities (multi-entity forbidden and
@@ -50,7 +49,7 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule);
 bool tla_rules_span_entities(const Model& model);
 
 // Some check is read with two rows of some entity (tla_rule_related_entities):
-// a rule over several entities, or an eventually or leads_to over several.
+// a rule or a property over several entities.
 bool tla_checks_span_entities(const Model& model);
 
 // The integer axes of the model: the columns its integer effects, numeric

@@ -295,12 +295,14 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
     context.warnings.push_back(fmt::format("{}; quantifying over instance product", why));
     return std::nullopt;
   };
-  // The row each place on the path stands for: the rule's own, or some made
-  // row of an entity the rule does not bind, one per place.
+  // The row each place on the path stands for: the rule's own at the first
+  // place of an entity the rule binds, else some made row of the entity,
+  // one per place, so that a path through an entity twice (an employee and
+  // the one they report to) reads two rows there.
   std::vector<std::string> binders, ranges, joins;
-  std::set<EntityKey> ranged;
+  std::set<EntityKey> ranged, placed;
   for (EntityKey key : path) {
-    if (auto bound = scope.find(key); bound != scope.end()) {
+    if (auto bound = scope.find(key); bound != scope.end() && placed.insert(key).second) {
       binders.push_back(bound->second.binder);
       continue;
     }
@@ -311,7 +313,8 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
       return unread(fmt::format(".along({}): the module holds no rows of {}", fmt::join(ids, ", "), id(key)));
     }
     const TlaEntity& entity = *held->second;
-    binders.push_back(ranged.insert(key).second ? entity.binder : context.names.claim(entity.binder + "_2"));
+    binders.push_back(ranged.insert(key).second && !scope.count(key) ? entity.binder
+                                                                      : context.names.claim(entity.binder + "_2"));
     ranges.push_back(fmt::format("{} \\in {}", binders.back(), entity.id_set));
     if (entity.made) joins.push_back(fmt::format("{}[{}]", *entity.made, binders.back()));
   }

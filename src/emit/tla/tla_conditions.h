@@ -94,8 +94,10 @@ struct AlongContext {
   std::string_view rule;  // the definition's name, which a warning names
 };
 // The `.along(...)` join: each two neighbours on the path related through
-// the one relation that joins them, the rule's rows by their binders, and a
-// place of an entity the rule does not bind read as some made row of it.
+// the one relation that joins them (of an entity with itself, the row of
+// the earlier place belongs to that of the later one), the rule's rows by
+// their binders at the first place of their entity, and every other place
+// read as some made row of its entity, one per place.
 // None where a pair has no relation or several, with a warning: the rule is
 // then read over every combination of its rows.
 std::optional<std::string> tla_along_binding(const std::optional<std::vector<EntityKey>>& along,

@@ -163,6 +163,8 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   o.id_set = "Order_Ids";
   o.made = "Order_made";
   m.binder = "m";
+  m.id_set = "Memo_Ids";
+  m.made = "Memo_made";
   t.binder = "t";
   const ExportedEntities exported{{customer, &c}, {order, &o}, {memo, &m}, {tag, &t}};
   const BinderScope scope{{customer, {&c, "c"}}, {order, {&o, "o"}}, {memo, {&m, "m"}}};
@@ -185,9 +187,12 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   ends.erase(order);
   EXPECT_EQ(tla_along_binding(std::vector{customer, order, memo}, ends, along),
             "(\\E o \\in Order_Ids: Order_made[o] /\\ Order_owner[o] = c /\\ Memo_owner[m] = o)");
+  // The rule's row stands at the first place of its entity; a later place
+  // of it is another row, as one of an entity the rule does not bind.
   EXPECT_EQ(tla_along_binding(std::vector{memo, order, customer, order, memo}, ends, along),
-            "(\\E o \\in Order_Ids, o_2 \\in Order_Ids: Order_made[o] /\\ Order_made[o_2] /\\ Memo_owner[m] = o /\\ "
-            "Order_owner[o] = c /\\ Order_owner[o_2] = c /\\ Memo_owner[m] = o_2)");
+            "(\\E o \\in Order_Ids, o_2 \\in Order_Ids, m_2 \\in Memo_Ids: Order_made[o] /\\ Order_made[o_2] /\\ "
+            "Memo_made[m_2] /\\ Memo_owner[m] = o /\\ Order_owner[o] = c /\\ Order_owner[o_2] = c /\\ "
+            "Memo_owner[m_2] = o_2)");
   EXPECT_TRUE(warnings.empty());
   // A pair without a link ends the join, even after one with a link; so does
   // a pair several relations join, and a place of rows the module does not hold.

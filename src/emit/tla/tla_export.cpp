@@ -75,11 +75,10 @@ bool any_fatal(const std::vector<std::string>& warnings) {
 
 // The runs of `whole` (built with every row, not reduced). Where checks span
 // entities, each check is read with two rows of the entities it relates
-// itself (a rule over several entities, an eventually or leads_to over
-// several) and one of every other: the checks that relate the same entities
-// come from one build of that form, and those that relate none (a rule of
-// one entity, an assertion, any other property) from the build with one row
-// of each. Two rows where another rule relates an entity would only
+// itself (a rule or a property over several entities) and one of every
+// other: the checks that relate the same entities come from one build of
+// that form, and those that relate none (a rule or a property of one
+// entity, an assertion) from the build with one row of each. Two rows where another rule relates an entity would only
 // multiply the states of a check that speaks of one row at a time. A form
 // whose module may hold more than `split_above` states is cut to the cone
 // of each of its checks; a smaller one is one run. Should a build not give

@@ -290,8 +290,8 @@ TEST(TlaFairness, AWatchedPropertyWaitsOfRelatedRows) {
 }
 
 // With one row each, a mandatory relation holds wherever both rows are made;
-// an always property reads every pair, as before.
-TEST(TlaFairness, OneRowEachAndAlwaysReadAsBefore) {
+// an always property, as an eventually, asks of related rows only.
+TEST(TlaFairness, OneRowEachAndAlwaysOfRelatedRows) {
   std::string one = payments("relate(Payment, Rental, N:1)",
                              "property Settled leads_to(Payment.status == failed, Rental.status == paid)\n"
                              "property Never always(Payment.status == pending or Rental.status == open)");
@@ -304,7 +304,8 @@ TEST(TlaFairness, OneRowEachAndAlwaysReadAsBefore) {
       exported(payments("relate(Payment, Rental, N:1)",
                         "property Never always(Payment.status == pending or Rental.status == open)"))
           .module;
-  EXPECT_TRUE(has(many, "Never == [](\\A p \\in Payment_Ids, r \\in Rental_Ids: (Payment_status[p] = \"pending\")"))
+  EXPECT_TRUE(has(many, "Never == [](\\A p \\in Payment_Ids, r \\in Rental_Ids: Payment_owner[p] = r => "
+                       "((Payment_status[p] = \"pending\")"))
       << many;
 }
 

@@ -49,8 +49,7 @@ std::string tla_partner_may_lack(std::string_view first, std::string_view second
 
 // With one row of each entity, an optional relation (the two rows of a
 // mandatory one are related wherever both are made) that a cascade, a
-// run's tie (tla_ties) or an eventually or leads_to naming both entities
-// reads gets a flag (`TlaLinkKind::Belongs`), appended to `links`:
+// run's tie (tla_ties) or a property naming both entities reads gets a flag (`TlaLinkKind::Belongs`), appended to `links`:
 // chosen as the member row is made (it may belong to the owner row only
 // where that row is made as the run leaves it) and, for a 1:1, as the owner
 // row is made (the member row, made with no partner, may take it); any at

@@ -238,10 +238,17 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                      "let each use case's events move fewer columns of one entity, or move some of them in an entity "
                      "of their own");
     // A use case that also updates or deletes rows of the entity runs only
-    // on a row its transitions can move.
+    // on a row its transitions can move. What else it sets there, neither
+    // updating nor deleting the entity, takes effect only beside its
+    // transitions (their states to start from guard it), so it moves the
+    // entity by transitions alone all the same.
     const std::vector<EntityAccess> accesses = entity_accesses(context.model, entity.entity);
+    const auto beside_transitions = [](const TlaAction* piece) {
+      return !piece->moves.empty() || (!piece->creates && !piece->deletes && !piece->guards.empty());
+    };
     const bool transitions_only =
-        std::all_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->moves.empty(); }) &&
+        std::all_of(pieces.begin(), pieces.end(), beside_transitions) &&
+        std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->moves.empty(); }) &&
         std::none_of(accesses.begin(), accesses.end(), [&](const EntityAccess& access) {
           return access.usecase == *step.usecase && access.kind != StepKind::Create;
         });

@@ -120,7 +120,7 @@ Joins relations_joining(const std::vector<Predicate>* predicates) {
   return joins;
 }
 
-// Of an eventually or leads_to over rows of several entities (`used`): that
+// Of a property over rows of several entities (`used`): that
 // its rows are related, for each pair of those entities one relation joins
 // (any kind), as the relation is held in each state; with one row each, the
 // flag of an optional relation the module holds (a mandatory one holds
@@ -527,11 +527,9 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       if (std::optional<std::string> term = tla_made_term(entities[entity], multi_instance)) made.push_back(*term);
     // Of rows of several entities, a tuple counts while its rows exist and
     // are related: a relation is lost only with a row deleted.
-    if (!always) {
-      const std::vector<std::string> related =
-          related_rows(property, used, entities, joins, limits.links, multi_instance, warnings);
-      made.insert(made.end(), related.begin(), related.end());
-    }
+    const std::vector<std::string> related =
+        related_rows(property, used, entities, joins, limits.links, multi_instance, warnings);
+    made.insert(made.end(), related.begin(), related.end());
     const std::string exist = fmt::format("{}", fmt::join(made, " /\\ "));
     const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
     // A row deleted is gone: what a property asks of it, it asks while the

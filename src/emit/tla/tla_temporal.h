@@ -71,8 +71,8 @@ std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
 // at once (`TlaAction::renews`): a property over runs tells the new row from
 // the one deleted there too.
 // `predicates` and `links`: the model's relate statements and the module's
-// relations of rows (with one row each, the flags it holds), by which an
-// eventually or leads_to over rows of several entities reads related rows.
+// relations of rows (with one row each, the flags it holds), by which a
+// property over rows of several entities reads related rows.
 struct TemporalLimits {
   std::vector<bool> deletable;
   std::optional<TlaUnseenChange> unseen;

@@ -303,9 +303,8 @@ std::set<std::pair<EntityKey, EntityKey>> tla_flagged_pairs(const TlaBuildContex
                      planned_row_work(context, sides->owner, usecase, parts[owner].second)))
           pairs.emplace(sides->member, sides->owner);
       }
-  // The entities each eventually and leads_to names.
+  // The entities each property names.
   for (const TemporalProperty& property : context.model.temporal_properties) {
-    if (std::holds_alternative<PropertyFormula::Always>(property.formula.formula)) continue;
     std::vector<EntityKey> named;
     auto name = [&](const std::optional<std::string>& id) {
       if (!id) return;
@@ -320,6 +319,7 @@ std::set<std::pair<EntityKey, EntityKey>> tla_flagged_pairs(const TlaBuildContex
           if (const auto* column = std::get_if<TemporalRhs::Column>(&atom->atom.rhs.value)) name(column->entity);
         }
     };
+    if (const auto* always = std::get_if<PropertyFormula::Always>(&property.formula.formula)) read(always->expr);
     if (const auto* eventually = std::get_if<PropertyFormula::Eventually>(&property.formula.formula))
       read(eventually->expr);
     if (const auto* leads_to = std::get_if<PropertyFormula::LeadsTo>(&property.formula.formula)) {

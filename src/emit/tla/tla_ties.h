@@ -90,8 +90,8 @@ std::optional<std::string> tla_ties_note(std::string_view usecase, const std::ve
                                          const TlaRunParts& parts, const std::vector<TlaTie>& ties);
 
 // With one row each: the pairs (member, owner) of an optional relation
-// (not N:M) that alone joins them whose rows a run ties, or that an
-// eventually or leads_to names both of: their flags are read.
+// (not N:M) that alone joins them whose rows a run ties, or that a
+// property names both of: their flags are read.
 std::set<std::pair<EntityKey, EntityKey>> tla_flagged_pairs(const TlaBuildContext& context,
                                                            const std::vector<TlaEntity>& entities);
 
