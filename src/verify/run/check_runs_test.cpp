@@ -284,7 +284,9 @@ TEST(CheckRuns, TheJobBesideTheLastRunsStartsOnceEveryRunHasStarted) {
       runs.back().cfg = "SPECIFICATION Spec\nINVARIANT Rule\n";
       ASSERT_TRUE(write_file_atomic(answers / (std::string(r.name) + ".out"), r.breaks ? broken : ok).ok());
       ASSERT_TRUE(write_file_atomic(answers / (std::string(r.name) + ".status"), r.breaks ? "12\n" : "0\n").ok());
-      if (r.slow) ASSERT_TRUE(write_file_atomic(answers / (std::string(r.name) + ".slow"), "").ok());
+      if (r.slow) {
+        ASSERT_TRUE(write_file_atomic(answers / (std::string(r.name) + ".slow"), "").ok());
+      }
     }
     RunPlan plan{tlc.string(), std::chrono::seconds(60), c.jobs, 1, c.all_rules};
     bool called = false, every_run_started = true, beside_a_run = false;
