@@ -87,6 +87,8 @@ class Verification {
   // directory stays, then the result and the verdict per rule.
   Status answer(const RunRecords& records, const std::string& tlc, bool all_rules) {
     report_.records = &records;
+    for (size_t r = 0; r < records.runs.size(); ++r)
+      if (const std::optional<std::string> fallback = symmetric_fallback(report_, r)) output_.err(*fallback + "\n");
     const TlcResult result = verify_result(records);
     // After an ok result the directory made for the files goes, output and all.
     const bool keep = result != TlcResult::Ok || !place_.temporary;
@@ -146,7 +148,9 @@ class Verification {
 Status verify_model(const Model& model, const std::vector<SourceFile>& sources, const VerifyRequest& request,
                     OutputStreams& output) {
   const size_t jobs = jobs_to_use(request.jobs);
-  const TlaExport exported = export_runs(model, request.out);
+  Result<std::optional<double>> symmetric_above = symmetric_above_from_environment();
+  if (!symmetric_above) return std::move(symmetric_above).error();
+  const TlaExport exported = export_runs(model, request.out, *symmetric_above);
   if (Status clean = report_export_warnings(exported, output); !clean) return clean;
   Result<std::chrono::seconds> time_limit = tlc_time_limit_from_environment();
   if (!time_limit) return std::move(time_limit).error();

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/state/entity_lifecycle.h"
@@ -17,6 +18,10 @@ namespace trovlet {
 // no row, and (with several rows) that the slot before it holds one, since
 // rows are alike and made in turn.
 std::vector<std::string> tla_free_slot_guards(const TlaEntity& entity, bool multi_instance);
+// The second of those: the row at `binder` is made only once the one before
+// it is (`made` its made flag). It reads rows by their numbers, which the
+// symmetric form of a module (tla_symmetry.h) does without.
+std::string tla_creation_order_guard(std::string_view binder, std::string_view made);
 
 // None when the entity ends up with no variable; it then adds no warning.
 std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, const EntityLifecycle& lifecycle,

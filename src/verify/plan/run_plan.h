@@ -15,14 +15,23 @@
 
 #include "core/model/model.h"
 #include "emit/tla/tla_export.h"
+#include "support/error.h"
 
 namespace trovlet {
 
 // The export `verify` checks, named as --out asks: TLC gets only what the
 // rules and properties read, the same verdict on a smaller module, and on
 // a large one each rule on the module of its own cone, those of several at
-// once.
-TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out);
+// once. `symmetric_above`, where given, stands for the threshold of the
+// runs that have a symmetric module (TlaEmitter::symmetric_above).
+TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out,
+                      std::optional<double> symmetric_above = std::nullopt);
+
+// TROVLET_SYMMETRY_ABOVE, a knob of the tests: a whole number of states
+// above which a run has a symmetric module, 0 for every run that can have
+// one. None where it is unset or empty; else "TROVLET_SYMMETRY_ABOVE must
+// be a whole number of states, not `{}`".
+Result<std::optional<double>> symmetric_above_from_environment();
 
 // The runs TLC checks at once: as many as asked (more than there are rules
 // gains nothing; a count beyond any machine is read as 256), else one per

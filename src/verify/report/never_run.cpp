@@ -57,10 +57,17 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
     const TlaRunExport& run = exported.runs[i];
     if (run.usecase_actions.empty()) continue;
     // After an OK, a run's own module went to its end in one TLC run, or
-    // its looser module decided it alone: the steps counted in a looser
-    // module or a replay say nothing of the model.
-    const auto own = std::find_if(records[i].tlc_runs.begin(), records[i].tlc_runs.end(),
-                                  [](const TlcCheckRun& tlc) { return tlc.module == TlcModule::Own; });
+    // its symmetric module did in its place, or its looser module decided
+    // it alone: the steps counted in a looser module or a replay say
+    // nothing of the model. Each action of a symmetric module is the own
+    // module's on rows alike: it takes a step in one state where it does in
+    // any state of its kind.
+    const auto taken_by = [&](TlcModule module) {
+      return std::find_if(records[i].tlc_runs.begin(), records[i].tlc_runs.end(),
+                          [&](const TlcCheckRun& tlc) { return tlc.module == module; });
+    };
+    auto own = taken_by(TlcModule::Own);
+    if (own == records[i].tlc_runs.end()) own = taken_by(TlcModule::Symmetric);
     if (own == records[i].tlc_runs.end()) continue;
     const std::optional<TlcCoverage> coverage = last_tlc_coverage(own->tlc.output);
     if (!coverage)
