@@ -1929,12 +1929,11 @@ class Explorer {
   }
 
   // The rows a run works on that the ties relate, before the step; and an
-  // entity it moves by transitions alone stays as it is only where none of
-  // its rows that the ties relate to the rows the run works on can take
-  // them (every row, where nothing ties it), and never where a row the run
-  // makes (held or beyond those held) would belong to the row of it the run
-  // moves: with no such row the new row would be of any row, and the run
-  // does not happen. False where the run cannot so happen.
+  // entity it moves by transitions alone stays as it is only as
+  // `left_alone_fits` says, and never where a row the run makes (held or
+  // beyond those held) would belong to the row of it the run moves: with no
+  // such row the new row would be of any row, and the run does not happen.
+  // False where the run cannot so happen.
   bool tied_before(size_t k, const State& s, const std::vector<Part>& chosen,
                    const std::vector<std::vector<Part>>& choices) const {
     for (size_t l : ties_[k])
@@ -1962,28 +1961,117 @@ class Explorer {
       }
       if (!part.deleted && (!tied || left != 0)) return false;
     }
-    for (size_t c = 0; c < chosen.size(); ++c) {
-      const Part& stay = chosen[c];
+    for (const Part& stay : chosen) {
       if (stay.instance >= 0 || stay.made) continue;
       for (size_t l : ties_[k])
         if (model_.links[l].owner == stay.entity && part_on(chosen, model_.links[l].member).made) return false;
-      for (const Part& other : choices[c])
-        if (other.instance >= 0 && tied_row(k, s, chosen, stay.entity, other.instance)) return false;
     }
-    return true;
+    return left_alone_fits(k, s, chosen, choices);
   }
 
-  // Row `i` of `e`, were the run to work on it beside the other rows it
-  // works on, would be related to each of them the ties relate it to.
-  bool tied_row(size_t k, const State& s, const std::vector<Part>& chosen, size_t e, int i) const {
-    for (size_t l : ties_[k]) {
-      const Link& link = model_.links[l];
-      if (link.member != e && link.owner != e) continue;
-      const Part& other = part_on(chosen, link.member == e ? link.owner : link.member);
-      // A member row the run makes would belong to row i; an owner row it
-      // makes is tied to no row it works on.
-      if (role(k, other) != Role::WorksOn) continue;
-      if (!linked(s, l, link.member == e ? i : other.instance, link.member == e ? other.instance : i)) return false;
+  // The entities the run leaves alone, taken with those the ties join to
+  // them that it leaves alone too, as the whole run would tie them. A row of
+  // one of them is tied to the rows the run works on where rows of the
+  // entities between it and those rows, one each, join it to each row the
+  // run works on that the ties join to one of them. The run leaves them
+  // alone only where no tied row can take its transitions; and where they
+  // lie between rows of two or more entities the run works on, only where
+  // made rows of the entities between join those rows. False where the run
+  // cannot so happen.
+  bool left_alone_fits(size_t k, const State& s, const std::vector<Part>& chosen,
+                       const std::vector<std::vector<Part>>& choices) const {
+    auto alone = [&](size_t e) {
+      const Part& part = part_on(chosen, e);
+      return part.instance < 0 && !part.made;
+    };
+    auto worked = [&](size_t e) { return role(k, part_on(chosen, e)) == Role::WorksOn; };
+    auto has = [](const std::vector<size_t>& set, size_t e) { return std::find(set.begin(), set.end(), e) != set.end(); };
+    std::vector<char> seen(model_.entities.size(), 0);
+    for (size_t c = 0; c < chosen.size(); ++c) {
+      const size_t first = chosen[c].entity;
+      if (!alone(first) || seen[first]) continue;
+      std::vector<size_t> group = {first};
+      seen[first] = 1;
+      for (size_t g = 0; g < group.size(); ++g)
+        for (size_t l : ties_[k]) {
+          const Link& link = model_.links[l];
+          if (link.member != group[g] && link.owner != group[g]) continue;
+          const size_t other = link.member == group[g] ? link.owner : link.member;
+          if (alone(other) && !seen[other]) {
+            seen[other] = 1;
+            group.push_back(other);
+          }
+        }
+      // The entities the run works on that a tie joins to the group, and the
+      // group's entities so joined.
+      std::vector<size_t> next, attached;
+      for (size_t l : ties_[k]) {
+        const Link& link = model_.links[l];
+        for (auto [in, out] : {std::pair{link.member, link.owner}, std::pair{link.owner, link.member}})
+          if (has(group, in) && worked(out)) {
+            if (!has(next, out)) next.push_back(out);
+            if (!has(attached, in)) attached.push_back(in);
+          }
+      }
+      // The entities of the group between those of `keep`: the others go,
+      // one by one, while the ties join one to at most one other left.
+      auto between = [&](const std::vector<size_t>& keep) {
+        std::vector<size_t> left = group;
+        for (bool dropped = true; dropped;) {
+          dropped = false;
+          for (size_t at = 0; at < left.size() && !dropped; ++at) {
+            if (has(keep, left[at])) continue;
+            std::set<size_t> joined;
+            for (size_t l : ties_[k]) {
+              const Link& link = model_.links[l];
+              if (link.member == left[at] && has(left, link.owner)) joined.insert(link.owner);
+              if (link.owner == left[at] && has(left, link.member)) joined.insert(link.member);
+            }
+            if (joined.size() > 1) continue;
+            left.erase(left.begin() + static_cast<long>(at));
+            dropped = true;
+          }
+        }
+        return left;
+      };
+      // Whether made rows of `within`, one each (`fixed` given its row), are
+      // related to each other and to the rows the run works on as the ties
+      // say.
+      auto joined = [&](const std::vector<size_t>& within, size_t fixed, int fixed_row) {
+        std::vector<int> rows(model_.entities.size(), -1);
+        auto row = [&](size_t e) { return has(within, e) ? rows[e] : part_on(chosen, e).instance; };
+        std::function<bool(size_t)> assign = [&](size_t depth) {
+          if (depth == within.size()) {
+            for (size_t l : ties_[k]) {
+              const Link& link = model_.links[l];
+              const bool member_in = has(within, link.member), owner_in = has(within, link.owner);
+              if (!member_in && !owner_in) continue;
+              if ((!member_in && !worked(link.member)) || (!owner_in && !worked(link.owner))) continue;
+              if (!linked(s, l, row(link.member), row(link.owner))) return false;
+            }
+            return true;
+          }
+          const size_t e = within[depth];
+          for (int i = 0; i < model_.entities[e].instances; ++i) {
+            if ((e == fixed && i != fixed_row) || !made(s, e, i)) continue;
+            rows[e] = i;
+            if (assign(depth + 1)) return true;
+          }
+          return false;
+        };
+        return assign(0);
+      };
+      if (next.size() >= 2 && !joined(between(attached), SIZE_MAX, -1)) return false;
+      for (size_t e : group) {
+        std::vector<size_t> keep = attached;
+        if (!has(keep, e)) keep.push_back(e);
+        const std::vector<size_t> within = between(keep);
+        const size_t at = static_cast<size_t>(
+            std::find_if(chosen.begin(), chosen.end(), [&](const Part& part) { return part.entity == e; }) -
+            chosen.begin());
+        for (const Part& other : choices[at])
+          if (other.instance >= 0 && joined(within, e, other.instance)) return false;
+      }
     }
     return true;
   }

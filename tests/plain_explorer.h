@@ -17,10 +17,16 @@
 //   deletes an instance; on a row it moves each column its transitions
 //   move takes one of them; where they cannot move one column of the row
 //   while they move another, or no row of an entity it moves by
-//   transitions alone (of the rows the ties below relate to the rows the
-//   rest of the run works on, every row where nothing ties it; never the
+//   transitions alone (what it sets beside them is no update; of the rows
+//   the ties below relate to the rows the rest of the run works on,
+//   directly or through rows of other entities it so leaves alone, each
+//   related to the next, every row where nothing ties it; never the
 //   entity a row the run makes would belong to, see below), it runs
-//   all the same and leaves that column or entity as it was: the model
+//   all the same and leaves that column or entity as it was, and where
+//   the entities it leaves alone lie between rows of two or more entities
+//   it works on, it works on those rows only where made rows of the
+//   entities between join them as the whole run would, never on two rows
+//   nothing joins: the model
 //   leaves that open, and this is the reading that allows more runs, while
 //   for eventually and leads_to no run is held to take such a step (they
 //   hold in either reading), though taking it counts as the use case
@@ -64,11 +70,13 @@
 //   other it makes, or to the one it moves or sets and keeps (of a 1:1, as
 //   partner where no other row has that one, none otherwise), so the run
 //   does not happen where it can move no row of that other entity; where it
-//   also deletes a row of the entity it so makes a row of, the row it
-//   deletes is one of that row's too, and where that row has none it can
-//   delete, it makes its row all the same (the model leaves that open, as
-//   above), whatever rows other rows have; a row it
-//   makes of the other side beside a row it works on of the first, a row
+//   also deletes a row of the entity it so makes a row of for a row it
+//   moves or sets, the row it deletes is one of that row's too, and where
+//   that row has none it can delete, it makes its row all the same (the
+//   model leaves that open, as above), whatever rows other rows have; a row
+//   it makes of the other side beside a row it works on of the first (a
+//   row it deletes and makes another in the place of among them: that row
+//   may be any other's, while the new one is the new row's), a row
 //   it makes beside one of the other side it deletes, the rows of an
 //   entity a use case may either make or work on (it creates and updates
 //   it) and the rows of the other side, a row made beyond

@@ -132,7 +132,9 @@ struct FairnessCase {
   std::string model;
   const char* answer;               // ok | violated
   std::vector<std::string> broken;  // the rules the verdict names, as written
-  std::string warning = {};         // a warning verify prints, where one is asked
+  // Parts of the warnings verify prints, where one is asked (the places of
+  // rules lie in a folder of the test's).
+  std::vector<std::string> warnings = {};
 };
 
 class VerifyFairness : public TempDirTest {};
@@ -155,12 +157,14 @@ TEST_F(VerifyFairness, PerRowAndOverRelatedRows) {
        rentals("relate(Payment, Rental, 1:1)\nrelate(Rental, Payment, N:1)",
                "Payment.status == pending, Rental.status == paid"),
        "violated", {"property FailedIsPaid leads_to(Payment.status == failed, Rental.status == paid)"},
-       "warning: tla export: .along(Payment, Rental) of CrossForbidden_0: several relations join Payment and Rental, "
-       "`relate(Payment, Rental, 1:1)` and `relate(Rental, Payment, N:1)`, and the path does not say which (a path "
-       "through an entity that one relation joins to each would); quantifying over instance product\n"
-       "warning: tla export: property FailedIsPaid reads rows of Payment and Rental over every pair of them: several "
-       "relations join Payment and Rental, `relate(Payment, Rental, 1:1)` and `relate(Rental, Payment, N:1)`, and the "
-       "property does not say which\n"},
+       {".along(Payment, Rental): several relations join Payment and Rental, `relate(Payment, Rental, 1:1)` and "
+       "`relate(Rental, Payment, N:1)`, and the path does not say which: the rule is asked of every pair of rows of "
+       "Payment and Rental, related or not\n"
+       "  hint: name a path from Payment to Rental through an entity that one relation joins to each\n"
+       "warning: tla export: property FailedIsPaid leads_to(Payment.status == failed, Rental.status == paid) (",
+       "/m.trov:31:1) reads rows of Payment and Rental over every pair of them: several relations join Payment and "
+       "Rental, `relate(Payment, Rental, 1:1)` and `relate(Rental, Payment, N:1)`, and the property does not say "
+       "which\n"}},
   };
   constexpr size_t kCases = std::size(cases);
   std::vector<std::string> models;
@@ -174,10 +178,11 @@ TEST_F(VerifyFairness, PerRowAndOverRelatedRows) {
     const std::string output = run.out + run.err;
     EXPECT_EQ(verify_answer(run), c.answer) << c.name << "\n" << output;
     EXPECT_EQ(rules_named_broken(run.err), c.broken) << c.name << "\n" << output;
-    if (c.warning.empty())
+    if (c.warnings.empty()) {
       EXPECT_EQ(output.find("over every pair"), std::string::npos) << c.name << "\n" << output;
-    else
-      EXPECT_NE(run.err.find(c.warning), std::string::npos) << c.name << "\n" << output;
+    }
+    for (const std::string& warning : c.warnings)
+      EXPECT_NE(run.err.find(warning), std::string::npos) << c.name << "\n" << output;
   }
 }
 

@@ -6,7 +6,10 @@
 //   // why: ...
 //   // never runs: Cancel, Refund   (optional) the use cases an OK names
 //                                  as never run, which the explorer finds
-//                                  never run, and why in the why line
+//                                  never run, and why in the why line; of
+//                                  a model found violated, those it may
+//                                  name beside the verdicts of rules that
+//                                  hold
 // The explorer must find the truth; `verify` (the built binary, with the
 // real TLC) must answer as the model says, and an OK where the truth is
 // violated fails whatever the model says: an OK must be true, and no model
@@ -14,7 +17,8 @@
 // never run is one the model's header names, and no other. A refusal (the
 // export's fatal warning) is an answer that promises nothing. A verdict of
 // violated names at least one rule broken, and each one it names is one the
-// explorer finds broken.
+// explorer finds broken. A use case named beside a rule's verdict as never
+// run in that rule's run is one the header names, whatever the answer.
 //
 // TLC comes from ../shared/tools/tla beside the source tree; without it the
 // `verify` half is skipped, except under CI=true, where it fails.
@@ -114,8 +118,8 @@ std::vector<TruthModel> truth_models() {
     EXPECT_TRUE(model.expected == "violated" || model.expected == "ok" || model.expected == "refused")
         << file << ": no `// verify:` line";
     EXPECT_FALSE(model.why.empty()) << file << ": no `// why:` line";
-    EXPECT_TRUE(model.never_runs.empty() || model.expected == "ok")
-        << file << ": only an OK names use cases that never ran";
+    EXPECT_TRUE(model.never_runs.empty() || model.expected == "ok" || model.expected == "violated")
+        << file << ": only an answer that checked runs names use cases that never ran";
     models.push_back(std::move(model));
   }
   return models;
@@ -136,6 +140,25 @@ std::vector<std::string> never_ran(const std::string& output) {
     if (end != std::string::npos && text.find('\n', name) > end) names.push_back(text.substr(name, end - name));
   }
   if (output.find("warning: TLC printed no coverage statistics") != std::string::npos) names.push_back("?");
+  return names;
+}
+
+// The use cases named beside the verdicts as never run in their rules'
+// runs ("; usecase A never ran in its run", "; usecases A, B and C never
+// ran in its run"), each once.
+std::set<std::string> never_ran_beside_verdicts(const std::string& output) {
+  constexpr std::string_view kStart = "; usecase";
+  constexpr std::string_view kEnd = " never ran in its run";
+  std::set<std::string> names;
+  for (size_t at = output.find(kStart); at != std::string::npos; at = output.find(kStart, at + 1)) {
+    size_t from = at + kStart.size();
+    if (output.compare(from, 2, "s ") == 0) ++from;
+    const size_t end = output.find(kEnd, from);
+    if (end == std::string::npos || output.find('\n', from) < end) continue;
+    std::string list = output.substr(from + 1, end - from - 1);
+    for (size_t joint; (joint = list.find(" and ")) != std::string::npos;) list.replace(joint, 5, ", ");
+    for (const std::string& name : listed(list)) names.insert(name);
+  }
   return names;
 }
 
@@ -1010,6 +1033,11 @@ TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {
         << where << ": verify says OK where the model breaks its rule\n"
         << model->output;
     EXPECT_EQ(model->answer, model->expected) << where << "\n" << model->output;
+    for (const std::string& usecase : never_ran_beside_verdicts(model->output))
+      EXPECT_TRUE(std::find(model->never_runs.begin(), model->never_runs.end(), usecase) != model->never_runs.end())
+          << where << ": a verdict names " << usecase << " as never run in its rule's run, and `// never runs:` "
+          << "does not\n"
+          << model->output;
     if (model->answer == "ok") {
       EXPECT_EQ(never_ran(model->output), model->never_runs)
           << where << ": the use cases the OK names as never run are not the ones `// never runs:` names\n"

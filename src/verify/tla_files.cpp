@@ -40,8 +40,9 @@ fs::path parent_of_out(const fs::path& out) {
   return parent;
 }
 
-TlaExport export_tla_named(const Model& model, const EmitOptions& options, const std::string& module_name) {
-  return emit_tla(TlaEmitter{.include_data_axes = true}, model, options, module_name);
+TlaExport export_tla_named(const Model& model, const EmitOptions& options, const std::string& module_name,
+                           const std::vector<SourceFile>* sources) {
+  return emit_tla(TlaEmitter{.include_data_axes = true, .sources = sources}, model, options, module_name);
 }
 
 std::vector<std::string> fatal_export_warnings(const std::vector<std::string>& warnings) {
@@ -51,12 +52,19 @@ std::vector<std::string> fatal_export_warnings(const std::vector<std::string>& w
   return fatal;
 }
 
+// The fixed lines above it name what was lost; this says it in the model's
+// words.
+constexpr std::string_view kObligationsHint =
+    "nothing was written: the module cannot check each rule, assertion or property these name as the model states "
+    "it, and would answer for it unchecked; the hint under each warning above says what to change in the model";
+
 std::optional<std::string> check_proof_obligations(const std::vector<std::string>& warnings) {
   std::vector<std::string> fatal = fatal_export_warnings(warnings);
   if (fatal.empty()) return std::nullopt;
   // Each with its first line: the hints were printed with the warnings.
   for (std::string& warning : fatal) warning = std::string(tla_warning_headline(warning));
-  return fmt::format("TLA+ export dropped or corrupted proof obligations:\n  - {}", fmt::join(fatal, "\n  - "));
+  return fmt::format("TLA+ export dropped or corrupted proof obligations:\n  - {}\n  hint: {}",
+                     fmt::join(fatal, "\n  - "), kObligationsHint);
 }
 
 Status report_export_warnings(const TlaExport& exported, OutputStreams& output) {

@@ -21,14 +21,17 @@ namespace trovlet {
 // and is valid UTF-8; otherwise "TrovSpec".
 std::string requested_tla_module(const std::optional<std::filesystem::path>& out);
 
-// emit_tla with data axes.
-TlaExport export_tla_named(const Model& model, const EmitOptions& options, const std::string& module_name);
+// emit_tla with data axes; with `sources`, the warnings name each rule as
+// written.
+TlaExport export_tla_named(const Model& model, const EmitOptions& options, const std::string& module_name,
+                           const std::vector<SourceFile>* sources = nullptr);
 
 // The fatal warnings, in order.
 std::vector<std::string> fatal_export_warnings(const std::vector<std::string>& warnings);
 
 // None, or "TLA+ export dropped or corrupted proof obligations:" with one
-// "  - {}" line per fatal warning.
+// "  - {}" line per fatal warning, and a hint line that says what that
+// means and where to read what to change.
 std::optional<std::string> check_proof_obligations(const std::vector<std::string>& warnings);
 
 // Prints every warning as "warning: tla export: {}" and every note as

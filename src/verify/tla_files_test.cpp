@@ -36,13 +36,18 @@ TEST(TlaFiles, ParentOfOut) {
 }
 
 TEST(TlaFiles, ProofObligations) {
+  const std::string kHint =
+      "\n  hint: nothing was written: the module cannot check each rule, assertion or property these name as the "
+      "model states it, and would answer for it unchecked; the hint under each warning above says what to change in "
+      "the model";
   EXPECT_EQ(check_proof_obligations({"plain", "also plain"}), std::nullopt);
   EXPECT_EQ(check_proof_obligations({"[TLA_FATAL:a] one", "plain", "text with [TLA_FATAL:b] inside"}),
             "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] one\n  - text with "
-            "[TLA_FATAL:b] inside");
+            "[TLA_FATAL:b] inside" +
+                kHint);
   // The hint was printed with its warning: the summary lists the first lines.
   EXPECT_EQ(check_proof_obligations({"[TLA_FATAL:a] one\n  hint: do this"}),
-            "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] one");
+            "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] one" + kHint);
 }
 
 // What the export's files say goes to the streams they are handed, never
@@ -55,7 +60,8 @@ TEST(TlaFiles, SpeakThroughTheStreamsTheyAreGiven) {
   StringStreams refused;
   const Status status = report_export_warnings(exported, refused);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().message(), "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] lost");
+  EXPECT_TRUE(status.error().message().starts_with(
+      "TLA+ export dropped or corrupted proof obligations:\n  - [TLA_FATAL:a] lost\n  hint: "));
   EXPECT_EQ(refused.err_text,
             "warning: tla export: plain\nwarning: tla export: [TLA_FATAL:a] lost\n  hint: do this\n"
             "note: the rows are tied\n");

@@ -150,7 +150,7 @@ Status verify_model(const Model& model, const std::vector<SourceFile>& sources, 
   const size_t jobs = jobs_to_use(request.jobs);
   Result<std::optional<double>> symmetric_above = symmetric_above_from_environment();
   if (!symmetric_above) return std::move(symmetric_above).error();
-  const TlaExport exported = export_runs(model, request.out, *symmetric_above);
+  const TlaExport exported = export_runs(model, request.out, &sources, *symmetric_above);
   if (Status clean = report_export_warnings(exported, output); !clean) return clean;
   Result<std::chrono::seconds> time_limit = tlc_time_limit_from_environment();
   if (!time_limit) return std::move(time_limit).error();

@@ -50,9 +50,10 @@ Artifact export_artifact(const Model& model, ExportKind kind, const EmitOptions&
 // The TLA+ kind: the module and its configuration, both or neither, named
 // after the module (TLC requires it), beside the file --out names or in the
 // folder it names.
-Status run_export_tla(const Model& model, const EmitOptions& options, const fs::path& out) {
+Status run_export_tla(const LoadedWorkspace& workspace, const EmitOptions& options, const fs::path& out) {
   ConsoleStreams console;
-  const TlaExport exported = export_tla_named(model, options, requested_tla_module(out));
+  const TlaExport exported =
+      export_tla_named(workspace.model, options, requested_tla_module(out), &workspace.sources.files);
   if (Status clean = report_export_warnings(exported, console); !clean) return clean;
   fs::path directory;
   if (out_has_extension(out, "tla") || out_has_extension(out, "cfg")) {
@@ -73,7 +74,7 @@ Status run_export_tla(const Model& model, const EmitOptions& options, const fs::
 Status write_export(const LoadedWorkspace& workspace, ExportKind kind, const fs::path& out) {
   if (Status clean = report_diagnostics(workspace, workspace.diagnostics); !clean) return clean;
   const EmitOptions options;  // the whole model, no filters, no descriptions
-  if (kind == ExportKind::Tla) return run_export_tla(workspace.model, options, out);
+  if (kind == ExportKind::Tla) return run_export_tla(workspace, options, out);
   Artifact artifact = export_artifact(workspace.model, kind, options);
   if (!artifact.text) return std::move(artifact.text).error();
   return write_output_file(single_output_path(out, artifact.default_name), *artifact.text);

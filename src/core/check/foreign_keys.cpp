@@ -127,8 +127,14 @@ void infer_foreign_keys(Model& model, Diagnostics& diagnostics) {
 
     EntityRecord& owner_record = model.entities.get(owner);
     if (find_column(owner_record, column.name)) {
-      push_entity_diagnostic(model, diagnostics, owner_record.id,
-                             diag::foreign_key_conflict(owner_record.id, column.name));
+      // At the relate that would add the column: the entity is not at fault.
+      DiagnosticKind conflict = diag::foreign_key_conflict(owner_record.id, column.name);
+      const RelateActions* said = relate_actions_of(model, relation);
+      if (said && said->written)
+        push_diagnostic(said->written->file, diagnostics, said->written->start, said->written->end,
+                        std::move(conflict));
+      else
+        push_entity_diagnostic(model, diagnostics, owner_record.id, std::move(conflict));
       continue;
     }
     add_column(owner_record, std::move(column));

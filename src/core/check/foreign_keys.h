@@ -11,7 +11,9 @@ namespace trovlet {
 
 // Appends one column per qualifying relation, in relation order, or reports
 // why it cannot (composite or missing key on the target, a column of that
-// name already on the owner), located at the entity concerned.
+// name already on the owner): a missing or composite key at the target
+// entity, a conflicting column at the relate that would add it (at the
+// owner entity where the relate's place is not known).
 void infer_foreign_keys(Model& model, Diagnostics& diagnostics);
 
 }  // namespace trovlet

@@ -190,6 +190,24 @@ TEST(ForeignKeys, ProblemsAndNonQualifyingRelations) {
   }
 }
 
+// A conflict is the relate's doing: it is reported where that relate was
+// written; only a relate whose place is not known falls back to the owner.
+TEST(ForeignKeys, ConflictIsAnchoredAtTheRelateThatConflicts) {
+  Fixture f;
+  auto order = f.entity("Order", {"id:Int:pk"});
+  auto customer = f.entity("Customer", {"id:Int:pk"});
+  auto shop = f.entity("Shop", {"id:Int:pk", "customer_id:Int"});
+  relate_actions_to_fill(f.model, f.relate(order, EdgeKind::RelateManyToOne, customer)).written = SourceSpan{10, 20, 1};
+  relate_actions_to_fill(f.model, f.relate(order, EdgeKind::RelateManyToOne, customer)).written = SourceSpan{30, 40, 2};
+  f.relate(shop, EdgeKind::RelateManyToOne, customer);
+  Diagnostics diagnostics;
+  infer_foreign_keys(f.model, diagnostics);
+  ASSERT_EQ(diagnostics.size(), 2u);
+  EXPECT_EQ(diagnostics[0].span, (SourceSpan{30, 40, 2}));
+  EXPECT_EQ(diagnostics[0].severity, Severity::Error);
+  EXPECT_EQ(diagnostics[1].span, (SourceSpan{0, 1, 0}));
+}
+
 TEST(ForeignKeys, InferredKeyOfAnEarlierRelationCanBeAKeyListTarget) {
   // Shop lists order_id as its key without declaring it; an earlier relation
   // infers that column, and a later relation then finds it as Shop's key.

@@ -44,6 +44,7 @@ void process_relate(Model& model, const Statement& statement, const ResolvedArgs
     return;
   }
   Predicate relation{false, *resolved[0], *resolved[1], *kind};
+  relate_actions_to_fill(model, relation).written = SourceSpan{statement.span.start, statement.span.end, file};
 
   if (*kind == EdgeKind::RelateManyToMany) {
     const Span at = argument_anchor(args[2], statement);

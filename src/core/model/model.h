@@ -101,7 +101,8 @@ const std::optional<std::string>& element_description(const Model& model, NodeId
 // The number of elements of one kind.
 size_t element_count(const Model& model, NodeKind kind);
 
-// A relate predicate's referential actions, or null when it has none.
+// A relate predicate's actions and place, or null when it has none (one a
+// test made by hand).
 const RelateActions* relate_actions_of(const Model& model, const Predicate& predicate);
 // The predicate's actions, made empty on first use.
 RelateActions& relate_actions_to_fill(Model& model, Predicate& predicate);

@@ -165,7 +165,8 @@ void finish_action(const TlaBuildContext& context, const TlaEntity& entity, cons
     if (!pair.any_of || !pair.values.empty())
       context.warnings.push_back(fmt::format("{}: {} lets {} take any of {}: the model sets it to each of them "
                                              "in one step",
-                                             entity.entity_id, action.name, pair.variable, set));
+                                             entity.entity_id, action.name, tla_column_words(entity, pair.variable),
+                                             set));
   }
   if (!constrained.empty()) {
     action.updates.push_back(constrained.update(context.multi_instance, entity.binder));
@@ -588,8 +589,9 @@ std::string tla_conjunction(const std::vector<std::string>& conjuncts) {
 
 std::string tla_any_value_warning(const std::string& entity_id, const SetEffect& effect,
                                   const TlaVariable& variable) {
-  return fmt::format("{}: sets effect {} == {} lets {} take any value of {}, since it cannot hold that value",
-                     entity_id, effect.column, tla_string_literal(effect.value), variable.name, variable.domain);
+  return fmt::format("{}: sets effect {} == {} lets {}.{} take any value of {}, since it cannot hold that value",
+                     entity_id, effect.column, tla_string_literal(effect.value), entity_id, variable.column,
+                     variable.domain);
 }
 
 // An entity nothing moves has no actions: it keeps the state it starts in,

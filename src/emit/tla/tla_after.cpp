@@ -23,10 +23,15 @@ struct FoundVariable {
   const TlaVariable* variable = nullptr;
 };
 
-// One action that is a run of the use case, and the entities it changes.
+// One action that is a run of the use case: the entities it is on a row of
+// and changes, those of them whose row every way of it deletes, and those
+// whose rows it deletes only with a row they belong to
+// (on_delete(cascade)), which it is on no row of.
 struct Run {
   const TlaAction* action = nullptr;
   std::set<const TlaEntity*> touched;
+  std::set<const TlaEntity*> deleted = {};
+  std::set<const TlaEntity*> cascaded = {};
 
   // Where the run may leave the entity alone: when it is on a row of it.
   const std::string* on_row_when(const TlaEntity& entity) const {
@@ -53,6 +58,13 @@ std::string model_value_text(const TlaVariable& variable, std::string_view value
   return text;
 }
 
+// Why an after-assertion asks nothing of an entity it speaks of.
+enum class Unasked : uint8_t {
+  NoRun,     // no run of its use case is on a row of it
+  Deleted,   // every run of it that is on a row of it deletes that row
+  Cascaded,  // its runs delete rows of it only with a row they belong to
+};
+
 class AfterAssertMapper {
  public:
   AfterAssertMapper(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
@@ -65,17 +77,34 @@ class AfterAssertMapper {
         if (access.kind == StepKind::Update) updating_.insert({access.usecase, &entity});
     for (const TlaEntity& entity : entities) {
       by_key_.emplace(entity.entity, &entity);
-      for (const TlaAction& action : entity.actions)
-        for (UseCaseKey usecase : action.runs) runs_[usecase].push_back({&action, {&entity}});
+      for (const TlaAction& action : entity.actions) {
+        Run run{&action, {&entity}};
+        if (action.deletes && !action.creates && action.renews.empty()) run.deleted.insert(&entity);
+        for (const TlaEntity& other : entities)
+          if (other.made && tla_writes_outside(action, *other.made)) run.cascaded.insert(&other);
+        for (UseCaseKey usecase : action.runs) runs_[usecase].push_back(run);
+      }
     }
-    // A step touches the entities whose variables it writes.
+    // A step touches the entities of its parts whose variables it writes;
+    // another entity it writes loses only rows that go with one it deletes.
     for (const TlaAction& step : steps) {
       Run run{&step, {}};
-      for (const TlaEntity& entity : entities)
-        for (const TlaVariable& variable : entity.variables)
-          if (std::find(step.unchanged.begin(), step.unchanged.end(), variable.name) == step.unchanged.end())
-            run.touched.insert(&entity);
-      for (UseCaseKey usecase : step.runs) runs_[usecase].push_back(std::move(run));
+      const auto has = [](const std::vector<EntityKey>& keys, EntityKey key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+      };
+      for (const TlaEntity& entity : entities) {
+        const bool written = std::any_of(entity.variables.begin(), entity.variables.end(), [&](const TlaVariable& v) {
+          return std::find(step.unchanged.begin(), step.unchanged.end(), v.name) == step.unchanged.end();
+        });
+        if (!written) continue;
+        if (!step.parts.empty() && !has(step.parts, entity.entity)) {
+          run.cascaded.insert(&entity);
+          continue;
+        }
+        run.touched.insert(&entity);
+        if (has(step.deletes_row, entity.entity)) run.deleted.insert(&entity);
+      }
+      for (UseCaseKey usecase : step.runs) runs_[usecase].push_back(run);
     }
     for (auto& [usecase, runs] : runs_)
       std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.action->name < b.action->name; });
@@ -91,39 +120,58 @@ class AfterAssertMapper {
   // The last assertion `formula` was asked for did not map because its use
   // case's own step leaves another value than it asserts.
   bool contradicted() const { return contradicted_; }
-  // The last assertion `formula` was asked for, as written in the model.
+  // The last assertion `formula` was asked for, in the model's words, and as
+  // written, with its place, for the warnings.
   const std::string& assertion_text() const { return assertion_text_; }
+  const std::string& written() const { return written_; }
   // Where contradicted assertions are checked: what the steps of its use
   // case that contradict the last one leave, per asserted column
   // ("Restaurant.status == paused"); none where no step does.
   const std::vector<std::string>& left_otherwise() const { return left_otherwise_; }
 
-  // The entities of the assertion that no run of its use case is on a row
-  // of: it asks nothing of them.
-  std::vector<const TlaEntity*> unasked(const AfterAssertion& assertion) const {
-    static const std::vector<Run> kNone;
-    auto found_runs = runs_.find(assertion.usecase);
-    const std::vector<Run>& runs = found_runs == runs_.end() ? kNone : found_runs->second;
-    std::vector<const TlaEntity*> out;
+  // The entities of the assertion that no run of its use case keeps a row
+  // of, and why: it asks nothing of them. A use case that updates or writes
+  // an entity keeps the row it is on where it changes nothing there.
+  std::vector<std::pair<const TlaEntity*, Unasked>> unasked(const AfterAssertion& assertion) const {
+    const std::vector<Run>& runs = runs_of(assertion.usecase);
+    std::vector<std::pair<const TlaEntity*, Unasked>> out;
     for (EntityKey key : assertion.entities) {
-      auto entity = by_key_.find(key);
-      if (entity == by_key_.end()) continue;
-      const bool asked = updating_.count({assertion.usecase, entity->second}) != 0 ||
-                         std::any_of(runs.begin(), runs.end(),
-                                     [&](const Run& run) { return run.touched.count(entity->second) != 0; });
-      if (!asked) out.push_back(entity->second);
+      auto found = by_key_.find(key);
+      if (found == by_key_.end()) continue;
+      const TlaEntity* entity = found->second;
+      const auto any_run = [&](auto&& test) { return std::any_of(runs.begin(), runs.end(), test); };
+      if (updating_.count({assertion.usecase, entity}) != 0 ||
+          any_run([&](const Run& run) { return run.touched.count(entity) && !run.deleted.count(entity); }))
+        continue;
+      if (any_run([&](const Run& run) { return run.touched.count(entity) != 0; }))
+        out.emplace_back(entity, Unasked::Deleted);
+      else if (any_run([&](const Run& run) { return run.cascaded.count(entity) != 0; }))
+        out.emplace_back(entity, Unasked::Cascaded);
+      else
+        out.emplace_back(entity, Unasked::NoRun);
     }
     return out;
   }
 
+  // Whether every entity the assertion speaks of is `unasked`.
+  bool asks_nothing(const AfterAssertion& assertion,
+                    const std::vector<std::pair<const TlaEntity*, Unasked>>& unasked) const {
+    return std::all_of(assertion.entities.begin(), assertion.entities.end(), [&](EntityKey key) {
+      auto found = by_key_.find(key);
+      return found == by_key_.end() || std::any_of(unasked.begin(), unasked.end(), [&](const auto& entry) {
+               return entry.first == found->second;
+             });
+    });
+  }
+
   // The property of one after-assertion, or none when it does not map.
-  std::optional<Formula> formula(const AfterAssertion& assertion) {
+  std::optional<Formula> formula(const AfterAssertion& assertion, RuleRef rule) {
     contradicted_ = false;
     left_otherwise_.clear();
     assertion_text_ = after_assertion_text(context_.model, assertion);
-    static const std::vector<Run> kNone;
-    auto found_runs = runs_.find(assertion.usecase);
-    const std::vector<Run>& runs = found_runs == runs_.end() ? kNone : found_runs->second;
+    written_ = context_.rule_words(rule);
+    usecase_ = assertion.usecase;
+    const std::vector<Run>& runs = runs_of(assertion.usecase);
     // What must hold after each run, by the run (in name order): the
     // asserted entity's instance the run took, or, where it leaves the
     // entity alone, every instance of it.
@@ -155,6 +203,18 @@ class AfterAssertMapper {
       return Formula{std::nullopt, then_text(Run{}, all, false)};
     }
     if (entries.empty()) return Formula{std::nullopt, ""};
+    // A use case that updates or writes an entity and deletes its rows, with
+    // nothing else to do to them, may also keep the row it is on as it is: a
+    // run that changes nothing there, which no action is, so what it asserts
+    // of that entity holds of every row made.
+    std::vector<MappedAtom> kept_as_is;
+    for (const MappedAtom& atom : all) {
+      const auto touching = [&](const Run& run) { return run.touched.count(atom.entity) != 0; };
+      if (updating_.count({assertion.usecase, atom.entity}) && std::any_of(runs.begin(), runs.end(), touching) &&
+          std::all_of(runs.begin(), runs.end(),
+                      [&](const Run& run) { return !touching(run) || run.deleted.count(atom.entity); }))
+        kept_as_is.push_back(atom);
+    }
     // Runs after which the same holds share one implication.
     std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::pair<Term, Term>>> by_then;
     for (const auto& [name, entry] : entries) {
@@ -177,6 +237,7 @@ class AfterAssertMapper {
       stutter.push_back(
           fmt::format("{}ENABLED(UNCHANGED vars /\\ ({})) => ({})", bound, grouped(enabled, " \\/ "), then_now));
     }
+    if (!kept_as_is.empty()) stutter.push_back(then_text(Run{}, kept_as_is, false));
     return Formula{fmt::format("[][{}]_vars", grouped_all(after)), grouped_all(stutter)};
   }
 
@@ -348,6 +409,12 @@ class AfterAssertMapper {
       auto contradicts = [&](const std::string& update) {
         return any_but_null ? update == null_update : update.starts_with(prefix) && update != assigned;
       };
+      // What a contradicting update leaves, as the model writes it.
+      auto left_value = [&](const std::string& update) {
+        if (any_but_null) return std::string("null");
+        return model_value_text(variable, std::string_view(update).substr(
+                                              prefix.size(), update.size() - prefix.size() - (multi ? 1 : 0)));
+      };
       bool agrees = true;
       std::set<std::string> left;  // what the contradicting steps leave, as the model writes it
       for (const TlaAction* action : taking(runs, *found.entity)) {
@@ -355,18 +422,19 @@ class AfterAssertMapper {
         for (const std::string& update : action->updates)
           if (contradicts(update)) {
             if (context_.contradicted_asserts == TlaContradictedAsserts::Checked) {
-              left.insert(any_but_null ? "null"
-                                       : model_value_text(variable, std::string_view(update).substr(
-                                                                        prefix.size(), update.size() - prefix.size() -
-                                                                                           (multi ? 1 : 0))));
+              left.insert(left_value(update));
               continue;
             }
+            // The fixed words name the module's variable and action; the
+            // hint says it in the model's.
             push_tla_fatal(context_.warnings, TlaFatal::ContradictoryAssert,
                            fmt::format("contradictory after.assert on `{}` for action `{}` (wanted {})",
                                        variable.name, action->name, wanted),
-                           fmt::format("in `{}`, assert the value the use case's step leaves, or change the "
-                                       "transition or effect that leaves another",
-                                       assertion_text_));
+                           fmt::format("{} asks {}, and a step of {} leaves {}.{} == {}: assert the value the use "
+                                       "case's step leaves, or change the transition or effect that leaves another",
+                                       written_, written_atom_text(context_.model, atom),
+                                       context_.model.usecases.get(usecase_).id, found.entity->entity_id,
+                                       value->column, left_value(update)));
             agrees = false;
             contradicted_ = true;
           }
@@ -420,18 +488,77 @@ class AfterAssertMapper {
     return mapped;
   }
 
+  const std::vector<Run>& runs_of(UseCaseKey usecase) const {
+    static const std::vector<Run> kNone;
+    auto found = runs_.find(usecase);
+    return found == runs_.end() ? kNone : found->second;
+  }
+
   const TlaBuildContext& context_;
   // The last assertion asked for did not map because a step of its use case
   // leaves another value.
   bool contradicted_ = false;
-  // The last assertion asked for, as written, for the warnings that name it.
+  // The last assertion asked for, in the model's words and as written.
   std::string assertion_text_;
+  std::string written_;
+  UseCaseKey usecase_;
   std::vector<std::string> left_otherwise_;
   std::unordered_map<EntityKey, const TlaEntity*> by_key_;
   std::unordered_map<UseCaseKey, std::vector<Run>> runs_;
   // The use cases that update or write each entity.
   std::set<std::pair<UseCaseKey, const TlaEntity*>> updating_;
 };
+
+// How an after-assertion says what it asks nothing of: a warning per
+// entity, the clause its verdict adds for each ("it asks nothing of Band:
+// ..."), and, where it asks nothing at all, why, whole.
+struct UnaskedWords {
+  std::vector<std::string> warnings;
+  std::vector<std::string> clauses;
+  std::string whole;
+};
+
+UnaskedWords unasked_words(const std::string& written, const std::string& usecase,
+                           const std::vector<std::pair<const TlaEntity*, Unasked>>& unasked) {
+  UnaskedWords words;
+  // Said whole: the entities it is on no row of together, then each whose
+  // rows it is on only to delete them.
+  std::vector<std::string> on_none, cascaded, deleted;
+  for (const auto& [entity, why] : unasked) {
+    const std::string& id = entity->entity_id;
+    std::string reason;
+    switch (why) {
+      case Unasked::NoRun:
+        reason = fmt::format("no run of {} is on a row of it", usecase);
+        on_none.push_back(id);
+        break;
+      case Unasked::Cascaded:
+        reason = fmt::format("no run of {} is on a row of it (those it deletes go with a row they belong to, "
+                             "through on_delete(cascade))",
+                             usecase);
+        on_none.push_back(id);
+        cascaded.push_back(id);
+        break;
+      case Unasked::Deleted:
+        reason = fmt::format("every run of {} that is on a row of it deletes that row", usecase);
+        deleted.push_back(fmt::format("every run of {} that is on a row of {} deletes that row", usecase, id));
+        break;
+    }
+    words.warnings.push_back(
+        fmt::format("{} speaks of {}, and {}: it asks nothing of {}", written, id, reason, id));
+    words.clauses.push_back(fmt::format("it asks nothing of {}: {}", id, reason));
+  }
+  std::vector<std::string> whole;
+  if (!on_none.empty())
+    whole.push_back(fmt::format("no run of {} is on a row of {}{}", usecase, fmt::join(on_none, " or "),
+                                cascaded.empty() ? ""
+                                                 : fmt::format(" (the rows of {} it deletes go with a row they "
+                                                               "belong to, through on_delete(cascade))",
+                                                               fmt::join(cascaded, " or "))));
+  whole.insert(whole.end(), deleted.begin(), deleted.end());
+  words.whole = fmt::format("{}", fmt::join(whole, "; "));
+  return words;
+}
 
 }  // namespace
 
@@ -446,34 +573,27 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
   for (size_t i = 0; i < context.model.after_assertions.size(); ++i) {
     const AfterAssertion& assertion = context.model.after_assertions[i];
     const std::string& usecase = context.model.usecases.get(assertion.usecase).id;
-    std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion);
+    const RuleRef rule{RuleTable::After, static_cast<uint32_t>(i)};
+    std::optional<AfterAssertMapper::Formula> formula = mapper.formula(assertion, rule);
     if (!formula) {
-      (mapper.contradicted() ? contradicted : unmappable)
-          .push_back(fmt::format("`{}`", mapper.assertion_text()));
+      (mapper.contradicted() ? contradicted : unmappable).push_back(mapper.written());
       continue;
     }
-    // It speaks only of the rows its use case's runs are on, and its
-    // verdict says of which it asks nothing.
-    const RuleRef rule{RuleTable::After, static_cast<uint32_t>(i)};
-    std::vector<std::string> unasked, why_unasked;
-    for (const TlaEntity* entity : mapper.unasked(assertion)) {
-      context.warnings.push_back(fmt::format("after({}).assert(...) speaks of {}, and no run of {} is on a row of it: "
-                                             "it asks nothing of {}",
-                                             usecase, entity->entity_id, usecase, entity->entity_id));
-      unasked.push_back(entity->entity_id);
-      why_unasked.push_back(
-          fmt::format("it asks nothing of {}: no run of {} is on a row of it", entity->entity_id, usecase));
-    }
-    if (!formula->steps && formula->idle.empty()) {
-      asking_nothing.push_back(
-          {rule, mapper.assertion_text(),
-           unasked.empty() ? fmt::format("no run of {} is on a row the specification holds", usecase)
-                                 : fmt::format("no run of {} is on a row of {}", usecase, fmt::join(unasked, " or "))});
+    // It speaks only of the rows its use case's runs keep, and its verdict
+    // says of which it asks nothing.
+    const std::vector<std::pair<const TlaEntity*, Unasked>> unasked = mapper.unasked(assertion);
+    UnaskedWords words = unasked_words(mapper.written(), usecase, unasked);
+    for (std::string& warning : words.warnings) context.warnings.push_back(std::move(warning));
+    if ((!formula->steps && formula->idle.empty()) || mapper.asks_nothing(assertion, unasked)) {
+      asking_nothing.push_back({rule, mapper.assertion_text(),
+                                words.whole.empty()
+                                    ? fmt::format("no run of {} is on a row the specification holds", usecase)
+                                    : std::move(words.whole)});
       continue;
     }
     const std::string name = context.names.claim(fmt::format("AfterAssert_{}_{}", sanitize_tla_ident(usecase), i));
     TlaProperty property{name, "", {}, rule};
-    property.asks_nothing_of = fmt::format("{}", fmt::join(why_unasked, "; "));
+    property.asks_nothing_of = fmt::format("{}", fmt::join(words.clauses, "; "));
     if (!mapper.left_otherwise().empty())
       property.contradicted_by =
           fmt::format("{}'s step leaves {}", usecase, fmt::join(mapper.left_otherwise(), " and "));
@@ -490,7 +610,7 @@ std::vector<TlaProperty> tla_after_asserts(const TlaBuildContext& context, const
     }
     std::vector<int64_t> literals;
     collect_int_literals(assertion.condition, literals);
-    warn_out_of_range(context.warnings, fmt::format("{} (`{}`)", property.name, mapper.assertion_text()), literals);
+    warn_out_of_range(context.warnings, mapper.written(), literals);
     properties.push_back(std::move(property));
   }
   const size_t unmapped = contradicted.size() + unmappable.size();

@@ -20,6 +20,7 @@
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_entity.h"
 #include "emit/tla/tla_int_range.h"
+#include "emit/tla/tla_null_starts.h"
 #include "emit/tla/tla_relations.h"
 #include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_temporal.h"
@@ -147,7 +148,8 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     link.chosen_at_creation = member_entity->second->created || (owner_entity->second->created && none_at_start);
     link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
-      warnings.push_back(tla_partner_may_lack(member_id, model.entities.get(owner).id, member == owner));
+      warnings.push_back(
+          tla_partner_may_lack(model, predicate, member_id, model.entities.get(owner).id, member == owner));
     if (kind == TlaLinkKind::Partner && !link.chosen_at_creation) {
       // Two rows never share a partner; 0, no partner, they may.
       const std::string& x = member_entity->second->binder;
@@ -179,31 +181,34 @@ class CrossDefinitions {
 
  private:
   void forbidden(const MultiEntityForbidden& constraint, size_t n, std::vector<TlaDefinition>& out) {
+    const RuleRef rule{RuleTable::CrossForbidden, static_cast<uint32_t>(n)};
+    const std::string written = context_.rule_words(rule);
     Result<BinderScope> scope = tla_entity_lookup(constraint.entities, exported_, context_.model);
-    if (!scope) return fail("cross_forbidden", scope.error());
+    if (!scope) return fail("cross_forbidden", written, scope.error());
     Result<std::string> condition = tla_condition_formula(constraint.condition, exported_, *scope, context_.model);
-    if (!condition) return fail("cross_forbidden", condition.error());
+    if (!condition) return fail("cross_forbidden", written, condition.error());
     const std::string name = fmt::format("CrossForbidden_{}", n);
-    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context(name));
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context(written));
     const std::string prefix = tla_forall_prefix(*scope);
     const std::optional<std::string> bound = bound_instances(*scope, along);
     std::string body = bound ? fmt::format("{}: ({}) => ~({})", prefix, *bound, *condition)
                              : fmt::format("{}: ~({})", prefix, *condition);
     std::vector<int64_t> literals;
     collect_int_literals(constraint.condition, literals);
-    add(name, RuleRef{RuleTable::CrossForbidden, static_cast<uint32_t>(n)}, std::move(body), literals,
-        out);
+    add(name, rule, std::move(body), literals, out);
   }
 
   void invariant(const MultiEntityInvariant& constraint, size_t n, std::vector<TlaDefinition>& out) {
+    const RuleRef rule{RuleTable::CrossInvariant, static_cast<uint32_t>(n)};
+    const std::string written = context_.rule_words(rule);
     Result<BinderScope> scope = tla_entity_lookup(constraint.entities, exported_, context_.model);
-    if (!scope) return fail("cross_invariant", scope.error());
+    if (!scope) return fail("cross_invariant", written, scope.error());
     Result<std::string> when = tla_condition_formula(constraint.when, exported_, *scope, context_.model);
-    if (!when) return fail("cross_invariant", when.error());
+    if (!when) return fail("cross_invariant", written, when.error());
     Result<std::string> then = tla_condition_formula(constraint.then, exported_, *scope, context_.model);
-    if (!then) return fail("cross_invariant", then.error());
+    if (!then) return fail("cross_invariant", written, then.error());
     const std::string name = fmt::format("CrossInvariant_{}", n);
-    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context(name));
+    std::optional<std::string> along = tla_along_binding(constraint.along, *scope, along_context(written));
     const std::string prefix = tla_forall_prefix(*scope);
     const std::string implication = fmt::format("({}) => ({})", *when, *then);
     const std::optional<std::string> bound = bound_instances(*scope, along);
@@ -212,11 +217,12 @@ class CrossDefinitions {
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.then, literals);
-    add(name, RuleRef{RuleTable::CrossInvariant, static_cast<uint32_t>(n)}, std::move(body), literals,
-        out);
+    add(name, rule, std::move(body), literals, out);
   }
 
   void quantifier(const QuantifiedConstraint& constraint, size_t n, std::vector<TlaDefinition>& out) {
+    const RuleRef rule{RuleTable::Quantifier, static_cast<uint32_t>(n)};
+    const std::string written = context_.rule_words(rule);
     // Every entity a quantifier names is held, with its rows alone where it
     // has no column the module holds (tla_entity_definitions).
     auto anchor = exported_.find(constraint.from_entity);
@@ -225,7 +231,7 @@ class CrossDefinitions {
       const std::string& missing =
           context_.model.entities.get(anchor == exported_.end() ? constraint.from_entity : constraint.to_entity).id;
       push_tla_fatal(context_.warnings, TlaFatal::CrossUnexported,
-                     fmt::format("quantifier not exported: the module holds no rows of {}", missing),
+                     fmt::format("quantifier not exported: {}: the module holds no rows of {}", written, missing),
                      fmt::format("the rule ranges over the rows of {0} and their relation: give {0} a column the "
                                  "module holds (an Enum, Bool, number, date or nullable column) or a use case that "
                                  "creates it",
@@ -248,11 +254,11 @@ class CrossDefinitions {
     Result<std::string> when = constraint.when.empty()
                                    ? Result<std::string>(std::string("TRUE"))
                                    : tla_condition_formula(constraint.when, exported_, when_scope, context_.model);
-    if (!when) return fail("quantifier", when.error());
+    if (!when) return fail("quantifier", written, when.error());
     std::optional<std::string> where;
     if (!constraint.where.empty()) {
       Result<std::string> formula = tla_condition_formula(constraint.where, exported_, where_scope, context_.model);
-      if (!formula) return fail("quantifier", formula.error());
+      if (!formula) return fail("quantifier", written, formula.error());
       where = std::move(*formula);
     }
     std::string link = "TRUE";
@@ -262,8 +268,16 @@ class CrossDefinitions {
       link = found->member_key == constraint.to_entity ? tla_link_condition(*found, related_binder, anchor_binder)
                                                        : tla_link_condition(*found, anchor_binder, related_binder);
     } else {
-      context_.warnings.push_back(fmt::format("quantifier on {}/{}: no relate N:1/1:N link; quantifying independently",
-                                              anchor->second->entity_id, related->second->entity_id));
+      // The fixed words of this warning, between the rule as written and
+      // what they mean.
+      const std::string& from = anchor->second->entity_id;
+      const std::string& to = related->second->entity_id;
+      context_.warnings.push_back(fmt::format(
+          "{0}: quantifier on {1}/{2}: no relate N:1/1:N link; quantifying independently: no relation joins {1} "
+          "{3}, so the rule {4} every row of {2}, related or not\n  hint: relate {1} {5}",
+          written, from, to, from == to ? "to itself" : fmt::format("and {}", to),
+          constraint.kind == QuantifierKind::None ? "asks it of" : "is met by",
+          from == to ? "to itself" : fmt::format("and {}", to)));
     }
     const std::string& anchor_set = anchor->second->id_set;
     const std::string& related_set = related->second->id_set;
@@ -296,16 +310,11 @@ class CrossDefinitions {
     std::vector<int64_t> literals;
     collect_int_literals(constraint.when, literals);
     collect_int_literals(constraint.where, literals);
-    add(fmt::format("Quantifier_{}", n), RuleRef{RuleTable::Quantifier, static_cast<uint32_t>(n)}, std::move(body), literals,
-        out);
+    add(fmt::format("Quantifier_{}", n), rule, std::move(body), literals, out);
     // A `has` or `none` says no relation: the order of the declarations chooses.
     if (found)
-      if (std::optional<std::string> warning = tla_relation_read_warning(
-              context_.model, context_.index, *found,
-              fmt::format("rule {} (`{}({})` from {})", out.back().name,
-                          constraint.kind == QuantifierKind::None ? "none" : "has", related->second->entity_id,
-                          anchor->second->entity_id),
-              "declare first the relation it means"))
+      if (std::optional<std::string> warning = tla_relation_read_warning(context_.model, context_.index, *found, written,
+                                                                         "declare first the relation it means"))
         context_.warnings.push_back(std::move(*warning));
   }
 
@@ -326,15 +335,15 @@ class CrossDefinitions {
     return fmt::format("{}", fmt::join(parts, " /\\ "));
   }
 
-  void fail(std::string_view what, const Error& error) {
+  void fail(std::string_view what, std::string_view rule, const Error& error) {
     push_tla_fatal(context_.warnings, TlaFatal::CrossUnexported,
-                   fmt::format("{} not exported: {}", what, error.message()), kTlaConditionHint);
+                   fmt::format("{} not exported: {}: {}", what, rule, error.message()), kTlaConditionHint);
   }
 
   void add(const std::string& base, RuleRef rule, std::string body, const std::vector<int64_t>& literals,
            std::vector<TlaDefinition>& out) {
     TlaDefinition definition{context_.names.claim(base), std::move(body), rule};
-    warn_out_of_range(context_.warnings, definition.name, literals);
+    warn_out_of_range(context_.warnings, context_.rule_words(rule), literals);
     out.push_back(std::move(definition));
   }
 
@@ -613,7 +622,8 @@ void add_start_partners(const Model& model, const TlaIndex& index, std::unordere
 
 TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector<EntityLifecycle>& lifecycles,
                     bool include_data_axes, TlaRows rows, const std::set<EntityKey>* two_rows,
-                    TlaContradictedAsserts contradicted, TlaNameTable& names, std::vector<std::string>& warnings) {
+                    TlaContradictedAsserts contradicted, const std::vector<SourceFile>* sources,
+                    TlaNameTable& names, std::vector<std::string>& warnings) {
   TlaModel tla;
   // Two rows of the entities a check over several entities relates: every
   // rule's own, or those given.
@@ -633,6 +643,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   TlaBuildContext context{model,    index,   axes,  include_data_axes, tla.multi_instance,
                           every_row, related, names, warnings};
   context.contradicted_asserts = contradicted;
+  context.sources = sources;
   // Null of a nullable integer column: a name the module defines.
   for (const auto& [entity, columns] : axes.columns)
     for (const std::string& column : columns)
@@ -645,6 +656,7 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   for (const EntityLifecycle& lifecycle : lifecycles)
     if (std::optional<TlaEntity> entity = tla_entity_definitions(context, lifecycle, binders.at(lifecycle.entity)))
       tla.entities.push_back(std::move(*entity));
+  tla_warn_null_starts(context, tla.entities);
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
   if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names, warnings);
@@ -682,6 +694,8 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   limits.unseen = tla_unseen_change(model, changes, tla.entities);
   limits.predicates = &model.predicates;
   limits.links = &tla.links;
+  limits.model = &model;
+  limits.sources = sources;
   for (const TlaAction& step : tla.steps)
     if (!step.renews.empty()) limits.renewing.push_back(&step);
   tla.properties = tla_temporal_properties(model.temporal_properties, columns, tla.entities, limits,
@@ -957,13 +971,13 @@ bool tla_rules_span_entities(const Model& model) {
 
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& given, bool include_data_axes,
                          std::vector<std::string>& warnings, TlaRows rows, const std::set<EntityKey>* two_rows,
-                         TlaContradictedAsserts contradicted) {
+                         TlaContradictedAsserts contradicted, const std::vector<SourceFile>* sources) {
   TlaIndex index = build_tla_index(model);
   const std::vector<EntityLifecycle> lifecycles = exported_lifecycles(model, index, given);
   std::vector<std::string> first_warnings;
   TlaNameTable first_names;
-  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, contradicted, first_names,
-                              first_warnings);
+  TlaModel first = build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, contradicted, sources,
+                              first_names, first_warnings);
   if (!first_names.renamed()) {
     warnings.insert(warnings.end(), std::make_move_iterator(first_warnings.begin()),
                     std::make_move_iterator(first_warnings.end()));
@@ -974,7 +988,8 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
   // the item the user gave it.
   TlaNameTable names;
   names.keep_for_their_own(first_names.requested());
-  return build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, contradicted, names, warnings);
+  return build_pass(model, index, lifecycles, include_data_axes, rows, two_rows, contradicted, sources, names,
+                    warnings);
 }
 
 }  // namespace trovlet

@@ -31,11 +31,13 @@ enum class TlaRows : uint8_t {
 
 // `lifecycles` as entity_lifecycles gives them, sorted by entity id. With
 // TlaRows::Related, `two_rows` (where given) are the entities that have
-// InstanceCount rows.
+// InstanceCount rows. With `sources`, the warnings name each rule as
+// written (tla_rule_words).
 TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>& lifecycles, bool include_data_axes,
                          std::vector<std::string>& warnings, TlaRows rows = TlaRows::Every,
                          const std::set<EntityKey>* two_rows = nullptr,
-                         TlaContradictedAsserts contradicted = TlaContradictedAsserts::Refused);
+                         TlaContradictedAsserts contradicted = TlaContradictedAsserts::Refused,
+                         const std::vector<SourceFile>* sources = nullptr);
 
 // The entities a rule is read with two rows of: of a rule over several
 // entities those it names, those its conditions read and those along its

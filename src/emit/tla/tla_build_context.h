@@ -12,6 +12,7 @@
 #include "core/model/model.h"
 #include "emit/tla/tla_context.h"
 #include "emit/tla/tla_names.h"
+#include "emit/tla/tla_model_words.h"
 
 namespace trovlet {
 
@@ -33,6 +34,12 @@ struct TlaBuildContext {
   // The name of null in integer variables, where a nullable column is one.
   std::optional<std::string> int_null = std::nullopt;
   TlaContradictedAsserts contradicted_asserts = TlaContradictedAsserts::Refused;
+  // The model's files, where known, for the warnings to name a rule as
+  // written (tla_rule_words).
+  const std::vector<SourceFile>* sources = nullptr;
+
+  // The rule as the warnings name it.
+  std::string rule_words(RuleRef rule) const { return tla_rule_words(model, sources, rule); }
 };
 
 }  // namespace trovlet

@@ -183,7 +183,8 @@ void TlaConstrainedStep::warn_either(const std::string& entity_id, std::string_v
     warnings.push_back(fmt::format("{}: {} sets {} to {} and drives {} on it; the model does not say which wins, so "
                                    "it lets {} end as either, {} or a value for which {} as driven, and a "
                                    "counterexample through it may be one the model does not allow",
-                                   entity_id, action, variable.name, set, fmt::join(driven, ", "), variable.name, set,
+                                   entity_id, action, fmt::format("{}.{}", entity_id, variable.column), set,
+                                   fmt::join(driven, ", "), variable.column, set,
                                    driven.size() == 1 ? "it comes out" : "they come out"));
   }
 }

@@ -44,6 +44,14 @@ std::string join_atoms(const std::vector<std::string>& texts) { return fmt::form
 
 }  // namespace
 
+std::string tla_rows_of_every_kind(std::vector<std::string_view> ids) {
+  if (ids.size() < 2) return fmt::format("every row of {}", fmt::join(ids, ""));
+  const std::string_view last = ids.back();
+  ids.pop_back();
+  return fmt::format("every {} of rows of {} and {}, related or not", ids.size() == 1 ? "pair" : "tuple",
+                     fmt::join(ids, ", "), last);
+}
+
 Error tla_wrong_axis(std::string_view column) {
   return Error(fmt::format("column `{}` has no TLA state axis for this comparison", column));
 }
@@ -291,8 +299,13 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
   if (!along || along->size() < 2) return std::nullopt;
   const std::vector<EntityKey>& path = *along;
   const auto id = [&](EntityKey key) -> const std::string& { return context.model.entities.get(key).id; };
-  const auto unread = [&](std::string why) {
-    context.warnings.push_back(fmt::format("{}; quantifying over instance product", why));
+  // The rule as written, what the path cannot say, and that the rule is
+  // then asked of its rows related or not; a hint says what to write.
+  const auto unread = [&](std::string_view why, std::string_view change) {
+    std::vector<std::string_view> ids;
+    for (const auto& [key, scoped] : scope) ids.push_back(id(key));
+    context.warnings.push_back(fmt::format("{}: {}: the rule is asked of {}\n  hint: {}", context.rule, why,
+                                           tla_rows_of_every_kind(ids), change));
     return std::nullopt;
   };
   // The row each place on the path stands for: the rule's own at the first
@@ -310,7 +323,10 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
     if (held == context.exported.end()) {
       std::vector<std::string> ids;
       for (EntityKey on_path : path) ids.push_back(id(on_path));
-      return unread(fmt::format(".along({}): the module holds no rows of {}", fmt::join(ids, ", "), id(key)));
+      return unread(fmt::format(".along({}): the module holds no rows of {}", fmt::join(ids, ", "), id(key)),
+                    fmt::format("give {} a column the module holds (an Enum, Bool, number, date or nullable "
+                                "column) or a use case that creates it",
+                                id(key)));
     }
     const TlaEntity& entity = *held->second;
     binders.push_back(ranged.insert(key).second && !scope.count(key) ? entity.binder
@@ -327,13 +343,19 @@ std::optional<std::string> tla_along_binding(const std::optional<std::vector<Ent
         written.push_back(fmt::format("`{}`", tla_relation_text(context.model, *relation)));
       const std::string last = written.back();
       written.pop_back();
-      return unread(fmt::format(".along({0}, {1}) of {4}: several relations join {0} and {1}, {2} and {3}, and the "
-                                "path does not say which (a path through an entity that one relation joins to each "
-                                "would)",
-                                id(a), id(b), fmt::join(written, ", "), last, context.rule));
+      return unread(fmt::format(".along({0}, {1}): several relations join {0} and {1}, {2} and {3}, and the path does "
+                                "not say which",
+                                id(a), id(b), fmt::join(written, ", "), last),
+                    fmt::format("name a path from {} to {} through an entity that one relation joins to each", id(a),
+                                id(b)));
     }
     const TlaLink* link = context.links.find(a, b);
-    if (!link) return unread(fmt::format(".along({}, {}): no relate N:1/1:N link", id(a), id(b)));
+    if (!link)
+      return unread(fmt::format(".along({0}, {1}): no relate N:1/1:N link; quantifying over instance product: no "
+                                "relation joins {0} and {1}, so the path does not say which rows",
+                                id(a), id(b)),
+                    fmt::format("relate {} and {}, or name a path through an entity that one relation joins to each",
+                                id(a), id(b)));
     // The relation is a function of the member side's row.
     const bool a_is_member = link->member_key == a;
     joins.push_back(tla_link_condition(*link, binders[a_is_member ? i : i + 1], binders[a_is_member ? i + 1 : i]));

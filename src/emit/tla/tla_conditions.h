@@ -82,6 +82,10 @@ Result<std::string> tla_condition_formula(const std::vector<ConditionAtom>& atom
                                           const BinderScope& scope, const Model& model);
 // "\A o \in Order_Ids, c \in Customer_Ids" in scope order.
 std::string tla_forall_prefix(const BinderScope& scope);
+// "every pair of rows of A and B, related or not" ("every tuple" of three
+// or more; "every row of A" of one): what a rule whose rows no path joins
+// is asked of.
+std::string tla_rows_of_every_kind(std::vector<std::string_view> ids);
 // What the `.along(...)` join reads beyond the rule's own rows: the rows
 // and relations the module holds, and the names it may bind.
 struct AlongContext {
@@ -91,7 +95,7 @@ struct AlongContext {
   TlaNameTable& names;
   const Model& model;
   std::vector<std::string>& warnings;
-  std::string_view rule;  // the definition's name, which a warning names
+  std::string_view rule;  // the rule as written, which a warning names
 };
 // The `.along(...)` join: each two neighbours on the path related through
 // the one relation that joins them (of an entity with itself, the row of

@@ -175,7 +175,8 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   const LinkIndex links(link_list);
   std::vector<std::string> warnings;
   TlaNameTable names;
-  const AlongContext along{exported, links, index, names, model, warnings, "CrossForbidden_0"};
+  const AlongContext along{
+      exported, links, index, names, model, warnings, "forbidden(Customer, Order, Memo, ...)"};
   // The owner function applies to the many side, in either order written.
   EXPECT_EQ(tla_along_binding(std::vector{order, customer}, scope, along), "Order_owner[o] = c");
   EXPECT_EQ(tla_along_binding(std::vector{customer, order}, scope, along), "Order_owner[o] = c");
@@ -201,12 +202,18 @@ TEST(TlaConditions, AlongJoinsThroughOwnerFunctions) {
   EXPECT_EQ(tla_along_binding(std::vector{memo, order, customer, note}, scope, along), std::nullopt);
   EXPECT_EQ(warnings,
             (std::vector<std::string>{
-                ".along(Memo, Customer): no relate N:1/1:N link; quantifying over instance product",
-                ".along(Memo, Tag) of CrossForbidden_0: several relations join Memo and Tag, `relate(Tag, Memo, "
-                "N:1)` and `relate(Memo, Tag, 1:1)`, and the path does not say which (a path through an entity that "
-                "one relation joins to each would); quantifying over instance product",
-                ".along(Memo, Order, Customer, Note): the module holds no rows of Note; quantifying over instance "
-                "product"}));
+                "forbidden(Customer, Order, Memo, ...): .along(Memo, Customer): no relate N:1/1:N link; "
+                "quantifying over instance product: no relation joins Memo and Customer, so the path does not say "
+                "which rows: the rule is asked of every tuple of rows of Customer, Order and Memo, related or not\n"
+                "  hint: relate Memo and Customer, or name a path through an entity that one relation joins to each",
+                "forbidden(Customer, Order, Memo, ...): .along(Memo, Tag): several relations join Memo and Tag, "
+                "`relate(Tag, Memo, N:1)` and `relate(Memo, Tag, 1:1)`, and the path does not say which: the rule is "
+                "asked of every tuple of rows of Customer, Order and Memo, related or not\n"
+                "  hint: name a path from Memo to Tag through an entity that one relation joins to each",
+                "forbidden(Customer, Order, Memo, ...): .along(Memo, Order, Customer, Note): the module holds no rows "
+                "of Note: the rule is asked of every tuple of rows of Customer, Order and Memo, related or not\n"
+                "  hint: give Note a column the module holds (an Enum, Bool, number, date or nullable column) or a "
+                "use case that creates it"}));
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ struct TlaRelationSides {
 };
 std::optional<TlaRelationSides> tla_relation_sides(const Predicate& predicate);
 
-// `relate(Subject, Object, N:1)`, as the model writes it.
+// `relate(Subject, Object, N:1)`, as the model declares it, with its
+// `.optional()`, `.on_delete(...)` and `.on_update(...)`.
 std::string tla_relation_text(const Model& model, const Predicate& predicate);
 
 // A rule over rows of two entities reads the relation the module holds for

@@ -453,7 +453,7 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
     for (size_t i = 0; i < state.values.size(); ++i)
       if (several[i])
         context.warnings.push_back(fmt::format("{}: {} may start as any of {{{}}}: {} sets it to each of them",
-                                               entity.entity_id, entity.variables[i].name,
+                                               entity.entity_id, tla_column_words(entity, entity.variables[i]),
                                                fmt::join(state.values[i], ", "),
                                                context.model.usecases.get(access.usecase).id));
     keep(access.usecase, std::move(state), given, present);
@@ -541,6 +541,30 @@ void write_entity_init(const TlaBuildContext& context, const std::vector<Startin
                           : fmt::format("{}", fmt::join(options, " \\/ "));
   if (context.multi_instance) joint = fmt::format("\\A {} \\in {}: {}", entity.binder, entity.id_set, joint);
   entity.init_joint = std::move(joint);
+}
+
+// The nullable Enum and Bool columns without a default (or null by
+// default) that some row starts null in: one there from the start, where
+// nothing creates the entity, else one a use case makes.
+std::vector<std::string> columns_starting_null(const TlaEntity& entity, const EntityRecord& record,
+                                               const Starts& starts) {
+  std::vector<std::string> columns;
+  for (size_t i = 0; i < entity.variables.size(); ++i) {
+    const TlaVariable& variable = entity.variables[i];
+    const ColumnDef* column = find_column(record, variable.column);
+    if (!column || !column->is_nullable || variable.null_value.empty() ||
+        (column->column_type.kind != ColumnTypeKind::Enum && column->column_type.kind != ColumnTypeKind::Bool) ||
+        (column->default_val && !equal_ignoring_ascii_case(*column->default_val, "null")))
+      continue;
+    const auto null_in = [&](const StartingState& state) {
+      return std::find(state.values[i].begin(), state.values[i].end(), variable.null_value) != state.values[i].end();
+    };
+    const bool starts_null = entity.created ? std::any_of(starts.created.begin(), starts.created.end(),
+                                                          [&](const auto& made) { return null_in(made.second); })
+                                            : null_in(starts.defaults);
+    if (starts_null) columns.push_back(variable.column);
+  }
+  return columns;
 }
 
 // An instance not made yet: one value per variable, which nothing reads
@@ -721,7 +745,8 @@ class RuleDefinitions {
               const std::vector<int64_t>& literals) {
     if (!body) {
       push_tla_fatal(context_.warnings, TlaFatal::ConstraintUnexported,
-                     fmt::format("{}: {} not exported: {}", entity_.entity_id, word, body.error().message()),
+                     fmt::format("{}: {} not exported: {}: {}", entity_.entity_id, word, context_.rule_words(rule),
+                                 body.error().message()),
                      word == "exclusive" && body.error().message() == kTooFewExclusive
                          ? "give the exclusive rule two conditions or more"
                          : kTlaConditionHint);
@@ -731,7 +756,7 @@ class RuleDefinitions {
     definition.name = context_.names.claim(sanitize_tla_ident(fmt::format("{}_{}_{}", prefix, entity_.entity_id, n)));
     definition.body = tla_forall_instances(context_.multi_instance, entity_, *body);
     definition.rule = rule;
-    warn_out_of_range(context_.warnings, definition.name, literals);
+    warn_out_of_range(context_.warnings, context_.rule_words(rule), literals);
     entity_.definitions.push_back(std::move(definition));
   }
 
@@ -792,6 +817,7 @@ std::optional<TlaEntity> tla_entity_definitions(const TlaBuildContext& context, 
   entity.variables = std::move(variables);
 
   Starts starts = starting_states(context, lifecycle, entity, record);
+  entity.starts_null = columns_starting_null(entity, record, starts);
   const StartingState not_made = entity.made ? unmade(starts.defaults) : StartingState{};
   for (size_t i = 0; entity.made && i < entity.variables.size(); ++i)
     entity.unmade.push_back(entity.variables[i].name == *entity.made ? "FALSE" : not_made.values[i].front());

@@ -14,6 +14,7 @@
 #include "emit/tla/tla_cone.h"
 #include "emit/tla/tla_names.h"
 #include "emit/tla/tla_render.h"
+#include "emit/tla/tla_model_words.h"
 #include "emit/tla/tla_steps.h"
 #include "emit/tla/tla_text.h"
 #include "emit/tla/tla_warnings.h"
@@ -258,7 +259,12 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   // verify has TLC break an after-assertion a step of its use case
   // contradicts, as any other rule; the module a user exports refuses it.
   TlaModel tla = build_tla_model(model, lifecycles, emitter.include_data_axes, result.warnings, TlaRows::Every, nullptr,
-                                 emitter.only_cone ? TlaContradictedAsserts::Checked : TlaContradictedAsserts::Refused);
+                                 emitter.only_cone ? TlaContradictedAsserts::Checked : TlaContradictedAsserts::Refused,
+                                 emitter.sources);
+  // The module's comments hold the warnings without the places of rules.
+  const auto in_module = [&](std::vector<std::string> warnings) {
+    return tla_warnings_in_module(model, emitter.sources, std::move(warnings));
+  };
   result.notes = tla.notes;
   result.asserts_asking_nothing = tla.asserts_asking_nothing;
   std::optional<TlaModel> whole;
@@ -266,7 +272,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     whole = tla;
     tla.left_out = reduce_tla_to_cone(tla);
   }
-  result.module = render_tla_module(result.module_name, tla, result.warnings);
+  result.module = render_tla_module(result.module_name, tla, in_module(result.warnings));
   result.cfg = tla_config_text(tla, emitter.only_cone);
   result.assumes_fairness = tla.needs_fairness;
   result.usecase_actions = usecase_actions(model, tla);
@@ -285,7 +291,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
   if (parts.size() <= 1 && !forms) {
     result.runs.push_back({result.module_name, result.module, result.cfg, tla_check_names(tla),
                            result.usecase_actions, tla.needs_fairness, states});
-    result.runs.back().loose = loose_run(emitter, model, tla, result.module_name, states, result.warnings);
+    result.runs.back().loose = loose_run(emitter, model, tla, result.module_name, states, in_module(result.warnings));
     result.runs.back().rows = row_variables(tla);
     result.runs.back().symmetric = symmetric_run(emitter, tla, result.runs.back(), result.warnings);
     return result;
@@ -298,7 +304,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     // the module's own name.
     run.module_name = parts.size() == 1 ? result.module_name : result.module_name + "_" + run.checks.front().name;
     // A run may hold another number of rows of an entity than the whole.
-    const std::vector<std::string> warnings = warnings_of_run(result.warnings, part);
+    const std::vector<std::string> warnings = in_module(warnings_of_run(result.warnings, part));
     run.module = render_tla_module(run.module_name, part, warnings);
     run.cfg = tla_config_text(part, true);
     if (parts.size() == 1) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/load/loaded_sources.h"
 #include "core/model/model.h"
 #include "emit/emit_options.h"
 #include "emit/tla/tla_model.h"
@@ -34,6 +35,9 @@ struct TlaEmitter {
   // has a symmetric form (tla_symmetry.h), where it can have one. Below,
   // TLC's start costs more than the states it would spare.
   double symmetric_above = 100000;
+  // The model's files, where known: the warnings name each rule as written
+  // and where (the module's comments without the places).
+  const std::vector<SourceFile>* sources = nullptr;
 };
 
 // A use case the module holds steps of, and the actions of Next that are

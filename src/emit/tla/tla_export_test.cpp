@@ -48,16 +48,31 @@ const std::string kNoStateHint =
     "nullable columns the rule reads";
 // The hints of an assertion its use case's own step contradicts, which name
 // it as written.
-std::string contradiction_hint(std::string_view assertion) {
-  return fmt::format("\n  hint: in `{}`, assert the value the use case's step leaves, or change the transition or "
-                     "effect that leaves another",
-                     assertion);
+// Of an assertion of one atom, `after(U).assert(atom)`, that a step of U
+// contradicts, leaving `left`.
+std::string contradiction_hint(std::string_view assertion, std::string_view left) {
+  const size_t open = assertion.find(".assert(");
+  const std::string_view usecase = assertion.substr(6, assertion.find(')') - 6);
+  const std::string_view asked = assertion.substr(open + 8, assertion.size() - open - 9);
+  return fmt::format("\n  hint: {} asks {}, and a step of {} leaves {}: assert the value the use case's step leaves, "
+                     "or change the transition or effect that leaves another",
+                     assertion, asked, usecase, left);
 }
 std::string contradicted_hint(std::string_view assertion) {
-  return fmt::format("\n  hint: `{}` contradicts the transition or effect its use case's own step takes "
+  return fmt::format("\n  hint: {} contradicts the transition or effect its use case's own step takes "
                      "(contradictory_assert above): assert the value that step leaves, or change that transition or "
                      "effect",
                      assertion);
+}
+// The warning that `states` starts a nullable column without a default at
+// `start`, where the module starts it null (tla_null_starts.h).
+std::string null_start(std::string_view entity, std::string_view column, std::string_view type,
+                       std::string_view start, std::string_view readers, std::string_view apart) {
+  return fmt::format("{0}.{1} is nullable and has no default: a row of {0} starts with it null in `verify`, where "
+                     "`states`, which holds no null for {2}, starts it at {3}{4}; {5}, so `states` and `verify` may "
+                     "answer {6} apart\n  hint: give {1} a default, such as `@default({3})`, or set it in each use "
+                     "case that makes a row of {0}, to start both at one value",
+                     entity, column, type, start, type == "an Enum" ? ", its first variant" : "", readers, apart);
 }
 const std::string kPropertyHint =
     "\n  hint: name columns as Entity.column, each an Enum, Bool, number or date column of an entity compared with a "
@@ -163,7 +178,7 @@ TEST(TlaExport, EntityVariablesAndInitialValues) {
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, on == off)\n",
        {"  /\\ Order_on = \"null\"",
         "Forbidden_Order_0 == ~(Order_on = (IF Order_off THEN \"true\" ELSE \"false\"))"},
-       {}},
+       {null_start("Order", "on", "a Bool", "false", "forbidden(Order, ...) reads it", "it")}},
       {"an Int column no integer comparison names is no variable",
        "entity Order \"O\" { status: Enum(a, b) n: Int }\nevent Go \"G\"\ntransitions(Order.status, Go, a -> b)\n",
        {"VARIABLES Order_status"},
@@ -305,7 +320,8 @@ TEST(TlaExport, RuleDefinitions) {
        "entity Order \"O\" { status: Enum(a, b) @null }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, status == null)\nrequired(Order, status == present)\n",
        {"Forbidden_Order_0 == ~(Order_status = \"null\")", "Required_Order_0 == Order_status # \"null\""},
-       {}},
+       {null_start("Order", "status", "an Enum", "a", "forbidden(Order, ...) and required(Order, ...) read it",
+                   "them")}},
       {"a nullable integer starts null: an order holds of numbers only, null is a value of its own",
        "entity Order \"O\" { status: Enum(a, b) n: Int @null }\nevent Go \"G\"\n"
        "transitions(Order.status, Go, a -> b)\nforbidden(Order, n > 2)\nrequired(Order, n == null)\n",
@@ -369,15 +385,15 @@ TEST(TlaExport, IntRangeHasAValueOnEachSideOfEveryLiteral) {
        {"IntRange == (0..5) \\cup {6}"}, {}},
       {"an after-assertion refused so is named as written",
        order + "after(U).assert(Order.n > 2147483647)\n", {},
-       {"[TLA_FATAL:int_out_of_range] AfterAssert_U_0 (`after(U).assert(Order.n > 2147483647)`): integer 2147483647 "
+       {"[TLA_FATAL:int_out_of_range] after(U).assert(Order.n > 2147483647): integer 2147483647 "
         "at or beyond the bounds of TLC's integers (-2147483648..2147483647); TLC cannot hold the values beyond it, "
         "so the check could hold only for want of them\n  hint: keep the integers the model compares strictly "
         "between -2147483648 and 2147483647"}},
       {"where TLC's integers end, the range cannot go on: the check is refused",
        order + "forbidden(Order, n > 2147483647)\n", {"IntRange == (0..5) \\cup {2147483647}"},
-       {"[TLA_FATAL:int_out_of_range] Forbidden_Order_0: integer 2147483647 at or beyond the bounds of TLC's integers "
-        "(-2147483648..2147483647); TLC cannot hold the values beyond it, so the check could hold only for want of "
-        "them\n  hint: keep the integers the model compares strictly between -2147483648 and 2147483647"}},
+       {"[TLA_FATAL:int_out_of_range] forbidden(Order, ...): integer 2147483647 at or beyond the bounds of TLC's "
+        "integers (-2147483648..2147483647); TLC cannot hold the values beyond it, so the check could hold only for "
+        "want of them\n  hint: keep the integers the model compares strictly between -2147483648 and 2147483647"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
 }
@@ -442,8 +458,8 @@ TEST(TlaExport, TheCounterCountsARuleThatIsNotExported) {
       EntityRule{EntityCondition{{ValueAtom{"status", EffectValue{EffectValue::Int{3}}}}, {}}, model.entities.key_at(0)});
   const TlaExport out = export_model(model);
   expect_case({"the counter counts a rule that is not exported", "", {"Forbidden_Order_1 == ~(Order_done = TRUE)"},
-               {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: column `status` has no TLA state "
-                "axis for this comparison" +
+               {"[TLA_FATAL:constraint_unexported] Order: forbidden not exported: forbidden(Order, ...): column "
+                "`status` has no TLA state axis for this comparison" +
                 kConditionHint}},
               out);
 }
@@ -455,8 +471,8 @@ TEST(TlaExport, ExclusiveNeedsTwoAtoms) {
       EntityCondition{{ValueAtom{"done", EffectValue{EffectValue::Bool{true}}}}, {}}, model.entities.key_at(0)});
   EXPECT_EQ(export_model(model).warnings,
             std::vector<std::string>{
-                "[TLA_FATAL:constraint_unexported] Order: exclusive not exported: exclusive needs at least two "
-                "conditions\n  hint: give the exclusive rule two conditions or more"});
+                "[TLA_FATAL:constraint_unexported] Order: exclusive not exported: exclusive(Order, ...): exclusive "
+                "needs at least two conditions\n  hint: give the exclusive rule two conditions or more"});
 }
 
 TEST(TlaExport, AfterAssertions) {
@@ -478,7 +494,7 @@ TEST(TlaExport, AfterAssertions) {
        {},
        {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_n` for action `Order_Go_a_to_b` "
         "(wanted 5)" +
-            contradiction_hint("after(U).assert(Order.n == 5)"),
+            contradiction_hint("after(U).assert(Order.n == 5)", "Order.n == 15"),
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
             contradicted_hint("after(U).assert(Order.n == 5)")}},
       {"present of a date held with its values beside null is any value but null, also beside a comparison the "
@@ -496,7 +512,8 @@ TEST(TlaExport, AfterAssertions) {
        "event Go \"G\"\nraises(U, Go)\ntransitions(Order.status, Go, a -> b)\nsets(U, Order, stage == present)\n"
        "forbidden(Order, stage == x)\nafter(U).assert(Order.stage == present)\n",
        {"AfterAssert_U_0_steps == [][(Order_Go_a_to_b) => (Order_stage' # \"null\")]_vars"},
-       {}},
+       {null_start("Order", "stage", "an Enum", "x",
+                   "forbidden(Order, ...) and after(U).assert(Order.stage == present) read it", "them")}},
       {"and a step that empties it contradicts it",
        "entity Rental \"R\" { status: Enum(open, returned) returned_on: Date @null }\nusecase U \"U\"\n"
        "updates(U, Rental)\nevent Go \"G\"\nraises(U, Go)\ntransitions(Rental.status, Go, open -> returned)\n"
@@ -505,7 +522,7 @@ TEST(TlaExport, AfterAssertions) {
        {},
        {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Rental_returned_on` for action "
         "`Rental_Go_open_to_returned` (wanted \"present\")" +
-            contradiction_hint("after(U).assert(Rental.returned_on == present)"),
+            contradiction_hint("after(U).assert(Rental.returned_on == present)", "Rental.returned_on == null"),
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
             contradicted_hint("after(U).assert(Rental.returned_on == present)")}},
       {"the index counts the after-assertion that does not map",
@@ -518,10 +535,10 @@ TEST(TlaExport, AfterAssertions) {
         "AfterAssert_Checkout_1 == AfterAssert_Checkout_1_steps /\\ []AfterAssert_Checkout_1_idle"},
        {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_Pay_new_to_paid` (wanted \"new\")" +
-            contradiction_hint("after(Checkout).assert(Order.status == new)"),
+            contradiction_hint("after(Checkout).assert(Order.status == new)", "Order.status == paid"),
         "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_Pay_paid_to_paid` (wanted \"new\")" +
-            contradiction_hint("after(Checkout).assert(Order.status == new)"),
+            contradiction_hint("after(Checkout).assert(Order.status == new)", "Order.status == paid"),
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
             contradicted_hint("after(Checkout).assert(Order.status == new)")}},
       {"beside one that its use case's own transition contradicts, an assertion that maps to nothing is told what "
@@ -533,17 +550,18 @@ TEST(TlaExport, AfterAssertions) {
        {},
        {"[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_Go_a_to_b` (wanted \"a\")" +
-            contradiction_hint("after(U).assert(Order.status == a)"),
+            contradiction_hint("after(U).assert(Order.status == a)", "Order.status == b"),
         "[TLA_FATAL:assert_unmapped] 2 after(...).assert constraint(s) not yet mapped to TLA properties\n  hint: "
-        "`after(U).assert(Order.status == a)` contradicts the transition or effect its use case's own step takes "
+        "after(U).assert(Order.status == a) contradicts the transition or effect its use case's own step takes "
         "(contradictory_assert above): assert the value that step leaves, or change that transition or effect; not "
-        "mapped: `after(U).assert(Order.total > Customer.credit)`; assert columns of an entity the use case "
+        "mapped: after(U).assert(Order.total > Customer.credit); assert columns of an entity the use case "
         "creates, updates, writes or moves by a transition, each an Enum, Bool, number, date or nullable column"}},
       {"an assertion speaks only of the rows its use case's runs are on: of a use case on none it asks nothing, "
        "and a warning says so",
        two_ways + "usecase Idle \"I\"\nafter(Idle).assert(Order.done == true)\n",
        {"Safety == TypeOK"},
-       {"after(Idle).assert(...) speaks of Order, and no run of Idle is on a row of it: it asks nothing of Order"}},
+       {"after(Idle).assert(Order.done == true) speaks of Order, and no run of Idle is on a row of it: it asks nothing "
+        "of Order"}},
       {"a use case that updates the entity and changes nothing is on one of its rows: the assertion holds wherever "
        "it can run",
        two_ways + "usecase Idle \"I\"\nupdates(Idle, Order)\nafter(Idle).assert(Order.done == true)\n",
@@ -578,7 +596,7 @@ TEST(TlaExport, AfterAssertions) {
         "transitions start from",
         "[TLA_FATAL:contradictory_assert] contradictory after.assert on `Order_status` for action "
         "`Order_uc_Checkout` (wanted \"paid\")" +
-            contradiction_hint("after(Checkout).assert(Order.status == paid)"),
+            contradiction_hint("after(Checkout).assert(Order.status == paid)", "Order.status == new"),
         "[TLA_FATAL:assert_unmapped] 1 after(...).assert constraint(s) not yet mapped to TLA properties" +
             contradicted_hint("after(Checkout).assert(Order.status == paid)")}},
       {"a comparison on an integer axis reads both sides after the step, which may move either",
@@ -797,9 +815,10 @@ TEST(TlaExport, MultiInstance) {
        {"VARIABLES Customer_status, Order_status, Order_rush, Order_owner",
         "CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: ~(Order_status[o] = \"paid\" /\\ "
         "Customer_status[c] = \"new\")"},
-       {".along(Customer, Order) of CrossForbidden_0: several relations join Customer and Order, `relate(Order, "
-        "Customer, N:1)` and `relate(Order, Customer, 1:1)`, and the path does not say which (a path through an "
-        "entity that one relation joins to each would); quantifying over instance product"}},
+       {"forbidden(Order, Customer, ...): .along(Customer, Order): several relations join Customer and Order, "
+        "`relate(Order, Customer, N:1)` and `relate(Order, Customer, 1:1)`, and the path does not say which: the "
+        "rule is asked of every pair of rows of Customer and Order, related or not\n  hint: name a path from "
+        "Customer to Order through an entity that one relation joins to each"}},
       {"a path through an entity the rule does not name reads some row of it, held by its rows alone",
        shop + "entity Memo \"M\" { id: Int @pk }\nrelate(Memo, Customer, N:1)\nrelate(Memo, Order, N:1)\n"
               "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Customer, Memo, Order)\n",
@@ -812,7 +831,10 @@ TEST(TlaExport, MultiInstance) {
        shop + "forbidden(Order, Customer, Order.status == paid, Customer.status == new).along(Order, Customer)\n",
        {"CrossForbidden_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: ~(Order_status[o] = \"paid\" /\\ "
         "Customer_status[c] = \"new\")"},
-       {".along(Order, Customer): no relate N:1/1:N link; quantifying over instance product"}},
+       {"forbidden(Order, Customer, ...): .along(Order, Customer): no relate N:1/1:N link; quantifying over instance "
+        "product: no relation joins Order and Customer, so the path does not say which rows: the rule is asked of "
+        "every pair of rows of Customer and Order, related or not\n  hint: relate Order and Customer, or name a path "
+        "through an entity that one relation joins to each"}},
       {"a many side related to two entities has an owner function for each",
        shop + "entity Cart \"K\" { id: Int @pk status: Enum(open, paid) }\nevent Buy \"B\"\n"
               "transitions(Cart.status, Buy, open -> paid)\n"
@@ -1128,7 +1150,7 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
        kOrder + "raises(Checkout, Pay)\ntransitions(Order.status, Pay, new -> paid)\n"
                 "sets(Pay, Order, done == false)\nsets(Checkout, Order, done == true)\n",
        {"  /\\ Order_done' \\in {TRUE, FALSE}", "  /\\ UNCHANGED Order_flag"},
-       {"Order: Order_Pay_new_to_paid lets Order_done take any of {TRUE, FALSE}: the model sets it to each of them "
+       {"Order: Order_Pay_new_to_paid lets Order.done take any of {TRUE, FALSE}: the model sets it to each of them "
         "in one step"}},
       {"with transitions, a use case that raises none of their events changes the entity in an action of its own, "
        "the status too; of two values of a column either",
@@ -1137,7 +1159,7 @@ TEST(TlaExport, StepsAsTheStateAnalysisReadsThem) {
                 "sets(Archive, Order, status == paid)\n",
        {"\\* sets via usecase Archive", "Order_uc_Archive ==", "  /\\ Order_flag' \\in {FALSE, TRUE}",
         "  /\\ Order_status' = \"paid\"", "  /\\ UNCHANGED Order_done", "  \\/ Order_uc_Archive"},
-       {"Order: Order_uc_Archive lets Order_flag take any of {FALSE, TRUE}: the model sets it to each of them in one "
+       {"Order: Order_uc_Archive lets Order.flag take any of {FALSE, TRUE}: the model sets it to each of them in one "
         "step",
         "Order: usecase Archive sets status beside its transitions; the module lets it do so from any status"}},
       {"a lifecycle column that is no Enum is a variable like any other, and nothing falls back to pending",
@@ -1309,7 +1331,10 @@ TEST(TlaExport, ARunThatDeletesAndMakesRowsOfOneEntity) {
                 "Opens_kept_renewed == \\A d \\in Door_Ids: Opens_waiting[d] => ~ENABLED((Door_made[d]) /\\ "
                 "(Door_status' = [Door_status EXCEPT ![d] = \"closed\"]) /\\ (Door_made' = [Door_made EXCEPT ![d] = "
                 "TRUE]) /\\ (Door_renewed' = ~Door_renewed) /\\ (Door_renewed' # Door_renewed))"},
-               {replace_alone("Door"), "quantifier on Door/Frame: no relate N:1/1:N link; quantifying independently"}},
+               {replace_alone("Door"),
+                "has(Frame) from Door: quantifier on Door/Frame: no relate N:1/1:N link; quantifying independently: no "
+                "relation joins Door and Frame, so the rule is met by every row of Frame, related or not\n  hint: "
+                "relate Door and Frame"}},
               watched_rows);
 }
 
@@ -1331,7 +1356,7 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
       {"a creator's value the variable cannot hold: any value to start with",
        order + "creates(Make, Order)\nsets(Make, Order, flag == present)\n",
        {"  /\\ Order_flag' \\in {TRUE, FALSE}"},
-       {"Order: sets effect flag == \"present\" lets Order_flag take any value of BOOLEAN, since it cannot hold "
+       {"Order: sets effect flag == \"present\" lets Order.flag take any value of BOOLEAN, since it cannot hold "
         "that value"}},
       {"a nullable Bool an effect empties holds null beside its truth values",
        order + "creates(Make, Order)\nsets(Make, Order, flag == null)\n",
@@ -1340,7 +1365,7 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
       {"a creator that sets a column twice: either value to start with",
        order + "creates(Make, Order)\nsets(Make, Order, flag == true)\nsets(Make, Order, flag == false)\n",
        {"  /\\ Order_flag' \\in {TRUE, FALSE}"},
-       {"Order: Order_flag may start as any of {TRUE, FALSE}: Make sets it to each of them"}},
+       {"Order: Order.flag may start as any of {TRUE, FALSE}: Make sets it to each of them"}},
       {"a creator that sets the status: the entity starts there",
        order + "creates(Make, Order)\nsets(Make, Order, status == placed)\n",
        {"Order_create_Make ==", "  /\\ Order_status' = \"placed\""},
@@ -1355,7 +1380,7 @@ TEST(TlaExport, WhatTheModelLeavesOpenTakesAnyValue) {
        order + "sets(Clear, Order, flag == true)\nsets(Clear, Order, flag == false)\n"
                "forbidden(Order, Order, Order.flag == true, Order.status == placed)\n",
        {"    /\\ \\E v \\in {TRUE, FALSE}: Order_flag' = [Order_flag EXCEPT ![o] = v]"},
-       {"Order: Order_Placed_draft_to_placed lets Order_flag take any of {TRUE, FALSE}: the model sets it to each of "
+       {"Order: Order_Placed_draft_to_placed lets Order.flag take any of {TRUE, FALSE}: the model sets it to each of "
         "them in one step"}},
   };
   for (const ExportCase& c : cases) expect_case(c, export_text(c.model));
@@ -1377,8 +1402,8 @@ TEST(TlaExport, PresentBesideADrivenComparison) {
     return fmt::format("(IF {0} = {{}} THEN IntRange \\cup {{Null}} ELSE {0})", set);
   };
   auto either = [](const std::string& action, const std::string& set, const std::string& driven) {
-    return fmt::format("Ticket: {0} sets Ticket_closed_on to {1} and drives {2} on it; the model does not say which "
-                       "wins, so it lets Ticket_closed_on end as either, {1} or a value for which it comes out as "
+    return fmt::format("Ticket: {0} sets Ticket.closed_on to {1} and drives {2} on it; the model does not say which "
+                       "wins, so it lets closed_on end as either, {1} or a value for which it comes out as "
                        "driven, and a counterexample through it may be one the model does not allow",
                        action, set, driven);
   };
@@ -1424,8 +1449,8 @@ TEST(TlaExport, PresentBesideADrivenComparison) {
         "v[2] > v[1])) \\/ (v[1] = 2))} = {} THEN IntRange \\X (IntRange \\cup {Null}) ELSE {v \\in IntRange \\X "
         "(IntRange \\cup {Null}): v[2] # Null /\\ (((v[2] # Null /\\ v[2] > v[1])) \\/ (v[1] = 2))}): (Game_bonus' = "
         "v[1] /\\ Game_score' = v[2])"},
-       {"Game: Game_Scored_open_to_done sets Game_bonus to 2 and drives `score>bonus` true on it; the model does not "
-        "say which wins, so it lets Game_bonus end as either, 2 or a value for which it comes out as driven, and a "
+       {"Game: Game_Scored_open_to_done sets Game.bonus to 2 and drives `score>bonus` true on it; the model does not "
+        "say which wins, so it lets bonus end as either, 2 or a value for which it comes out as driven, and a "
         "counterexample through it may be one the model does not allow",
         "Game: an effect on `score>bonus` moves both score and bonus, to any values that make it come out as the "
         "effect says; a counterexample may move the one the model keeps"}},

@@ -8,6 +8,7 @@
 
 #include "core/state/transition_steps.h"
 #include "support/ascii_case.h"
+#include "syntax/format/quoting.h"
 
 namespace trovlet {
 
@@ -40,8 +41,14 @@ std::optional<TlaRelationSides> tla_relation_sides(const Predicate& predicate) {
 }
 
 std::string tla_relation_text(const Model& model, const Predicate& predicate) {
-  return fmt::format("relate({}, {}, {})", element_id(model, predicate.subject), element_id(model, predicate.object),
-                     edge_kind_label(predicate.kind));
+  std::string text = fmt::format("relate({}, {}, {})", element_id(model, predicate.subject),
+                                 element_id(model, predicate.object), edge_kind_label(predicate.kind));
+  if (predicate.optional) text += ".optional()";
+  if (const RelateActions* actions = relate_actions_of(model, predicate)) {
+    if (actions->on_delete) text += fmt::format(".on_delete({})", format_word(*actions->on_delete));
+    if (actions->on_update) text += fmt::format(".on_update({})", format_word(*actions->on_update));
+  }
+  return text;
 }
 
 std::optional<std::string> tla_relation_read_warning(const Model& model, const TlaIndex& index, const TlaLink& read,

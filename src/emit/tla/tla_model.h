@@ -114,6 +114,12 @@ struct TlaAction {
   // and makes a new row in that slot, in one step: the slot holds another
   // row from then on.
   std::vector<EntityKey> renews = {};
+  // Of a step over several entities (tla_usecase_steps): the entities it
+  // works on a row of, its parts (rows deleted only with a row they belong
+  // to, through on_delete(cascade), are none), and those of them whose row
+  // every way of it deletes, making none in that slot.
+  std::vector<EntityKey> parts = {};
+  std::vector<EntityKey> deletes_row = {};
   // The entities whose rows the row it makes must relate to, read through
   // their made flags: where one run makes a row of those too, the flags as
   // the run leaves them.
@@ -174,6 +180,11 @@ struct TlaEntity {
   // In the multi-instance form, the module holds one row of it, not
   // InstanceCount (TlaModel::multi_instance).
   bool one_row = false;
+  // The nullable Enum and Bool columns without a default that a row starts
+  // null in (one there from the start, or as a use case makes it), where
+  // the state analysis, which holds no null for them, starts them at a
+  // value (tla_warn_null_starts).
+  std::vector<std::string> starts_null = {};
 };
 
 // The column of the `made` variable, which no column of the model has.
@@ -246,6 +257,15 @@ enum class TlaContradictedAsserts : uint8_t {
   Checked,  // a property as any other, for TLC to break where such a step runs
 };
 
+// Where a property over runs is broken because a row it waits of may be
+// replaced: `part`, the definition TLC names then; `usecases` that may
+// replace such a row, of `entities`, in use case order.
+struct TlaRenewedRows {
+  std::string part;
+  std::vector<UseCaseKey> usecases;
+  std::vector<EntityKey> entities;
+};
+
 struct TlaProperty {
   std::string name;
   std::string formula;
@@ -265,6 +285,10 @@ struct TlaProperty {
   // a row of: what it asks nothing of, and why ("it asks nothing of Ticket:
   // no run of Escalate is on a row of it").
   std::string asks_nothing_of = {};
+  // An eventually or leads_to whose waiting rows a run may replace (delete
+  // and make anew in their slot, at once): the part that breaks in a state
+  // where one may, and the replacing use cases and entities it waits of.
+  TlaRenewedRows renewed = {};
 };
 
 // An after-assertion that asks nothing at all: no run of its use case is on

@@ -481,17 +481,19 @@ void tla_join_partner_choices(const TlaBuildContext& context, const std::vector<
   }
 }
 
-std::string tla_partner_may_lack(std::string_view first, std::string_view second, bool self) {
+std::string tla_partner_may_lack(const Model& model, const Predicate& relation, std::string_view first,
+                                 std::string_view second, bool self) {
+  const std::string declared = tla_relation_text(model, relation);
   if (self)
-    return fmt::format("relate({0}, {0}, 1:1) is not optional, but a 1:1 adds no column: a row of {0} that a use case "
-                       "makes takes a partner no other row has, or none, so `has`, `none` and `.along(...)` over the "
-                       "relation may find such a row with no partner",
-                       first);
-  return fmt::format("relate({0}, {1}, 1:1) is not optional, but a 1:1 adds no column: rows of {0} and {1} that one run "
-                     "makes are partners, and a row made alone takes a made row of the other side that has no "
-                     "partner, or none where there is no such row, so `has`, `none` and `.along(...)` over the "
-                     "relation may find a row with no partner",
-                     first, second);
+    return fmt::format("{1} is not optional, but a 1:1 adds no column: a row of {0} that a use case makes takes a "
+                       "partner no other row has, or none, so `has`, `none` and `.along(...)` over the relation may "
+                       "find such a row with no partner",
+                       first, declared);
+  return fmt::format("{2} is not optional, but a 1:1 adds no column: rows of {0} and {1} that one run makes are "
+                     "partners, and a row made alone takes a made row of the other side that has no partner, or none "
+                     "where there is no such row, so `has`, `none` and `.along(...)` over the relation may find a row "
+                     "with no partner",
+                     first, second, declared);
 }
 
 void tla_belonging_flags(const TlaBuildContext& context, std::vector<TlaEntity>& entities,

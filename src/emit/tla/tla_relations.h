@@ -43,9 +43,10 @@ std::vector<std::pair<EntityKey, std::string>> tla_partners_needed(const TlaBuil
                                                                    const TlaEntity& member);
 
 // The warning that a 1:1 not written optional, `relate(first, second, 1:1)`
-// (of an entity with itself: `self`), may find a row of either side with no
-// partner.
-std::string tla_partner_may_lack(std::string_view first, std::string_view second, bool self);
+// as declared (of an entity with itself: `self`), may find a row of either
+// side with no partner.
+std::string tla_partner_may_lack(const Model& model, const Predicate& relation, std::string_view first,
+                                 std::string_view second, bool self);
 
 // With one row of each entity, an optional relation (the two rows of a
 // mandatory one are related wherever both are made) that a cascade, a

@@ -14,10 +14,10 @@ namespace {
 using tla_text::is_ident_char;
 using tla_text::is_ident_start;
 
-enum class TokenKind : uint8_t { Name, Number, String, Operator };
+enum class RowTokenKind : uint8_t { Name, Number, String, Operator };
 
-struct Token {
-  TokenKind kind;
+struct RowToken {
+  RowTokenKind kind;
   std::string_view text;
   bool line_start = false;  // the first thing on its line, in its first column
 };
@@ -29,8 +29,8 @@ constexpr std::array<std::string_view, 19> kLongOperators = {"<=>", "|->", "==",
                                                              "::", "~>", "-+->"};
 
 // The module's tokens, without comments.
-std::vector<Token> tokens_of(std::string_view text) {
-  std::vector<Token> tokens;
+std::vector<RowToken> tokens_of(std::string_view text) {
+  std::vector<RowToken> tokens;
   bool line_start = true;
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
@@ -54,17 +54,17 @@ std::vector<Token> tokens_of(std::string_view text) {
       line_start = false;
       continue;
     }
-    Token token{TokenKind::Operator, {}, line_start};
+    RowToken token{RowTokenKind::Operator, {}, line_start};
     line_start = false;
     size_t end = i + 1;
     if (c == '"') {
-      token.kind = TokenKind::String;
+      token.kind = RowTokenKind::String;
       end = std::min(tla_text::string_end(text, i) + 1, text.size());
     } else if (c >= '0' && c <= '9') {
-      token.kind = TokenKind::Number;
+      token.kind = RowTokenKind::Number;
       while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
     } else if (is_ident_start(c)) {
-      token.kind = TokenKind::Name;
+      token.kind = RowTokenKind::Name;
       while (end < text.size() && is_ident_char(text[end])) ++end;
     } else if (c == '\\' && i + 1 < text.size() && is_ident_start(text[i + 1])) {
       // \E, \in, \cup, ...
@@ -122,19 +122,19 @@ RowShapes row_shapes(const TlaModel& model) {
 // binds it, or a relation applied to a row (`Job_owner[j]`); either is a
 // row of the id set it names.
 struct Item {
-  const Token* token = nullptr;  // none for a row term
+  const RowToken* token = nullptr;  // none for a row term
   std::string_view id_set = {};  // a row term's
 };
 
 class RowReader {
  public:
-  RowReader(const std::vector<Token>& tokens, const RowShapes& shapes) : tokens_(tokens), shapes_(shapes) {
+  RowReader(const std::vector<RowToken>& tokens, const RowShapes& shapes) : tokens_(tokens), shapes_(shapes) {
     bound_at_.resize(tokens.size());
     std::map<std::string, std::string, std::less<>> bound;
     for (size_t i = 0; i < tokens.size(); ++i) {
-      if (tokens[i].line_start && tokens[i].kind == TokenKind::Name) bound.clear();  // a definition of its own
+      if (tokens[i].line_start && tokens[i].kind == RowTokenKind::Name) bound.clear();  // a definition of its own
       bind_at(i, bound);
-      if (tokens[i].kind != TokenKind::Name) continue;
+      if (tokens[i].kind != RowTokenKind::Name) continue;
       if (auto found = bound.find(tokens[i].text); found != bound.end()) bound_at_[i] = found->second;
     }
   }
@@ -171,14 +171,14 @@ class RowReader {
     if (!(is(i, "\\E") || is(i, "\\A") || is(i, "CHOOSE") || is(i, "[") || is(i, "{"))) return;
     std::vector<std::string_view> names;
     for (size_t j = i + 1; j < tokens_.size(); ++j) {
-      const Token& token = tokens_[j];
-      if (token.kind != TokenKind::Name || !(is(j + 1, ",") || is(j + 1, "\\in"))) return;
+      const RowToken& token = tokens_[j];
+      if (token.kind != RowTokenKind::Name || !(is(j + 1, ",") || is(j + 1, "\\in"))) return;
       names.push_back(token.text);
       ++j;
       if (!is(j, "\\in")) continue;
       if (j + 1 >= tokens_.size()) return;
-      const Token& set = tokens_[j + 1];
-      if (set.kind == TokenKind::Name && shapes_.id_sets.count(set.text))
+      const RowToken& set = tokens_[j + 1];
+      if (set.kind == RowTokenKind::Name && shapes_.id_sets.count(set.text))
         for (std::string_view name : names) bound[std::string(name)] = std::string(set.text);
       names.clear();
       j += 1;
@@ -189,7 +189,7 @@ class RowReader {
 
   // A relation applied to a row, from `i`: its id set and the index after it.
   std::optional<std::pair<std::string_view, size_t>> applied_relation(size_t i) const {
-    if (tokens_[i].kind != TokenKind::Name) return std::nullopt;
+    if (tokens_[i].kind != RowTokenKind::Name) return std::nullopt;
     auto relation = shapes_.rows.find(tokens_[i].text);
     if (relation == shapes_.rows.end()) return std::nullopt;
     size_t open = i + 1;
@@ -203,7 +203,7 @@ class RowReader {
     return std::nullopt;
   }
 
-  const std::vector<Token>& tokens_;
+  const std::vector<RowToken>& tokens_;
   const RowShapes& shapes_;
   std::vector<std::optional<std::string>> bound_at_;
 };
@@ -212,14 +212,14 @@ class RowReader {
 
 std::set<std::string> tla_rows_told_apart(std::string_view module, const TlaModel& model,
                                           const std::set<std::string>& alike) {
-  const std::vector<Token> tokens = tokens_of(module);
+  const std::vector<RowToken> tokens = tokens_of(module);
   const RowShapes shapes = row_shapes(model);
   std::set<std::string> apart;
   const auto tell = [&](std::string_view id_set) {
     if (alike.count(std::string(id_set))) apart.emplace(id_set);
   };
   for (size_t i = 0; i < tokens.size(); ++i) {
-    const Token& token = tokens[i];
+    const RowToken& token = tokens[i];
     if (token.text == "CHOOSE") return alike;
     if (token.text == "InstanceCount") {
       // Its definition, or that of an id set whose rows are numbers.
@@ -230,18 +230,18 @@ std::set<std::string> tla_rows_told_apart(std::string_view module, const TlaMode
       if (!defined && !counted) return alike;
     }
     // A variable over an entity's rows applied to a number, read or changed.
-    if (token.kind == TokenKind::Name)
+    if (token.kind == RowTokenKind::Name)
       if (auto over = shapes.over.find(token.text); over != shapes.over.end()) {
         size_t at = i + 1;
         if (at < tokens.size() && tokens[at].text == "'") ++at;
         if (at < tokens.size() && tokens[at].text == "EXCEPT") at += 2;  // `[V EXCEPT ![1] = ...]`
-        if (at + 1 < tokens.size() && tokens[at].text == "[" && tokens[at + 1].kind == TokenKind::Number)
+        if (at + 1 < tokens.size() && tokens[at].text == "[" && tokens[at + 1].kind == RowTokenKind::Number)
           tell(over->second);
       }
   }
   const RowReader reader(tokens, shapes);
-  const auto computes = [&](const Token* beside) {
-    return beside && beside->kind == TokenKind::Operator && orders_or_computes(beside->text);
+  const auto computes = [&](const RowToken* beside) {
+    return beside && beside->kind == RowTokenKind::Operator && orders_or_computes(beside->text);
   };
   // A bound row beside an order or arithmetic, also inside a relation's
   // brackets (`Job_owner[j - 1]`).
@@ -250,7 +250,7 @@ std::set<std::string> tla_rows_told_apart(std::string_view module, const TlaMode
       if (computes(i > 0 ? &tokens[i - 1] : nullptr) || computes(i + 1 < tokens.size() ? &tokens[i + 1] : nullptr))
         tell(*id_set);
   const std::vector<Item> items = reader.items();
-  const auto number = [](const Item& item) { return item.token && item.token->kind == TokenKind::Number; };
+  const auto number = [](const Item& item) { return item.token && item.token->kind == RowTokenKind::Number; };
   for (size_t k = 0; k < items.size(); ++k) {
     const Item& item = items[k];
     if (!item.token) {

@@ -232,7 +232,8 @@ std::vector<TlaCheckName> tla_check_names(const TlaModel& model) {
     for (const TlaDefinition& definition : entity.definitions) names.push_back({definition.name, {}, definition.rule});
   for (const TlaDefinition& definition : model.definitions) names.push_back({definition.name, {}, definition.rule});
   for (const TlaProperty& property : model.properties) {
-    TlaCheckName name{property.name, {}, property.rule, property.contradicted_by, property.asks_nothing_of};
+    TlaCheckName name{property.name, {}, property.rule, property.contradicted_by, property.asks_nothing_of,
+                      property.renewed};
     for (const TlaDefinition& part : property.parts) name.parts.push_back(part.name);
     names.push_back(std::move(name));
   }

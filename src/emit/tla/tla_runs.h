@@ -32,6 +32,8 @@ struct TlaCheckName {
   std::string contradicted_by = {};
   // An after-assertion's TlaProperty::asks_nothing_of.
   std::string asks_nothing_of = {};
+  // A property's TlaProperty::renewed.
+  TlaRenewedRows renewed = {};
 };
 std::vector<TlaCheckName> tla_check_names(const TlaModel& model);
 

@@ -164,6 +164,7 @@ std::string row_can_move(const std::vector<const TlaAction*>& pieces) {
   std::vector<std::string> columns;
   std::map<std::string, std::vector<const TlaAction*>> by_column;
   for (const TlaAction* piece : pieces) {
+    if (piece->moves.empty()) continue;
     std::vector<const TlaAction*>& ways = by_column[piece->moves];
     if (ways.empty()) columns.push_back(piece->moves);
     ways.push_back(piece);
@@ -198,6 +199,27 @@ bool runs_of(const TlaAction& action, UseCaseKey usecase) {
 // per set of them.
 constexpr size_t kMostEntitiesApart = 6;
 
+// Of the parts that may stay (`staying`) that ties join to two or more
+// others: that rows of those the run works on need a made row of the part
+// between, as the warning on a run left open says it; empty where none is.
+std::string joined_rows_words(const std::vector<TlaEntity>& entities, const Touched& touched,
+                              const std::vector<TlaTie>& ties, const std::vector<size_t>& staying) {
+  std::string words;
+  for (size_t part : staying) {
+    const std::vector<size_t> tied = tla_tied_parts(ties, part);
+    if (tied.size() < 2) continue;
+    std::vector<std::string> others;
+    for (size_t other : tied) others.push_back(entities[touched[other].first].entity_id);
+    const std::string last = others.back();
+    others.pop_back();
+    const std::string& id = entities[touched[part].first].entity_id;
+    words += fmt::format("; where it leaves {0} alone, it works on rows of {1} and {2} only where a made row of {0} "
+                         "joins them as the whole run ties them",
+                         id, fmt::join(others, ", "), last);
+  }
+  return words;
+}
+
 // The model leaves open whether the use case runs where some of what it
 // moves by transitions cannot move: a column of a row none of whose
 // transitions can fire, while another can; an entity it moves by
@@ -205,10 +227,15 @@ constexpr size_t kMostEntitiesApart = 6;
 // take them, while it changes another. The reading that allows more runs
 // lets it run, move what can move and leave the rest, in actions of their
 // own that weak fairness never forces (tla_render), and a warning says so.
-// Where two entities that may so stay are tied to each other, whether one
-// stays depends on whether the other does: one step per set of entities
-// that stay. An entity the row the run makes belongs to never stays: that
-// row is made for a row of it the run moves, and there is none to be of.
+// The rows tied are those the whole run would tie: related to the rows it
+// works on directly or through rows of other entities left alone; where
+// those lie between rows it works on, made rows of them join those rows,
+// never two rows nothing joins. Where two entities that may so stay are
+// tied to each other with rows apart, or one of them is also tied to a
+// third, whether one stays, or joins others, depends on whether the other
+// does: one step per set of entities that stay. An entity the row the run
+// makes belongs to never stays: that row is made for a row of it the run
+// moves, and there is none to be of.
 // `variant` tells a step that makes rows beyond those held from the use
 // case's first.
 std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
@@ -238,17 +265,13 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                      "let each use case's events move fewer columns of one entity, or move some of them in an entity "
                      "of their own");
     // A use case that also updates or deletes rows of the entity runs only
-    // on a row its transitions can move. What else it sets there, neither
-    // updating nor deleting the entity, takes effect only beside its
-    // transitions (their states to start from guard it), so it moves the
-    // entity by transitions alone all the same.
+    // on a row its transitions can move. What it sets beside its transitions
+    // (a way of its own, on a row they can move) makes no update of it.
     const std::vector<EntityAccess> accesses = entity_accesses(context.model, entity.entity);
-    const auto beside_transitions = [](const TlaAction* piece) {
-      return !piece->moves.empty() || (!piece->creates && !piece->deletes && !piece->guards.empty());
-    };
     const bool transitions_only =
-        std::all_of(pieces.begin(), pieces.end(), beside_transitions) &&
-        std::any_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) { return !piece->moves.empty(); }) &&
+        moved > 0 &&
+        std::none_of(pieces.begin(), pieces.end(),
+                     [](const TlaAction* piece) { return piece->creates || piece->deletes; }) &&
         std::none_of(accesses.begin(), accesses.end(), [&](const EntityAccess& access) {
           return access.usecase == *step.usecase && access.kind != StepKind::Create;
         });
@@ -285,23 +308,86 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
     }
     return conditions.empty() ? std::string() : tla_conjunction(conditions);
   };
-  // That no row of part `i` tied to the rows of the parts `worked` can take
-  // its transitions. The name of such a row is claimed once per part: each
-  // step binds it apart.
+  // The rows of part `i` a formula binds, named once per part: each formula
+  // binds them apart.
   std::vector<std::string> rows(count);
-  auto none_can = [&](size_t i, const std::vector<bool>& worked) {
-    const TlaEntity& entity = entities[touched[i].first];
-    const std::string moved = row_can_move(touched[i].second);
-    if (!context.multi_instance) {
-      const std::string tied = tied_to(i, worked, entity.binder);
-      return fmt::format("~({})", tied.empty() ? moved : fmt::format("{} /\\ {}", tied, moved));
+  auto row_of = [&](size_t i) -> const std::string& {
+    if (rows[i].empty()) rows[i] = context.names.claim(entities[touched[i].first].binder + "_2");
+    return rows[i];
+  };
+  auto binder_of = [&](size_t i) -> const std::string& { return entities[touched[i].first].binder; };
+  auto among = [](const std::vector<size_t>& parts, size_t part) {
+    return std::find(parts.begin(), parts.end(), part) != parts.end();
+  };
+  // That the rows `named` gives the parts `within` are related to each other
+  // and to the rows of the working parts `next` (their binders) as the run
+  // ties them.
+  auto tied_within = [&](const std::vector<size_t>& within, const std::vector<size_t>& next, auto&& named) {
+    std::vector<std::string> conditions;
+    for (const TlaTie& tie : ties) {
+      if (tie.kind != TlaTieKind::Related) continue;
+      const bool member_in = among(within, tie.member), owner_in = among(within, tie.owner);
+      if ((!member_in && !owner_in) || (!member_in && !among(next, tie.member)) ||
+          (!owner_in && !among(next, tie.owner)))
+        continue;
+      std::string condition = tla_tie_condition(tie, member_in ? named(tie.member) : binder_of(tie.member),
+                                                owner_in ? named(tie.owner) : binder_of(tie.owner));
+      if (!condition.empty()) conditions.push_back(std::move(condition));
     }
-    if (rows[i].empty()) rows[i] = context.names.claim(entity.binder + "_2");
-    const std::string& row = rows[i];
-    const std::string tied = tied_to(i, worked, row);
-    const std::string can = of_row(moved, entity, row);
-    return fmt::format("~(\\E {} \\in {}: {})", row, entity.id_set,
-                       tied.empty() ? can : fmt::format("({}) /\\ {}", tied, can));
+    return conditions;
+  };
+  // Where the run leaves the parts `staying` alone and works on the rows of
+  // the parts `worked`: of each part left alone, that none of its rows tied
+  // to the rows the run works on can take its transitions (`open`); of a
+  // group of them between working parts, that made rows of it join those
+  // parts' rows at the binders (`joins`). A row is tied to a working row
+  // directly, or through rows of parts left alone between them.
+  struct LeftAlone {
+    std::vector<std::optional<std::string>> open;
+    std::vector<std::string> joins;
+  };
+  auto left_alone = [&](const std::vector<bool>& staying, const std::vector<bool>& worked) {
+    LeftAlone alone;
+    alone.open.resize(count);
+    for (const TlaStayingGroup& group : tla_staying_groups(ties, staying, worked)) {
+      for (size_t i : group.parts) {
+        const TlaEntity& entity = entities[touched[i].first];
+        const std::string moved = row_can_move(touched[i].second);
+        std::vector<size_t> keep = group.attached;
+        if (!among(keep, i)) keep.push_back(i);
+        const std::vector<size_t> between = tla_parts_between(ties, group, keep);
+        // The rows of the other parts between, bound within the formula.
+        std::vector<std::string> binds, conjuncts;
+        for (size_t j : between) {
+          if (j == i) continue;
+          const TlaEntity& other = entities[touched[j].first];
+          if (context.multi_instance) binds.push_back(fmt::format("{} \\in {}", row_of(j), other.id_set));
+          if (std::optional<std::string> made = tla_made_term(other, context.multi_instance, row_of(j)))
+            conjuncts.push_back(std::move(*made));
+        }
+        if (!context.multi_instance) {
+          for (std::string& condition : tied_within(between, group.next, binder_of)) conjuncts.push_back(condition);
+          const std::string tied = conjuncts.empty() ? "" : tla_conjunction(conjuncts);
+          alone.open[i] = fmt::format("~({})", tied.empty() ? moved : fmt::format("{} /\\ {}", tied, moved));
+          continue;
+        }
+        for (std::string& condition : tied_within(between, group.next, row_of)) conjuncts.push_back(condition);
+        std::string tied = conjuncts.empty() ? "" : tla_conjunction(conjuncts);
+        if (!binds.empty()) tied = fmt::format("\\E {}: {}", fmt::join(binds, ", "), tied);
+        const std::string& row = row_of(i);
+        const std::string can = of_row(moved, entity, row);
+        alone.open[i] = fmt::format("~(\\E {} \\in {}: {})", row, entity.id_set,
+                                    tied.empty() ? can : fmt::format("({}) /\\ {}", tied, can));
+      }
+      if (!group.joins()) continue;
+      // The rows of the parts between, at their binders.
+      for (size_t j : tla_parts_between(ties, group, group.attached))
+        if (std::optional<std::string> made = tla_made_term(entities[touched[j].first], context.multi_instance))
+          alone.joins.push_back(std::move(*made));
+      for (std::string& condition : tied_within(tla_parts_between(ties, group, group.attached), group.next, binder_of))
+        alone.joins.push_back(std::move(condition));
+    }
+    return alone;
   };
   bool tied_stays = false, circular = false;
   for (const TlaTie& tie : ties) {
@@ -310,6 +396,11 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
     // each, the rows are related wherever both are made.
     tied_stays |= may_stay[tie.member] || may_stay[tie.owner];
     if (tie.link) circular |= may_stay[tie.member] && may_stay[tie.owner];
+    // Whether rows of a part left alone join two others, or tie a row to
+    // the run's through a row of another left alone, then depends on which
+    // of them stay too.
+    if (may_stay[tie.member] && may_stay[tie.owner])
+      circular |= tla_tied_parts(ties, tie.member).size() >= 2 || tla_tied_parts(ties, tie.owner).size() >= 2;
   }
   const std::string& id = context.model.usecases.get(*step.usecase).id;
   const std::string tied_rows = tied_stays ? " related to the rows it works on" : "";
@@ -324,9 +415,18 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
     way.asks.clear();
     std::vector<bool> worked(count);
     for (size_t i = 0; i < count; ++i) worked[i] = either || !staying[i];
-    std::vector<std::optional<std::string>> open(count);
-    for (size_t i = 0; i < count; ++i)
-      if (staying[i]) open[i] = none_can(i, worked);
+    // With `either`, each part may stay whatever the others do: the parts a
+    // tie joins to it work on their rows (none of them may stay as well).
+    std::vector<LeftAlone> alone;
+    if (!either) {
+      alone.push_back(left_alone(staying, worked));
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        std::vector<bool> only(count, false);
+        only[i] = staying[i];
+        alone.push_back(left_alone(only, worked));
+      }
+    }
     const Touched tied = tla_tie_made_rows(context, entities, touched, ties, store);
     for (size_t i = 0; i < count; ++i) {
       const auto& [e, pieces] = tied[i];
@@ -344,7 +444,7 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
       if (!either) {
         // The run is on none of the entity's rows.
         way.on_row_when.emplace_back(entity.entity, std::string(kOnNoRow));
-        way.updates.push_back(*open[i]);
+        way.updates.push_back(*alone.front().open[i]);
         way.updates.push_back(unchanged_text(kept));
         continue;
       }
@@ -355,8 +455,11 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
       if (!tied_row.empty()) conjuncts.push_back(tied_row);
       way.on_row_when.emplace_back(entity.entity,
                                    tied_row.empty() ? moved : fmt::format("({} /\\ {})", moved, tied_row));
-      way.updates.push_back(
-          fmt::format("({}) \\/ ({} /\\ {})", tla_conjunction(conjuncts), *open[i], unchanged_text(kept)));
+      // Where it stays between rows the run works on, a row of it joins them.
+      std::vector<std::string> left = {*alone[i].open[i]};
+      left.insert(left.end(), alone[i].joins.begin(), alone[i].joins.end());
+      left.push_back(unchanged_text(kept));
+      way.updates.push_back(fmt::format("({}) \\/ ({})", tla_conjunction(conjuncts), fmt::join(left, " /\\ ")));
     }
     // The rows of two parts that both work on theirs are related.
     for (const TlaTie& tie : ties)
@@ -365,6 +468,8 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                                                       entities[touched[tie.owner].first].binder);
             !condition.empty())
           way.updates.push_back(std::move(condition));
+    // And so are those that rows of parts left alone join.
+    if (!either) way.updates.insert(way.updates.end(), alone.front().joins.begin(), alone.front().joins.end());
     way.name = context.names.claim(name);
     way.comment = std::move(comment);
     way.partial = true;
@@ -425,7 +530,8 @@ std::vector<TlaAction> partial_steps(const TlaBuildContext& context, const std::
                                                  : fmt::format("; {}, so it does not run where no row of {} can take "
                                                                "its transitions",
                                                                fmt::join(made_for, " and "),
-                                                               fmt::join(made_for_owners, " or "))));
+                                                               fmt::join(made_for_owners, " or "))) +
+                               joined_rows_words(entities, touched, ties, staying_parts));
   }
   return ways;
 }
@@ -506,7 +612,8 @@ std::string tied_none_deleted(const TlaBuildContext& context, const TlaEntity& e
 // Where no row can be deleted the model leaves open whether it runs:
 // `alone_made` receives its creation, asked only there. Whether the pieces
 // changed.
-bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, UseCaseKey usecase,
+bool merge_replacement(const TlaBuildContext& context, const std::vector<TlaEntity>& entities,
+                       const std::vector<TlaLink>& links, const TlaEntity& entity, UseCaseKey usecase,
                        std::vector<const TlaAction*>& pieces, std::deque<TlaAction>& store,
                        std::optional<Making>& alone_made) {
   auto creation =
@@ -553,7 +660,7 @@ bool merge_replacement(const TlaBuildContext& context, const TlaEntity& entity, 
       push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
                      fmt::format("usecase {} deletes a row of {} and makes one in one run, which the module cannot "
                                  "write as one step: both change {}",
-                                 id, entity.entity_id, variable),
+                                 id, entity.entity_id, tla_variable_words(entities, links, variable)),
                      fmt::format("let one use case delete rows of {0} and another make rows of {0}", entity.entity_id));
       return false;
     }
@@ -783,9 +890,23 @@ void warn_untied_rows(const TlaBuildContext& context, const std::vector<TlaEntit
   for (const TlaLink& link : links) {
     const std::vector<const TlaAction*>* member = part_of(link.member_key);
     const std::vector<const TlaAction*>* owner = part_of(link.owner_key);
-    if (!member || !owner || link.member_key == link.owner_key ||
-        tla_ties_pair(ties, entities, touched, link.member_key, link.owner_key))
+    if (!member || !owner || link.member_key == link.owner_key) continue;
+    if (tla_ties_pair(ties, entities, touched, link.member_key, link.owner_key)) {
+      // The row made in the slot of one the run deletes belongs to the new
+      // owner row, which has no rows yet: the row deleted is another's.
+      const bool renews = std::any_of(member->begin(), member->end(), [&](const TlaAction* piece) {
+        return std::find(piece->renews.begin(), piece->renews.end(), link.member_key) != piece->renews.end();
+      });
+      if (renews && kept_rows_verb(*owner) == std::optional<std::string_view>("makes")) {
+        const bool partner = link.kind == TlaLinkKind::Partner;
+        context.warnings.push_back(fmt::format(
+            "usecase {0} makes a row of {2} and deletes a row of {1} in one run, making one in its place; the model "
+            "does not tie the two rows, so the row of {1} the run deletes may {3} any other row of {2}, while the one "
+            "it makes in its place {4} the new row of {2}",
+            id, link.member, link.owner, relation_words(link.kind), partner ? "is the partner of" : "belongs to"));
+      }
       continue;
+    }
     const std::string several = several_relations(context, link);
     const bool related = link.kind == TlaLinkKind::Related;
     // Two rows of a mandatory 1:1 that one run makes are partners.
@@ -1019,17 +1140,23 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
       step.deletes |= piece->deletes;
       step.renews.insert(step.renews.end(), piece->renews.begin(), piece->renews.end());
     }
+    step.parts.push_back(entity.entity);
+    if (std::all_of(pieces.begin(), pieces.end(), [](const TlaAction* piece) {
+          return piece->deletes && !piece->creates && piece->renews.empty();
+        }))
+      step.deletes_row.push_back(entity.entity);
   }
   for (const auto& [first, second, variables] : both) {
-    std::vector<std::string> listed = variables;
+    std::vector<std::string> listed;
+    for (const std::string& variable : variables) listed.push_back(tla_variable_words(entities, links, variable));
     const std::string last = listed.back();
     listed.pop_back();
     push_tla_fatal(context.warnings, TlaFatal::StepUnexported,
-                   fmt::format("usecase {} changes {} through both {} and {} in one run, which the module cannot write "
-                               "as one step",
-                               context.model.usecases.get(usecase).id,
-                               listed.empty() ? last : fmt::format("{} and {}", fmt::join(listed, ", "), last),
-                               first.entity->entity_id, second.entity->entity_id),
+                   fmt::format("usecase {} changes the same thing through both {} and {} in one run, which the module "
+                               "cannot write as one step: both change {}",
+                               context.model.usecases.get(usecase).id, first.entity->entity_id,
+                               second.entity->entity_id,
+                               listed.empty() ? last : fmt::format("{} and {}", fmt::join(listed, ", "), last)),
                    both_writers_hint(first, second, variables.front()));
   }
   // The rows of two parts that work on theirs are related.
@@ -1124,7 +1251,7 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
       auto& [e, pieces] = touched[t];
       merged |= merge_deletion(context, entities[e], usecase, pieces, made_pieces);
       std::optional<Making> making;
-      if (merge_replacement(context, entities[e], usecase, pieces, made_pieces, making)) {
+      if (merge_replacement(context, entities, links, entities[e], usecase, pieces, made_pieces, making)) {
         merged = true;
         making->at = t;
         makings.push_back(std::move(*making));

@@ -7,6 +7,7 @@
 
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_conditions.h"
+#include "emit/tla/tla_model_words.h"
 #include "emit/tla/tla_warnings.h"
 
 namespace trovlet {
@@ -127,20 +128,14 @@ Joins relations_joining(const std::vector<Predicate>* predicates) {
 // wherever both rows are made). A pair no relation joins, or several, is
 // read over every pair of rows, and a warning says so, unless single
 // relations join it through the other entities the property reads.
-std::vector<std::string> related_rows(const TemporalProperty& property, const std::vector<size_t>& used,
+std::vector<std::string> related_rows(std::string_view written, const std::vector<size_t>& used,
                                       const std::vector<TlaEntity>& entities, const Joins& joins,
-                                      const std::vector<TlaLink>* links, bool multi_instance,
+                                      const TemporalLimits& limits, bool multi_instance,
                                       std::vector<std::string>& warnings) {
   std::vector<std::string> conditions;
   if (used.size() < 2) return conditions;
   static const std::vector<TlaLink> kNone;
-  const LinkIndex index(links ? *links : kNone);
-  auto id_of = [&](NodeId node) -> std::string {
-    const std::optional<EntityKey> key = node.as<NodeKind::Entity>();
-    for (const TlaEntity& entity : entities)
-      if (key && entity.entity == *key) return entity.entity_id;
-    return "?";
-  };
+  const LinkIndex index(limits.links ? *limits.links : kNone);
   // The entities single relations join, as groups (each its first member).
   std::vector<size_t> group(used.size());
   for (size_t k = 0; k < used.size(); ++k) group[k] = k;
@@ -179,17 +174,15 @@ std::vector<std::string> related_rows(const TemporalProperty& property, const st
     const std::string& b = entities[used[pair.b]].entity_id;
     std::string why = fmt::format("no relation joins {} and {}", a, b);
     if (pair.relations) {
-      std::vector<std::string> written;
+      std::vector<std::string> declared;
       for (const Predicate* relation : *pair.relations)
-        written.push_back(fmt::format("`relate({}, {}, {})`", id_of(relation->subject), id_of(relation->object),
-                                      edge_kind_label(relation->kind)));
-      const std::string last = written.back();
-      written.pop_back();
+        declared.push_back(fmt::format("`{}`", tla_relation_text(*limits.model, *relation)));
+      const std::string last = declared.back();
+      declared.pop_back();
       why = fmt::format("several relations join {} and {}, {} and {}, and the property does not say which", a, b,
-                        fmt::join(written, ", "), last);
+                        fmt::join(declared, ", "), last);
     }
-    warnings.push_back(
-        fmt::format("property {} reads rows of {} and {} over every pair of them: {}", property.id, a, b, why));
+    warnings.push_back(fmt::format("{} reads rows of {} and {} over every pair of them: {}", written, a, b, why));
   }
   return conditions;
 }
@@ -209,8 +202,7 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
                              const std::vector<std::string>& texts, const std::string& exist,
                              const std::vector<size_t>& used, const std::vector<size_t>& mentioned,
                              const std::vector<TlaEntity>& entities, const TemporalLimits& limits,
-                             TlaNameTable& names, std::vector<std::string>& warnings,
-                             std::vector<TlaWatch>& watches) {
+                             TlaNameTable& names, std::vector<TlaWatch>& watches) {
   const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
   std::vector<std::string> binders, sets;
   for (size_t i : mentioned) {
@@ -251,12 +243,20 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
   // The steps that renew a row of an entity the property reads: each its own
   // update, and what `_kept` asks of it.
   std::vector<std::string> renewals_kept;
+  TlaRenewedRows replaced;
   for (const TlaAction* step : limits.renewing) {
     std::vector<size_t> renewed;
     for (size_t i : used)
       if (std::find(step->renews.begin(), step->renews.end(), entities[i].entity) != step->renews.end())
         renewed.push_back(i);
     if (renewed.empty()) continue;
+    // Said where it breaks: which use cases may replace a row of which.
+    for (UseCaseKey usecase : step->runs)
+      if (std::find(replaced.usecases.begin(), replaced.usecases.end(), usecase) == replaced.usecases.end())
+        replaced.usecases.push_back(usecase);
+    for (size_t i : renewed)
+      if (std::find(replaced.entities.begin(), replaced.entities.end(), entities[i].entity) == replaced.entities.end())
+        replaced.entities.push_back(entities[i].entity);
     TlaWatch::Renewal renewal;
     renewal.action = step->name;
     const std::string operator_name = names.claim(fmt::format("{}_{}", watch.update, step->name));
@@ -342,6 +342,8 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
   if (!renewals_kept.empty()) {
     // A definition of its own, so that TLC names it where it fails.
     const std::string renewed = names.claim(name + "_kept_renewed");
+    replaced.part = renewed;
+    out.renewed = std::move(replaced);
     out.parts.push_back(TlaDefinition{
         renewed, renewals_kept.size() == 1 ? renewals_kept.front()
                                            : fmt::format("({})", fmt::join(renewals_kept, ") /\\ ("))});
@@ -349,9 +351,6 @@ TlaProperty watched_property(const TemporalProperty& property, const std::string
   }
   out.parts.push_back(TlaDefinition{kept, kept_body});
   out.parts.push_back(TlaDefinition{met, fmt::format("{}({} ~> ~{})", quantifier, at, at)});
-  std::vector<int64_t> literals;
-  collect_literals(property.formula, literals);
-  warn_out_of_range(warnings, out.name, literals);
   watches.push_back(std::move(watch));
   return out;
 }
@@ -456,18 +455,25 @@ std::optional<std::string> tla_made_term(const TlaEntity& entity, bool multi_ins
   return fmt::format("{}[{}]", name, binder.empty() ? std::string_view(entity.binder) : binder);
 }
 
+std::vector<std::pair<std::string, std::string>> temporal_column_refs(const TemporalProperty& property) {
+  std::vector<std::pair<std::string, std::string>> refs;
+  for (const TemporalExpr* expr : formula_exprs(property.formula))
+    for (const TemporalExpr::Node& node : expr->nodes) {
+      const auto* atom = std::get_if<TemporalExpr::Atom>(&node);
+      if (!atom) continue;
+      refs.emplace_back(atom->atom.entity.value_or(""), atom->atom.column);
+      if (const auto* column = std::get_if<TemporalRhs::Column>(&atom->atom.rhs.value))
+        refs.emplace_back(column->entity.value_or(""), column->column);
+    }
+  return refs;
+}
+
 std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
     const std::vector<TemporalProperty>& properties) {
   std::vector<std::pair<std::string, std::string>> refs;
   for (const TemporalProperty& property : properties)
-    for (const TemporalExpr* expr : formula_exprs(property.formula))
-      for (const TemporalExpr::Node& node : expr->nodes) {
-        const auto* atom = std::get_if<TemporalExpr::Atom>(&node);
-        if (!atom) continue;
-        if (atom->atom.entity) refs.emplace_back(*atom->atom.entity, atom->atom.column);
-        if (const auto* column = std::get_if<TemporalRhs::Column>(&atom->atom.rhs.value))
-          if (column->entity) refs.emplace_back(*column->entity, column->column);
-      }
+    for (auto& ref : temporal_column_refs(property))
+      if (!ref.first.empty()) refs.push_back(std::move(ref));
   return refs;
 }
 
@@ -481,6 +487,11 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
   EntitiesById by_id;
   for (size_t i = 0; i < entities.size(); ++i) by_id[entities[i].entity_id].push_back(i);
   const Joins joins = relations_joining(limits.predicates);
+  // A property as the warnings name it.
+  const auto written_of = [&](const TemporalProperty& property) {
+    const RuleRef rule{RuleTable::Property, static_cast<uint32_t>(&property - properties.data())};
+    return tla_rule_words(*limits.model, limits.sources, rule);
+  };
   for (const TemporalProperty& property : properties) {
     const std::string name = sanitize_tla_ident(property.id);
     if (!used_names.insert(name).second) {
@@ -528,7 +539,7 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
     // Of rows of several entities, a tuple counts while its rows exist and
     // are related: a relation is lost only with a row deleted.
     const std::vector<std::string> related =
-        related_rows(property, used, entities, joins, limits.links, multi_instance, warnings);
+        related_rows(written_of(property), used, entities, joins, limits, multi_instance, warnings);
     made.insert(made.end(), related.begin(), related.end());
     const std::string exist = fmt::format("{}", fmt::join(made, " /\\ "));
     const bool eventually = std::holds_alternative<PropertyFormula::Eventually>(property.formula.formula);
@@ -562,9 +573,12 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       return !mentioned.empty() && !std::binary_search(mentioned.begin(), mentioned.end(), entity);
     });
     const RuleRef rule{RuleTable::Property, static_cast<uint32_t>(&property - properties.data())};
+    std::vector<int64_t> literals;
+    collect_literals(property.formula, literals);
     if (!always && reused && unbound == used.end()) {
       out.push_back(
-          watched_property(property, name, texts, exist, used, mentioned, entities, limits, names, warnings, watches));
+          watched_property(property, name, texts, exist, used, mentioned, entities, limits, names, watches));
+      warn_out_of_range(warnings, written_of(property), literals);
       out.back().rule = rule;
       out.back().under_fairness = true;
       continue;
@@ -573,9 +587,9 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       if (unbound != used.end()) {
         const TlaEntity& entity = entities[*unbound];
         push_tla_fatal(warnings, TlaFatal::UnboundBinder,
-                       fmt::format("property {}: not exported: instance `{}` of {} is not bound; name {} in a "
-                                   "left-hand column of the property",
-                                   property.id, entity.binder, entity.entity_id, entity.entity_id),
+                       fmt::format("property {}: not exported: it names {} only on the right of comparisons, "
+                                   "which leaves open which row of {} it reads",
+                                   property.id, entity.entity_id, entity.entity_id),
                        fmt::format("write a column of {} on the left-hand side of a comparison in the property",
                                    entity.entity_id));
         continue;
@@ -593,9 +607,7 @@ std::vector<TlaProperty> tla_temporal_properties(const std::vector<TemporalPrope
       formula = always ? fmt::format("[]({})", body) : eventually && made.empty() ? fmt::format("<>({})", body) : body;
     }
     TlaProperty exported{names.claim(name), std::move(formula), {}, rule, !always};
-    std::vector<int64_t> literals;
-    collect_literals(property.formula, literals);
-    warn_out_of_range(warnings, exported.name, literals);
+    warn_out_of_range(warnings, written_of(property), literals);
     out.push_back(std::move(exported));
   }
   return out;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/load/loaded_sources.h"
 #include "core/model/model.h"
 #include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_context.h"
@@ -60,6 +61,8 @@ std::optional<std::string> tla_made_term(const TlaEntity& entity, bool multi_ins
 // atom the left side, then the right side.
 std::vector<std::pair<std::string, std::string>> temporal_qualified_refs(
     const std::vector<TemporalProperty>& properties);
+// The same of one property, its bare columns too (with no qualifier).
+std::vector<std::pair<std::string, std::string>> temporal_column_refs(const TemporalProperty& property);
 
 // One TlaProperty per property that translates, in declaration order; a
 // duplicate name or an untranslatable property becomes a fatal warning.
@@ -79,6 +82,10 @@ struct TemporalLimits {
   std::vector<const TlaAction*> renewing = {};
   const std::vector<Predicate>* predicates = nullptr;
   const std::vector<TlaLink>* links = nullptr;
+  // What the warnings name a property and a relation by: as written
+  // (tla_rule_words, tla_relation_text). Always given.
+  const Model* model = nullptr;
+  const std::vector<SourceFile>* sources = nullptr;
 };
 // An eventually or leads_to over an entity whose rows are deleted and made
 // again is asked of each row from the moment it is made until it is

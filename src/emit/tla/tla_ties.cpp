@@ -274,6 +274,71 @@ std::optional<std::string> tla_ties_note(std::string_view usecase, const std::ve
   return fmt::format("usecase {} ties the rows it works on: {}", usecase, fmt::join(sentences, "; "));
 }
 
+std::vector<size_t> tla_tied_parts(const std::vector<TlaTie>& ties, size_t part) {
+  std::vector<size_t> parts;
+  for (const TlaTie& tie : ties) {
+    if (tie.kind != TlaTieKind::Related || (tie.member != part && tie.owner != part)) continue;
+    const size_t other = tie.member == part ? tie.owner : tie.member;
+    if (std::find(parts.begin(), parts.end(), other) == parts.end()) parts.push_back(other);
+  }
+  return parts;
+}
+
+std::vector<TlaStayingGroup> tla_staying_groups(const std::vector<TlaTie>& ties, const std::vector<bool>& staying,
+                                                const std::vector<bool>& worked) {
+  std::vector<TlaStayingGroup> groups;
+  std::vector<bool> placed(staying.size(), false);
+  for (size_t first = 0; first < staying.size(); ++first) {
+    if (!staying[first] || placed[first]) continue;
+    TlaStayingGroup& group = groups.emplace_back();
+    std::vector<size_t> queue = {first};
+    placed[first] = true;
+    while (!queue.empty()) {
+      const size_t part = queue.back();
+      queue.pop_back();
+      group.parts.push_back(part);
+      for (size_t other : tla_tied_parts(ties, part)) {
+        if (staying[other]) {
+          if (!placed[other]) {
+            placed[other] = true;
+            queue.push_back(other);
+          }
+          continue;
+        }
+        if (!worked[other]) continue;
+        if (std::find(group.next.begin(), group.next.end(), other) == group.next.end()) group.next.push_back(other);
+        if (std::find(group.attached.begin(), group.attached.end(), part) == group.attached.end())
+          group.attached.push_back(part);
+      }
+    }
+    std::sort(group.parts.begin(), group.parts.end());
+    std::sort(group.next.begin(), group.next.end());
+    std::sort(group.attached.begin(), group.attached.end());
+  }
+  return groups;
+}
+
+std::vector<size_t> tla_parts_between(const std::vector<TlaTie>& ties, const TlaStayingGroup& group,
+                                      const std::vector<size_t>& keep) {
+  std::vector<size_t> left = group.parts;
+  auto kept = [&](size_t part) { return std::find(keep.begin(), keep.end(), part) != keep.end(); };
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (auto at = left.begin(); at != left.end(); ++at) {
+      if (kept(*at)) continue;
+      const std::vector<size_t> tied = tla_tied_parts(ties, *at);
+      const auto within = std::count_if(tied.begin(), tied.end(), [&](size_t other) {
+        return std::find(left.begin(), left.end(), other) != left.end();
+      });
+      if (within > 1) continue;
+      left.erase(at);
+      dropped = true;
+      break;
+    }
+  }
+  return left;
+}
+
 std::set<std::pair<EntityKey, EntityKey>> tla_flagged_pairs(const TlaBuildContext& context,
                                                            const std::vector<TlaEntity>& entities) {
   std::set<std::pair<EntityKey, EntityKey>> pairs;

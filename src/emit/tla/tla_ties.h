@@ -6,7 +6,9 @@
 // it makes belong to each other. An N:M, a pair joined by several
 // relations, and a run that makes the owner's row beside a member row it
 // works on (or deletes the owner's row while it makes a member's) tie
-// nothing.
+// nothing; beside a member row it deletes and makes another in the place
+// of, the new member row belongs to the new owner row, and the row deleted
+// to any.
 
 #include <cstddef>
 #include <deque>
@@ -88,6 +90,33 @@ std::string tla_tie_partner_caveat(const std::vector<TlaEntity>& entities, const
 // The note that says what a run ties, or none where it ties nothing.
 std::optional<std::string> tla_ties_note(std::string_view usecase, const std::vector<TlaEntity>& entities,
                                          const TlaRunParts& parts, const std::vector<TlaTie>& ties);
+
+// The parts a run left open leaves alone (`staying`), in groups that ties
+// between them join, beside the parts whose rows it works on (`worked`).
+// Only rows the whole run would tie count: a row of a part left alone is
+// tied to the rows the run works on where rows of the group join it to each
+// of them, as the whole run ties them.
+struct TlaStayingGroup {
+  std::vector<size_t> parts;     // in the run's order
+  std::vector<size_t> next;      // the working parts a tie joins to one of its parts
+  std::vector<size_t> attached;  // its parts a tie joins to one of those
+  // It lies between two or more working parts: the run works on their rows
+  // only where made rows of it join them.
+  bool joins() const { return next.size() >= 2; }
+};
+std::vector<TlaStayingGroup> tla_staying_groups(const std::vector<TlaTie>& ties, const std::vector<bool>& staying,
+                                                const std::vector<bool>& worked);
+
+// The parts of `group` that lie between the parts `keep`: what is left once
+// each part not kept that a tie joins to at most one other part left is
+// dropped, again and again. Of `{part}` and the attached parts, the parts
+// whose rows tie a row of `part` to the working rows; of the attached parts
+// alone, those whose rows join the working rows.
+std::vector<size_t> tla_parts_between(const std::vector<TlaTie>& ties, const TlaStayingGroup& group,
+                                      const std::vector<size_t>& keep);
+
+// The parts a tie joins to `part` (Related ties only), each once.
+std::vector<size_t> tla_tied_parts(const std::vector<TlaTie>& ties, size_t part);
 
 // With one row each: the pairs (member, owner) of an optional relation
 // (not N:M) that alone joins them whose rows a run ties, or that a

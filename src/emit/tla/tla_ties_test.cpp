@@ -91,9 +91,9 @@ std::string full(std::string_view usecase, std::string_view entity, std::string_
 // The rule of kRule over a pair joined by `relate(Line, Order, N:1)` and
 // `other`, declared after it.
 std::string read_first(std::string_view other) {
-  return fmt::format("rule Quantifier_0 (`has(Line)` from Order) reads rows of Line and Order through `relate(Line, "
-                     "Order, N:1)`, the first relation declared between them; `{}` joins them too, and the rule does "
-                     "not say which: declare first the relation it means",
+  return fmt::format("has(Line) from Order reads rows of Line and Order through `relate(Line, Order, N:1)`, the "
+                     "first relation declared between them; `{}` joins them too, and the rule does not say which: "
+                     "declare first the relation it means",
                      other);
 }
 
@@ -207,6 +207,19 @@ TEST(TlaTies, WhatOneRunTies) {
         "rest (Add_Line_none_deleted), and weak fairness never forces such a run"},
        {note("Add", "the row of Line it deletes belongs to the row of Order it moves, and so does the one it makes "
                     "in its place")}},
+      {"a line replaced beside an order the run makes may be any other order's; the new line is the new order's",
+       kShop + "usecase Place \"P\"\ncreates(Place, Order)\ndeletes(Place, Line)\ncreates(Place, Line)\n"
+               "relate(Line, Order, N:1)\n" + kRule,
+       {"    /\\ Line_owner' = [Line_owner EXCEPT ![l] = o]"},
+       {"    /\\ Line_owner[l] = o", "    /\\ \\A l_2_2 \\in Line_Ids: ~((Line_owner[l_2_2] = o) /\\ (Line_made[l_2_2]))"},
+       {"usecase Place makes a row of Order and deletes a row of Line in one run, making one in its place; the model "
+        "does not tie the two rows, so the row of Line the run deletes may belong to any other row of Order, while "
+        "the one it makes in its place belongs to the new row of Order",
+        full("Place", "Order"),
+        "usecase Place deletes a row of Line and makes one in one run; where it can delete no row of Line, the model "
+        "leaves open whether it runs: the module lets it make its row and change the rest (Place_Line_none_deleted), "
+        "and weak fairness never forces such a run"},
+       {note("Place", "the row of Line it makes belongs to the row of Order it makes")}},
       // Untied: today's reading, and its warning.
       {"a line made as the order is deleted belongs to an order that stays",
        "entity Order \"O\" { id: Int @pk status: Enum(open, placed) }\nentity Line \"L\" { id: Int @pk ok: Bool }\n"
@@ -290,19 +303,22 @@ TEST(TlaTies, WhatOneRunTies) {
   for (const TieCase& c : cases) expect_tie_case(c);
 }
 
+// StartRental makes a rental and moves a bike and an account; EndRental
+// moves all three.
+const std::string kRentals =
+    "entity Bike \"B\" { id: Int @pk status: Enum(docked, rented) }\n"
+    "entity Account \"A\" { id: Int @pk status: Enum(active, riding) }\n"
+    "entity Rental \"R\" { id: Int @pk status: Enum(started, ended) }\n"
+    "usecase StartRental \"S\"\nusecase EndRental \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
+    "creates(StartRental, Rental)\nraises(StartRental, Started)\nraises(EndRental, Ended)\n"
+    "transitions(Bike.status, Started, docked -> rented)\ntransitions(Account.status, Started, active -> riding)\n"
+    "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
+    "transitions(Account.status, Ended, riding -> active)\n";
+
 // Through a third entity each pair one relation joins is tied on its own;
 // the note says every tie of the run once, in one line.
 TEST(TlaTies, ThroughAThirdEntity) {
-  const std::string rental =
-      "entity Bike \"B\" { id: Int @pk status: Enum(docked, rented) }\n"
-      "entity Account \"A\" { id: Int @pk status: Enum(active, riding) }\n"
-      "entity Rental \"R\" { id: Int @pk status: Enum(started, ended) }\n"
-      "usecase StartRental \"S\"\nusecase EndRental \"E\"\nevent Started \"S\"\nevent Ended \"E\"\n"
-      "creates(StartRental, Rental)\nraises(StartRental, Started)\nraises(EndRental, Ended)\n"
-      "transitions(Bike.status, Started, docked -> rented)\ntransitions(Account.status, Started, active -> riding)\n"
-      "transitions(Rental.status, Ended, started -> ended)\ntransitions(Bike.status, Ended, rented -> docked)\n"
-      "transitions(Account.status, Ended, riding -> active)\n"
-      "when(Bike, status == rented).has(Rental, status == started)\n";
+  const std::string rental = kRentals + "when(Bike, status == rented).has(Rental, status == started)\n";
   // EndRental may leave its three entities alone, tied to each other;
   // StartRental makes its rental only for a bike and an account it moves.
   const std::vector<std::string> warnings = {
@@ -312,14 +328,16 @@ TEST(TlaTies, ThroughAThirdEntity) {
       "lets it run and change the rest (EndRental_partly_Account, EndRental_partly_Bike, "
       "EndRental_partly_Account_Bike, EndRental_partly_Rental, EndRental_partly_Account_Rental, "
       "EndRental_partly_Bike_Rental, EndRental_partly_Account_Bike_Rental), and weak fairness never forces such a "
-      "run"};
+      "run; where it leaves Rental alone, it works on rows of Account and Bike only where a made row of Rental joins "
+      "them as the whole run ties them"};
   const TieCase cases[] = {
       {"a rental belongs to its bike and to its account",
        rental + "relate(Rental, Bike, N:1)\nrelate(Rental, Account, N:1)\n",
        {"    /\\ Rental_owner' = [Rental_owner EXCEPT ![r] = b]",
         "    /\\ Rental_owner_Account' = [Rental_owner_Account EXCEPT ![r] = a]", "    /\\ Rental_owner[r] = b",
         "    /\\ Rental_owner_Account[r] = a",
-        // A rental stays where none of the bike's and the account's can move.
+        // A rental stays where none of the bike's and the account's can move
+        // (and one joins them: see RunLeftOpenWorksOnTiedRows).
         "    /\\ ~(\\E r_2_2 \\in Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ "
         "((Rental_made[r_2_2]) /\\ (Rental_status[r_2_2] = \"started\")))",
         // A rental beyond those held is of the bike the run moves.
@@ -353,6 +371,123 @@ TEST(TlaTies, ThroughAThirdEntity) {
                           "moves")}},
   };
   for (const TieCase& c : cases) expect_tie_case(c);
+}
+
+// The lines of the action `name` in `module`, from its head to the blank
+// line after it.
+std::vector<std::string> action_lines(const std::string& module, const std::string& name) {
+  std::vector<std::string> lines;
+  const size_t head = module.find("\n" + name + " ==\n");
+  if (head == std::string::npos) return lines;
+  for (size_t at = head + 1; at < module.size();) {
+    const size_t end = std::min(module.find('\n', at), module.size());
+    if (end == at) break;
+    lines.push_back(module.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// A run left open works on the rows its whole run would tie: a row of an
+// entity it leaves alone is tied to the rows it works on directly or
+// through rows of others it leaves alone, and where those lie between rows
+// it works on, made rows of them join those rows. EndRental moves a rental,
+// its bike and its account; the rental lies between the other two.
+TEST(TlaTies, RunLeftOpenWorksOnTiedRows) {
+  const std::string rental = kRentals + "relate(Rental, Bike, N:1)\nrelate(Rental, Account, N:1)\n";
+  const std::string two_rows = "when(Bike, status == rented).has(Rental, status == started)\n";
+  const std::string one_row = "forbidden(Bike, status == rented)\n";
+  // Bike and Account updated: only the rental may stay, in one action.
+  const std::string updated = "updates(EndRental, Bike)\nupdates(EndRental, Account)\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    std::string action;
+    std::vector<std::string> lines;   // each a line of the action
+    std::vector<std::string> absent;  // none of them
+  };
+  const Case cases[] = {
+      {"the bike and the account it moves are joined by a made rental that cannot move",
+       rental + two_rows,
+       "EndRental_partly_Rental",
+       {"    /\\ ~(\\E r_2_2 \\in Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ "
+        "((Rental_made[r_2_2]) /\\ (Rental_status[r_2_2] = \"started\")))",
+        "    /\\ Rental_made[r]", "    /\\ Rental_owner_Account[r] = a", "    /\\ Rental_owner[r] = b"},
+       {}},
+      {"an account left alone is one a rental of the bike it moves joins it to; no rental need join",
+       rental + two_rows,
+       "EndRental_partly_Account_Rental",
+       {"    /\\ ~(\\E a_2 \\in Account_Ids: (\\E r_2_2 \\in Rental_Ids: (Rental_made[r_2_2]) /\\ "
+        "(Rental_owner_Account[r_2_2] = a_2) /\\ (Rental_owner[r_2_2] = b)) /\\ (Account_status[a_2] = \"riding\"))",
+        "    /\\ ~(\\E r_2_2 \\in Rental_Ids: (Rental_owner[r_2_2] = b) /\\ ((Rental_made[r_2_2]) /\\ "
+        "(Rental_status[r_2_2] = \"started\")))"},
+       {"    /\\ Rental_made[r]", "    /\\ Rental_owner[r] = b"}},
+      {"with one row each, the rental between is made",
+       rental + one_row,
+       "EndRental_partly_Rental",
+       {"  /\\ ~(((Rental_made) /\\ (Rental_status = \"started\")))", "  /\\ Rental_made"},
+       {}},
+      {"with one row each, an account left alone is tied to the bike where the rental is made",
+       rental + one_row,
+       "EndRental_partly_Account_Rental",
+       {"  /\\ ~(Rental_made /\\ (Account_status = \"riding\"))"},
+       {"  /\\ Rental_made"}},
+      {"where only the rental may stay, the way that leaves it alone takes a made rental of both",
+       rental + updated + two_rows,
+       "EndRental_partly",
+       {"    /\\ ((Rental_made[r]) /\\ (Rental_status[r] = \"started\") /\\ (Rental_status' = [Rental_status EXCEPT "
+        "![r] = \"ended\"]) /\\ ((Rental_owner_Account[r] = a) /\\ (Rental_owner[r] = b))) \\/ (~(\\E r_2_2 \\in "
+        "Rental_Ids: ((Rental_owner_Account[r_2_2] = a) /\\ (Rental_owner[r_2_2] = b)) /\\ ((Rental_made[r_2_2]) /\\ "
+        "(Rental_status[r_2_2] = \"started\"))) /\\ Rental_made[r] /\\ Rental_owner_Account[r] = a /\\ "
+        "Rental_owner[r] = b /\\ UNCHANGED Rental_status)"},
+       {}},
+      {"and so with one row each",
+       rental + updated + one_row,
+       "EndRental_partly",
+       {"  /\\ ((Rental_made) /\\ (Rental_status = \"started\") /\\ (Rental_status' = \"ended\")) \\/ "
+        "(~(((Rental_made) /\\ (Rental_status = \"started\"))) /\\ Rental_made /\\ UNCHANGED Rental_status)"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const TlaExport out = export_text(c.model);
+    const std::vector<std::string> lines = action_lines(out.module, c.action);
+    ASSERT_FALSE(lines.empty()) << c.name << ": no action " << c.action << " in\n" << out.module;
+    const std::string text = fmt::format("{}", fmt::join(lines, "\n"));
+    for (const std::string& line : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.name << ": no line\n"
+                                                                          << line << "\nin\n"
+                                                                          << text;
+    for (const std::string& line : c.absent)
+      EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << c.name << ": a line\n"
+                                                                          << line << "\nin\n"
+                                                                          << text;
+  }
+  // The warning says which rows a run that leaves the rental alone works on.
+  const TlaExport out = export_text(rental + two_rows);
+  const std::string joined = "; where it leaves Rental alone, it works on rows of Account and Bike only where a made "
+                             "row of Rental joins them as the whole run ties them";
+  EXPECT_TRUE(std::any_of(out.warnings.begin(), out.warnings.end(), [&](const std::string& warning) {
+    return warning.starts_with("usecase EndRental moves") && warning.ends_with(joined);
+  })) << fmt::format("{}", fmt::join(out.warnings, "\n"));
+}
+
+// What a use case sets beside the transitions of an entity it moves by
+// them alone is no update of it: where no row can move, the model leaves
+// open whether it runs, and Start makes its card all the same.
+TEST(TlaTies, SetsBesideTransitionsLeaveTheEntityOpen) {
+  const TlaExport out = export_text(
+      "entity Job \"J\" { id: Int @pk status: Enum(open, started) }\n"
+      "entity Card \"C\" { id: Int @pk status: Enum(blank, issued) }\nusecase Start \"S\"\nusecase Open \"O\"\n"
+      "event Began \"B\"\ncreates(Start, Card)\nraises(Start, Began)\ntransitions(Card.status, Began, blank -> issued)\n"
+      "transitions(Job.status, Began, open -> started)\nsets(Start, Job, status == started)\ncreates(Open, Job)\n"
+      "updates(Open, Card)\nforbidden(Card, status == issued)\n");
+  const std::vector<std::string> lines = action_lines(out.module, "Start_partly");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "  /\\ ((((Job_made) /\\ (Job_status = \"open\") /\\ (Job_status' = \"started\")) \\/ "
+                      "((Job_made) /\\ (Job_status \\in {\"open\"}) /\\ (Job_status' = \"started\")))) \\/ "
+                      "(~(((Job_made) /\\ (Job_status = \"open\"))) /\\ UNCHANGED Job_status)"),
+            lines.end())
+      << out.module;
 }
 
 // TLC's verdict through the built binary: a rental is of the bike its run

@@ -17,8 +17,8 @@
 namespace trovlet {
 
 TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out,
-                      std::optional<double> symmetric_above) {
-  TlaEmitter emitter{.include_data_axes = true, .only_cone = true};
+                      const std::vector<SourceFile>* sources, std::optional<double> symmetric_above) {
+  TlaEmitter emitter{.include_data_axes = true, .only_cone = true, .sources = sources};
   if (symmetric_above) emitter.symmetric_above = *symmetric_above;
   return emit_tla(emitter, model, EmitOptions{}, requested_tla_module(out));
 }

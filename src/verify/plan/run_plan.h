@@ -22,9 +22,11 @@ namespace trovlet {
 // The export `verify` checks, named as --out asks: TLC gets only what the
 // rules and properties read, the same verdict on a smaller module, and on
 // a large one each rule on the module of its own cone, those of several at
-// once. `symmetric_above`, where given, stands for the threshold of the
-// runs that have a symmetric module (TlaEmitter::symmetric_above).
+// once. With `sources`, the warnings name each rule as written.
+// `symmetric_above`, where given, stands for the threshold of the runs
+// that have a symmetric module (TlaEmitter::symmetric_above).
 TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out,
+                      const std::vector<SourceFile>* sources = nullptr,
                       std::optional<double> symmetric_above = std::nullopt);
 
 // TROVLET_SYMMETRY_ABOVE, a knob of the tests: a whole number of states

@@ -44,19 +44,23 @@ bool tlc_reports_violation(std::string_view output) {
          contains(lower, "temporal properties were violated");
 }
 
+std::optional<TlcViolationLine> tlc_violation_line(std::string_view line) {
+  line = trim_white_space(line);
+  if (line.starts_with("Error: ")) line.remove_prefix(7);
+  for (std::string_view kind : {"Invariant", "Action property", "Property"}) {
+    if (!line.starts_with(kind) || line.size() <= kind.size() || line[kind.size()] != ' ') continue;
+    const std::string_view rest = line.substr(kind.size() + 1);
+    const size_t end = rest.find(' ');
+    if (end == 0 || end == std::string_view::npos || !rest.substr(end).starts_with(" is violated")) return std::nullopt;
+    return TlcViolationLine{kind, rest.substr(0, end)};
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> tlc_violated_name(std::string_view whole) {
   const std::string output = without_tlc_coverage(whole);
-  for (std::string_view line : split_lines(output)) {
-    line = trim_white_space(line);
-    const size_t verb = line.find(" is violated");
-    if (verb == std::string_view::npos) continue;
-    const std::string_view head = line.substr(0, verb);
-    const size_t space = head.rfind(' ');
-    if (space == std::string_view::npos) continue;
-    const std::string_view kind = head.substr(0, space);
-    if (!kind.ends_with("Invariant") && !kind.ends_with("Property") && !kind.ends_with("property")) continue;
-    return std::string(head.substr(space + 1));
-  }
+  for (std::string_view line : split_lines(output))
+    if (const std::optional<TlcViolationLine> found = tlc_violation_line(line)) return std::string(found->name);
   return std::nullopt;
 }
 

@@ -54,4 +54,15 @@ bool tlc_reports_violation(std::string_view output);
 // violated").
 std::optional<std::string> tlc_violated_name(std::string_view output);
 
+// What TLC names violated on one of its lines, by its own words
+// ("Error: Invariant X is violated.", "Action property X is violated.",
+// "Property X is violated by the initial state:"): the kind ("Invariant",
+// "Action property", "Property") and the name; none of any other line,
+// such as one that names a file whose name holds such a word.
+struct TlcViolationLine {
+  std::string_view kind;
+  std::string_view name;
+};
+std::optional<TlcViolationLine> tlc_violation_line(std::string_view line);
+
 }  // namespace trovlet

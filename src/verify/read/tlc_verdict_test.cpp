@@ -55,6 +55,13 @@ TEST(TlcVerdict, ViolatedName) {
       {"Error: Invariant AfterAssert_Edit_0_idle is violated by the initial state:\n", "AfterAssert_Edit_0_idle"},
       {"Error: Action property LoanReturned_kept is violated.\n", "LoanReturned_kept"},
       {"Error: Temporal properties were violated.\n", std::nullopt},
+      // TLC's own lines only: a file or module whose name holds such a word
+      // names nothing.
+      {"Parsing file /tmp/x/Hospital_CrossInvariant_1.tla\nSemantic processing of module Hospital_Property_0\n"
+       "Error: Invariant CrossInvariant_1 is violated.\n",
+       "CrossInvariant_1"},
+      {"Parsing file /tmp/x/Invariant Safe is violated.tla\n", std::nullopt},
+      {"Error: Invariant  is violated.\nInvariants checked: 3\n", std::nullopt},
       // A name in the coverage statistics is no verdict.
       {"The coverage statistics at 2026-12-15 10:00:23\n<Invariant X is violated line 1, col 1 to line 1, col 2 of "
        "module M>: 1:1\nEnd of statistics.\n",

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "support/path_name.h"
+#include "support/terminal_text.h"
+#include "verify/read/tlc_verdict.h"
 #include "verify/report/rule_text.h"
 #include "verify/report/trace_summary.h"
 #include "verify/report/verdicts.h"
@@ -47,6 +49,21 @@ std::vector<std::string> runs_without_verdict(const VerifyReport& report) {
   return blocks;
 }
 
+// Where TLC broke a property because a row it waits of may be replaced
+// (`renewed.part`), what that says, in the model's words; else nothing.
+std::string replaced_row_why(const VerifyReport& report, const TlaCheckName& check, const TlcCheckRun& tlc) {
+  const TlaRenewedRows& renewed = check.renewed;
+  if (renewed.part.empty() || tlc_violated_name(tlc.tlc.output) != renewed.part) return "";
+  std::vector<std::string> usecases, entities;
+  for (UseCaseKey usecase : renewed.usecases) usecases.push_back(terminal_text(report.model.usecases.get(usecase).id));
+  for (EntityKey entity : renewed.entities) entities.push_back(terminal_text(report.model.entities.get(entity).id));
+  return fmt::format(
+      "why: in the last state, a row of {} that the property waits of may be replaced by {}, which deletes it and "
+      "makes a new one in its slot: the property asks of a row until it is deleted, and the new row does not answer "
+      "for it\n",
+      fmt::join(entities, " or "), fmt::join(usecases, " or "));
+}
+
 }  // namespace
 
 std::vector<std::string> counterexamples(const VerifyReport& report, size_t r, const RunRecord& record) {
@@ -58,9 +75,11 @@ std::vector<std::string> counterexamples(const VerifyReport& report, size_t r, c
       continue;
     std::string named;
     for (size_t check = 0; check < record.checks.size(); ++check)
-      if (record.checks[check].outcome == CheckOutcome::Broken && record.checks[check].decided_by == i)
-        named += fmt::format("rule broken: {}\n",
-                             rule_text(report.model, report.sources, report.exported.runs[r].checks[check]));
+      if (record.checks[check].outcome == CheckOutcome::Broken && record.checks[check].decided_by == i) {
+        const TlaCheckName& name = report.exported.runs[r].checks[check];
+        named += fmt::format("rule broken: {}\n", rule_text(report.model, report.sources, name));
+        named += replaced_row_why(report, name, tlc);
+      }
     if (tlc.module != TlcModule::Own && named.empty()) continue;
     if (tlc.module == TlcModule::SymmetricReplay)
       named += fmt::format(

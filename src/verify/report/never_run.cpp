@@ -47,6 +47,17 @@ std::string never_ran_warning(const std::string& usecase, bool checked) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> usecases_never_run_in(const TlaRunExport& run, const TlcCheckRun& tlc) {
+  // A symmetric module's actions are the own module's on rows alike: each
+  // takes a step there where it does in the own module.
+  if ((tlc.module != TlcModule::Own && tlc.module != TlcModule::Symmetric) || tlc.tlc.stopped || tlc.tlc.timed_out ||
+      tlc.result != TlcResult::Ok)
+    return std::nullopt;
+  const std::optional<TlcCoverage> coverage = last_tlc_coverage(tlc.tlc.output);
+  if (!coverage) return std::nullopt;
+  return usecases_never_run(run.usecase_actions, *coverage);
+}
+
 void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records,
                                const std::function<std::optional<TlcCoverage>()>& random_runs,
                                OutputStreams& output) {
@@ -69,17 +80,16 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
     auto own = taken_by(TlcModule::Own);
     if (own == records[i].tlc_runs.end()) own = taken_by(TlcModule::Symmetric);
     if (own == records[i].tlc_runs.end()) continue;
-    const std::optional<TlcCoverage> coverage = last_tlc_coverage(own->tlc.output);
-    if (!coverage)
+    const std::optional<std::vector<std::string>> idle = usecases_never_run_in(run, *own);
+    if (!idle)
       return output.warnings(
           {"TLC printed no coverage statistics, so whether each use case ran is not known\n"
            "  hint: verify turns TLC's action coverage on through JAVA_TOOL_OPTIONS and has the module "
            "print it once TLC ends (POSTCONDITION, TLCGet(\"spec\"): the TLA+ tools 2.20 do); make "
            "`tlc` run such a release in a JVM that reads JAVA_TOOL_OPTIONS"});
-    const std::vector<std::string> idle = usecases_never_run(run.usecase_actions, *coverage);
     for (const TlaUseCaseActions& usecase : run.usecase_actions) {
       checked.insert(usecase.usecase);
-      if (std::find(idle.begin(), idle.end(), usecase.usecase) == idle.end()) ran.insert(usecase.usecase);
+      if (std::find(idle->begin(), idle->end(), usecase.usecase) == idle->end()) ran.insert(usecase.usecase);
     }
   }
   const bool unsure = std::any_of(held.begin(), held.end(), [&](const std::string& usecase) {

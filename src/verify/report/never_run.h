@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "emit/tla/tla_export.h"
@@ -12,6 +13,15 @@
 #include "verify/run/check_runs.h"
 
 namespace trovlet {
+
+// The use cases the run's module holds steps of that TLC took no step of
+// in `tlc`, one of its TLC runs, where that one went through every state of
+// the run's own module, or of its symmetric module in its place, and
+// printed the actions that took a step; none where
+// what ran is not known: a run cut short (at a counterexample, at the time
+// limit, or failed), a looser module or a replay, which may take steps the
+// model never does, or no coverage printed.
+std::optional<std::vector<std::string>> usecases_never_run_in(const TlaRunExport& run, const TlcCheckRun& tlc);
 
 // Each use case that some run holds steps of and no such run took a step
 // of, as a warning on `output`. A run that dropped a use case's actions

@@ -14,6 +14,7 @@
 #include "support/white_space.h"
 #include "verify/read/tlc_coverage.h"
 #include "verify/read/tlc_trace.h"
+#include "verify/read/tlc_verdict.h"
 
 namespace trovlet {
 
@@ -156,9 +157,15 @@ struct TraceEnd {
 // show.
 class TraceEndMaker {
  public:
+  // `folded`: the lines of values the first steps show only the first line
+  // of, marked there as cut.
   TraceEndMaker(const std::vector<std::string_view>& lines, const std::vector<std::string_view>& trimmed,
-                std::vector<bool>& in_first_steps)
-      : lines_(lines), trimmed_(trimmed), in_first_steps_(in_first_steps), trace_(trace_states(lines, trimmed)) {}
+                std::vector<bool>& in_first_steps, std::vector<bool>& folded)
+      : lines_(lines),
+        trimmed_(trimmed),
+        in_first_steps_(in_first_steps),
+        folded_(folded),
+        trace_(trace_states(lines, trimmed)) {}
 
   TraceEnd make() {
     if (trace_.states.empty()) return {};
@@ -190,7 +197,7 @@ class TraceEndMaker {
 
   bool shown_whole(const StateLines& state) const {
     for (size_t i = state.header; i < state.end; ++i)
-      if (!in_first_steps_[i]) return false;
+      if (!in_first_steps_[i] || folded_[i]) return false;
     return true;
   }
 
@@ -212,7 +219,7 @@ class TraceEndMaker {
     for (size_t s = 0; s < states.size(); ++s) {
       if (!last_shown || states[s].header > *last_shown || states[s].end <= *last_shown) continue;
       if (!shown_later(s) || shown_whole(states[s])) break;
-      for (size_t i = states[s].header; i < states[s].end; ++i) in_first_steps_[i] = false;
+      for (size_t i = states[s].header; i < states[s].end; ++i) in_first_steps_[i] = folded_[i] = false;
       end.completed = s;
       show(states[s], kLastStateLines, end.completed_lines);
       break;
@@ -261,10 +268,10 @@ class TraceEndMaker {
     return back;
   }
 
-  // The states of the loop not shown above, within `budget` lines: the
-  // first whole, sharing the lines with the steps after it, each later one
-  // by its step and the assignments that step changed; those past the
-  // budget counted in a line of their own.
+  // The states of the loop not shown above: the first whole, whatever
+  // `budget`, then within what it leaves each later one by its step and the
+  // assignments that step changed; those past the budget counted in a line
+  // of their own.
   void loop_states(size_t budget, std::vector<bool>& shown, std::vector<std::string>& loop) const {
     const std::vector<StateLines>& states = trace_.states;
     const size_t from = *trace_.loop_from;
@@ -272,7 +279,7 @@ class TraceEndMaker {
     size_t used = 0;
     if (!shown[from]) {
       const size_t before = loop.size();
-      show(states[from], from == last ? budget : budget / 2, loop);
+      show(states[from], states[from].end - states[from].header, loop);
       used += loop.size() - before;
       shown[from] = true;
     }
@@ -315,6 +322,7 @@ class TraceEndMaker {
   const std::vector<std::string_view>& lines_;
   const std::vector<std::string_view>& trimmed_;
   std::vector<bool>& in_first_steps_;
+  std::vector<bool>& folded_;
   const TraceStates trace_;
 };
 
@@ -505,6 +513,54 @@ std::string without_replay_steps(std::string_view output, const std::vector<std:
   return text;
 }
 
+// A line of a state's values that begins one: "/\ x = v" or "x = v".
+bool assigns(std::string_view trimmed) {
+  if (trimmed.starts_with("/\\")) trimmed = trim_white_space(trimmed.substr(2));
+  size_t end = 0;
+  while (end < trimmed.size() && tla_text::is_ident_char(trimmed[end])) ++end;
+  return end > 0 && trimmed.substr(end).starts_with(" = ");
+}
+
+// TLC prints a state that breaks an invariant from the start under its
+// violation line alone ("Error: Invariant X is violated by the initial
+// state:", then the values): the same state as "State 1: <Initial
+// predicate>" heads it in a trace, so that it is read as one.
+std::string with_first_state_headed(std::string_view output) {
+  const std::vector<std::string_view> lines = split_lines(output);
+  std::string text;
+  text.reserve(output.size() + 32);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += '\n';
+    text.append(lines[i]);
+    const std::string_view trimmed = trim_white_space(lines[i]);
+    if (tlc_violation_line(trimmed) && trimmed.ends_with("by the initial state:") && i + 1 < lines.size() &&
+        assigns(trim_white_space(lines[i + 1])))
+      text += "\nState 1: <Initial predicate>";
+  }
+  return text;
+}
+
+// The headline: TLC's line that names what it found violated, an
+// invariant first, then a property in either of TLC's wordings; else its
+// first error line.
+std::optional<std::string> headline(const std::vector<std::string_view>& trimmed) {
+  const std::string_view* violated = nullptr;
+  for (const std::string_view& line : trimmed) {
+    const std::optional<TlcViolationLine> found = tlc_violation_line(line);
+    if (!found) continue;
+    if (found->kind == "Invariant") return "invariant/property: " + std::string(line);
+    if (!violated) violated = &line;
+  }
+  if (violated) return "invariant/property: " + std::string(*violated);
+  for (const std::string_view& line : trimmed)
+    if (has_text(line, "Error:")) return "error: " + std::string(line);
+  return std::nullopt;
+}
+
+// The most units of the first steps: a state's header, or one of its
+// values.
+constexpr size_t kFirstStepUnits = 12;
+
 }  // namespace
 
 bool is_counterexample_line(std::string_view line) {
@@ -515,41 +571,54 @@ bool is_counterexample_line(std::string_view line) {
 
 std::string summarize_tlc_output(std::string_view whole, std::string_view whole_output_file,
                                  const std::vector<TlaRowVariables>& rows, const std::vector<std::string>& hidden) {
-  const std::string output = with_rows_not_made(without_replay_steps(without_tlc_coverage(whole), hidden), rows);
+  const std::string output =
+      with_rows_not_made(without_replay_steps(with_first_state_headed(without_tlc_coverage(whole)), hidden), rows);
   const std::vector<std::string_view> lines = split_lines(output);
   std::vector<std::string_view> trimmed;
   trimmed.reserve(lines.size());
   for (std::string_view line : lines) trimmed.push_back(trim_white_space(line));
   std::vector<std::string> summary;
-  auto first_with = [&](std::initializer_list<std::string_view> words) -> const std::string_view* {
-    for (const std::string_view& line : trimmed)
-      for (std::string_view word : words)
-        if (has_text(line, word)) return &line;
-    return nullptr;
-  };
-  // TLC writes a violated property "Property P is violated by the initial
-  // state" or, for a step, "Action property P is violated."
-  if (const std::string_view* line = first_with({"Invariant"}))
-    summary.push_back("invariant/property: " + std::string(*line));
-  else if ((line = first_with({"Property", "Action property"})))
-    summary.push_back("invariant/property: " + std::string(*line));
-  else if ((line = first_with({"Error:"})))
-    summary.push_back("error: " + std::string(*line));
+  if (std::optional<std::string> line = headline(trimmed)) summary.push_back(std::move(*line));
 
-  // A lasso's end line is shown once, with the loop it ends.
-  std::vector<bool> in_first_steps(lines.size(), false);
+  // The first steps, state by state: each header and each value, a value
+  // over several lines by its first, with a mark that says how many more it
+  // has (its other lines `folded`). A lasso's end line is shown once, with
+  // the loop it ends. Lines in no state are TLC's own, unless the output
+  // holds no state at all.
+  std::vector<bool> in_first_steps(lines.size(), false), folded(lines.size(), false);
+  std::vector<size_t> more_of_value(lines.size(), 0);
   size_t first_steps = 0;
-  for (size_t i = 0; i < trimmed.size() && first_steps < 12; ++i)
+  const TraceStates states = trace_states(lines, trimmed);
+  for (const StateLines& state : states.states) {
+    if (first_steps == kFirstStepUnits) break;
+    in_first_steps[state.header] = true;
+    ++first_steps;
+    for (const Assignment& value : assignments(state, trimmed)) {
+      if (first_steps == kFirstStepUnits) break;
+      ++first_steps;
+      for (size_t i = value.from; i < value.to; ++i) {
+        in_first_steps[i] = true;
+        folded[i] = i > value.from;
+      }
+      more_of_value[value.from] = value.to - value.from - 1;
+    }
+  }
+  for (size_t i = 0; i < trimmed.size() && states.states.empty() && first_steps < kFirstStepUnits; ++i)
     if (is_counterexample_line(trimmed[i]) && trace_header(trimmed[i]) != TraceHeader::Stuttering &&
         trace_header(trimmed[i]) != TraceHeader::BackTo) {
       ++first_steps;
       in_first_steps[i] = true;
     }
   if (first_steps > 0) {
-    TraceEnd end = TraceEndMaker(lines, trimmed, in_first_steps).make();
+    TraceEnd end = TraceEndMaker(lines, trimmed, in_first_steps, folded).make();
     summary.push_back("counterexample (first steps):");
-    for (size_t i = 0; i < trimmed.size(); ++i)
-      if (in_first_steps[i]) summary.push_back("  " + std::string(trimmed[i]));
+    for (size_t i = 0; i < trimmed.size(); ++i) {
+      if (!in_first_steps[i] || folded[i]) continue;
+      std::string line = "  " + std::string(trimmed[i]);
+      if (const size_t more = more_of_value[i])
+        line += fmt::format(" \u2026 ({} more line{} of this value)", more, more == 1 ? "" : "s");
+      summary.push_back(std::move(line));
+    }
     for (std::string& line : end.completed_lines) summary.push_back(std::move(line));
     if (std::optional<std::string> left_out = left_out_line(end, whole_output_file))
       summary.push_back(std::move(*left_out));

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -174,10 +175,12 @@ TEST(TraceSummary, LastState) {
   const std::string cut = "  \u2026 1 more line of State 1 left out" + whole.substr(0, whole.size() - 1);
   const std::string back = "\n  Back to state 2: <Open>\n  /\\ Doc_flag1 = 0\n  /\\ Doc_flag2 = 0";
   const auto summary_end = [](const std::string& summary) { return summary.substr(summary.find("  \u2026")); };
-  // 100 lines: the step back and its 2 changes, then the state gone back
-  // to, 48 of its 97 lines and one that counts the rest, then the step.
+  // The step back and its 2 changes, then the state gone back to whole,
+  // all its 97 lines, beyond which the step is counted.
   EXPECT_EQ(summary_end(summarize_tlc_output(lasso(96, 1), "spec/M.tlc.out")),
-            cut + loop(3) + shown(47, 96, 49) + steps(1) + back);
+            cut + loop(3) + shown(96, 96, 0) + "\n  \u2026 1 state of the loop left out" + back);
+  EXPECT_EQ(summary_end(summarize_tlc_output(lasso(40, 1), "spec/M.tlc.out")),
+            cut + loop(3) + shown(40, 40, 0) + steps(1) + back);
   // Beyond the lines, the loop's later states are counted.
   EXPECT_EQ(summary_end(summarize_tlc_output(lasso(4, 40), "spec/M.tlc.out")),
             cut + loop(42) + shown(4, 4, 0) + steps(30) + "\n  \u2026 10 states of the loop left out" + back);
@@ -410,11 +413,20 @@ TEST(TraceSummary, ReplayTraces) {
 }
 
 // The headline prefers an invariant, then a property in either of TLC's
-// wordings, then any error.
+// wordings, then any error: TLC's own lines that say what is violated, never
+// a line that only names a file or module whose name holds such a word.
 TEST(TraceSummary, Headlines) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Error: boom\nProperty P\n",
-       "invariant/property: Property P\nTLC output (tail):\n  Error: boom\n  Property P"},
+      {"Error: boom\nProperty P\n", "error: Error: boom\nTLC output (tail):\n  Error: boom\n  Property P"},
+      {"Parsing file /tmp/trovlet-tlc-run-x/Hospital_CrossInvariant_1.tla\n"
+       "Semantic processing of module Hospital_CrossInvariant_1\n"
+       "Error: Invariant CrossInvariant_1 is violated.\n",
+       "invariant/property: Error: Invariant CrossInvariant_1 is violated.\nTLC output (tail):\n"
+       "  Parsing file /tmp/trovlet-tlc-run-x/Hospital_CrossInvariant_1.tla\n"
+       "  Semantic processing of module Hospital_CrossInvariant_1\n  Error: Invariant CrossInvariant_1 is violated."},
+      {"Parsing file /tmp/trovlet-tlc-run-x/Shop_Property_0.tla\nError: Temporal properties were violated.\n",
+       "error: Error: Temporal properties were violated.\nTLC output (tail):\n"
+       "  Parsing file /tmp/trovlet-tlc-run-x/Shop_Property_0.tla\n  Error: Temporal properties were violated."},
       {"Error: boom", "error: Error: boom\nTLC output (tail):\n  Error: boom"},
       {"Error: Property P is violated by the initial state:\nError: Invariant I is violated.",
        "invariant/property: Error: Invariant I is violated.\nTLC output (tail):\n"
@@ -432,6 +444,56 @@ TEST(TraceSummary, Headlines) {
        "  Error: Evaluating action property AfterAssert_Edit_0 failed."},
   };
   for (auto [output, expected] : cases) EXPECT_EQ(summarize_tlc_output(output), expected) << output;
+}
+
+// The first steps show every value of each state they reach, however TLC
+// printed the state: a state that breaks an invariant from the start,
+// which TLC prints under its violation line alone, as State 1; a module of
+// one variable, whose states hold one line without a conjunction; and a
+// value over several lines by its first, marked with how many more it has.
+TEST(TraceSummary, FirstSteps) {
+  const std::string initial_tail =
+      "\n\"trovlet: the actions that took a step\"\n{}\n\"trovlet: end of the actions that took a step\"\n"
+      "Finished in 01s at (2026-12-18 07:31:53)\n";
+  const std::string waiting = "/\\ Ships_waiting = ( <<1, 1>> :> FALSE @@\n  <<1, 2>> :> FALSE @@\n"
+                              "  <<2, 1>> :> FALSE @@\n  <<2, 2>> :> TRUE )\n";
+  std::string long_trace = "Error: Invariant Inv is violated.\nError: The behavior up to this point is:\n"
+                           "State 1: <Initial predicate>\n/\\ Order_made = <<FALSE, FALSE>>\n" +
+                           waiting + "\n";
+  for (int i = 2; i <= 8; ++i) long_trace += fmt::format("State {}: <Step>\n/\\ Order_made = <<TRUE, FALSE>>\n", i) + waiting + "\n";
+  // Each case: what it shows, TLC's output, the summary.
+  const std::tuple<const char*, std::string, std::string> cases[] = {
+      {"a first state that breaks an invariant, of one variable",
+       "Computing initial states...\nError: Invariant Forbidden_Ticket_0 is violated by the initial state:\n"
+       "Ticket_urgent = FALSE\n" + initial_tail,
+       "invariant/property: Error: Invariant Forbidden_Ticket_0 is violated by the initial state:\n"
+       "counterexample (first steps):\n  State 1: <Initial predicate>\n  Ticket_urgent = FALSE"},
+      {"a first state that breaks an invariant, of several variables",
+       "Error: Invariant Forbidden_Ticket_0 is violated by the initial state:\n/\\ Ticket_urgent = FALSE\n"
+       "/\\ Ticket_seen = FALSE\n" + initial_tail,
+       "invariant/property: Error: Invariant Forbidden_Ticket_0 is violated by the initial state:\n"
+       "counterexample (first steps):\n  State 1: <Initial predicate>\n  /\\ Ticket_urgent = FALSE\n"
+       "  /\\ Ticket_seen = FALSE"},
+      {"a module of one variable",
+       "Error: Invariant Inv is violated.\nError: The behavior up to this point is:\nState 1: <Initial predicate>\n"
+       "Doc_flag = 0\n\nState 2: <Open>\nDoc_flag = 1\n\n",
+       "invariant/property: Error: Invariant Inv is violated.\ncounterexample (first steps):\n"
+       "  State 1: <Initial predicate>\n  Doc_flag = 0\n  State 2: <Open>\n  Doc_flag = 1"},
+      {"a value over several lines, marked where cut, whole in the last state", long_trace,
+       "invariant/property: Error: Invariant Inv is violated.\ncounterexample (first steps):\n"
+       "  State 1: <Initial predicate>\n  /\\ Order_made = <<FALSE, FALSE>>\n"
+       "  /\\ Ships_waiting = ( <<1, 1>> :> FALSE @@ \u2026 (3 more lines of this value)\n"
+       "  State 2: <Step>\n  /\\ Order_made = <<TRUE, FALSE>>\n"
+       "  /\\ Ships_waiting = ( <<1, 1>> :> FALSE @@ \u2026 (3 more lines of this value)\n"
+       "  State 3: <Step>\n  /\\ Order_made = <<TRUE, FALSE>>\n"
+       "  /\\ Ships_waiting = ( <<1, 1>> :> FALSE @@ \u2026 (3 more lines of this value)\n"
+       "  State 4: <Step>\n  /\\ Order_made = <<TRUE, FALSE>>\n"
+       "  /\\ Ships_waiting = ( <<1, 1>> :> FALSE @@ \u2026 (3 more lines of this value)\n"
+       "  \u2026 3 states left out\ncounterexample (last state):\n  State 8: <Step>\n"
+       "  /\\ Order_made = <<TRUE, FALSE>>\n  /\\ Ships_waiting = ( <<1, 1>> :> FALSE @@\n"
+       "    <<1, 2>> :> FALSE @@\n    <<2, 1>> :> FALSE @@\n    <<2, 2>> :> TRUE )"},
+  };
+  for (const auto& [name, output, expected] : cases) EXPECT_EQ(summarize_tlc_output(output), expected) << name;
 }
 
 // A row's columns are shown only while the row is made: a one-row entity's

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "support/path_name.h"
 #include "support/terminal_text.h"
+#include "verify/report/never_run.h"
 #include "verify/report/rule_text.h"
 
 namespace trovlet {
@@ -113,17 +115,51 @@ std::string outcome_line(const VerifyReport& report, const RuleVerdict& rule) {
   return text;
 }
 
+// The use cases that never ran in the TLC run that decided each rule that
+// holds, read once per TLC run: none where what ran there is not known.
+class NeverRanBeside {
+ public:
+  explicit NeverRanBeside(const VerifyReport& report) : report_(report) {}
+
+  // "; usecase Discharge never ran in its run, ...", or nothing.
+  std::string clause(const RuleVerdict& rule) {
+    const RunRecord& record = report_.records->runs[rule.run];
+    const CheckVerdict& verdict = record.checks[rule.check];
+    if (verdict.outcome != CheckOutcome::Holds || verdict.decided_by >= record.tlc_runs.size()) return "";
+    const auto key = std::pair(rule.run, verdict.decided_by);
+    auto found = read_.find(key);
+    if (found == read_.end())
+      found = read_.emplace(key, usecases_never_run_in(report_.exported.runs[rule.run],
+                                                       record.tlc_runs[verdict.decided_by]))
+                  .first;
+    if (!found->second || found->second->empty()) return "";
+    const std::vector<std::string>& names = *found->second;
+    const auto listed = [&](std::string_view last_joint) {
+      if (names.size() == 1) return terminal_text(names.front());
+      return terminal_text(fmt::format("{}{}{}", fmt::join(names.begin(), names.end() - 1, ", "), last_joint,
+                                       names.back()));
+    };
+    return fmt::format("; usecase{} {} never ran in its run: it was checked against no run of {}",
+                       names.size() == 1 ? "" : "s", listed(" and "), listed(" or "));
+  }
+
+ private:
+  const VerifyReport& report_;
+  std::map<std::pair<size_t, size_t>, std::optional<std::vector<std::string>>> read_;
+};
+
 // The verdict, and of an after-assertion what it asks nothing of and why:
 // no failure, but no check of it either.
-std::string verdict_line(const VerifyReport& report, const RuleVerdict& rule) {
+std::string verdict_line(const VerifyReport& report, const RuleVerdict& rule, NeverRanBeside& never_ran) {
   if (rule.asking_nothing)
     return fmt::format(
         "asks nothing: {}: {}",
         rule_text(report.model, report.sources, TlaCheckName{rule.asking_nothing->text, {}, rule.asking_nothing->rule}),
         terminal_text(rule.asking_nothing->why));
   const TlaCheckName& check = report.exported.runs[rule.run].checks[rule.check];
-  const std::string line = outcome_line(report, rule);
-  return check.asks_nothing_of.empty() ? line : line + "; " + terminal_text(check.asks_nothing_of);
+  std::string line = outcome_line(report, rule);
+  if (!check.asks_nothing_of.empty()) line += "; " + terminal_text(check.asks_nothing_of);
+  return line + never_ran.clause(rule);
 }
 
 }  // namespace
@@ -146,7 +182,8 @@ std::string verdict_lines(const VerifyReport& report) {
   const std::vector<RuleVerdict> rules = rule_verdicts(report);
   if (rules.empty()) return "";
   std::string text = "verdict per rule:\n";
-  for (const RuleVerdict& rule : rules) text += "  " + verdict_line(report, rule) + "\n";
+  NeverRanBeside never_ran(report);
+  for (const RuleVerdict& rule : rules) text += "  " + verdict_line(report, rule, never_ran) + "\n";
   return text;
 }
 

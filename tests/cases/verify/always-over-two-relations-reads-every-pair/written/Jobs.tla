@@ -4,7 +4,7 @@
 \* --- export warnings ---
 \* WARNING: usecase Start moves Crane and Job in one run; where no row of Crane or Job can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (Start_partly), and weak fairness never forces such a run
 \* WARNING: usecase Finish moves Crane and Job in one run; where no row of Crane or Job can take its transitions, the model leaves open whether it runs: the module lets it run and change the rest (Finish_partly), and weak fairness never forces such a run
-\* WARNING: property NoIdleBeside reads rows of Crane and Job over every pair of them: several relations join Crane and Job, `relate(Job, Crane, 1:1)` and `relate(Crane, Job, N:1)`, and the property does not say which
+\* WARNING: property NoIdleBeside always(not (Job.status == running and Crane.status == idle)) reads rows of Crane and Job over every pair of them: several relations join Crane and Job, `relate(Job, Crane, 1:1)` and `relate(Crane, Job, N:1)`, and the property does not say which
 
 \* Left out: what no rule or property reads, directly or through a step: Job_partner
 

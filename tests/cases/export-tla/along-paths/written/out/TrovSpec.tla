@@ -4,8 +4,8 @@
 \* --- export warnings ---
 \* WARNING: relate(Delivery, Order, 1:1) is not optional, but a 1:1 adds no column: rows of Delivery and Order that one run makes are partners, and a row made alone takes a made row of the other side that has no partner, or none where there is no such row, so `has`, `none` and `.along(...)` over the relation may find a row with no partner
 \* WARNING: usecase PickUp makes a row of Delivery in a run that changes more; where every row of Delivery the module holds is made, it runs all the same (PickUp_Delivery_full) and makes a row the module does not hold: no row of Delivery beyond the two it holds is checked
-\* WARNING: .along(Order, Region): no relate N:1/1:N link; quantifying over instance product
-\* WARNING: .along(Region, Courier) of CrossForbidden_1: several relations join Region and Courier, `relate(Courier, Region, N:1)` and `relate(Region, Courier, 1:1)`, and the path does not say which (a path through an entity that one relation joins to each would); quantifying over instance product
+\* WARNING: forbidden(Courier, Order, Courier.status == idle, Order.status == lost).along(Courier, Delivery, Order, Region): .along(Order, Region): no relate N:1/1:N link; quantifying over instance product: no relation joins Order and Region, so the path does not say which rows: the rule is asked of every pair of rows of Courier and Order, related or not   hint: relate Order and Region, or name a path through an entity that one relation joins to each
+\* WARNING: forbidden(Region, Order, Order.status == lost).along(Region, Courier, Delivery, Order): .along(Region, Courier): several relations join Region and Courier, `relate(Courier, Region, N:1)` and `relate(Region, Courier, 1:1).optional()`, and the path does not say which: the rule is asked of every pair of rows of Order and Region, related or not   hint: name a path from Region to Courier through an entity that one relation joins to each
 \* NOTE: usecase PickUp ties the rows it works on: the row of Delivery it makes belongs to the row of Courier it moves and is the partner of the row of Order it moves (of none where another row of Delivery already is)
 
 EXTENDS Integers
