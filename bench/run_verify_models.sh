@@ -40,6 +40,17 @@
 # 38 (its looser module's counterexample, 25 states, is no run of the
 # model); port_broken 29 to its first counterexample (a running job whose
 # vessel is not being worked), 72 with --all-rules (five rules broken).
+# With the rows of each entity held in two alike (symmetric modules; the
+# same Release build, before with TROVLET_SYMMETRY_ABOVE=999999999999,
+# --all-rules, WHOLE=0, CORES=0,1, under a load of 16 to 28; seconds,
+# before -> after, three pairs): port 100 -> 125, 354 -> 174, 150 -> 85,
+# OK each time, 25 runs, 30 TLC runs; its largest run, the four-entity
+# path rule, 270,240 distinct states in 61 -> 29,318 in 21 (its symmetric
+# module; 15 of its 26 runs have one, most decided by their looser
+# modules first); every run together 363,290 -> 90,116 distinct states.
+# port_broken to its first counterexample 55 -> 37 (the same rule, its
+# largest run 3,170 distinct states either way). The load, not the
+# models, decides most of the wall time at such loads.
 # bank_dated_broken (Release builds, verify --jobs 2 under taskset on two
 # cores, TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores
 # under a load of 45 to 62; seconds, before -> after): its FeeRefunded
@@ -201,7 +212,8 @@ done
 echo
 
 # Reads a folder of verify's output (or of the whole module's TLC run) and
-# prints: the runs (a configuration each, written before TLC starts), those
+# prints: the runs (a configuration each, written before TLC starts) and,
+# after a slash, the TLC runs made on their modules and replays, those
 # without a verdict (TLC's output is kept only when verify ends, so where
 # verify was stopped, none has one), the distinct states found (all runs
 # together, and the largest run), and the seconds from $1 (epoch) to the
@@ -210,39 +222,46 @@ read_runs() {
   python3 - "$@" <<'PY'
 import glob, os, re, sys, time
 start, folder = float(sys.argv[1]), sys.argv[2]
-# A run's looser module and its replays (..._loose, ..._replay,
-# ..._replay_wide) are TLC runs of that run. It is decided by its own
-# module's run that finished, by its looser module's that finished with no
-# counterexample or with one that is a run of the model (the own module's
-# notes say so), or by a replay's that found one.
+# A run's looser and symmetric modules and their replays (..._loose,
+# ..._replay, ..._replay_wide, ..._symmetric, ..._symmetric_replay[_N]) are
+# TLC runs of that run. It is decided by its own module's run that
+# finished, by its looser module's that finished with no counterexample or
+# with one that is a run of the model (the own module's notes say so), by
+# its symmetric module's that finished with none, or by a replay's that
+# found one.
+kinds = r"_(symmetric_replay(?:_\d+)?|symmetric|loose|replay_wide|replay)"
 def run_of(path):
     stem = os.path.basename(path).split(".")[0]
-    return re.sub(r"_(loose|replay|replay_wide)$", "", stem)
+    return re.sub(kinds + "$", "", stem)
 configs = [p for p in glob.glob(os.path.join(folder, "*.cfg"))
-           if not p.endswith("/Spec.cfg") and not re.search(r"_(loose|replay|replay_wide)\.cfg$", p)]
+           if not p.endswith("/Spec.cfg") and not re.search(kinds + r"\.cfg$", p)]
 runs = len(configs) or 1
 decided = set()
 counts, found = [], []
+tlc_runs = 0
 for path in sorted(glob.glob(os.path.join(folder, "*.tlc.out")) + glob.glob(os.path.join(folder, "out"))):
     text = open(path, errors="replace").read()
+    tlc_runs += len(re.findall(r"^TLC2 Version", text, re.M))
     distinct = re.findall(r"([\d,]+) distinct states found", text)
     counts.append(int(distinct[-1].replace(",", "")) if distinct else 0)
     finished = re.search(r"Finished in .*? at \((\d+-\d+-\d+ \d+:\d+:\d+)\)", text)
     if not finished:
         continue
     violated = re.search(r"is violated|properties were violated", text) is not None
-    kind = re.search(r"_(loose|replay|replay_wide)\.tlc\.out$", path)
+    kind = re.search(kinds + r"\.tlc\.out$", path)
+    if kind and kind.group(1) == "symmetric" and violated:
+        continue
     if kind and kind.group(1) == "loose" and violated:
         own = os.path.join(folder, run_of(path) + ".tlc.out")
         notes = open(own, errors="replace").read() if os.path.exists(own) else ""
         if "did not run TLC on it: its looser module's counterexample is a run" not in notes:
             continue
-    if kind and kind.group(1).startswith("replay") and not violated:
+    if kind and "replay" in kind.group(1) and not violated:
         continue
     decided.add(run_of(path))
     if violated:
         found.append(time.mktime(time.strptime(finished.group(1), "%Y-%m-%d %H:%M:%S")) - start)
-print(runs, max(runs - len(decided), 0), sum(counts) if counts else "-", max(counts) if counts else "-",
+print("%d/%d" % (runs, tlc_runs), max(runs - len(decided), 0), sum(counts) if counts else "-", max(counts) if counts else "-",
       "%.0f" % min(found) if found else "-")
 PY
 }
