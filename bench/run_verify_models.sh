@@ -50,7 +50,15 @@
 # modules first); every run together 363,290 -> 90,116 distinct states.
 # port_broken to its first counterexample 55 -> 37 (the same rule, its
 # largest run 3,170 distinct states either way). The load, not the
-# models, decides most of the wall time at such loads.
+# models, decides most of the wall time at such loads. The other models
+# (--all-rules, load 7 to 18, before -> after): their runs with a symmetric
+# module are all decided by their looser modules, so each explores the same
+# states either way and only the noise moves: bikes 96 -> 102,
+# bikes_broken 72 -> 92, library 10 -> 10, library_broken 8 -> 8, airline
+# 15 -> 14, airline_broken 16 -> 15, hiring 15 -> 14, hiring_broken 9 -> 9,
+# bank 9 -> 11, bank_broken 25 -> 23, ticket_desk 10 -> 9,
+# ticket_desk_broken 11 -> 9, vet_practice 12 -> 14; port_broken with
+# --all-rules 95 -> 96 (52,814 -> 46,012 distinct states).
 # bank_dated_broken (Release builds, verify --jobs 2 under taskset on two
 # cores, TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores
 # under a load of 45 to 62; seconds, before -> after): its FeeRefunded
