@@ -1094,6 +1094,7 @@ class Explorer {
       moving_.push_back(moving);
     }
     tie_rows();
+    find_forgettable();
     for (size_t e = 0; e < model_.entities.size(); ++e) fresh_.push_back(new_instances(e));
     ran_.assign(model_.usecases.size(), 0);
     explore();
@@ -1135,6 +1136,7 @@ class Explorer {
     for (size_t l = 0; l < model_.links.size(); ++l) model_.entities[model_.links[l].member].member_of.push_back(l);
     std::set<size_t> related = two_rows_;
     for (const UseCase& u : model_.usecases) second_rows(u, related);
+    rows_worked_again(related);
     start_partners(related);
     beyond_flags();
     for (size_t e = 0; e < model_.entities.size(); ++e) {
@@ -1193,6 +1195,33 @@ class Explorer {
         const std::optional<size_t> through = deleted.at(*e);
         e = through ? std::optional<size_t>(model_.links[*through].owner) : std::nullopt;
       }
+    }
+  }
+
+  // A row made in a run that changes more may be made again while the first
+  // is still there; a run that works on such a row beside a row of another
+  // entity is then owed the second row too, not only the first: two rows
+  // of it, so that the second is held. Not where an eventually or leads_to
+  // is judged: there no run works on a row beyond those held, and the rows
+  // are those the sizes give.
+  void rows_worked_again(std::set<size_t>& two) const {
+    if (std::any_of(model_.rules.begin(), model_.rules.end(), [](const Rule& rule) {
+          return rule.report.kind == PlainRuleKind::Eventually || rule.report.kind == PlainRuleKind::LeadsTo;
+        }))
+      return;
+    auto beside_more = [&](const UseCase& u) {
+      size_t count = 0;
+      for (size_t e = 0; e < model_.entities.size(); ++e) count += touches(u, e) ? 1 : 0;
+      return count >= 2;
+    };
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      bool made = false, worked = false;
+      for (const UseCase& u : model_.usecases) {
+        if (!beside_more(u) || !touches(u, e)) continue;
+        made = made || u.creates.count(e);
+        worked = worked || !u.creates.count(e);
+      }
+      if (made && worked) two.insert(e);
     }
   }
 
@@ -1325,6 +1354,22 @@ class Explorer {
     return true;
   }
 
+  // The row of a has(...) or none(...) bound in `b` is related to the row
+  // it is read from, bound in `anchor`. Of an entity with itself, at either
+  // end of a relation of the entity with itself: the row it belongs to and
+  // those that belong to it are both related rows.
+  bool related_to_anchor(const State& s, const Binding& anchor, const Binding& b, const Rule& rule) const {
+    const size_t from = rule.entities[0];
+    if (rule.target != from) return related(s, b, from, rule.target);
+    bool joined = false;
+    for (size_t l = 0; l < model_.links.size(); ++l) {
+      if (model_.links[l].member != from || model_.links[l].owner != from) continue;
+      if (linked(s, l, b[from], anchor[from]) || linked(s, l, anchor[from], b[from])) return true;
+      joined = true;
+    }
+    return !joined;
+  }
+
   // No two made members of a 1:1 relation share a partner.
   bool partners_distinct(const State& s) const {
     for (size_t l = 0; l < model_.links.size(); ++l) {
@@ -1413,7 +1458,7 @@ class Explorer {
           for (int i = 0; i < model_.entities[rule.target].instances && !found; ++i) {
             if (!made(s, rule.target, i)) continue;
             b[rule.target] = i;
-            found = (rule.target == from || related(s, b, from, rule.target)) && all_hold(s, b, rule.then);
+            found = related_to_anchor(s, anchor, b, rule) && all_hold(s, b, rule.then);
           }
           return rule.has ? !found : found;
         });
@@ -2151,7 +2196,75 @@ class Explorer {
     int instance;
   };
 
-  uint32_t intern(State state, uint32_t parent, std::string step) {
+  // A row that no rule reads and no row refers to, on which no use case
+  // can work any more, is as good as gone: what the model does and what
+  // every rule asks are the same without it. Such rows are forgotten, so
+  // that a use case that makes rows for ever, each worked on and left done,
+  // needs no row beyond those held.
+  void forget_spent(State& s) const {
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      if (!forgettable_[e]) continue;
+      const Entity& entity = model_.entities[e];
+      for (int i = 0; i < entity.instances; ++i) {
+        if (!made(s, e, i)) continue;
+        const std::vector<int> block(s.begin() + static_cast<long>(base(e, i)),
+                                     s.begin() + static_cast<long>(base(e, i) + entity.width));
+        bool spent = true;
+        for (size_t k = 0; k < model_.usecases.size() && spent; ++k) {
+          if (!works_on_[k][e]) continue;
+          const std::vector<Way> ways = fire_transitions(model_.usecases[k], e, block);
+          spent = std::none_of(ways.begin(), ways.end(), [](const Way& way) { return way.fired; });
+        }
+        if (spent) std::fill(s.begin() + static_cast<long>(base(e, i)),
+                             s.begin() + static_cast<long>(base(e, i) + entity.width), 0);
+      }
+    }
+  }
+
+  // The entities whose spent rows are forgotten: made by use cases, read by
+  // no rule, members only of N:1 relations (no row refers to theirs, and
+  // none holds a partner others could take), and worked on only by use
+  // cases that move them by transitions without deleting them, which work
+  // on a row only where one of their transitions can move it.
+  void find_forgettable() {
+    std::vector<char> read(model_.entities.size(), 0);
+    auto term = [&](const Term& t) {
+      if (t.kind == Term::Kind::Column) read[t.entity] = 1;
+    };
+    auto atoms = [&](const std::vector<Atom>& list) {
+      for (const Atom& atom : list) {
+        term(atom.left);
+        term(atom.right);
+      }
+    };
+    for (const Rule& rule : model_.rules) {
+      for (size_t e : rule.entities) read[e] = 1;
+      for (size_t e : rule.along) read[e] = 1;
+      if (rule.report.kind == PlainRuleKind::Quantifier) read[rule.target] = 1;
+      atoms(rule.when);
+      atoms(rule.then);
+      for (const Formula* formula : {&rule.first, &rule.second})
+        for (const Formula::Node& node : formula->nodes)
+          if (node.kind == Formula::Kind::Atom) atoms({node.atom});
+    }
+    forgettable_.assign(model_.entities.size(), 0);
+    for (size_t e = 0; e < model_.entities.size(); ++e) {
+      if (!model_.entities[e].created || read[e]) continue;
+      const bool referred = std::any_of(model_.links.begin(), model_.links.end(), [&](const Link& link) {
+        return link.owner == e || (link.member == e && (link.many || link.one_to_one));
+      });
+      bool worked_so = true;
+      for (size_t k = 0; k < model_.usecases.size(); ++k)
+        if (works_on_[k][e]) worked_so = worked_so && moves(model_.usecases[k], e) && !model_.usecases[k].deletes.count(e);
+      forgettable_[e] = !referred && worked_so;
+    }
+  }
+
+  // `step` says how the state was reached: asked only of a new state, since
+  // most steps lead to one already seen and the words cost more than the
+  // step itself.
+  uint32_t intern(State state, uint32_t parent, const std::function<std::string()>& step) {
+    forget_spent(state);
     auto [it, inserted] = ids_.try_emplace(std::move(state), static_cast<uint32_t>(states_.size()));
     if (!inserted) return it->second;
     if (states_.size() >= limits_.max_states) {
@@ -2160,7 +2273,7 @@ class Explorer {
       return UINT32_MAX;
     }
     states_.push_back(&it->first);
-    parents_.push_back({parent, std::move(step)});
+    parents_.push_back({parent, step()});
     if (keep_edges_) edges_.emplace_back();
     queue_.push_back(it->second);
     return it->second;
@@ -2457,7 +2570,7 @@ class Explorer {
     }
     for (State& s : states) {
       if (!partners_distinct(s)) continue;
-      const uint32_t id = intern(std::move(s), UINT32_MAX, "start");
+      const uint32_t id = intern(std::move(s), UINT32_MAX, [] { return std::string("start"); });
       if (id != UINT32_MAX) initial_.push_back(id);
     }
   }
@@ -2466,8 +2579,9 @@ class Explorer {
     const State s = *states_[id];
     // `renews`: the run deletes a row and makes another in its slot.
     // `on`: whose step it is, and on which rows (see `rows_worked_on`).
-    auto add = [&](State next, std::string step, uint32_t on, bool partly = false, bool renews = false) {
-      const uint32_t to = intern(std::move(next), id, std::move(step));
+    auto add = [&](State next, const std::function<std::string()>& step, uint32_t on, bool partly = false,
+                   bool renews = false) {
+      const uint32_t to = intern(std::move(next), id, step);
       if (!keep_edges_ || to == UINT32_MAX) return to;
       // A step that changes nothing is no step: see below. A new row in
       // the slot of the one deleted is a change, also where the new row
@@ -2478,7 +2592,7 @@ class Explorer {
     if (model_.uses_now && s[0] < kLastDay) {
       State next = s;
       ++next[0];
-      add(std::move(next), "time passes", clock_);
+      add(std::move(next), [] { return std::string("time passes"); }, clock_);
     }
     for (size_t k = 0; k < model_.usecases.size(); ++k) {
       const UseCase& u = model_.usecases[k];
@@ -2507,16 +2621,22 @@ class Explorer {
             return;
           if (!tied_before(k, s, chosen, choices)) return;
           State next = s;
-          std::vector<std::string> where;
           bool partly = false;
           for (const Part& part : chosen) {
             partly = partly || part.partly;
-            if (part.made && part.instance < 0)
-              where.push_back(fmt::format("a {} beyond those held", model_.entities[part.entity].name));
             if (part.instance < 0) continue;
             std::copy(part.block.begin(), part.block.end(), next.begin() + static_cast<long>(base(part.entity, part.instance)));
-            where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
           }
+          const auto step = [&] {
+            std::vector<std::string> where;
+            for (const Part& part : chosen) {
+              if (part.made && part.instance < 0)
+                where.push_back(fmt::format("a {} beyond those held", model_.entities[part.entity].name));
+              if (part.instance >= 0)
+                where.push_back(fmt::format("{}#{}", model_.entities[part.entity].name, part.instance + 1));
+            }
+            return fmt::format("{} on {}", u.name, fmt::join(where, ", "));
+          };
           if (!settle_relations(next, chosen)) return;
           const uint32_t on = keep_edges_ ? rows_worked_on(k, chosen) : 0;
           std::vector<State> ways;
@@ -2530,7 +2650,7 @@ class Explorer {
             const bool renews = std::any_of(chosen.begin(), chosen.end(),
                                             [](const Part& part) { return part.made && part.deleted; });
             const uint32_t to =
-                add(std::move(taken), fmt::format("{} on {}", u.name, fmt::join(where, ", ")), on, partly, renews);
+                add(std::move(taken), step, on, partly, renews);
             // A row deleted and made anew in its slot is another row, also
             // where the new one looks as the old one did.
             if (keep_edges_ && to != UINT32_MAX)
@@ -2802,6 +2922,7 @@ class Explorer {
   std::vector<std::vector<char>> touched_;                // by use case and entity
   std::vector<char> moving_;                              // by use case: its events have transitions
   std::vector<std::vector<char>> works_on_;               // by use case and entity: see `works_on`
+  std::vector<char> forgettable_;                         // by entity: see `find_forgettable`
   std::vector<std::vector<size_t>> fair_;                 // by use case: the entities it works on rows of
   std::vector<std::vector<size_t>> ties_;                 // by use case: the links that may tie its rows
   std::vector<uint32_t> taker_base_;                      // by use case: its first taker

@@ -110,7 +110,9 @@
 //   relation to none, so its cascade deletes no row; a has(...), a
 //   none(...) and an .along(...) read the relation that joins their two
 //   entities, the first declared where several do (the model does not say
-//   which);
+//   which); a has(...) or none(...) of an entity with itself reads the rows
+//   at either end of that relation, the row a row belongs to and those that
+//   belong to it;
 // - a column starts at its default, in a row made and in one there from the
 //   start alike, whatever its lifecycle; without one a Bool is false, a
 //   nullable column null, an Enum at its lifecycle's first state (else its

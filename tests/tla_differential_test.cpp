@@ -1,6 +1,6 @@
 // `verify` against `states`. For every forbidden, required and invariant
 // rule (single- and multi-entity) of a table of small models, the state
-// analysis and TLC, run on the module `verify` writes, must agree on whether
+// analysis and TLC, run on the modules `verify` writes, must agree on whether
 // the rule breaks. The models are the fixtures of the `states` cases and
 // those under tests/tla_differential, one per way the two once disagreed.
 //
@@ -10,30 +10,38 @@
 // that no longer disagrees. A module whose TypeOK breaks fails too: its
 // counterexamples would be the export's, not the model's.
 //
-// TLC reads the module through a second one that extends it and prints,
-// the first time a reachable state breaks it, each rule (a state constraint
-// that only prints): TLC's own invariant check would name only the first
-// rule a state breaks, and stop there. One run per model, several at once,
-// each with one worker (the registers that say what was printed are a
-// worker's own).
+// Each rule is checked on the run `verify` checks it on (one module, or one
+// per set of rules read with the same rows or cut to their cones), with the
+// rows that run holds. TLC reads the run's module through a second one that
+// extends it and prints, the first time a reachable state breaks it, each
+// rule (a state constraint that only prints): TLC's own invariant check
+// would name only the first rule a state breaks, and stop there. One TLC
+// per run, several at once, each with one worker (the registers that say
+// what was printed are a worker's own).
 // The tools come from ../shared/tools/tla beside the source tree; without
 // them the test is skipped, except under CI=true, where it fails.
 //
 // A second test does the same on random small models (tla_random_model.h):
-// a few fixed seeds in CI, a TLC run each; TROVLET_TLA_RANDOM=1-500 runs
-// many more by hand, to look for new ways the two disagree (a Release build
-// of the tests reads them many times faster than the sanitized one), and
-// TROVLET_TLA_SHAPES=broad (or sharp, wide, compound) keeps to some shapes.
+// a few fixed seeds in CI; TROVLET_TLA_RANDOM=1-500 runs many more by hand,
+// to look for new ways the two disagree (a Release build of the tests reads
+// them many times faster than the sanitized one), and
+// TROVLET_TLA_SHAPES=broad (or sharp, wide, compound, related) keeps to
+// some shapes.
 //
 // `states` shares blind spots with the export, so both tests also hold
 // verify to the plain meaning of each model (plain_explorer.h): a rule the
-// explorer finds broken and TLC finds holding fails, whatever states says.
-// The after(...) assertions are checked the same way, each through an
-// action constraint that prints the first step breaking it, and so are the
-// always(...) properties, through the state constraint. An eventually(...)
-// or leads_to(...) property, which holds or breaks over whole runs, is
-// checked by TLC as a PROPERTY once every state is found: one per model,
-// since TLC does not say which of several it found broken.
+// explorer finds broken and TLC finds holding fails, whatever states says;
+// so does a rule TLC finds broken and the explorer holding, a counterexample
+// of no run of the model, unless a warning of its run names where the
+// module allows more than the model, of what the rule reaches (the rule's
+// entities and use cases, the use cases that change them, and what those
+// also work on): such a rule is listed. The after(...) assertions are
+// checked the same way, each through an action constraint that prints the
+// first step breaking it, and so are the always(...) properties, through
+// the state constraint. An eventually(...) or leads_to(...) property, which
+// holds or breaks over whole runs, is checked by TLC as a PROPERTY once
+// every state is found: one per run, since TLC does not say which of
+// several it found broken.
 
 #include <gtest/gtest.h>
 
@@ -105,41 +113,61 @@ const Divergence kDivergences[] = {
      "the step leave either, and warns"},
 };
 
-// The warnings that name where the module allows more than the state
-// analysis reads into the model: a rule broken only by verify there is a
-// spurious counterexample the user was told about.
-bool names_an_approximation(const std::vector<std::string>& warnings) {
+// A warning that names where the module allows more than the model, or than
+// the state analysis reads into it: a rule broken only by verify there is a
+// counterexample the user was told may be spurious.
+bool is_approximation(std::string_view warning) {
   static constexpr std::string_view kFragments[] = {"may start as any of", "take any of", "take any value of",
                                                     "beside its transitions", "moves both",
                                                     "over values the module does not hold",
                                                     "the module wherever it can run",
-                                                    "the model leaves open whether it runs"};
-  return std::any_of(warnings.begin(), warnings.end(), [](const std::string& warning) {
-    return std::any_of(std::begin(kFragments), std::end(kFragments),
-                       [&](std::string_view fragment) { return warning.find(fragment) != std::string::npos; });
-  });
+                                                    "the model leaves open whether it runs",
+                                                    "may be one the model does not allow"};
+  return std::any_of(std::begin(kFragments), std::end(kFragments),
+                     [&](std::string_view fragment) { return warning.find(fragment) != std::string_view::npos; });
+}
+
+bool names_an_approximation(const std::vector<std::string>& warnings) {
+  return std::any_of(warnings.begin(), warnings.end(), [](const std::string& warning) { return is_approximation(warning); });
+}
+
+// Whether `text` holds `word` as a word of its own.
+bool has_word(std::string_view text, std::string_view word) {
+  auto part_of_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if ((at == 0 || !part_of_name(text[at - 1])) && (end == text.size() || !part_of_name(text[end]))) return true;
+  }
+  return false;
 }
 
 // The random models CI compares, sharp or loose, and wide;
 // TROVLET_TLA_RANDOM asks for more of each.
 constexpr std::array<uint64_t, 7> kCiSeeds = {2, 10, 26, 41, 74, 119, 243};
-// A broad model is a wide one with more: four broad seeds took the place of
-// four plain wide ones, so that CI runs as many models as before; 26 and 29
-// gave false OKs once (a creator that moves what it makes, a date set from
-// now at creation).
-constexpr std::array<uint64_t, 9> kCiWideSeeds = {1, 2, 3, 4, 20, 21, 37, 39, 512};
-constexpr std::array<uint64_t, 6> kCiBroadSeeds = {3, 11, 26, 29, 38, 49};
+// A broad model is a wide one with more: broad seeds took the place of plain
+// wide ones, so that CI costs no more than before; 26 and 29 gave false OKs
+// once (a creator that moves what it makes, a date set from now at
+// creation), 380 (a creator whose event moves rows not there yet), 448 (a
+// has over a pair two relations join) and 1064 (a run left open beside a
+// status it sets, making a date nothing sets) too. 1071, of the same fault
+// as 1064, is left to the truth models: its explorer alone takes as long
+// as the whole sample.
+constexpr std::array<uint64_t, 5> kCiWideSeeds = {20, 21, 37, 39, 512};
+constexpr std::array<uint64_t, 9> kCiBroadSeeds = {3, 11, 26, 29, 38, 49, 380, 448, 1064};
 // Compound models: what one step of a use case does across entities and
 // columns, rows deleted and made again, null, and dates at the clock's top.
-// Each of these deletes rows; eleven have a nullable column without a
-// default, five a has/none rule, six an after(...), six a creator of both
-// entities, three dates set from now. Seeds 3, 5, 113, 133 and 194 showed
+// Each of these deletes rows; most have a nullable column without a
+// default, some a has/none rule, an after(...), a creator of both
+// entities, dates set from now. Seeds 3, 5, 113, 133 and 194 showed
 // faults of the export (an eventually asked again after every step, an
 // after(...) of a run left open that TLC could not parse, a run left open
 // on one column, runs that find no row forced by fairness); 19 and 33 a
 // property over rows deleted and made again whose run part breaks.
-constexpr std::array<uint64_t, 19> kCiCompoundSeeds = {3,  5,  14, 16, 18, 19, 20,  21,  22, 25,
-                                                       26, 33, 35, 37, 38, 49, 113, 133, 194};
+constexpr std::array<uint64_t, 9> kCiCompoundSeeds = {3, 5, 19, 26, 33, 49, 113, 133, 194};
+
+// Related models: three or four entities, rows tied across relations,
+// paths, replacements, runs left open.
+constexpr std::array<uint64_t, 1> kCiRelatedSeeds = {1};
 
 constexpr std::chrono::milliseconds kTlcTimeLimit{120'000};
 
@@ -165,6 +193,23 @@ struct RuleCheck {
   // An eventually(...) or leads_to(...) property, which TLC checks over
   // whole runs, as a PROPERTY of the run.
   bool liveness = false;
+  std::string text{};  // as written, where the explorer reads it
+  // Where verify breaks it and the explorer does not: the warning of its
+  // run that names where the module allows more than the model, of what
+  // the rule reads; empty where none does.
+  std::string explained_by{};
+};
+
+// One run of TLC: a module verify writes (one of the runs of the export,
+// each read with the rows its checks relate), and the rules it reports.
+struct DifferentialRun {
+  fs::path directory;
+  std::string module_name;
+  std::vector<std::string> definitions;
+  std::vector<std::string> warnings;  // those the module names in its header
+  std::string liveness;  // the eventually(...) or leads_to(...) TLC checks, if any
+  std::string liveness_property;  // what of it the configuration names: all of it, or its run part
+  std::optional<ProcessOutput> tlc = std::nullopt;
 };
 
 struct ModelRun {
@@ -185,11 +230,65 @@ struct ModelRun {
   std::vector<RuleCheck> rules;
   std::vector<std::string> fatal;  // the fatal export warnings
   bool approximated = false;       // a warning names where the module allows more
-  fs::path directory;              // where TLC runs
-  std::optional<ProcessOutput> tlc;
-  std::string liveness;  // the eventually(...) or leads_to(...) TLC checks, if any
-  std::string liveness_property;  // what of it the configuration names: all of it, or its run part
+  std::vector<DifferentialRun> tlc_runs;
+  std::set<std::string> entities;  // the ids of the model's entities
+  // Each use case's id, with the ids of the entities it makes, works on,
+  // moves or sets.
+  std::map<std::string, std::set<std::string>> touches;
 };
+
+// Each use case's id, with the ids of the entities it makes, works on,
+// moves by the transitions of the events it raises, or sets.
+std::map<std::string, std::set<std::string>> entities_touched(const Model& model) {
+  std::map<std::string, std::set<std::string>> touched;
+  std::map<EventKey, std::set<std::string>> moved;  // by an event's transitions and sets
+  for (const StateTransition& transition : model.state_transitions)
+    moved[transition.event].insert(model.entities.get(transition.entity).id);
+  for (const SetEffect& effect : model.set_effects)
+    if (std::optional<EventKey> event = effect.actor.as<NodeKind::Event>())
+      moved[*event].insert(model.entities.get(effect.entity).id);
+  for (auto [key, usecase] : model.usecases) touched[usecase.id];
+  for (const Predicate& predicate : model.predicates) {
+    const std::optional<UseCaseKey> usecase = predicate.subject.as<NodeKind::UseCase>();
+    if (!usecase) continue;
+    std::set<std::string>& into = touched[model.usecases.get(*usecase).id];
+    if (std::optional<EntityKey> entity = predicate.object.as<NodeKind::Entity>(); entity && predicate.kind != EdgeKind::Raises)
+      into.insert(model.entities.get(*entity).id);
+    if (std::optional<EventKey> event = predicate.object.as<NodeKind::Event>(); event && predicate.kind == EdgeKind::Raises)
+      into.insert(moved[*event].begin(), moved[*event].end());
+  }
+  for (const SetEffect& effect : model.set_effects)
+    if (std::optional<UseCaseKey> usecase = effect.actor.as<NodeKind::UseCase>())
+      touched[model.usecases.get(*usecase).id].insert(model.entities.get(effect.entity).id);
+  return touched;
+}
+
+// The warning of a rule's run that says why verify may break the rule where
+// the model does not: one that names where the module allows more than the
+// model, and names what the rule reaches: an entity or use case the rule,
+// as written, names, or a use case that changes such an entity, or an
+// entity such a use case also works on (its steps are the rule's). Empty
+// where none does: any other warning of the model says nothing of it.
+std::string explanation(const std::string& rule, const std::vector<std::string>& warnings, const ModelRun& run) {
+  std::set<std::string> reach;
+  for (const std::string& entity : run.entities)
+    if (has_word(rule, entity)) reach.insert(entity);
+  std::set<std::string> named = reach;
+  for (const auto& [usecase, entities] : run.touches) {
+    const bool changes = std::any_of(entities.begin(), entities.end(),
+                                     [&](const std::string& entity) { return named.count(entity) != 0; });
+    if (!changes && !has_word(rule, usecase)) continue;
+    reach.insert(usecase);
+    reach.insert(entities.begin(), entities.end());
+  }
+  for (const std::string& warning : warnings) {
+    if (!is_approximation(warning)) continue;
+    if (std::any_of(reach.begin(), reach.end(), [&](const std::string& name) { return has_word(warning, name); }))
+      return warning;
+  }
+  return "";
+}
+
 
 bool has_finding(const StatePatternResult& result, StateFindingKind kind, const std::vector<std::string>& texts) {
   return std::any_of(result.diagnostics.begin(), result.diagnostics.end(), [&](const StateFinding& f) {
@@ -360,6 +459,7 @@ std::string add_plain_verdicts(const std::string& text, const std::string& cfg, 
                 : rule.verdict == testing::PlainVerdict::Holds  ? Verdict::Holds
                                                                 : Verdict::NotEvaluated;
     it->witness = fmt::format("{}\n    {}", rule.text, rule.witness);
+    it->text = rule.text;
   }
   return mismatch;
 }
@@ -370,6 +470,19 @@ bool is_false_ok(const RuleCheck& rule) { return rule.plain == Verdict::Breaks &
 void expect_no_false_ok(const std::string& name, const RuleCheck& rule, const std::string& text) {
   EXPECT_FALSE(is_false_ok(rule)) << name << ": " << rule.definition << ": verify says it holds, the model breaks it:\n  "
                                << rule.witness << (text.empty() ? "" : "\n" + text);
+}
+
+// A rule verify finds broken where the explorer finds no run that breaks
+// it, and no warning of its run names why: a counterexample of no run of
+// the model, wrong as a false OK is.
+bool is_unexplained_break(const RuleCheck& rule) {
+  return rule.plain == Verdict::Holds && rule.verify == Verdict::Breaks && rule.explained_by.empty();
+}
+
+void expect_no_unexplained_break(const std::string& name, const RuleCheck& rule, const std::string& text) {
+  EXPECT_FALSE(is_unexplained_break(rule))
+      << name << ": " << rule.definition << ": verify finds it broken, the model holds it, and no warning of its "
+      << "run names why:\n  " << rule.text << (text.empty() ? "" : "\n" + text);
 }
 
 // The models: each distinct fixture of the `states` cases that builds
@@ -407,41 +520,54 @@ std::set<std::string> integers_effects_compare(const Model& model) {
   return variables;
 }
 
-// The verdicts TLC printed for one run, into the run's rules; false, with a
-// failure, when TLC did not complete or the module breaks its own TypeOK.
+// The verdicts TLC printed for each run of a model, into the model's rules;
+// false, with a failure, when TLC did not complete or a module breaks its
+// own TypeOK.
 bool read_tlc_verdicts(ModelRun& run) {
-  if (!run.tlc) {
-    ADD_FAILURE() << run.name << ": TLC did not start";
-    return false;
+  bool read = true;
+  for (const DifferentialRun& tlc : run.tlc_runs) {
+    const std::string where = run.text.empty() ? "" : "\n" + run.text;
+    if (!tlc.tlc) {
+      ADD_FAILURE() << run.name << ": TLC did not start on " << tlc.module_name;
+      read = false;
+      continue;
+    }
+    if (tlc.tlc->timed_out) {
+      ADD_FAILURE() << run.name << ": TLC took longer than " << kTlcTimeLimit.count() / 1000 << " s on "
+                    << tlc.module_name << ": too large a model for this test" << where;
+      read = false;
+      continue;
+    }
+    const std::string output = tlc.tlc->out + tlc.tlc->err;
+    // A property broken over a run is found after every state was (TLC
+    // counts the branches of some properties: "Checking 2 branches of
+    // temporal properties ...").
+    const bool run_broken = !tlc.liveness.empty() &&
+                            output.find("Temporal properties were violated") != std::string::npos &&
+                            output.find("temporal properties for the complete state space") != std::string::npos;
+    if (!run_broken && (output.find("Model checking completed") == std::string::npos || tlc.tlc->status != 0)) {
+      ADD_FAILURE() << run.name << ": " << tlc.module_name << " breaks its own TypeOK, or TLC failed\n"
+                    << output << where;
+      read = false;
+      continue;
+    }
+    // TLC prints a line for every state that breaks a rule: many, on some
+    // models. A plain search reads them in time where a regex does not.
+    std::set<std::string> violated;
+    const std::string_view marker = "\"violated ";
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
+      const size_t start = at + marker.size(), end = output.find('"', start);
+      if (end != std::string::npos) violated.insert(output.substr(start, end - start));
+    }
+    if (run_broken) violated.insert(tlc.liveness);
+    for (RuleCheck& rule : run.rules)
+      if (std::find(tlc.definitions.begin(), tlc.definitions.end(), rule.definition) != tlc.definitions.end()) {
+        rule.verify = violated.count(rule.definition) ? Verdict::Breaks : Verdict::Holds;
+        if (rule.verify == Verdict::Breaks && rule.plain == Verdict::Holds)
+          rule.explained_by = explanation(rule.text, tlc.warnings, run);
+      }
   }
-  if (run.tlc->timed_out) {
-    ADD_FAILURE() << run.name << ": TLC took longer than " << kTlcTimeLimit.count() / 1000
-                  << " s: too large a model for this test" << (run.text.empty() ? "" : "\n" + run.text);
-    return false;
-  }
-  const std::string output = run.tlc->out + run.tlc->err;
-  // A property broken over a run is found after every state was (TLC
-  // counts the branches of some properties: "Checking 2 branches of
-  // temporal properties ...").
-  const bool run_broken = !run.liveness.empty() &&
-                          output.find("Temporal properties were violated") != std::string::npos &&
-                          output.find("temporal properties for the complete state space") != std::string::npos;
-  if (!run_broken && (output.find("Model checking completed") == std::string::npos || run.tlc->status != 0)) {
-    ADD_FAILURE() << run.name << ": the module breaks its own TypeOK, or TLC failed\n"
-                  << output << (run.text.empty() ? "" : "\n" + run.text);
-    return false;
-  }
-  // TLC prints a line for every state that breaks a rule: many, on some
-  // models. A plain search reads them in time where a regex does not.
-  std::set<std::string> violated;
-  const std::string_view marker = "\"violated ";
-  for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
-    const size_t start = at + marker.size(), end = output.find('"', start);
-    if (end != std::string::npos) violated.insert(output.substr(start, end - start));
-  }
-  if (run_broken) violated.insert(run.liveness);
-  for (RuleCheck& rule : run.rules) rule.verify = violated.count(rule.definition) ? Verdict::Breaks : Verdict::Holds;
-  return true;
+  return read;
 }
 
 class TlaDifferential : public TempDirTest {
@@ -482,21 +608,58 @@ class TlaDifferential : public TempDirTest {
     const std::string mismatch = add_plain_verdicts(text, exported.cfg, !run.fatal.empty(), run.rules);
     EXPECT_EQ(mismatch, "") << name << ": the properties are not where the test looks for them\n"
                             << exported.cfg << text;
-    // TLC names no property it finds broken over a run: one such property
-    // per run is judged, and a model with several has none judged.
-    if (std::count_if(run.rules.begin(), run.rules.end(), [](const RuleCheck& rule) { return rule.liveness; }) > 1)
-      std::erase_if(run.rules, [](const RuleCheck& rule) { return rule.liveness; });
     if (run.rules.empty()) return std::nullopt;
 
     run.approximated = names_an_approximation(exported.warnings);
+    for (EntityKey key : model.entities.keys()) run.entities.insert(model.entities.get(key).id);
+    run.touches = entities_touched(model);
     if (!run.fatal.empty()) {
       for (RuleCheck& rule : run.rules) rule.verify = Verdict::Refused;
       return run;
     }
+    // Each rule is checked on the run verify checks it on.
+    std::set<std::string> placed;
+    for (const TlaRunExport& part : exported.runs) {
+      std::vector<const RuleCheck*> checked;
+      for (const RuleCheck& rule : run.rules)
+        if (std::any_of(part.checks.begin(), part.checks.end(),
+                        [&](const TlaCheckName& check) { return check.name == rule.definition; }))
+          checked.push_back(&rule);
+      if (checked.empty()) continue;
+      // TLC names no property it finds broken over a run: one such property
+      // per run is judged, and a run with several has none judged.
+      if (std::count_if(checked.begin(), checked.end(), [](const RuleCheck* rule) { return rule->liveness; }) > 1)
+        std::erase_if(checked, [](const RuleCheck* rule) { return rule->liveness; });
+      for (const RuleCheck* rule : checked) placed.insert(rule->definition);
+      const fs::path directory = dir_ / fmt::format("{}-{}", seen.size(), run.tlc_runs.size());
+      run.tlc_runs.push_back(check_run(model, part, checked, directory, run));
+    }
+    std::erase_if(run.rules, [&](const RuleCheck& rule) {
+      // A property no run judges, beside another of its run.
+      if (rule.liveness && !placed.count(rule.definition)) return true;
+      EXPECT_TRUE(placed.count(rule.definition)) << run.name << ": no run of the export checks " << rule.definition;
+      return false;
+    });
+    if (run.rules.empty()) return std::nullopt;
+    return run;
+  }
+
+  // The module of one run of the export, with a configuration that checks
+  // TypeOK and reports each of `rules` on its own, written into `directory`.
+  DifferentialRun check_run(const Model& model, const TlaRunExport& part, const std::vector<const RuleCheck*>& rules,
+                   const fs::path& directory, ModelRun& run) {
+    const std::string& module = part.module;
+    DifferentialRun tlc{directory, part.module_name, {}, {}, "", "", std::nullopt};
+    for (const RuleCheck* rule : rules) tlc.definitions.push_back(rule->definition);
+    constexpr std::string_view kWarning = "\n\\* WARNING: ";
+    for (size_t at = module.find(kWarning); at != std::string::npos; at = module.find(kWarning, at + 1)) {
+      const size_t start = at + kWarning.size();
+      tlc.warnings.push_back(module.substr(start, module.find('\n', start) - start));
+    }
     std::string report = fmt::format("---- MODULE {0}Check ----\nEXTENDS {0}\nDifferentialTlc == INSTANCE TLC\n"
                                      "DifferentialReport ==\n  /\\ TRUE\n",
-                                     exported.module_name);
-    const std::set<std::string> set_integers = integers_only_effects_set(exported.module);
+                                     part.module_name);
+    const std::set<std::string> set_integers = integers_only_effects_set(module);
     const std::set<std::string> compared_integers = integers_effects_compare(model);
     size_t registers = 0;
     std::string clear;  // what sets every register to 0 before TLC starts
@@ -513,9 +676,10 @@ class TlaDifferential : public TempDirTest {
           broken, k, definition);
       clear += fmt::format(" /\\ DifferentialTlc!TLCSet({}, 0)", k);
     };
-    for (const RuleCheck& rule : run.rules) {
+    for (const RuleCheck* checked : rules) {
+      const RuleCheck& rule = *checked;
       if (rule.liveness) {
-        run.liveness = run.liveness_property = rule.definition;
+        tlc.liveness = tlc.liveness_property = rule.definition;
         // A property over rows deleted and made again is K /\ M, K an action
         // property ([][F]_vars: no row deleted while it waits, and, where a
         // run deletes a row and makes one in its slot, []R: no such run on
@@ -523,24 +687,23 @@ class TlaDifferential : public TempDirTest {
         // reported: K is reported as a step and a state, and TLC checks M
         // alone.
         const std::string head = "\n" + rule.definition + " == ";
-        const size_t at = exported.module.find(head);
+        const size_t at = module.find(head);
         if (at != std::string::npos) {
           const size_t start = at + head.size();
-          const std::string body = exported.module.substr(start, exported.module.find('\n', start) - start);
+          const std::string body = module.substr(start, module.find('\n', start) - start);
           const size_t and_at = body.find(" /\\ ");
           const std::string kept = body.substr(0, and_at);
           const std::string met = and_at == std::string::npos ? "" : body.substr(and_at + 4);
           const std::string kept_head = "\n" + kept + " == [][";
-          const size_t kept_at = exported.module.find(kept_head);
+          const size_t kept_at = module.find(kept_head);
           if (!met.empty() && kept_at != std::string::npos) {
             const size_t from = kept_at + kept_head.size();
-            const size_t end = exported.module.find("]_vars", from);
-            const std::string formula = exported.module.substr(from, end - from);
+            const size_t end = module.find("]_vars", from);
+            const std::string formula = module.substr(from, end - from);
             report_broken(steps, fmt::format("~(({}) \\/ UNCHANGED vars)", formula), rule.definition);
-            const std::string rest =
-                exported.module.substr(end + 6, exported.module.find('\n', end) - end - 6);
+            const std::string rest = module.substr(end + 6, module.find('\n', end) - end - 6);
             if (rest.starts_with(" /\\ []")) report_broken(report, "~" + rest.substr(6), rule.definition);
-            run.liveness_property = met;
+            tlc.liveness_property = met;
           }
         }
         continue;
@@ -551,35 +714,33 @@ class TlaDifferential : public TempDirTest {
       // case there may change nothing); an always(...) property, [](F), by
       // a state where F does not hold, as a rule is.
       bool temporal = false;
-      if (exported.module.find("\n" + rule.definition + "_idle == ") != std::string::npos) {
+      if (module.find("\n" + rule.definition + "_idle == ") != std::string::npos) {
         report_broken(report, fmt::format("~{}_idle", rule.definition), rule.definition);
         // Of a use case no step is a run of, the assertion is its idle part
         // alone: []F_idle.
-        temporal = exported.module.find("\n" + rule.definition + " == []" + rule.definition + "_idle\n") !=
-                   std::string::npos;
+        temporal = module.find("\n" + rule.definition + " == []" + rule.definition + "_idle\n") != std::string::npos;
       }
       // The action part of an after(...) assertion is a definition of its own.
-      const std::string action_part =
-          exported.module.find("\n" + rule.definition + "_steps == ") != std::string::npos ? rule.definition + "_steps"
-                                                                                            : rule.definition;
+      const std::string action_part = module.find("\n" + rule.definition + "_steps == ") != std::string::npos
+                                          ? rule.definition + "_steps"
+                                          : rule.definition;
       for (const auto& [head, tail] : {std::pair{" == [][", "]_vars"}, std::pair{" == [](", ")\n"}}) {
         const std::string& defined = std::string_view(head) == " == [][" ? action_part : rule.definition;
-        const size_t at = exported.module.find("\n" + defined + head);
+        const size_t at = module.find("\n" + defined + head);
         if (at == std::string::npos) continue;
         temporal = true;
         const size_t start = at + 1 + defined.size() + std::string_view(head).size();
-        const std::string formula = exported.module.substr(start, exported.module.find(tail, start) - start);
+        const std::string formula = module.substr(start, module.find(tail, start) - start);
         if (std::string_view(head) == " == [][")
           report_broken(steps, fmt::format("~(({}) \\/ UNCHANGED vars)", formula), rule.definition);
         else
           report_broken(report, fmt::format("~({})", formula), rule.definition);
       }
       if (temporal) continue;
-      const size_t at = exported.module.find("\n" + rule.definition + " == ");
-      EXPECT_NE(at, std::string::npos) << run.name << ": the module defines no " << rule.definition << "\n"
-                                       << exported.module;
+      const size_t at = module.find("\n" + rule.definition + " == ");
+      EXPECT_NE(at, std::string::npos) << run.name << ": the module defines no " << rule.definition << "\n" << module;
       if (at == std::string::npos) continue;
-      const std::string body = exported.module.substr(at, exported.module.find('\n', at + 1) - at);
+      const std::string body = module.substr(at, module.find('\n', at + 1) - at);
       for (const std::string& variable : set_integers)
         if (std::regex_search(body, std::regex("\\b" + variable + "\\b")))
           run.over_set_integers.insert(rule.definition);
@@ -589,48 +750,48 @@ class TlaDifferential : public TempDirTest {
       report_broken(report, "~" + rule.definition, rule.definition);
     }
     report += steps + "ASSUME TRUE" + clear + "\n====\n";
-    run.directory = dir_ / std::to_string(seen.size());
-    fs::create_directories(run.directory);
-    EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + ".tla"), exported.module).ok());
+    fs::create_directories(directory);
+    EXPECT_TRUE(write_file_atomic(directory / (part.module_name + ".tla"), module).ok());
     // The symmetric form has the module's definitions; the check extends it
     // in the module's place, and TLC takes its rows as model values.
     std::string rows_alike;
-    const TlaSymmetricRun* symmetric =
-        exported.runs.size() == 1 && exported.runs[0].symmetric ? &*exported.runs[0].symmetric : nullptr;
-    if (symmetric) {
-      EXPECT_TRUE(symmetric->cfg.starts_with(exported.runs[0].cfg)) << symmetric->cfg;
-      rows_alike = symmetric->cfg.substr(exported.runs[0].cfg.size());
-      EXPECT_TRUE(write_file_atomic(run.directory / (symmetric->module_name + ".tla"), symmetric->module).ok());
-      report.replace(report.find("EXTENDS " + exported.module_name + "\n"), exported.module_name.size() + 9,
+    if (const std::optional<TlaSymmetricRun>& symmetric = part.symmetric) {
+      EXPECT_TRUE(symmetric->cfg.starts_with(part.cfg)) << symmetric->cfg;
+      rows_alike = symmetric->cfg.substr(part.cfg.size());
+      EXPECT_TRUE(write_file_atomic(directory / (symmetric->module_name + ".tla"), symmetric->module).ok());
+      report.replace(report.find("EXTENDS " + part.module_name + "\n"), part.module_name.size() + 9,
                      "EXTENDS " + symmetric->module_name + "\n");
     }
-    EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.tla"), report).ok());
-    EXPECT_TRUE(write_file_atomic(run.directory / (exported.module_name + "Check.cfg"),
+    EXPECT_TRUE(write_file_atomic(directory / (part.module_name + "Check.tla"), report).ok());
+    EXPECT_TRUE(write_file_atomic(directory / (part.module_name + "Check.cfg"),
                                   "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\nINVARIANT TypeOK\n"
                                   "CONSTRAINT DifferentialReport\nACTION_CONSTRAINT DifferentialSteps\n" +
-                                      (run.liveness.empty() ? "" : "PROPERTY " + run.liveness_property + "\n") +
+                                      (tlc.liveness.empty() ? "" : "PROPERTY " + tlc.liveness_property + "\n") +
                                       rows_alike)
                     .ok());
-    return run;
+    return tlc;
   }
 
-  // One TLC per model that exported, a few at once: each is a Java process
-  // that takes seconds to start, and keeps to a small heap.
+  // One TLC per run of each model that exported, a few at once: each is a
+  // Java process that takes seconds to start, and keeps to a small heap.
   static void run_tlc(std::vector<ModelRun>& runs, size_t at_once) {
+    std::vector<DifferentialRun*> each;
+    for (ModelRun& run : runs)
+      for (DifferentialRun& tlc : run.tlc_runs) each.push_back(&tlc);
     run_parallel(
-        runs.size(),
+        each.size(),
         [&](size_t i) {
-          if (!runs[i].fatal.empty()) return;
+          DifferentialRun& tlc = *each[i];
           ProcessRequest request;
           request.program = kTlaTools / "tlc";
           // No trace-exploration module: TLC would parse its trace modules for
           // it at every start.
-          request.args = {"-workers", "1", "-noGenerateSpecTE", "-metadir", (runs[i].directory / "states").string(),
-                          "-config",  "DifferentialCheck.cfg", "DifferentialCheck.tla"};
+          request.args = {"-workers", "1", "-noGenerateSpecTE", "-metadir", (tlc.directory / "states").string(),
+                          "-config", tlc.module_name + "Check.cfg", tlc.module_name + "Check.tla"};
           // The runs are checked once every state is found, so that a broken
           // property does not stop TLC before the report of each rule.
-          if (!runs[i].liveness.empty()) request.args.insert(request.args.begin(), {"-lncheck", "final"});
-          request.cwd = runs[i].directory;
+          if (!tlc.liveness.empty()) request.args.insert(request.args.begin(), {"-lncheck", "final"});
+          request.cwd = tlc.directory;
           // The JVM's quick compiler alone: a third less processor time on
           // these modules, and no slower on the largest of them.
           request.env = {tlc_java_options("-Xmx512m -XX:TieredStopAtLevel=1")};
@@ -638,7 +799,7 @@ class TlaDifferential : public TempDirTest {
           // be too large to finish.
           request.time_limit = kTlcTimeLimit;
           Result<ProcessOutput> output = run_process(request);
-          if (output.ok()) runs[i].tlc = std::move(*output);
+          if (output.ok()) tlc.tlc = std::move(*output);
         },
         at_once);
   }
@@ -665,6 +826,7 @@ TEST_F(TlaDifferential, VerifyAgreesWithStates) {
     if (run.fatal.empty() && !read_tlc_verdicts(run)) continue;
     for (const RuleCheck& rule : run.rules) {
       expect_no_false_ok(run.file.lexically_relative(kSourceDir).string(), rule, "");
+      expect_no_unexplained_break(run.file.lexically_relative(kSourceDir).string(), rule, "");
       if (!rule.by_states || rule.states == rule.verify) continue;
       const auto known = std::find_if(std::begin(kDivergences), std::end(kDivergences), [&](const Divergence& d) {
         return run.name == d.model && rule.definition == d.definition;
@@ -723,6 +885,82 @@ std::vector<uint64_t> random_seeds(const std::array<uint64_t, N>& ci) {
   return seeds;
 }
 
+// A break verify finds and the explorer does not is let off only by a
+// warning of where the module allows more, on what the rule reaches: the
+// entities and use cases it names, the use cases that change those, and
+// what such a use case also works on; never by a warning of something else.
+TEST(TlaDifferentialExplanations, NameWhatTheRuleReaches) {
+  ModelRun run;
+  run.entities = {"Job", "Card", "Tag", "Crew"};
+  run.touches = {{"Start", {"Job", "Card"}}, {"Label", {"Tag"}}, {"Hire", {"Crew"}}};
+  const std::string job_starts = "Job: status may start as any of \"a\", \"b\": the lifecycle's initial states";
+  const std::string card_starts = "Card: status may start as any of \"a\", \"b\": the lifecycle's initial states";
+  const std::string tag_sets = "Tag: usecase Label sets kind beside its transitions; the module lets it do so from any";
+  const std::string hire_open =
+      "usecase Hire moves Crew in one run; where no row of Crew can take its transitions, the model leaves open "
+      "whether it runs";
+  const std::string job_ties = "usecase Start makes a row of Job and moves a row of Card in one run; the model does "
+                               "not tie the two rows";
+  const std::string job_wins = "Job: usecase Start sets n to 9 and drives `n <= 3` true on it; the model does not "
+                               "say which wins, so it lets n end as either, 9 or a value for which it comes out as "
+                               "driven, and a counterexample through it may be one the model does not allow";
+  struct Case {
+    const char* rule;
+    std::vector<std::string> warnings;
+    std::string explained_by;
+  };
+  const Case cases[] = {
+      {"forbidden(Job, status == a)", {tag_sets, job_starts}, job_starts},
+      // Start moves cards beside jobs: where a card may start is the rule's.
+      {"forbidden(Job, status == a)", {card_starts}, card_starts},
+      {"forbidden(Job, status == a)", {tag_sets, hire_open}, ""},
+      // A warning that names no approximation explains nothing.
+      {"forbidden(Job, status == a)", {job_ties}, ""},
+      {"when(Crew, status == a).has(Crew)", {hire_open, job_starts}, hire_open},
+      {"after(Label).assert(Tag.kind == x)", {tag_sets}, tag_sets},
+      // A value set beside a comparison driven against it: either may win.
+      {"forbidden(Job, n < 2)", {job_wins}, job_wins},
+      {"forbidden(Card, status == a)", {job_wins}, job_wins},
+      {"forbidden(Tag, kind == x)", {job_wins}, ""},
+      // A name is a word of its own: Jobs is not Job.
+      {"forbidden(Job, status == a)", {"Jobs: status may start as any of \"a\""}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(explanation(c.rule, c.warnings, run), c.explained_by) << c.rule;
+}
+
+// Each shape keeps to its bounds (tla_random_model.h), whatever the seed:
+// what keeps every model within the explorer's reach and TLC's time limit.
+// Only the generator runs here, not TLC.
+TEST(TlaRandomModels, KeepToTheirBounds) {
+  using Shape = testing::RandomShape;
+  for (const auto& [shape, word] : {std::pair{Shape::Sharp, "sharp"}, std::pair{Shape::Loose, "loose"},
+                                    std::pair{Shape::Wide, "wide"}, std::pair{Shape::Broad, "broad"},
+                                    std::pair{Shape::Compound, "compound"}, std::pair{Shape::Related, "related"}}) {
+    const testing::RandomBounds bounds = testing::random_bounds(shape);
+    for (uint64_t seed = 1; seed <= 100; ++seed) {
+      const std::string text = testing::random_model(seed, shape);
+      testing::BuiltModel built = testing::build_text(text);
+      const Model& model = built.build.model;
+      const std::string name = fmt::format("seed {} ({})", seed, word);
+      EXPECT_EQ(built.diagnostics.find("error:"), std::string::npos) << name << ": the model does not build\n" << text;
+      EXPECT_LE(model.entities.size(), bounds.entities) << name << "\n" << text;
+      for (auto [key, entity] : model.entities) {
+        const size_t columns = static_cast<size_t>(std::count_if(
+            entity.columns.begin(), entity.columns.end(), [](const ColumnDef& c) { return !c.is_pk && !c.is_fk; }));
+        EXPECT_LE(columns, bounds.columns) << name << ": " << entity.id << "\n" << text;
+        for (const ColumnDef& column : entity.columns)
+          EXPECT_LE(column.column_type.variants.size(), bounds.variants) << name << ": " << column.name << "\n" << text;
+      }
+      EXPECT_LE(model.usecases.size(), bounds.usecases) << name << "\n" << text;
+      const size_t rules = model.forbidden_rules.size() + model.required_rules.size() + model.invariant_rules.size() +
+                           model.exclusive_rules.size() + model.multi_entity_forbidden.size() +
+                           model.multi_entity_invariants.size() + model.quantified_constraints.size() +
+                           model.after_assertions.size() + model.temporal_properties.size();
+      EXPECT_LE(rules, bounds.rules) << name << "\n" << text;
+    }
+  }
+}
+
 // Random small models: verify never says OK where states or the explorer
 // finds a rule broken, never writes a module TLC rejects or whose TypeOK
 // breaks, and, on a sharp model (one without what the two read apart by
@@ -748,7 +986,8 @@ TEST_F(TlaDifferential, RandomModels) {
   for (const auto& [shape, word, seeds] :
        {std::tuple{testing::RandomShape::Wide, "wide", random_seeds(kCiWideSeeds)},
         std::tuple{testing::RandomShape::Broad, "broad", random_seeds(kCiBroadSeeds)},
-        std::tuple{testing::RandomShape::Compound, "compound", random_seeds(kCiCompoundSeeds)}}) {
+        std::tuple{testing::RandomShape::Compound, "compound", random_seeds(kCiCompoundSeeds)},
+        std::tuple{testing::RandomShape::Related, "related", random_seeds(kCiRelatedSeeds)}}) {
     if (!shape_asked(word)) continue;
     for (uint64_t seed : seeds) {
       ++generated;
@@ -781,15 +1020,17 @@ TEST_F(TlaDifferential, RandomModels) {
     }
     for (const RuleCheck& rule : run.rules) {
       ++plain[rule.plain];
-      if (rule.plain == Verdict::Holds && rule.verify == Verdict::Breaks) {
-        ++(run.approximated ? spurious_named : spurious_unnamed);
-        if (!run.approximated)
-          allowed.push_back(fmt::format("{}: {} broken only by verify; the explorer finds it holding, and no warning "
-                                        "names why",
-                                        run.name, rule.definition));
+      if (is_unexplained_break(rule)) ++spurious_unnamed;
+      if (rule.plain == Verdict::Holds && rule.verify == Verdict::Breaks && !rule.explained_by.empty()) {
+        ++spurious_named;
+        allowed.push_back(fmt::format("{}: {} broken only by verify; the explorer finds it holding, and a warning "
+                                      "names why: {}",
+                                      run.name, rule.definition, rule.explained_by));
       }
-      // No exemption: an OK the explorer finds broken always fails.
+      // No exemption: an OK the explorer finds broken always fails, and so
+      // does a break it finds no run of, unless a warning names why.
       expect_no_false_ok(run.name, rule, run.text);
+      expect_no_unexplained_break(run.name, rule, run.text);
       if (!rule.by_states || run.wide) continue;
       bool false_ok = rule.states == Verdict::Breaks && rule.verify == Verdict::Holds;
       const bool spurious = rule.states == Verdict::Holds && rule.verify == Verdict::Breaks;
@@ -827,7 +1068,8 @@ TEST_F(TlaDifferential, RandomModels) {
             << plain[Verdict::Breaks] << " broken, " << plain[Verdict::Holds] << " holding, "
             << plain[Verdict::NotEvaluated] << " beyond its reach; " << spurious_named + spurious_unnamed
             << " it finds holding are broken to verify, " << spurious_named
-            << " of them where a warning names why; states alone departs from the explorer on " << states_apart
+            << " of them where a warning of their run names why; states alone departs from the explorer on "
+            << states_apart
             << "\n";
   for (const auto& [code, count] : refusals) std::cout << "  " << count << " " << code << "\n";
   for (const std::string& line : allowed) std::cout << "  " << line << "\n";

@@ -10,32 +10,14 @@
 
 #include <fmt/format.h>
 
+#include "tla_random_draws.h"
+#include "tla_random_related.h"
+
 namespace trovlet::testing {
 
 namespace {
 
-// splitmix64: fixed output for a seed everywhere, unlike the standard
-// library's distributions.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t next() {
-    uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  // 0..n-1
-  size_t below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(next() % n); }
-  bool chance(int percent) { return below(100) < static_cast<size_t>(percent); }
-  template <typename T>
-  const T& pick(const std::vector<T>& items) {
-    return items[below(items.size())];
-  }
-
- private:
-  uint64_t state_;
-};
+using Random = RandomDraws;
 
 // Date, Clock (DateTime) and Text (String) only in wide models.
 enum class Kind : uint8_t { Enum, Bool, Int, Date, Clock, Text };
@@ -901,8 +883,27 @@ class CompoundGenerator {
 
 }  // namespace
 
+RandomBounds random_bounds(RandomShape shape) {
+  switch (shape) {
+    case RandomShape::Sharp:
+    case RandomShape::Loose: return {2, 7, 4, 4, 6};
+    case RandomShape::Wide: return {2, 5, 4, 4, 9};
+    case RandomShape::Broad: return {3, 6, 4, 11, 12};
+    case RandomShape::Compound: return {2, 4, 3, 5, 7};
+    case RandomShape::Related: return {4, 2, 3, 6, 5};
+  }
+  return {};
+}
+
 std::string random_model(uint64_t seed, RandomShape shape) {
-  if (shape == RandomShape::Compound) return CompoundGenerator(seed).model();
+  switch (shape) {
+    case RandomShape::Compound: return CompoundGenerator(seed).model();
+    case RandomShape::Related: return related_random_model(seed, random_bounds(shape));
+    case RandomShape::Sharp:
+    case RandomShape::Loose:
+    case RandomShape::Wide:
+    case RandomShape::Broad: break;
+  }
   return Generator(seed, shape).model();
 }
 

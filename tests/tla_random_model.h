@@ -29,13 +29,40 @@
 // and moves another, or makes two), rows deleted and made again under
 // has/none rules, nullable columns without defaults, and dates set from now,
 // which the clock may reach the top of.
+//
+// A related model is drawn apart from the others, from what `verify` reads
+// of rows across relations: three or four entities (a card belongs to a
+// job and to a crew, now and then a crew to a lead crew, a site goes with
+// a job; N:1, 1:N and 1:1, optional now and then, and now and then deleted
+// with their owner), rows there from the start and rows made later, a use
+// case that makes a card for the job and crew it moves (rows tied through a
+// third entity), one that moves two related entities by transitions alone
+// (a run the model may leave open), one that replaces a card (deletes one
+// and makes one), one that deletes owners, one that edits; rules along
+// paths of three and four entities, over every pair, has and none, of one
+// entity, an after(...), and a property (always, eventually or leads_to)
+// over two entities.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace trovlet::testing {
 
-enum class RandomShape : uint8_t { Sharp, Loose, Wide, Broad, Compound };
+enum class RandomShape : uint8_t { Sharp, Loose, Wide, Broad, Compound, Related };
+
+// The most a model of a shape draws, whatever its seed: few enough rows,
+// values and steps that the explorer visits every state and TLC ends within
+// the differential test's limit.
+struct RandomBounds {
+  size_t entities = 0;
+  size_t columns = 0;   // of one entity, its status among them
+  size_t variants = 0;  // of one Enum column
+  size_t usecases = 0;
+  size_t rules = 0;  // rules, assertions and properties
+};
+
+RandomBounds random_bounds(RandomShape shape);
 
 std::string random_model(uint64_t seed, RandomShape shape);
 

@@ -404,6 +404,12 @@ TEST(PlainExplorer, ReadsApisRelationsAndDefaults) {
                "transitions(Order.status, Closed, open -> done)\nrelate(Order, Card, 1:1)\ndeletes(Shred, Card)\n"
                "when(Order, status == open).has(Card, ok == true)\n",
        {V::Violated}},
+      {"a has(...) of an entity with itself reads the rows at either end of the relation, not the row itself: "
+       "the first crew hired has none",
+       "entity Crew \"C\" {\n  id: Int @pk\n  status: Enum(lead, member) @default(lead)\n}\nusecase Hire \"H\"\n"
+       "creates(Hire, Crew)\nrelate(Crew, Crew, N:1).optional()\nwhen(Crew, status == lead).has(Crew)\n"
+       "when(Crew, status == lead).none(Crew, status == member)\n",
+       {V::Violated, V::Holds}},
       {"strings start at their defaults",
        order + "  code: String @default(\"x\")\n  alias: String @default(\"x\")\n  other: String @default(y)\n}\n"
                "usecase Close \"C\"\nevent Closed \"C\"\nraises(Close, Closed)\n"

@@ -162,11 +162,13 @@ void finish_action(const TlaBuildContext& context, const TlaEntity& entity, cons
     std::string set = pair.values.empty() ? "" : fmt::format("{{{}}}", fmt::join(pair.values, ", "));
     if (pair.any_of) set = set.empty() ? *pair.any_of : fmt::format("{} \\cup {}", *pair.any_of, set);
     action.updates.push_back(tla_update_choice(context.multi_instance, pair.variable, entity.binder, set));
-    if (!pair.any_of || !pair.values.empty())
+    if (!pair.any_of || !pair.values.empty()) {
+      action.either_value = true;
       context.warnings.push_back(fmt::format("{}: {} lets {} take any of {}: the model sets it to each of them "
                                              "in one step",
                                              entity.entity_id, action.name, tla_column_words(entity, pair.variable),
                                              set));
+    }
   }
   if (!constrained.empty()) {
     action.updates.push_back(constrained.update(context.multi_instance, entity.binder));

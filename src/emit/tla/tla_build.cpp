@@ -14,6 +14,7 @@
 #include "emit/tla/tla_actions.h"
 #include "emit/tla/tla_after.h"
 #include "emit/tla/tla_beyond.h"
+#include "emit/tla/tla_spent.h"
 #include "emit/tla/tla_build_context.h"
 #include "emit/tla/tla_changes.h"
 #include "emit/tla/tla_compare.h"
@@ -146,7 +147,10 @@ std::vector<TlaLink> owner_links(const Model& model, const std::vector<TlaEntity
     // the other side it names, which it belongs to once that row is made.
     const bool none_at_start = kind == TlaLinkKind::Partner || (kind == TlaLinkKind::Owner && link.optional);
     link.chosen_at_creation = member_entity->second->created || (owner_entity->second->created && none_at_start);
-    link.loses_owner = owner_entity->second->deletable && kind != TlaLinkKind::Related;
+    // A row whose owner is deleted relates to none, and so does a deleted
+    // row (also one deleted with a row it belongs to), as one not made yet.
+    link.loses_owner =
+        (owner_entity->second->deletable || member_entity->second->deletable) && kind != TlaLinkKind::Related;
     if (kind == TlaLinkKind::Partner && !link.optional && link.chosen_at_creation)
       warnings.push_back(
           tla_partner_may_lack(model, predicate, member_id, model.entities.get(owner).id, member == owner));
@@ -263,7 +267,12 @@ class CrossDefinitions {
     }
     std::string link = "TRUE";
     const TlaLink* found = links_.find(constraint.from_entity, constraint.to_entity);
-    if (found) {
+    if (found && constraint.from_entity == constraint.to_entity) {
+      // Of an entity related to itself, a related row is one at either end:
+      // the row it belongs to, or one that belongs to it.
+      link = fmt::format("({}) \\/ ({})", tla_link_condition(*found, related_binder, anchor_binder),
+                         tla_link_condition(*found, anchor_binder, related_binder));
+    } else if (found) {
       // The relation is a function of the member side's instance.
       link = found->member_key == constraint.to_entity ? tla_link_condition(*found, related_binder, anchor_binder)
                                                        : tla_link_condition(*found, anchor_binder, related_binder);
@@ -544,18 +553,24 @@ void ask_for_needed_rows(const TlaBuildContext& context, std::vector<TlaEntity>&
 // entity apart, not per tuple of rows: a bike whose repair stays possible
 // with one mechanic or another is repaired in the end, whichever mechanic
 // is free; so a use case working on rows of several entities has one step
-// per entity, each named after it and on its row, the others' free.
+// per entity, each named after it and on its row, the others' free. Of an
+// entity held in one row, that step is on its one row: the whole step, which
+// a use case that works on it beside rows of another entity held in two
+// rows has as well, so that it is taken where it stays possible on that
+// row with one row of the other or another.
 std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, TlaNameTable& names) {
   std::set<UseCaseKey> running;
   std::map<UseCaseKey, std::set<std::string>> worked;  // the id sets of the rows each works on
+  std::map<UseCaseKey, std::set<std::string>> worked_single;  // of those held in one row
   std::set<std::string> single;
   for (const TlaEntity& entity : tla.entities)
     if (entity.one_row) single.insert(entity.id_set);
   const auto add = [&](const TlaAction& action) {
     running.insert(action.runs.begin(), action.runs.end());
     for (const TlaBinder& binder : action.binders)
-      if (!binder.makes_only && !single.count(binder.id_set))
-        for (UseCaseKey usecase : action.runs) worked[usecase].insert(binder.id_set);
+      if (!binder.makes_only)
+        for (UseCaseKey usecase : action.runs)
+          (single.count(binder.id_set) ? worked_single : worked)[usecase].insert(binder.id_set);
   };
   for (const TlaEntity& entity : tla.entities)
     for (const TlaAction& action : entity.actions) add(action);
@@ -582,6 +597,13 @@ std::vector<TlaFairStep> fair_steps(const Model& model, const TlaModel& tla, Tla
       const std::string name = names.claim(rows.size() == 1 ? base : base + "_" + sanitize_tla_ident(entity->entity_id));
       steps.push_back({key, name, names.claim(name + "_forced"), {{entity->entity, entity->id_set, parameter->second}}});
     }
+    auto alone = worked_single.find(key);
+    if (alone == worked_single.end()) continue;
+    std::vector<std::string> ids;
+    for (const TlaEntity& entity : tla.entities)
+      if (alone->second.count(entity.id_set)) ids.push_back(sanitize_tla_ident(entity.entity_id));
+    const std::string name = names.claim(fmt::format("{}_{}", base, fmt::join(ids, "_")));
+    steps.push_back({key, name, names.claim(name + "_forced")});
   }
   return steps;
 }
@@ -660,9 +682,10 @@ TlaModel build_pass(const Model& model, const TlaIndex& index, const std::vector
   if (tla.entities.empty() && !model.temporal_properties.empty())
     warnings.push_back("temporal properties declared but no entity lifecycle (status Enum + states) found");
   if (tla.multi_instance) tla.links = owner_links(model, tla.entities, names, warnings);
+  tla_free_spent_slots(context, tla.entities, tla.links);
   tla_relate_new_rows(context, tla.entities, tla.links);
   tla_belonging_flags(context, tla.entities, tla.links);
-  if (spans) tla.beyond_flags = tla_beyond_flags(context, tla.entities, tla.links);
+  tla.beyond_flags = tla_beyond_flags(context, tla.entities, tla.links, spans);
   tla_delete_related_rows(context, tla.entities, tla.links, tla.beyond_flags);
   tla_renewal_flags(context, tla.entities);
   tla.steps = tla_usecase_steps(context, tla.entities, tla.links, tla.beyond_flags, tla.notes);
@@ -891,7 +914,7 @@ std::vector<EntityLifecycle> exported_lifecycles(const Model& model, TlaIndex& i
 
 }  // namespace
 
-std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) {
+std::set<EntityKey> tla_rule_entities(const Model& model, RuleRef rule) {
   std::set<EntityKey> related;
   const auto add = [&](EntityKey entity) { related.insert(entity); };
   const auto add_along = [&](const std::optional<std::vector<EntityKey>>& along) {
@@ -943,8 +966,32 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) 
       } else {
         add_named(std::get<PropertyFormula::Eventually>(formula.formula).expr);
       }
-      if (related.size() < 2) related.clear();
       break;
+    }
+    case RuleTable::Forbidden: add(model.forbidden_rules[rule.index].entity); break;
+    case RuleTable::Required: add(model.required_rules[rule.index].entity); break;
+    case RuleTable::Invariant: add(model.invariant_rules[rule.index].entity); break;
+    case RuleTable::Exclusive: add(model.exclusive_rules[rule.index].entity); break;
+    case RuleTable::After: {
+      const AfterAssertion& assertion = model.after_assertions[rule.index];
+      related.insert(assertion.entities.begin(), assertion.entities.end());
+      for_each_atom_entity(assertion.condition, add);
+      break;
+    }
+  }
+  return related;
+}
+
+std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) {
+  switch (rule.table) {
+    case RuleTable::CrossForbidden:
+    case RuleTable::CrossInvariant:
+    case RuleTable::Quantifier: return tla_rule_entities(model, rule);
+    // A property of one entity is read with one row of each.
+    case RuleTable::Property: {
+      std::set<EntityKey> named = tla_rule_entities(model, rule);
+      if (named.size() < 2) named.clear();
+      return named;
     }
     case RuleTable::Forbidden:
     case RuleTable::Required:
@@ -953,7 +1000,27 @@ std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule) 
     case RuleTable::After:
       break;
   }
-  return related;
+  return {};
+}
+
+std::set<EntityKey> tla_entities_checks_read(const Model& model) {
+  std::set<EntityKey> read;
+  const auto add_table = [&](RuleTable table, size_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const std::set<EntityKey> entities = tla_rule_entities(model, {table, i});
+      read.insert(entities.begin(), entities.end());
+    }
+  };
+  add_table(RuleTable::Forbidden, model.forbidden_rules.size());
+  add_table(RuleTable::Required, model.required_rules.size());
+  add_table(RuleTable::Invariant, model.invariant_rules.size());
+  add_table(RuleTable::Exclusive, model.exclusive_rules.size());
+  add_table(RuleTable::CrossForbidden, model.multi_entity_forbidden.size());
+  add_table(RuleTable::CrossInvariant, model.multi_entity_invariants.size());
+  add_table(RuleTable::Quantifier, model.quantified_constraints.size());
+  add_table(RuleTable::After, model.after_assertions.size());
+  add_table(RuleTable::Property, model.temporal_properties.size());
+  return read;
 }
 
 

@@ -46,6 +46,13 @@ TlaModel build_tla_model(const Model& model, const std::vector<EntityLifecycle>&
 // is read with one row of each.
 std::set<EntityKey> tla_rule_related_entities(const Model& model, RuleRef rule);
 
+// The entities a rule, assertion or property reads: those it names, those
+// its conditions read and those along its path (a bare column of a
+// property: every entity with a column of that name); and those every
+// check of the model reads.
+std::set<EntityKey> tla_rule_entities(const Model& model, RuleRef rule);
+std::set<EntityKey> tla_entities_checks_read(const Model& model);
+
 // The model has rules over several entities (multi-entity forbidden and
 // invariant rules, `has` and `none`).
 bool tla_rules_span_entities(const Model& model);

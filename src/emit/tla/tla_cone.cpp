@@ -683,10 +683,11 @@ std::optional<TlaModel> tla_loose_form(const TlaModel& cut) {
     if (entity.renewal_flag) owner[*entity.renewal_flag] = entity.entity_id;
   }
   for (const TlaLink& link : cut.links) owner[link.variable] = link.member;
-  // A flag over the owner's rows is of those rows.
+  // A flag over the owner's rows is of those rows; one of the member
+  // entity's own, of its rows.
   for (const TlaBeyondFlag& flag : cut.beyond_flags)
     for (const TlaEntity& entity : cut.entities)
-      if (entity.entity == flag.owner) owner[flag.variable] = entity.entity_id;
+      if (entity.entity == flag.owner.value_or(flag.member)) owner[flag.variable] = entity.entity_id;
   const Names variables(order.begin(), order.end());
   if (variables.size() != order.size()) return std::nullopt;
 

@@ -16,6 +16,7 @@
 #include "emit/tla/tla_compare.h"
 #include "emit/tla/tla_conditions.h"
 #include "emit/tla/tla_int_range.h"
+#include "emit/tla/tla_spent.h"
 #include "emit/tla/tla_temporal.h"
 #include "emit/tla/tla_warnings.h"
 #include "support/ascii_case.h"
@@ -406,7 +407,7 @@ Starts starting_states(const TlaBuildContext& context, const EntityLifecycle& li
       if (!set[at]) into.clear();
       for (std::string& value : values)
         if (std::find(into.begin(), into.end(), value) == into.end()) {
-          if (set[at] && values.size() == 1) several[at] = true;
+          if (set[at]) several[at] = true;
           into.push_back(std::move(value));
         }
       set[at] = true;
@@ -604,9 +605,16 @@ std::string tla_creation_order_guard(std::string_view binder, std::string_view m
 }
 
 std::vector<std::string> tla_free_slot_guards(const TlaEntity& entity, bool multi_instance) {
-  std::vector<std::string> guards{"~" + *tla_made_term(entity, multi_instance)};
+  const std::string unmade = "~" + *tla_made_term(entity, multi_instance);
+  std::vector<std::string> guards{entity.live.empty() ? unmade : fmt::format("({} \\/ ~{})", unmade, entity.live)};
   if (multi_instance) guards.push_back(tla_creation_order_guard(entity.binder, *entity.made));
   return guards;
+}
+
+std::string tla_slot_taken(const TlaEntity& entity, bool multi_instance, std::string_view row) {
+  const std::string made = *tla_made_term(entity, multi_instance, row);
+  const std::string live = tla_live_term(entity, multi_instance, row);
+  return live.empty() ? made : fmt::format("({} /\\ {})", made, live);
 }
 
 namespace {

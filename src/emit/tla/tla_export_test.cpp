@@ -835,6 +835,15 @@ TEST(TlaExport, MultiInstance) {
         "product: no relation joins Order and Customer, so the path does not say which rows: the rule is asked of "
         "every pair of rows of Customer and Order, related or not\n  hint: relate Order and Customer, or name a path "
         "through an entity that one relation joins to each"}},
+      {"an invariant's along pair without a link is named as written, never by its definition",
+       shop + "invariant(Order, Customer).when(Order.status == paid).then(Customer.status == vip)"
+              ".along(Order, Customer)\n",
+       {"CrossInvariant_0 == \\A c \\in Customer_Ids, o \\in Order_Ids: (Order_status[o] = \"paid\") => "
+        "(Customer_status[c] = \"vip\")"},
+       {"invariant(Order, Customer)...: .along(Order, Customer): no relate N:1/1:N link; quantifying over instance "
+        "product: no relation joins Order and Customer, so the path does not say which rows: the rule is asked of "
+        "every pair of rows of Customer and Order, related or not\n  hint: relate Order and Customer, or name a path "
+        "through an entity that one relation joins to each"}},
       {"a many side related to two entities has an owner function for each",
        shop + "entity Cart \"K\" { id: Int @pk status: Enum(open, paid) }\nevent Buy \"B\"\n"
               "transitions(Cart.status, Buy, open -> paid)\n"
@@ -1099,7 +1108,8 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ Account_made\n"
             "  /\\ Account_made' = FALSE\n"
             "  /\\ Card_status' = \"active\"\n"
-            "  /\\ Card_made' = FALSE")
+            "  /\\ Card_made' = FALSE\n"
+            "  /\\ UNCHANGED Card_beyond")
       << mandatory.module;
   const TlaExport one = export_text(both + "relate(Card, Account, 1:1).optional().on_delete(cascade)\n");
   EXPECT_EQ(action_text(one.module, "Both"),
@@ -1109,7 +1119,8 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ ~Card_made\n"
             "  /\\ Card_status' = \"active\"\n"
             "  /\\ Card_made' = TRUE\n"
-            "  /\\ Card_of_Account' = TRUE")
+            "  /\\ Card_of_Account' = TRUE\n"
+            "  /\\ UNCHANGED Card_beyond")
       << one.module;
   EXPECT_EQ(action_text(one.module, "Swap"),
             "Swap ==\n"
@@ -1118,7 +1129,8 @@ TEST(TlaExport, CascadesDeleteTheRowsThatBelong) {
             "  /\\ Card_made\n"
             "  /\\ Card_status' = \"active\"\n"
             "  /\\ Card_made' = FALSE\n"
-            "  /\\ Card_of_Account' = FALSE")
+            "  /\\ Card_of_Account' = FALSE\n"
+            "  /\\ UNCHANGED Card_beyond")
       << one.module;
   // The first entity's rows go with the second's, never the other way.
   const TlaExport dropped =
@@ -1440,6 +1452,11 @@ TEST(TlaExport, PresentBesideADrivenComparison) {
        "sets(Close, Ticket, closed_on >= now, true)\n",
        {"  /\\ Ticket_closed_on' \\in " + values("((v # Null /\\ v >= now)) \\/ (TRUE)")},
        {either("Ticket_Closed_open_to_closed", "Null or any value but null", "`closed_on>=now` true")}},
+      {"a creator that sets null, then present: either, and a warning says so, as in the other order",
+       "entity Job \"J\" { id: Int @pk note: Enum(x, y) @null @default(x) }\nusecase Drop \"D\"\n"
+       "creates(Drop, Job)\nsets(Drop, Job, note == null)\nsets(Drop, Job, note == present)\n",
+       {},
+       {"Job: Job.note may start as any of {\"null\", \"x\", \"y\"}: Drop sets it to each of them"}},
       {"present on one column and a value on the other it is compared with: never null, whichever wins",
        "entity Game \"G\" { id: Int @pk status: Enum(open, done) score: Int @null bonus: Int }\nusecase Score \"S\"\n"
        "event Scored \"D\"\nraises(Score, Scored)\nupdates(Score, Game)\n"

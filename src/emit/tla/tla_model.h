@@ -97,6 +97,11 @@ struct TlaAction {
   // A run of a use case on a reading the model leaves open, or one that may
   // find no row of an entity it needs, which weak fairness never forces.
   bool partial = false;
+  // A way that leaves a column one of several values the model sets it to
+  // in one step: which one the model means is not said, so weak fairness
+  // never forces it (a reading where the step leaves another value, or
+  // changes nothing, need not take it).
+  bool either_value = false;
   // The entities a made row of which every way through the action needs,
   // as the state is before it (a guard on its own row, a partner it must
   // have): a run that needs a row of one of them takes this action only
@@ -107,9 +112,12 @@ struct TlaAction {
   // of that entity.
   // kOnNoRow where the way never touches the entity.
   std::vector<std::pair<EntityKey, std::string>> on_row_when = {};
-  // The entities the run makes a row of beyond those the module holds: it
-  // is on no held row of them.
+  // The entities the run makes a row of beyond those the module holds (of a
+  // step: or works on one): it is on no held row of them.
   std::vector<EntityKey> beyond = {};
+  // A piece of a run on a row beyond those held of these entities (one),
+  // which the module does not hold: it leaves their rows alone.
+  std::vector<EntityKey> on_beyond = {};
   // The entities of which the run deletes the row at the entity's binder
   // and makes a new row in that slot, in one step: the slot holds another
   // row from then on.
@@ -180,6 +188,11 @@ struct TlaEntity {
   // In the multi-instance form, the module holds one row of it, not
   // InstanceCount (TlaModel::multi_instance).
   bool one_row = false;
+  // Where no check reads the entity and no row refers to its rows: that some
+  // use case may still work on the row of the binder, over its own columns.
+  // A made row that no use case can work on is spent, and its slot takes a
+  // new row (tla_spent). Empty otherwise: no row is ever spent.
+  std::string live = {};
   // The nullable Enum and Bool columns without a default that a row starts
   // null in (one there from the start, or as a use case makes it), where
   // the state analysis, which holds no null for them, starts them at a
@@ -234,19 +247,26 @@ struct TlaLink {
 std::string tla_link_condition(const TlaLink& link, std::string_view member, std::string_view owner);
 
 // Of each row of an owner entity, whether a row of a member entity made
-// beyond those the module holds belongs to it: `has` and `none` over the
-// member, read from the owner, ask nothing of such a row, since they would
-// read a row the module does not hold. A function over the owner's rows,
-// FALSE at the start; the steps that make such a row set it, and deleting
-// the owner row clears it.
+// beyond those the module holds belongs to it: a run tied to the owner row
+// may work on such a row (tla_beyond), and `has` and `none` over the member,
+// read from the owner, ask nothing of such a row, since they would read a
+// row the module does not hold. A function over the owner's rows (a truth
+// value where the module holds one row of it), FALSE at the start; the
+// steps that make such a row set it, deleting the owner row clears it, and
+// deleting such a row may clear it. Without an owner: whether some row of
+// the member made beyond those held is there, which a run tied to no owner
+// row held may work on.
 struct TlaBeyondFlag {
   std::string variable;
   EntityKey member;
-  EntityKey owner;
+  std::optional<EntityKey> owner;
   std::string member_id;
+  // The owner's rows, where the flag is a function over them; empty where
+  // it is one truth value.
   std::string owner_ids;
   // The variable of the relation (TlaLink) through which the member row
-  // belongs to the owner row.
+  // belongs to the owner row; empty where the module holds none (one row
+  // of each).
   std::string link;
 };
 
@@ -369,8 +389,7 @@ struct TlaModel {
   // The relations of the multi-instance form; with one row each, the
   // flags of the cascades that need them.
   std::vector<TlaLink> links;
-  // The flags of the owner rows that rows made beyond those held belong to,
-  // where a `has` or `none` reads them.
+  // The flags of rows made beyond those held (tla_beyond).
   std::vector<TlaBeyondFlag> beyond_flags = {};
   // CrossForbidden_, then CrossInvariant_, then Quantifier_ definitions.
   std::vector<TlaDefinition> definitions;

@@ -314,13 +314,21 @@ class RowDeletions {
     // A row deleted with another loses its flag, as the row the action
     // deletes does by its own update.
     for (const TlaBeyondFlag& flag : beyond_flags_) {
-      auto gone = doomed.find(flag.owner);
-      const TlaEntity* owner_entity = held_entity(entities_, flag.owner);
-      if (gone == doomed.end() || only_itself(flag.owner) || !owner_entity) continue;
-      const std::string r = context_.names.claim(owner_entity->binder + "_2");
-      rewrite(action, flag.variable,
-              fmt::format("{0}' = [{1} \\in {2} |-> IF {3} THEN FALSE ELSE {0}[{1}]]", flag.variable, r,
-                          flag.owner_ids, gone->second.of(r)));
+      if (!flag.owner) continue;
+      auto gone = doomed.find(*flag.owner);
+      const TlaEntity* owner_entity = held_entity(entities_, *flag.owner);
+      if (gone == doomed.end() || only_itself(*flag.owner) || !owner_entity) continue;
+      if (flag.owner_ids.empty()) {
+        const std::string way = gone->second.of("");
+        rewrite(action, flag.variable,
+                way == "TRUE" ? fmt::format("{}' = FALSE", flag.variable)
+                              : fmt::format("{0}' = IF {1} THEN FALSE ELSE {0}", flag.variable, way));
+      } else {
+        const std::string r = context_.names.claim(owner_entity->binder + "_2");
+        rewrite(action, flag.variable,
+                fmt::format("{0}' = [{1} \\in {2} |-> IF {3} THEN FALSE ELSE {0}[{1}]]", flag.variable, r,
+                            flag.owner_ids, gone->second.of(r)));
+      }
       writes(action, flag.variable);
     }
   }

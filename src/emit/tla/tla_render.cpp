@@ -116,7 +116,9 @@ void write_type_invariant(std::string& out, const TlaModel& model) {
       conjuncts.push_back(fmt::format("  /\\ {} \\in {}", variable.name, type_domain(model, entity, variable)));
   for (const TlaLink& link : model.links) conjuncts.push_back(link_type(link));
   for (const TlaBeyondFlag& flag : model.beyond_flags)
-    conjuncts.push_back(fmt::format("  /\\ {} \\in [{} -> BOOLEAN]", flag.variable, flag.owner_ids));
+    conjuncts.push_back(flag.owner_ids.empty()
+                            ? fmt::format("  /\\ {} \\in BOOLEAN", flag.variable)
+                            : fmt::format("  /\\ {} \\in [{} -> BOOLEAN]", flag.variable, flag.owner_ids));
   for (const TlaWatch& watch : model.watches)
     conjuncts.push_back(fmt::format("  /\\ {} \\in {}", watch.name, watch.domain));
   for (const TlaEntity& entity : model.entities)
@@ -158,7 +160,9 @@ void write_init(std::string& out, const TlaModel& model) {
   // No row has a row beyond those held at the start, also one there from
   // the start.
   for (const TlaBeyondFlag& flag : model.beyond_flags)
-    conjuncts.push_back(fmt::format("  /\\ {} \\in [{} -> {{FALSE}}]", flag.variable, flag.owner_ids));
+    conjuncts.push_back(flag.owner_ids.empty()
+                            ? fmt::format("  /\\ {} = FALSE", flag.variable)
+                            : fmt::format("  /\\ {} \\in [{} -> {{FALSE}}]", flag.variable, flag.owner_ids));
   for (const TlaWatch& watch : model.watches) conjuncts.push_back(fmt::format("  /\\ {} = {}", watch.name, watch.init));
   for (const TlaEntity& entity : model.entities)
     if (entity.renewal_flag) conjuncts.push_back(fmt::format("  /\\ {} = FALSE", *entity.renewal_flag));
@@ -323,7 +327,7 @@ std::vector<FairStep> fair_step_actions(const TlaModel& model) {
     const auto add = [&](const TlaAction& action, std::vector<std::string> frame) {
       if (std::find(action.runs.begin(), action.runs.end(), fair.usecase) == action.runs.end()) return;
       step.all.push_back({&action, frame});
-      if (!action.partial) step.forced.push_back({&action, std::move(frame)});
+      if (!action.partial && !action.either_value) step.forced.push_back({&action, std::move(frame)});
     };
     for (const TlaEntity& entity : model.entities)
       for (const TlaAction& action : entity.actions) add(action, frame_list(model, entity, action));
@@ -400,7 +404,8 @@ void write_disjunction(std::string& out, const TlaModel& model, std::string_view
 // it. A use case whose step stays possible is eventually taken, by any of
 // its actions; where some of them are runs the model leaves open (a
 // `_partly` reading, a row made where none could be deleted, a run that
-// may find no row), only the others are forced: while one of those stays
+// may find no row) or ways that leave a column one of two values the
+// model sets it to in one step, only the others are forced: while one of those stays
 // possible, the use case is taken, in either reading. Where the module
 // holds two rows of an entity the use case works on, all this holds of
 // each row apart (each tuple of rows, of several such entities): a use
@@ -440,10 +445,10 @@ void write_spec(std::string& out, const TlaModel& model) {
       write_disjunction(out, model, step.names->forced, step.forced, rows);
     } else {
       // The forced part first, written out once: the whole step is it or a
-      // run left open.
+      // way never forced.
       std::vector<FairAction> open;
       for (const FairAction& action : step.all)
-        if (action.action->partial) open.push_back(action);
+        if (action.action->partial || action.action->either_value) open.push_back(action);
       write_disjunction(out, model, step.names->forced, step.forced, rows);
       write_disjunction(out, model, step.names->name, open, rows, forced);
     }

@@ -208,7 +208,7 @@ double bound_over(const TlaModel& model, const Writes& written, const Names* hel
   for (const TlaBeyondFlag& flag : model.beyond_flags) {
     auto set = written.find(flag.variable);
     if (holds(flag.variable) && set != written.end() && (!set->second || set->second->count("TRUE")))
-      bound *= std::pow(2.0, rows_of(model, flag.owner));
+      bound *= flag.owner_ids.empty() ? 2.0 : std::pow(2.0, rows_of(model, *flag.owner));
   }
   const double instances = model.multi_instance ? kTlaInstanceCount : 1;
   for (const TlaWatch& watch : model.watches)

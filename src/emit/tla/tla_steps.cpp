@@ -159,7 +159,8 @@ Alternative entity_part(const TlaEntity& entity, const std::vector<const TlaActi
 }
 
 // Whether the row of the entity's binder can take the transitions of
-// `pieces`: one of them on some column they move.
+// `pieces`: one of them on some column they move (a piece that moves
+// nothing, such as sets beside them, is none).
 std::string row_can_move(const std::vector<const TlaAction*>& pieces) {
   std::vector<std::string> columns;
   std::map<std::string, std::vector<const TlaAction*>> by_column;
@@ -175,11 +176,8 @@ std::string row_can_move(const std::vector<const TlaAction*>& pieces) {
 }
 
 // `text`, of the row of the entity's binder, of the row `row` instead.
-std::string of_row(std::string text, const TlaEntity& entity, const std::string& row) {
-  const std::string bound = "[" + entity.binder + "]";
-  for (size_t at = 0; (at = text.find(bound, at)) != std::string::npos; at += row.size() + 2)
-    text.replace(at, bound.size(), "[" + row + "]");
-  return text;
+std::string of_row(const std::string& text, const TlaEntity& entity, const std::string& row) {
+  return tla_text::at_row(text, entity.binder, row);
 }
 
 // The columns of the entity that `pieces` move by transitions.
@@ -736,9 +734,10 @@ TlaAction full_piece(const TlaBuildContext& context, const std::vector<TlaEntity
   TlaAction piece;
   if (context.multi_instance) {
     const std::string row = context.names.claim(entity.binder + "_2");
-    piece.guards.push_back(fmt::format("\\A {0} \\in {1}: {2}[{0}]", row, entity.id_set, *entity.made));
+    piece.guards.push_back(
+        fmt::format("\\A {} \\in {}: {}", row, entity.id_set, tla_slot_taken(entity, true, row)));
   } else {
-    piece.guards.push_back(*entity.made);
+    piece.guards.push_back(tla_slot_taken(entity, false));
   }
   piece.asks.push_back(entity.entity);
   for (auto& [owner, needed] : tla_partners_needed(context, entities, entity)) {
@@ -1080,12 +1079,18 @@ void make_on_what_deletion_leaves(const std::vector<TlaEntity>& entities, Touche
 // Where `has` or `none` over `member` skip the owner rows a row of it made
 // beyond those held belongs to (TlaBeyondFlag): that they do, as the
 // warning on such rows says it; empty otherwise.
-std::string beyond_owners_said(const std::vector<TlaEntity>& entities, const std::vector<TlaBeyondFlag>& beyond_flags,
-                               const TlaEntity& member) {
+std::string beyond_owners_said(const Model& model, const std::vector<TlaEntity>& entities,
+                               const std::vector<TlaBeyondFlag>& beyond_flags, const TlaEntity& member) {
+  // Only where a `has` or `none` reads the member from that owner: the runs
+  // on rows beyond those held read flags of other owners too.
+  auto read_from = [&](EntityKey owner) {
+    return std::any_of(model.quantified_constraints.begin(), model.quantified_constraints.end(),
+                       [&](const QuantifiedConstraint& c) { return c.from_entity == owner && c.to_entity == member.entity; });
+  };
   std::vector<std::string> owners;
   for (const TlaEntity& entity : entities)
     for (const TlaBeyondFlag& flag : beyond_flags)
-      if (flag.member == member.entity && flag.owner == entity.entity &&
+      if (flag.member == member.entity && flag.owner == entity.entity && read_from(entity.entity) &&
           std::find(owners.begin(), owners.end(), entity.entity_id) == owners.end())
         owners.push_back(entity.entity_id);
   if (owners.empty()) return "";
@@ -1101,7 +1106,7 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
                                     const Touched& parts, const std::string& name, std::string comment,
                                     UseCaseKey usecase, const std::vector<std::string>& order,
                                     std::vector<TlaAction>& steps, std::deque<TlaAction>& store,
-                                    std::string_view variant = {}) {
+                                    std::string_view variant = {}, bool open_runs = true) {
   Touched untied = partners_first(entities, parts, store);
   make_on_what_deletion_leaves(entities, untied, store);
   const std::vector<TlaTie> ties = tla_run_ties(context, entities, links, untied);
@@ -1133,10 +1138,12 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
       if (pair == both.end()) pair = both.insert(both.end(), {first, Writer{&entity, &pieces}, {}});
       std::get<2>(*pair).push_back(variable);
     }
-    const bool beyond = pieces.size() == 1 && !pieces.front()->beyond.empty();
+    const bool beyond =
+        pieces.size() == 1 && (!pieces.front()->beyond.empty() || !pieces.front()->on_beyond.empty());
     if (context.multi_instance && !beyond) step.binders.push_back(TlaBinder{entity.binder, entity.id_set, tla_only_makes(pieces)});
     for (const TlaAction* piece : pieces) {
       step.creates |= piece->creates;
+      step.either_value |= piece->either_value;
       step.deletes |= piece->deletes;
       step.renews.insert(step.renews.end(), piece->renews.begin(), piece->renews.end());
     }
@@ -1159,9 +1166,13 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
                                listed.empty() ? last : fmt::format("{} and {}", fmt::join(listed, ", "), last)),
                    both_writers_hint(first, second, variables.front()));
   }
-  // The rows of two parts that work on theirs are related.
+  // The rows of two parts that work on theirs are related; a row beyond
+  // those held is of the rows its flag says (tla_beyond).
+  auto on_beyond = [&](size_t part) {
+    return touched[part].second.size() == 1 && !touched[part].second.front()->on_beyond.empty();
+  };
   for (const TlaTie& tie : ties)
-    if (tie.kind == TlaTieKind::Related)
+    if (tie.kind == TlaTieKind::Related && !on_beyond(tie.member) && !on_beyond(tie.owner))
       if (std::string condition = tla_tie_condition(tie, entities[touched[tie.member].first].binder,
                                                     entities[touched[tie.owner].first].binder);
           !condition.empty())
@@ -1170,7 +1181,9 @@ std::optional<std::string> add_runs(const TlaBuildContext& context, const std::v
     if (!written.count(variable)) step.unchanged.push_back(variable);
   step.usecase = usecase;
   step.runs.push_back(usecase);
-  std::vector<TlaAction> partly = partial_steps(context, entities, untied, ties, step, order, variant, store);
+  // A run on a row beyond those held already leaves that row as it may be.
+  std::vector<TlaAction> partly;
+  if (open_runs) partly = partial_steps(context, entities, untied, ties, step, order, variant, store);
   steps.push_back(std::move(step));
   for (TlaAction& way : partly) steps.push_back(std::move(way));
   return tla_ties_note(context.model.usecases.get(usecase).id, entities, untied, ties);
@@ -1279,6 +1292,30 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
                                                  std::move(comment), run_usecase, order, steps, made_pieces, variant);
       // Said once per use case, of its first step.
       if (note && variant.empty()) notes.push_back(std::move(*note));
+      // Its runs on rows beyond those held, which weak fairness never forces.
+      const std::vector<TlaBeyondRun> on_beyond =
+          tla_beyond_row_runs(context, entities, links, beyond_flags, usecase_id, run, made_pieces);
+      std::vector<std::string> beyond_ids, beyond_steps;
+      for (const TlaBeyondRun& beyond_run : on_beyond) {
+        std::vector<std::string> ids;
+        for (EntityKey key : beyond_run.entities) ids.push_back(std::string(context.model.entities.get(key).id));
+        const size_t first = steps.size();
+        add_runs(context, entities, links, beyond_flags, beyond_run.parts, step_name + beyond_run.suffix,
+                 fmt::format("usecase {}{} on a row of {} beyond those held: it changes the rest, and leaves that row "
+                             "alone",
+                             usecase_id, variant, fmt::join(ids, " and ")),
+                 run_usecase, order, steps, made_pieces,
+                 fmt::format("{} (on a row of {} beyond those held)", variant, fmt::join(ids, " and ")), false);
+        for (size_t s = first; s < steps.size(); ++s) {
+          steps[s].partial = true;
+          steps[s].beyond = beyond_run.entities;
+          beyond_steps.push_back(steps[s].name);
+        }
+        for (const std::string& id : ids)
+          if (std::find(beyond_ids.begin(), beyond_ids.end(), id) == beyond_ids.end()) beyond_ids.push_back(id);
+      }
+      if (!beyond_steps.empty())
+        context.warnings.push_back(tla_beyond_rows_warning(usecase_id, beyond_ids, beyond_steps));
       std::vector<size_t> created;
       for (size_t i = 0; i < parts.size(); ++i) {
         const TlaEntity& entity = entities[parts[i].first];
@@ -1337,10 +1374,17 @@ std::vector<TlaAction> tla_usecase_steps(const TlaBuildContext& context, std::ve
           if ((mask & (size_t{1} << c)) && told_full.emplace(run_usecase, entity.entity_id).second)
             context.warnings.push_back(fmt::format(
                 "usecase {} makes a row of {} in a run that changes more; where every row of {} the module holds is "
-                "made, it runs all the same ({}) and makes a row the module does not hold: {}{}",
+                "made, it runs all the same ({}) and makes a row the module does not hold: {}{}{}",
                 usecase_id, entity.entity_id, entity.entity_id, steps[first].name,
                 tla_rows_beyond_words(entity.entity_id, tla_rows_held(context.multi_instance, entity)),
-                beyond_owners_said(entities, beyond_flags, entity)));
+                beyond_owners_said(context.model, entities, beyond_flags, entity),
+                tla_checks_runs(context.model)
+                    ? fmt::format("; where eventually or leads_to is checked, no run works on such a row, so an OK "
+                                  "there says nothing of the runs that would, and a row that waits on one may wait "
+                                  "for ever though the model's may move (to check them, delete the rows of {} that "
+                                  "are done, so that their slots take new rows)",
+                                  entity.entity_id)
+                    : ""));
         }
       }
     };

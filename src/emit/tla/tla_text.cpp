@@ -102,6 +102,26 @@ std::string replaced(std::string_view text, std::string_view from, std::string_v
   return out;
 }
 
+std::string at_row(std::string_view text, std::string_view binder, std::string_view row) {
+  const std::string from = "[" + std::string(binder) + "]", to = "[" + std::string(row) + "]";
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '"') {
+      const size_t end = std::min(string_end(text, i) + 1, text.size());
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (text.substr(i).starts_with(from)) {
+      out.append(to);
+      i += from.size();
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
 std::vector<size_t> top_level(std::string_view text, std::string_view separator) {
   std::vector<size_t> at;
   int depth = 0;

@@ -49,6 +49,10 @@ std::string substituted(std::string_view text, std::string_view variable, std::s
 // may begin, written `to`.
 std::string replaced(std::string_view text, std::string_view from, std::string_view to);
 
+// `text`, of the row of `binder` (each `[binder]` outside string literals),
+// of the row `row` instead.
+std::string at_row(std::string_view text, std::string_view binder, std::string_view row);
+
 // Positions of `separator` outside brackets and string literals.
 std::vector<size_t> top_level(std::string_view text, std::string_view separator);
 

@@ -319,6 +319,14 @@ const std::string kRentals =
 // the note says every tie of the run once, in one line.
 TEST(TlaTies, ThroughAThirdEntity) {
   const std::string rental = kRentals + "when(Bike, status == rented).has(Rental, status == started)\n";
+  // EndRental may end a rental beyond those held, of the bike and the
+  // account it moves.
+  const std::string on_beyond =
+      "usecase EndRental works on rows of Rental, which may be rows beyond those the module holds: it runs on such "
+      "a row all the same (EndRental_Rental_beyond), changing the rest as it does and leaving that row alone, though "
+      "the module cannot tell whether that row could take the step: a counterexample through EndRental_Rental_beyond "
+      "may be no run of the model (to check it, delete the rows of Rental that are done, so that their slots take "
+      "new rows)";
   // EndRental may leave its three entities alone, tied to each other;
   // StartRental makes its rental only for a bike and an account it moves.
   const std::vector<std::string> warnings = {
@@ -329,7 +337,8 @@ TEST(TlaTies, ThroughAThirdEntity) {
       "EndRental_partly_Account_Bike, EndRental_partly_Rental, EndRental_partly_Account_Rental, "
       "EndRental_partly_Bike_Rental, EndRental_partly_Account_Bike_Rental), and weak fairness never forces such a "
       "run; where it leaves Rental alone, it works on rows of Account and Bike only where a made row of Rental joins "
-      "them as the whole run ties them"};
+      "them as the whole run ties them",
+      on_beyond};
   const TieCase cases[] = {
       {"a rental belongs to its bike and to its account",
        rental + "relate(Rental, Bike, N:1)\nrelate(Rental, Account, N:1)\n",
@@ -363,7 +372,7 @@ TEST(TlaTies, ThroughAThirdEntity) {
         "works on can take its transitions, the model leaves open whether it runs: the module lets it run and change "
         "the rest (EndRental_partly), and weak fairness never forces such a run; the row of Receipt it makes belongs "
         "to the row of Rental it moves, so it does not run where no row of Rental can take its transitions",
-        full("EndRental", "Receipt")},
+        on_beyond, full("EndRental", "Receipt")},
        {note("StartRental", "the row of Rental it makes is the partner of the row of Account it moves (of none "
                             "where another row of Rental already is) and belongs to the row of Bike it moves"),
         note("EndRental", "the row of Receipt it makes belongs to the row of Rental it moves; the row of Rental it "

@@ -43,7 +43,7 @@ Next ==
 
 Spec == Init /\ [][Next]_vars
 
-Quantifier_0 == \A p \in Person_Ids: (Person_made[p] /\ (Person_status[p] = "wed")) => (\A p_2_5 \in Person_Ids: (Person_made[p_2_5] /\ (Person_partner[p_2_5] = p)) => ~(Person_status[p_2_5] = "gone"))
+Quantifier_0 == \A p \in Person_Ids: (Person_made[p] /\ (Person_status[p] = "wed")) => (\A p_2_5 \in Person_Ids: (Person_made[p_2_5] /\ ((Person_partner[p_2_5] = p) \/ (Person_partner[p] = p_2_5))) => ~(Person_status[p_2_5] = "gone"))
 
 Safety ==
   /\ TypeOK

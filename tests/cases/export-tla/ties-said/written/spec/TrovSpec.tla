@@ -127,7 +127,7 @@ CheckOut ==
     /\ Stay_made' = [Stay_made EXCEPT ![s] = FALSE]
     /\ Keycard_beyond_of_Stay' = [Keycard_beyond_of_Stay EXCEPT ![s] = FALSE]
     /\ Keycard_partner' = [k_2_3 \in Keycard_Ids |-> IF Keycard_partner[k_2_3] = s THEN 0 ELSE Keycard_partner[k_2_3]]
-    /\ ~Invoice_made[i]
+    /\ (~Invoice_made[i] \/ ~(Invoice_status[i] = "open"))
     /\ IF i = 1 THEN TRUE ELSE Invoice_made[i - 1]
     /\ Invoice_status' = [Invoice_status EXCEPT ![i] = "open"]
     /\ Invoice_stay_id' = [Invoice_stay_id EXCEPT ![i] = "null"]
@@ -138,7 +138,7 @@ CheckOut ==
 \* usecase CheckOut where every row of Invoice is made: it makes one the module does not hold, and changes the rest
 CheckOut_Invoice_full ==
   \E s \in Stay_Ids:
-    /\ \A i_2_2 \in Invoice_Ids: Invoice_made[i_2_2]
+    /\ \A i_2_2 \in Invoice_Ids: (Invoice_made[i_2_2] /\ (Invoice_status[i_2_2] = "open"))
     /\ Stay_made[s]
     /\ Stay_status' = [Stay_status EXCEPT ![s] = "booked"]
     /\ Stay_made' = [Stay_made EXCEPT ![s] = FALSE]

@@ -43,7 +43,7 @@ Courier_Returned_late_to_idle ==
 
 \* created by usecase Hire
 Courier_create_Hire ==
-  /\ ~Courier_made
+  /\ (~Courier_made \/ ~((Courier_status = "idle") \/ (Courier_status = "out") \/ (Courier_status = "late")))
   /\ Courier_status' = "idle"
   /\ Courier_made' = TRUE
   /\ UNCHANGED <<Order_status, Order_made>>
