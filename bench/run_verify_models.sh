@@ -59,6 +59,15 @@
 # bank 9 -> 11, bank_broken 25 -> 23, ticket_desk 10 -> 9,
 # ticket_desk_broken 11 -> 9, vet_practice 12 -> 14; port_broken with
 # --all-rules 95 -> 96 (52,814 -> 46,012 distinct states).
+# vet_practice_broken --all-rules takes 15 or 70 either way (before,
+# after, two pairs at load 12 to 19: 70 and 70 -> 58 and 69; once 15 after):
+# its largest run is the replay of InvoicesSettled's lasso, which has no
+# symmetric module, and holds 3,125 distinct states where TLC's first check
+# of the graph so far finds the loop, 57,036 to 75,186 where only its check
+# of the whole graph does. Its run with rows alike (Quantifier_0, 1,640
+# distinct states against 4,653 in its own module) is decided by its looser
+# module before it starts. port again (after, before; load 14, 9): 61, 58,
+# its largest run 29,318 and 270,240 distinct states.
 # bank_dated_broken (Release builds, verify --jobs 2 under taskset on two
 # cores, TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores
 # under a load of 45 to 62; seconds, before -> after): its FeeRefunded
