@@ -4,9 +4,13 @@
 # coworking space, a vet practice, an airline, a bank and bike sharing; a
 # file or a folder each, seven entities, rules over one entity and across
 # entities, so two rows each, and two to four eventually/leads_to; each
-# holding, and beside it a broken form; and bank_dated_broken, a bank of
+# holding, and beside it a broken form; bank_dated_broken, a bank of
 # five entities whose transfers are dated from the clock, broken in six
-# steps), or the models given. Prints each model's size, then per model verify's
+# steps; and port, a container terminal of nine entities in three modules
+# whose rules follow paths of three and four entities, with rows there from
+# the start, replacements and safety properties over two entities, and its
+# broken twin, whose vessel can leave while a crane still works it), or the
+# models given. Prints each model's size, then per model verify's
 # verdict, its wall time, its runs (and how many gave no verdict), the
 # distinct states TLC found (all runs together, and the largest run; each
 # run's last count: its final one or, for a run stopped, its last progress
@@ -29,6 +33,41 @@
 # with --all-rules, so that every rule gets a verdict of its own.
 # With --baseline, that binary runs the same models, its lines below ours.
 #   bench/run_verify_models.sh [--baseline <trovlet>] [model.trov|folder ...]
+# port and port_broken (Release build, verify --jobs 2 under taskset on two
+# cores, TROVLET_TLC_TIMEOUT=300, on a shared machine of 8 cores under a
+# load of 7 to 10; seconds): port --all-rules 101, OK, 30 TLC runs, the
+# largest the four-entity path rule's own module, 270,240 distinct states in
+# 38 (its looser module's counterexample, 25 states, is no run of the
+# model); port_broken 29 to its first counterexample (a running job whose
+# vessel is not being worked), 72 with --all-rules (five rules broken).
+# With the rows of each entity held in two alike (symmetric modules; the
+# same Release build, before with TROVLET_SYMMETRY_ABOVE=999999999999,
+# --all-rules, WHOLE=0, CORES=0,1, under a load of 16 to 28; seconds,
+# before -> after, three pairs): port 100 -> 125, 354 -> 174, 150 -> 85,
+# OK each time, 25 runs, 30 TLC runs; its largest run, the four-entity
+# path rule, 270,240 distinct states in 61 -> 29,318 in 21 (its symmetric
+# module; 15 of its 26 runs have one, most decided by their looser
+# modules first); every run together 363,290 -> 90,116 distinct states.
+# port_broken to its first counterexample 55 -> 37 (the same rule, its
+# largest run 3,170 distinct states either way). The load, not the
+# models, decides most of the wall time at such loads. The other models
+# (--all-rules, load 7 to 18, before -> after): their runs with a symmetric
+# module are all decided by their looser modules, so each explores the same
+# states either way and only the noise moves: bikes 96 -> 102,
+# bikes_broken 72 -> 92, library 10 -> 10, library_broken 8 -> 8, airline
+# 15 -> 14, airline_broken 16 -> 15, hiring 15 -> 14, hiring_broken 9 -> 9,
+# bank 9 -> 11, bank_broken 25 -> 23, ticket_desk 10 -> 9,
+# ticket_desk_broken 11 -> 9, vet_practice 12 -> 14; port_broken with
+# --all-rules 95 -> 96 (52,814 -> 46,012 distinct states).
+# vet_practice_broken --all-rules takes 15 or 70 either way (before,
+# after, two pairs at load 12 to 19: 70 and 70 -> 58 and 69; once 15 after):
+# its largest run is the replay of InvoicesSettled's lasso, which has no
+# symmetric module, and holds 3,125 distinct states where TLC's first check
+# of the graph so far finds the loop, 57,036 to 75,186 where only its check
+# of the whole graph does. Its run with rows alike (Quantifier_0, 1,640
+# distinct states against 4,653 in its own module) is decided by its looser
+# module before it starts. port again (after, before; load 14, 9): 61, 58,
+# its largest run 29,318 and 270,240 distinct states.
 # bank_dated_broken (Release builds, verify --jobs 2 under taskset on two
 # cores, TROVLET_TLC_TIMEOUT=300, WHOLE=0, on a shared machine of 8 cores
 # under a load of 45 to 62; seconds, before -> after): its FeeRefunded
@@ -190,7 +229,8 @@ done
 echo
 
 # Reads a folder of verify's output (or of the whole module's TLC run) and
-# prints: the runs (a configuration each, written before TLC starts), those
+# prints: the runs (a configuration each, written before TLC starts) and,
+# after a slash, the TLC runs made on their modules and replays, those
 # without a verdict (TLC's output is kept only when verify ends, so where
 # verify was stopped, none has one), the distinct states found (all runs
 # together, and the largest run), and the seconds from $1 (epoch) to the
@@ -199,39 +239,46 @@ read_runs() {
   python3 - "$@" <<'PY'
 import glob, os, re, sys, time
 start, folder = float(sys.argv[1]), sys.argv[2]
-# A run's looser module and its replays (..._loose, ..._replay,
-# ..._replay_wide) are TLC runs of that run. It is decided by its own
-# module's run that finished, by its looser module's that finished with no
-# counterexample or with one that is a run of the model (the own module's
-# notes say so), or by a replay's that found one.
+# A run's looser and symmetric modules and their replays (..._loose,
+# ..._replay, ..._replay_wide, ..._symmetric, ..._symmetric_replay[_N]) are
+# TLC runs of that run. It is decided by its own module's run that
+# finished, by its looser module's that finished with no counterexample or
+# with one that is a run of the model (the own module's notes say so), by
+# its symmetric module's that finished with none, or by a replay's that
+# found one.
+kinds = r"_(symmetric_replay(?:_\d+)?|symmetric|loose|replay_wide|replay)"
 def run_of(path):
     stem = os.path.basename(path).split(".")[0]
-    return re.sub(r"_(loose|replay|replay_wide)$", "", stem)
+    return re.sub(kinds + "$", "", stem)
 configs = [p for p in glob.glob(os.path.join(folder, "*.cfg"))
-           if not p.endswith("/Spec.cfg") and not re.search(r"_(loose|replay|replay_wide)\.cfg$", p)]
+           if not p.endswith("/Spec.cfg") and not re.search(kinds + r"\.cfg$", p)]
 runs = len(configs) or 1
 decided = set()
 counts, found = [], []
+tlc_runs = 0
 for path in sorted(glob.glob(os.path.join(folder, "*.tlc.out")) + glob.glob(os.path.join(folder, "out"))):
     text = open(path, errors="replace").read()
+    tlc_runs += len(re.findall(r"^TLC2 Version", text, re.M))
     distinct = re.findall(r"([\d,]+) distinct states found", text)
     counts.append(int(distinct[-1].replace(",", "")) if distinct else 0)
     finished = re.search(r"Finished in .*? at \((\d+-\d+-\d+ \d+:\d+:\d+)\)", text)
     if not finished:
         continue
     violated = re.search(r"is violated|properties were violated", text) is not None
-    kind = re.search(r"_(loose|replay|replay_wide)\.tlc\.out$", path)
+    kind = re.search(kinds + r"\.tlc\.out$", path)
+    if kind and kind.group(1) == "symmetric" and violated:
+        continue
     if kind and kind.group(1) == "loose" and violated:
         own = os.path.join(folder, run_of(path) + ".tlc.out")
         notes = open(own, errors="replace").read() if os.path.exists(own) else ""
         if "did not run TLC on it: its looser module's counterexample is a run" not in notes:
             continue
-    if kind and kind.group(1).startswith("replay") and not violated:
+    if kind and "replay" in kind.group(1) and not violated:
         continue
     decided.add(run_of(path))
     if violated:
         found.append(time.mktime(time.strptime(finished.group(1), "%Y-%m-%d %H:%M:%S")) - start)
-print(runs, max(runs - len(decided), 0), sum(counts) if counts else "-", max(counts) if counts else "-",
+print("%d/%d" % (runs, tlc_runs), max(runs - len(decided), 0), sum(counts) if counts else "-", max(counts) if counts else "-",
       "%.0f" % min(found) if found else "-")
 PY
 }

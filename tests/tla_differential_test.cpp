@@ -73,6 +73,7 @@
 #include "support/file_io.h"
 #include "support/parallel.h"
 #include "support/process.h"
+#include "verify/plan/run_plan.h"
 #include "temp_dir.h"
 #include "test_text.h"
 #include "tla_random_model.h"
@@ -598,7 +599,12 @@ class TlaDifferential : public TempDirTest {
     run.text = text;
     run.rules = state_verdicts(model, analyze_state_patterns(model, {}, 256));
     // The module verify hands TLC: only what the rules and properties read.
-    const TlaExport exported = emit_tla(TlaEmitter{.only_cone = true}, model, EmitOptions{}, "Differential");
+    // With TROVLET_SYMMETRY_ABOVE=0, its symmetric form where it has one.
+    TlaEmitter emitter{.only_cone = true};
+    const Result<std::optional<double>> symmetric_above = symmetric_above_from_environment();
+    EXPECT_TRUE(symmetric_above.ok());
+    if (symmetric_above.ok() && symmetric_above.value()) emitter.symmetric_above = *symmetric_above.value();
+    const TlaExport exported = emit_tla(emitter, model, EmitOptions{}, "Differential");
     for (const std::string& warning : exported.warnings)
       if (is_fatal_tla_warning(warning)) run.fatal.push_back(warning);
     const std::string mismatch = add_plain_verdicts(text, exported.cfg, !run.fatal.empty(), run.rules);
@@ -748,11 +754,22 @@ class TlaDifferential : public TempDirTest {
     report += steps + "ASSUME TRUE" + clear + "\n====\n";
     fs::create_directories(directory);
     EXPECT_TRUE(write_file_atomic(directory / (part.module_name + ".tla"), module).ok());
+    // The symmetric form has the module's definitions; the check extends it
+    // in the module's place, and TLC takes its rows as model values.
+    std::string rows_alike;
+    if (const std::optional<TlaSymmetricRun>& symmetric = part.symmetric) {
+      EXPECT_TRUE(symmetric->cfg.starts_with(part.cfg)) << symmetric->cfg;
+      rows_alike = symmetric->cfg.substr(part.cfg.size());
+      EXPECT_TRUE(write_file_atomic(directory / (symmetric->module_name + ".tla"), symmetric->module).ok());
+      report.replace(report.find("EXTENDS " + part.module_name + "\n"), part.module_name.size() + 9,
+                     "EXTENDS " + symmetric->module_name + "\n");
+    }
     EXPECT_TRUE(write_file_atomic(directory / (part.module_name + "Check.tla"), report).ok());
     EXPECT_TRUE(write_file_atomic(directory / (part.module_name + "Check.cfg"),
                                   "SPECIFICATION Spec\nCHECK_DEADLOCK FALSE\nINVARIANT TypeOK\n"
                                   "CONSTRAINT DifferentialReport\nACTION_CONSTRAINT DifferentialSteps\n" +
-                                      (tlc.liveness.empty() ? "" : "PROPERTY " + tlc.liveness_property + "\n"))
+                                      (tlc.liveness.empty() ? "" : "PROPERTY " + tlc.liveness_property + "\n") +
+                                      rows_alike)
                     .ok());
     return tlc;
   }

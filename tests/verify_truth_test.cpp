@@ -1032,6 +1032,7 @@ TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {
   std::vector<TruthModel> models = truth_models();
   const std::vector<TruthModel*> chosen = slice(models);
   run_verify(chosen, dir_);
+  size_t alike = 0;
   for (const TruthModel* model : chosen) {
     const std::string where = fmt::format("{} ({})", name_of(*model), model->why);
     EXPECT_FALSE(model->truth == "violated" && model->answer == "ok")
@@ -1062,9 +1063,15 @@ TEST_P(VerifyTruthSlice, VerifyAnswersAsTheModelSays) {
       const size_t warned = text.find("was changed while it is specified as UNCHANGED");
       EXPECT_EQ(warned, std::string::npos)
           << where << ": TLC warns in " << file << ":\n" << text.substr(text.rfind('\n', warned) + 1, 400);
+      alike += file.ends_with("_symmetric.tlc.out");
     }
+    // Where a run's rows are alike (TROVLET_SYMMETRY_ABOVE=0 tries that on
+    // every run that can have it), TLC takes that module as it is written:
+    // no run falls back to its own module for want of it.
+    EXPECT_EQ(model->output.find("the run's module with rows alike"), std::string::npos) << where << "\n"
+                                                                                          << model->output;
   }
-  std::cout << "verify truth: " << chosen.size() << " models\n";
+  std::cout << "verify truth: " << chosen.size() << " models, " << alike << " runs with rows alike\n";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "verify/verify.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "verify/report/verdicts.h"
 #include "verify/report/verify_report.h"
 #include "verify/run/check_runs.h"
+#include "verify/run/random_runs.h"
 #include "verify/run/tlc_process.h"
 #include "verify/tla_files.h"
 #include "verify/work_files.h"
@@ -50,7 +52,18 @@ class Verification {
 
   // Every run checked as the plan says. Under --all-rules each
   // counterexample is printed as its run ends: the runs left may take long.
+  // Where a use case may be held only by runs their looser modules decide,
+  // the random runs that look for its steps after an OK start beside the
+  // last runs, on a job of their own, rather than after them: they decide
+  // no rule, and would otherwise lengthen every such answer by a run of
+  // their own. Not where one large run takes every job as TLC's workers.
   Result<RunRecords> check(RunPlan plan) {
+    const std::vector<TlaRunExport>& runs = report_.exported.runs;
+    if (plan.workers == 1 && std::any_of(runs.begin(), runs.end(), [](const TlaRunExport& run) { return run.loose; }))
+      plan.beside_last_runs = [this, tlc = plan.tlc](const StopRequest& stop) {
+        std::optional<TlcCoverage> found = random_run_coverage(report_.exported, tlc, report_.time_limit, &stop);
+        if (!stop.requested()) random_found_ = std::move(found);
+      };
     std::optional<Error> stream_failure;
     if (plan.all_rules)
       plan.run_ended = [&](size_t r, const RunRecord& record) {
@@ -74,6 +87,8 @@ class Verification {
   // directory stays, then the result and the verdict per rule.
   Status answer(const RunRecords& records, const std::string& tlc, bool all_rules) {
     report_.records = &records;
+    for (size_t r = 0; r < records.runs.size(); ++r)
+      if (const std::optional<std::string> fallback = symmetric_fallback(report_, r)) output_.err(*fallback + "\n");
     const TlcResult result = verify_result(records);
     // After an ok result the directory made for the files goes, output and all.
     const bool keep = result != TlcResult::Ok || !place_.temporary;
@@ -95,7 +110,10 @@ class Verification {
       fs::remove_all(place_.directory, ignored);
     }
     output_.out("tlc_result: ok\nTLC: OK\n" + verdict_lines(report_));
-    report_usecases_never_run(report_.exported, records.runs, tlc, report_.time_limit, output_);
+    report_usecases_never_run(
+        report_.exported, records.runs,
+        [&] { return random_found_ ? *random_found_ : random_run_coverage(report_.exported, tlc, report_.time_limit); },
+        output_);
     // The verdict holds, but a file asked for is missing: no success.
     if (not_kept_) return std::move(*not_kept_).context("TLC's output not kept");
     return {};
@@ -119,6 +137,9 @@ class Verification {
   std::vector<bool> printed_;
   // The first output not kept.
   std::optional<Error> not_kept_;
+  // What the random runs found, where they ran beside the last runs and
+  // were not stopped.
+  std::optional<std::optional<TlcCoverage>> random_found_;
   OutputStreams& output_;
 };
 
@@ -127,7 +148,9 @@ class Verification {
 Status verify_model(const Model& model, const std::vector<SourceFile>& sources, const VerifyRequest& request,
                     OutputStreams& output) {
   const size_t jobs = jobs_to_use(request.jobs);
-  const TlaExport exported = export_runs(model, request.out, &sources);
+  Result<std::optional<double>> symmetric_above = symmetric_above_from_environment();
+  if (!symmetric_above) return std::move(symmetric_above).error();
+  const TlaExport exported = export_runs(model, request.out, &sources, *symmetric_above);
   if (Status clean = report_export_warnings(exported, output); !clean) return clean;
   Result<std::chrono::seconds> time_limit = tlc_time_limit_from_environment();
   if (!time_limit) return std::move(time_limit).error();

@@ -41,22 +41,26 @@ Result<WorkPlace> choose_work_place(const std::optional<fs::path>& out, const st
   return place;
 }
 
-const TlaFilePair& RunFiles::of(TlcModule module) const {
+const TlaFilePair& RunFiles::of(TlcModule module, size_t replay_index) const {
   switch (module) {
     case TlcModule::Own: return own;
     case TlcModule::Loose: return *loose;
     case TlcModule::Replay: return *replay;
     case TlcModule::WideReplay: return *wide_replay;
+    case TlcModule::Symmetric: return *symmetric;
+    case TlcModule::SymmetricReplay: return symmetric_replays.at(replay_index);
   }
   return own;
 }
 
-const std::string& RunFiles::output_of(TlcModule module) const {
+const std::string& RunFiles::output_of(TlcModule module, size_t replay_index) const {
   switch (module) {
     case TlcModule::Own: return own_output;
     case TlcModule::Loose: return loose_output;
     case TlcModule::Replay: return replay_output;
     case TlcModule::WideReplay: return wide_replay_output;
+    case TlcModule::Symmetric: return symmetric_output;
+    case TlcModule::SymmetricReplay: return symmetric_replay_outputs.at(replay_index);
   }
   return own_output;
 }
@@ -72,10 +76,17 @@ Result<std::vector<RunFiles>> write_run_modules(const WorkPlace& place, const Tl
     if (exported.runs.size() > 1)
       if (Status written = write_tla_texts(files.back().own, run.module, run.cfg, output); !written)
         return std::move(written).error();
-    if (!run.loose) continue;
-    files.back().loose = tla_files_in(beside, run.loose->module_name);
-    if (Status written = write_tla_texts(*files.back().loose, run.loose->module, run.loose->cfg, output); !written)
-      return std::move(written).error();
+    if (run.loose) {
+      files.back().loose = tla_files_in(beside, run.loose->module_name);
+      if (Status written = write_tla_texts(*files.back().loose, run.loose->module, run.loose->cfg, output); !written)
+        return std::move(written).error();
+    }
+    if (run.symmetric) {
+      files.back().symmetric = tla_files_in(beside, run.symmetric->module_name);
+      if (Status written = write_tla_texts(*files.back().symmetric, run.symmetric->module, run.symmetric->cfg, output);
+          !written)
+        return std::move(written).error();
+    }
   }
   return files;
 }
@@ -87,6 +98,13 @@ Status write_replay_modules(const fs::path& directory, const RunRecord& record, 
     if (!*made) continue;
     *pair = tla_files_in(directory, (*made)->name);
     if (Status written = write_tla_texts(**pair, (*made)->module, (*made)->config, output); !written)
+      return std::move(written).error();
+  }
+  for (size_t i = files.symmetric_replays.size(); i < record.symmetric_replays.size(); ++i) {
+    const TlcReplay& made = record.symmetric_replays[i];
+    files.symmetric_replays.push_back(tla_files_in(directory, made.name));
+    files.symmetric_replay_outputs.emplace_back();
+    if (Status written = write_tla_texts(files.symmetric_replays.back(), made.module, made.config, output); !written)
       return std::move(written).error();
   }
   return {};

@@ -40,24 +40,29 @@ struct RunFiles {
   std::optional<TlaFilePair> loose = {};
   std::optional<TlaFilePair> replay = {};
   std::optional<TlaFilePair> wide_replay = {};
+  std::optional<TlaFilePair> symmetric = {};
+  std::vector<TlaFilePair> symmetric_replays = {};  // as RunRecord::symmetric_replays
   std::string own_output = {};
   std::string loose_output = {};
   std::string replay_output = {};
   std::string wide_replay_output = {};
+  std::string symmetric_output = {};
+  std::vector<std::string> symmetric_replay_outputs = {};
 
-  // The files of a module TLC checked, and where its kept output is.
-  const TlaFilePair& of(TlcModule module) const;
-  const std::string& output_of(TlcModule module) const;
+  // The files of a module TLC checked, and where its kept output is; of a
+  // symmetric replay, the `replay`th.
+  const TlaFilePair& of(TlcModule module, size_t replay = 0) const;
+  const std::string& output_of(TlcModule module, size_t replay = 0) const;
 };
 
 // Writes the whole module into the work place and, beside it, the module of
-// each run where there are several, and each looser module; says "wrote {}"
-// of each. One RunFiles per run, in the export's order.
+// each run where there are several, and each looser and symmetric module;
+// says "wrote {}" of each. One RunFiles per run, in the export's order.
 Result<std::vector<RunFiles>> write_run_modules(const WorkPlace& place, const TlaExport& exported,
                                                 OutputStreams& output);
 
-// Writes, in `directory`, the replays the run made of its looser module's
-// counterexample, and notes where they are.
+// Writes, in `directory`, the replays the run made of its looser or its
+// symmetric module's counterexamples, and notes where they are.
 Status write_replay_modules(const std::filesystem::path& directory, const RunRecord& record, RunFiles& files,
                             OutputStreams& output);
 

@@ -600,11 +600,14 @@ TlaAction row_action(const TlaBuildContext& context, const TlaEntity& entity, Us
 
 }  // namespace
 
+std::string tla_creation_order_guard(std::string_view binder, std::string_view made) {
+  return fmt::format("IF {0} = 1 THEN TRUE ELSE {1}[{0} - 1]", binder, made);
+}
+
 std::vector<std::string> tla_free_slot_guards(const TlaEntity& entity, bool multi_instance) {
   const std::string unmade = "~" + *tla_made_term(entity, multi_instance);
   std::vector<std::string> guards{entity.live.empty() ? unmade : fmt::format("({} \\/ ~{})", unmade, entity.live)};
-  if (multi_instance)
-    guards.push_back(fmt::format("IF {0} = 1 THEN TRUE ELSE {1}[{0} - 1]", entity.binder, *entity.made));
+  if (multi_instance) guards.push_back(tla_creation_order_guard(entity.binder, *entity.made));
   return guards;
 }
 

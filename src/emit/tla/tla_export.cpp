@@ -153,6 +153,14 @@ std::optional<TlaLooseRun> loose_run(const TlaEmitter& emitter, const Model& mod
   return run;
 }
 
+// The symmetric form of a run whose own module may hold more states than
+// `symmetric_above`, where it has one.
+std::optional<TlaSymmetricRun> symmetric_run(const TlaEmitter& emitter, const TlaModel& part, const TlaRunExport& run,
+                                             const std::vector<std::string>& warnings) {
+  if (run.estimated_states <= emitter.symmetric_above) return std::nullopt;
+  return tla_symmetric_run(part, run.module_name, run.module, run.cfg, warnings);
+}
+
 // The made flag and the columns of each entity whose rows come and go.
 std::vector<TlaRowVariables> row_variables(const TlaModel& model) {
   std::vector<TlaRowVariables> rows;
@@ -285,6 +293,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
                            result.usecase_actions, tla.needs_fairness, states});
     result.runs.back().loose = loose_run(emitter, model, tla, result.module_name, states, in_module(result.warnings));
     result.runs.back().rows = row_variables(tla);
+    result.runs.back().symmetric = symmetric_run(emitter, tla, result.runs.back(), result.warnings);
     return result;
   }
   std::vector<std::pair<std::string, const TlaModel*>> named;
@@ -307,6 +316,7 @@ TlaExport emit_tla(const TlaEmitter& emitter, const Model& model, const EmitOpti
     run.estimated_states = tla_state_bound(part);
     run.loose = loose_run(emitter, model, part, run.module_name, run.estimated_states, warnings);
     run.rows = row_variables(part);
+    run.symmetric = symmetric_run(emitter, part, run, warnings);
     named.emplace_back(run.module_name, &part);
     result.runs.push_back(std::move(run));
   }

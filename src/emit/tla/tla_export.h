@@ -15,6 +15,7 @@
 #include "emit/emit_options.h"
 #include "emit/tla/tla_model.h"
 #include "emit/tla/tla_runs.h"
+#include "emit/tla/tla_symmetry.h"
 
 namespace trovlet {
 
@@ -30,6 +31,10 @@ struct TlaEmitter {
   // With only_cone: where the module may hold more states than this, each
   // set of checks whose cones coincide is a run of its own.
   double split_above = 100000;
+  // With only_cone: a run whose own module may hold more states than this
+  // has a symmetric form (tla_symmetry.h), where it can have one. Below,
+  // TLC's start costs more than the states it would spare.
+  double symmetric_above = 100000;
   // The model's files, where known: the warnings name each rule as written
   // and where (the module's comments without the places).
   const std::vector<SourceFile>* sources = nullptr;
@@ -86,6 +91,9 @@ struct TlaRunExport {
   std::optional<TlaLooseRun> loose = std::nullopt;
   // Of its own module; its looser module's variables are among them.
   std::vector<TlaRowVariables> rows = {};
+  // Where the run is large and checks no property over whole runs: its own
+  // module with the rows of some entities alike, for TLC to try before it.
+  std::optional<TlaSymmetricRun> symmetric = std::nullopt;
 };
 
 struct TlaExport {

@@ -368,6 +368,22 @@ struct TlaFairStep {
   std::vector<TlaFairRow> rows = {};
 };
 
+// The rows of an entity held in two, written as model values for TLC to
+// permute (its SYMMETRY): `values[i]` stands for row i + 1 of the module
+// whose rows are numbers.
+struct TlaRowValues {
+  std::string id_set;
+  std::vector<std::string> values;
+};
+
+// A module whose rows of some entities are alike: TLC explores one state
+// of each set that differs only by which row of such an entity is which.
+struct TlaSymmetry {
+  std::vector<TlaRowValues> rows;  // in entity order
+  std::string tlc;                 // the name of TLC's standard module as instanced
+  std::string permutations;        // the definition SYMMETRY names
+};
+
 struct TlaModel {
   std::vector<TlaEntity> entities;  // in lifecycle (entity id) order
   // The relations of the multi-instance form; with one row each, the
@@ -420,6 +436,8 @@ struct TlaModel {
   // It lost a conjunct of Init that ties what it keeps to what it leaves
   // out: it may start where the model does not.
   bool loose_start = false;
+  // The symmetric form of a run (tla_symmetry.h); none in every other module.
+  std::optional<TlaSymmetry> symmetry = std::nullopt;
 };
 
 // The fixed sizes of the module: instances per entity in the multi-instance

@@ -79,10 +79,33 @@ void write_constants(std::string& out, const TlaModel& model) {
   if (model.int_null)
     line(out, fmt::format("{} == {}  \\* null of a nullable integer or date: no number of IntRange",
                           model.int_null->first, model.int_null->second));
+  if (model.symmetry) {
+    std::vector<std::string> values;
+    for (const TlaRowValues& rows : model.symmetry->rows) values.insert(values.end(), rows.values.begin(), rows.values.end());
+    line(out, "\\* The rows of each entity TLC may take for one another: model values, which it permutes");
+    line(out, "CONSTANTS " + join_names(values, ", "));
+  }
+  const auto alike = [&](const TlaEntity& entity) -> const TlaRowValues* {
+    if (!model.symmetry) return nullptr;
+    for (const TlaRowValues& rows : model.symmetry->rows)
+      if (rows.id_set == entity.id_set) return &rows;
+    return nullptr;
+  };
   if (model.multi_instance)
-    for (const TlaEntity& entity : model.entities)
-      line(out, entity.one_row ? fmt::format("{} == {{1}}", entity.id_set)
-                               : fmt::format("{} == 1..InstanceCount", entity.id_set));
+    for (const TlaEntity& entity : model.entities) {
+      if (const TlaRowValues* rows = alike(entity))
+        line(out, fmt::format("{} == {{{}}}", entity.id_set, join_names(rows->values, ", ")));
+      else
+        line(out, entity.one_row ? fmt::format("{} == {{1}}", entity.id_set)
+                                 : fmt::format("{} == 1..InstanceCount", entity.id_set));
+    }
+  if (model.symmetry) {
+    std::vector<std::string> each;
+    for (const TlaRowValues& rows : model.symmetry->rows)
+      each.push_back(fmt::format("{}!Permutations({})", model.symmetry->tlc, rows.id_set));
+    line(out, fmt::format("{} == INSTANCE TLC", model.symmetry->tlc));
+    line(out, fmt::format("{} == {}", model.symmetry->permutations, join_names(each, " \\cup ")));
+  }
   out += '\n';
 }
 

@@ -1,20 +1,37 @@
 #include "verify/plan/run_plan.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <numeric>
 #include <set>
+
+#include <fmt/format.h>
 
 #include "emit/emit_options.h"
 #include "support/parallel.h"
 #include "support/text_lines.h"
+#include "support/utf8.h"
 #include "verify/tla_files.h"
 
 namespace trovlet {
 
 TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out,
-                      const std::vector<SourceFile>* sources) {
-  return emit_tla(TlaEmitter{.include_data_axes = true, .only_cone = true, .sources = sources}, model, EmitOptions{},
-                  requested_tla_module(out));
+                      const std::vector<SourceFile>* sources, std::optional<double> symmetric_above) {
+  TlaEmitter emitter{.include_data_axes = true, .only_cone = true, .sources = sources};
+  if (symmetric_above) emitter.symmetric_above = *symmetric_above;
+  return emit_tla(emitter, model, EmitOptions{}, requested_tla_module(out));
+}
+
+Result<std::optional<double>> symmetric_above_from_environment() {
+  const char* setting = std::getenv("TROVLET_SYMMETRY_ABOVE");
+  if (setting == nullptr || *setting == '\0') return std::optional<double>();
+  const std::string_view text(setting);
+  uint64_t states = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), states);
+  if (error != std::errc() || end != text.data() + text.size())
+    return Error(fmt::format("TROVLET_SYMMETRY_ABOVE must be a whole number of states, not `{}`", utf8_lossy(text)));
+  return std::optional<double>(static_cast<double>(states));
 }
 
 size_t jobs_to_use(std::optional<uint64_t> asked) {

@@ -15,6 +15,7 @@
 
 #include "core/model/model.h"
 #include "emit/tla/tla_export.h"
+#include "support/error.h"
 
 namespace trovlet {
 
@@ -22,8 +23,17 @@ namespace trovlet {
 // rules and properties read, the same verdict on a smaller module, and on
 // a large one each rule on the module of its own cone, those of several at
 // once. With `sources`, the warnings name each rule as written.
+// `symmetric_above`, where given, stands for the threshold of the runs
+// that have a symmetric module (TlaEmitter::symmetric_above).
 TlaExport export_runs(const Model& model, const std::optional<std::filesystem::path>& out,
-                      const std::vector<SourceFile>* sources = nullptr);
+                      const std::vector<SourceFile>* sources = nullptr,
+                      std::optional<double> symmetric_above = std::nullopt);
+
+// TROVLET_SYMMETRY_ABOVE, a knob of the tests: a whole number of states
+// above which a run has a symmetric module, 0 for every run that can have
+// one. None where it is unset or empty; else "TROVLET_SYMMETRY_ABOVE must
+// be a whole number of states, not `{}`".
+Result<std::optional<double>> symmetric_above_from_environment();
 
 // The runs TLC checks at once: as many as asked (more than there are rules
 // gains nothing; a count beyond any machine is read as 256), else one per

@@ -6,7 +6,7 @@
 
 #include "support/text_lines.h"
 #include "support/white_space.h"
-#include "verify/tla_free_names.h"
+#include "emit/tla/tla_free_names.h"
 
 namespace trovlet {
 

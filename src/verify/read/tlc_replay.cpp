@@ -9,7 +9,7 @@
 
 #include "emit/tla/tla_text.h"
 #include "support/text_lines.h"
-#include "verify/tla_free_names.h"
+#include "emit/tla/tla_free_names.h"
 
 namespace trovlet {
 
@@ -183,10 +183,13 @@ struct ReplayNames {
   // The replay's own :> and @@, their parameters and bound variable, where
   // a value uses TLC's operators.
   std::vector<std::string> operators;
+  // Of a trace of rows alike: per entity, the row each of its model values
+  // stands for in a state, as a tuple.
+  std::vector<std::string> rows;
 };
 
 ReplayNames replay_names(std::string_view own_module, const TlcTrace& trace, const std::vector<std::string>& actions,
-                         const HeldValues& held) {
+                         const HeldValues& held, const std::vector<TlaRowValues>& alike) {
   TlaWords words = tla_words(own_module);
   for (const TlcTraceState& state : trace.states)
     for (const auto& [variable, value] : state.values) words.merge(tla_words(value));
@@ -202,14 +205,52 @@ ReplayNames replay_names(std::string_view own_module, const TlcTrace& trace, con
   if (held.tlc_operators)
     for (std::string_view base : {"replay_d", "replay_e", "replay_f", "replay_g", "replay_x"})
       names.operators.push_back(free_tla_name(words, base));
+  for (size_t e = 0; e < alike.size(); ++e) names.rows.push_back(free_tla_name(words, "replay_rows"));
   return names;
+}
+
+// Every order of the numbers 1 to `count`, each a tuple: the rows the model
+// values of one entity may stand for.
+std::string row_orders(size_t count) {
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i + 1;
+  std::vector<std::string> tuples;
+  do tuples.push_back(fmt::format("<<{}>>", fmt::join(order, ", ")));
+  while (std::next_permutation(order.begin(), order.end()));
+  return fmt::format("{{{}}}", fmt::join(tuples, ", "));
+}
+
+// How a state of a trace of rows alike is held: the model values as the
+// parameters of each table, the rows they stand for as its arguments, and
+// the choice of those rows.
+struct RowsHeld {
+  std::string parameters;  // "(Job_row_1, Job_row_2)"
+  std::string arguments;   // "(replay_rows[1], replay_rows[2])"
+  std::string choice;      // "\E replay_rows \in {<<1, 2>>, <<2, 1>>}:"
+};
+
+RowsHeld rows_held(const std::vector<TlaRowValues>& alike, const ReplayNames& names) {
+  RowsHeld held;
+  if (alike.empty()) return held;
+  std::vector<std::string> parameters, arguments, choices;
+  for (size_t e = 0; e < alike.size(); ++e) {
+    for (size_t row = 0; row < alike[e].values.size(); ++row) {
+      parameters.push_back(alike[e].values[row]);
+      arguments.push_back(fmt::format("{}[{}]", names.rows[e], row + 1));
+    }
+    choices.push_back(fmt::format("{} \\in {}", names.rows[e], row_orders(alike[e].values.size())));
+  }
+  held.parameters = fmt::format("({})", fmt::join(parameters, ", "));
+  held.arguments = fmt::format("({})", fmt::join(arguments, ", "));
+  held.choice = fmt::format("\\E {}:", fmt::join(choices, ", "));
+  return held;
 }
 
 // The replay's own definitions, after the module's: TLC's operators where a
 // value uses them, the place in the trace, the trace's values, and Init,
 // the actions, Next and Spec that follow it.
 std::string replay_definitions(const TlcTrace& trace, const std::vector<std::string>& actions, const HeldValues& held,
-                               const ReplayNames& names, bool fair) {
+                               const ReplayNames& names, bool fair, const RowsHeld& rows) {
   std::string text;
   if (held.tlc_operators) {
     const std::vector<std::string>& o = names.operators;
@@ -226,18 +267,24 @@ std::string replay_definitions(const TlcTrace& trace, const std::vector<std::str
   after.push_back(trace.loop_to ? *trace.loop_to + 1 : states);
   text += fmt::format("{} == <<{}>>\n", names.to, fmt::join(after, ", "));
   for (size_t v = 0; v < kept.size(); ++v) {
-    text += fmt::format("{} == <<\n", names.tables[v]);
+    text += fmt::format("{}{} == <<\n", names.tables[v], rows.parameters);
     for (size_t p = 0; p < states; ++p) text += fmt::format("  {}{}\n", held.tables[v][p], p + 1 < states ? "," : "");
     text += ">>\n";
   }
+  // Where rows are alike, the values of one state are held under one
+  // choice of the rows their model values stand for.
+  const std::string indent = rows.choice.empty() ? "" : "     ";
   text += fmt::format("{} ==\n  /\\ {} = 1\n", names.init, names.pos);
-  for (size_t v = 0; v < kept.size(); ++v) text += fmt::format("  /\\ {} = {}[1]\n", kept[v], names.tables[v]);
+  if (!rows.choice.empty()) text += fmt::format("  /\\ {}\n", rows.choice);
+  for (size_t v = 0; v < kept.size(); ++v)
+    text += fmt::format("{}  /\\ {} = {}{}[1]\n", indent, kept[v], names.tables[v], rows.arguments);
   text += fmt::format("  /\\ Init\n");
   text += fmt::format("{} ==\n  \\/ /\\ {}' = {}\n     /\\ UNCHANGED <<{}>>\n", names.follows, names.pos, names.pos,
                       fmt::join(kept, ", "));
   text += fmt::format("  \\/ /\\ {}' = {}[{}]\n", names.pos, names.to, names.pos);
+  if (!rows.choice.empty()) text += fmt::format("     /\\ {}\n", rows.choice);
   for (size_t v = 0; v < kept.size(); ++v)
-    text += fmt::format("     /\\ {}' = {}[{}']\n", kept[v], names.tables[v], names.pos);
+    text += fmt::format("{}     /\\ {}' = {}{}[{}']\n", indent, kept[v], names.tables[v], rows.arguments, names.pos);
   for (const std::string& action : actions)
     text += fmt::format("{} == {} /\\ {}\n", action, names.renamed.at(action), names.follows);
   text += fmt::format("{} ==\n", names.next);
@@ -263,7 +310,7 @@ std::optional<std::string> replay_config(std::string_view own_config, const std:
 }  // namespace
 
 std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view own_module, std::string_view own_config,
-                                      const TlcTrace& trace, ReplayHold hold) {
+                                      const TlcTrace& trace, ReplayHold hold, const std::vector<TlaRowValues>& alike) {
   const size_t closing = own_module.rfind("\n====");
   const size_t header_end = own_module.find('\n');
   if (closing == std::string_view::npos || header_end == std::string_view::npos ||
@@ -284,18 +331,24 @@ std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view ow
   if (held->tlc_operators &&
       (own_module.find(":>") != std::string_view::npos || own_module.find("@@") != std::string_view::npos))
     return std::nullopt;
-  const ReplayNames names = replay_names(own_module, trace, *actions, *held);
+  const ReplayNames names = replay_names(own_module, trace, *actions, *held, alike);
 
   std::string text = fmt::format("---- MODULE {} ----", name);
   text += with_names(own_module.substr(header_end, closing + 1 - header_end), names.renamed);
-  text += hold == ReplayHold::Read
-              ? "\n\\* The trace of a looser module, replayed: each step a step of the model into what the checks read "
-                "of\n\\* the trace's next state, or one that changes none of that; after the last state, back where "
-                "the trace\n\\* goes back.\n"
-              : "\n\\* The trace of a looser module, replayed: each step a step of the model into what the trace shows "
-                "of\n\\* its next state, or one that changes none of that; after the last state, back where the "
-                "trace goes\n\\* back.\n";
-  text += replay_definitions(trace, *actions, *held, names, fair);
+  if (!alike.empty())
+    text +=
+        "\n\\* The trace of the run's symmetric module, replayed: each step a step of the model into what the "
+        "trace shows\n\\* of its next state, each row of an entity whose rows are alike taken as any one of "
+        "them; after the\n\\* last state, back where the trace goes back.\n";
+  else
+    text += hold == ReplayHold::Read
+                ? "\n\\* The trace of a looser module, replayed: each step a step of the model into what the checks "
+                  "read of\n\\* the trace's next state, or one that changes none of that; after the last state, back "
+                  "where the trace\n\\* goes back.\n"
+                : "\n\\* The trace of a looser module, replayed: each step a step of the model into what the trace "
+                  "shows of\n\\* its next state, or one that changes none of that; after the last state, back where "
+                  "the trace goes\n\\* back.\n";
+  text += replay_definitions(trace, *actions, *held, names, fair, rows_held(alike, names));
   text += own_module.substr(closing + 1);
   std::optional<std::string> config = replay_config(own_config, names.spec);
   if (!config) return std::nullopt;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "emit/tla/tla_model.h"
 #include "verify/read/tlc_trace.h"
 
 namespace trovlet {
@@ -50,7 +51,14 @@ struct TlcReplay {
 // (no closing line, no VARIABLES, Init, Next or vars), or a check is not
 // defined in it, or the trace shows none of what it would hold, or leaves
 // one of them out of a state.
+// With `alike`, the trace is of the symmetric form of that module
+// (tla_symmetry.h), whose rows of those entities are the model values
+// given: each state of the replay is the trace's with each such row
+// written as some row of its entity, one to one, chosen afresh at each
+// state, since rows made in another order are the same rows, and TLC's
+// trace under SYMMETRY may step between states a permutation apart.
 std::optional<TlcReplay> replay_texts(std::string_view name, std::string_view own_module, std::string_view own_config,
-                                      const TlcTrace& trace, ReplayHold hold);
+                                      const TlcTrace& trace, ReplayHold hold,
+                                      const std::vector<TlaRowValues>& alike = {});
 
 }  // namespace trovlet

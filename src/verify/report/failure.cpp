@@ -24,10 +24,11 @@ std::vector<std::string> runs_without_verdict(const VerifyReport& report) {
   for (size_t r = 0; r < report.records->runs.size(); ++r)
     for (const TlcCheckRun& tlc : report.records->runs[r].tlc_runs) {
       // A replay, or a looser module that failed, leaves the verdict to
-      // the run's own module.
+      // the run's own module; so does a symmetric module TLC failed on.
       if (is_replay(tlc.module) || (tlc.module == TlcModule::Loose && !tlc.tlc.timed_out)) continue;
+      if (tlc.module == TlcModule::Symmetric && !tlc.tlc.timed_out && tlc.result == TlcResult::ToolError) continue;
       const RunFiles& files = report.files[r];
-      const std::string spec = display_path((tlc.module == TlcModule::Loose ? *files.loose : files.own).module);
+      const std::string spec = display_path(files.of(tlc.module).module);
       if (tlc.tlc.timed_out)
         blocks.push_back(fmt::format("TLC took longer than {} s (spec: {}); set TROVLET_TLC_TIMEOUT to allow it more",
                                      report.time_limit.count(), spec));
@@ -80,16 +81,21 @@ std::vector<std::string> counterexamples(const VerifyReport& report, size_t r, c
         named += replaced_row_why(report, name, tlc);
       }
     if (tlc.module != TlcModule::Own && named.empty()) continue;
-    if (is_replay(tlc.module))
+    if (tlc.module == TlcModule::SymmetricReplay)
+      named += fmt::format(
+          "the counterexample of the run's symmetric module ({}), replayed on the run's own module: "
+          "a run of the model\n",
+          display_path(files.symmetric->module));
+    else if (is_replay(tlc.module))
       named += fmt::format(
           "the counterexample of the run's looser module ({}), replayed on the run's own module: "
           "a run of the model\n",
           display_path(files.loose->module));
-    const TlcReplay* replay = replay_of(record, tlc.module);
-    blocks.push_back(
-        fmt::format("TLC verification failed (spec: {})\n{}{}", display_path(files.of(tlc.module).module), named,
-                    summarize_tlc_output(tlc.tlc.output, files.output_of(tlc.module), report.exported.runs[r].rows,
-                                         replay ? replay->own_variables : std::vector<std::string>{})));
+    const TlcReplay* replay = replay_of(record, tlc);
+    blocks.push_back(fmt::format(
+        "TLC verification failed (spec: {})\n{}{}", display_path(files.of(tlc.module, tlc.replay).module), named,
+        summarize_tlc_output(tlc.tlc.output, files.output_of(tlc.module, tlc.replay), report.exported.runs[r].rows,
+                             replay ? replay->own_variables : std::vector<std::string>{})));
   }
   return blocks;
 }

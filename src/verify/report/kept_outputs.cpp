@@ -31,6 +31,47 @@ std::string why_own_module_never_ran(const VerifyReport& report, size_t r, const
   return why;
 }
 
+// Why TLC never ran on the run's own module, its symmetric module having
+// decided.
+std::string why_symmetric_decided(const VerifyReport& report, size_t r, const RunRecord& record,
+                                  const TlcCheckRun& symmetric) {
+  const std::string file = file_name(*report.files[r].symmetric);
+  if (symmetric.tlc.stopped) return first_counterexample(report) + " came first";
+  if (symmetric.tlc.timed_out) return fmt::format("its symmetric module ({}) had no verdict in time", file);
+  if (decided_by(record, TlcModule::SymmetricReplay))
+    return fmt::format("its symmetric module's counterexample, replayed on it, is a run of the model");
+  if (symmetric.result == TlcResult::NoStart)
+    return fmt::format("its symmetric module ({}), which starts where it does, has no state to start in", file);
+  return fmt::format("its symmetric module ({}), which holds every run of it, decided the run", file);
+}
+
+// TLC's output of each TLC run on `module`, each after the first under a
+// line of ours that says what it checked, and lines of ours where TLC was
+// stopped; the last such run, where there is one.
+const TlcCheckRun* module_runs_output(const VerifyReport& report, size_t r, const RunRecord& record, TlcModule module,
+                                      std::string& text) {
+  const auto ours = [&](const std::string& line) {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += line + "\n";
+  };
+  bool again = false;
+  const TlcCheckRun* last = nullptr;
+  for (const TlcCheckRun& tlc : record.tlc_runs) {
+    if (tlc.module != module) continue;
+    if (std::exchange(again, true)) {
+      std::vector<std::string_view> names;
+      for (size_t check : tlc.checks) names.push_back(report.exported.runs[r].checks[check].name);
+      ours(fmt::format("trovlet verify ran TLC on it again, checking only {}:", fmt::join(names, ", ")));
+    }
+    text += tlc.tlc.raw_output;
+    if (tlc.tlc.timed_out)
+      ours(fmt::format("trovlet verify stopped TLC here: it took longer than {} s", report.time_limit.count()));
+    if (tlc.tlc.stopped) ours("trovlet verify stopped TLC here: " + first_counterexample(report) + " came first");
+    last = &tlc;
+  }
+  return last;
+}
+
 }  // namespace
 
 std::string own_module_output(const VerifyReport& report, size_t r, const RunRecord& record) {
@@ -44,33 +85,28 @@ std::string own_module_output(const VerifyReport& report, size_t r, const RunRec
                                              [&](const TlcCheckRun& tlc) { return tlc.module == module; }));
   };
   const TlcCheckRun* loose = first_of(record, TlcModule::Loose);
+  const TlcCheckRun* symmetric = nullptr;  // the last TLC run on its symmetric module
+  for (const TlcCheckRun& tlc : record.tlc_runs)
+    if (tlc.module == TlcModule::Symmetric) symmetric = &tlc;
   if (record.tlc_runs.empty())
     ours("trovlet verify did not run TLC on it: " + first_counterexample(report) + " came first");
-  if (count(TlcModule::Own) == 0 && loose)
+  if (count(TlcModule::Own) == 0 && symmetric)
+    ours("trovlet verify did not run TLC on it: " + why_symmetric_decided(report, r, record, *symmetric));
+  else if (count(TlcModule::Own) == 0 && loose)
     ours("trovlet verify did not run TLC on it: " + why_own_module_never_ran(report, r, record, *loose));
   const bool loose_decided = decided_by(record, TlcModule::Loose) || deciding_replay(record);
-  if (count(TlcModule::Own) > 0 && loose)
+  if (count(TlcModule::Own) > 0 && symmetric)
+    ours(symmetric->result == TlcResult::Counterexample
+             ? "trovlet verify ran TLC on it: its symmetric module's counterexample, replayed on it, broke nothing"
+             : "trovlet verify ran TLC on it: TLC failed on its symmetric module");
+  else if (count(TlcModule::Own) > 0 && loose)
     ours(loose_decided ? "trovlet verify ran TLC on it for the run's other rules: its looser module's "
                          "counterexample, a run of the model, broke one"
          : !replays_that_held(report, r, record).empty()
              ? "trovlet verify ran TLC on it: its looser module's counterexample, replayed on it, broke nothing"
              : "trovlet verify ran TLC on it: its looser module's counterexample may be no run of the model");
-  bool again = false;
-  const TlcCheckRun* last = nullptr;
-  for (const TlcCheckRun& tlc : record.tlc_runs) {
-    if (tlc.module != TlcModule::Own) continue;
-    if (std::exchange(again, true)) {
-      std::vector<std::string_view> names;
-      for (size_t check : tlc.checks) names.push_back(report.exported.runs[r].checks[check].name);
-      ours(fmt::format("trovlet verify ran TLC on it again, checking only {}:", fmt::join(names, ", ")));
-    }
-    text += tlc.tlc.raw_output;
-    if (tlc.tlc.timed_out)
-      ours(fmt::format("trovlet verify stopped TLC here: it took longer than {} s", report.time_limit.count()));
-    if (tlc.tlc.stopped) ours("trovlet verify stopped TLC here: " + first_counterexample(report) + " came first");
-    last = &tlc;
-  }
-  if (last && loose && !loose_decided && !last->tlc.stopped && !last->tlc.timed_out) {
+  const TlcCheckRun* last = module_runs_output(report, r, record, TlcModule::Own, text);
+  if (last && loose && !symmetric && !loose_decided && !last->tlc.stopped && !last->tlc.timed_out) {
     if (last->result == TlcResult::Ok)
       ours(
           "trovlet verify: TLC found no counterexample here, so its looser module's was no run of the model; "
@@ -117,6 +153,58 @@ std::string loose_module_output(const VerifyReport& report, size_t r, const RunR
     return text + what + "; the run's own module (" + own_file +
            ") found none, so it is no run of the model, and that module decided the run\n";
   return text + what + "; the run's own module (" + own_file + ") decided the run\n";
+}
+
+std::string symmetric_module_output(const VerifyReport& report, size_t r, const RunRecord& record) {
+  std::string text;
+  const TlcCheckRun* last = module_runs_output(report, r, record, TlcModule::Symmetric, text);
+  if (!last || last->tlc.stopped || last->tlc.timed_out || last->result == TlcResult::Ok ||
+      last->result == TlcResult::NoStart)
+    return text;
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  const std::string own = file_name(report.files[r].own);
+  if (last->result != TlcResult::Counterexample)
+    return text + fmt::format("trovlet verify: TLC failed here; the run's own module ({}) decided the run\n", own);
+  // The replay that follows the last counterexample, where it broke the rule.
+  const size_t at = static_cast<size_t>(last - record.tlc_runs.data());
+  for (const CheckVerdict& verdict : record.checks)
+    if (verdict.outcome == CheckOutcome::Broken && verdict.decided_by > at &&
+        record.tlc_runs[verdict.decided_by].module == TlcModule::SymmetricReplay)
+      return text + fmt::format(
+                        "trovlet verify: this counterexample, replayed on the run's own module ({}), is a run of the "
+                        "model: the run's counterexample\n",
+                        file_name(report.files[r].of(TlcModule::SymmetricReplay,
+                                                     record.tlc_runs[verdict.decided_by].replay)));
+  return text + fmt::format(
+                    "trovlet verify: this counterexample may be no run of the model, whose rows are made in turn; "
+                    "the run's own module ({}) decided the run\n",
+                    own);
+}
+
+std::string symmetric_replay_output(const VerifyReport& report, const RunRecord& record, size_t replay) {
+  const auto tlc = std::find_if(record.tlc_runs.begin(), record.tlc_runs.end(), [&](const TlcCheckRun& each) {
+    return each.module == TlcModule::SymmetricReplay && each.replay == replay;
+  });
+  if (tlc == record.tlc_runs.end()) return "";
+  std::string text = tlc->tlc.raw_output;
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  if (tlc->tlc.timed_out)
+    return text + fmt::format(
+                      "trovlet verify stopped TLC here: it took longer than {} s; the run's own module decided\n",
+                      report.time_limit.count());
+  if (tlc->tlc.stopped) return text + "trovlet verify stopped TLC here: " + first_counterexample(report) + " came first\n";
+  const size_t at = static_cast<size_t>(tlc - record.tlc_runs.begin());
+  const bool decided = std::any_of(record.checks.begin(), record.checks.end(), [&](const CheckVerdict& verdict) {
+    return verdict.outcome == CheckOutcome::Broken && verdict.decided_by == at;
+  });
+  if (decided)
+    return text +
+           "trovlet verify: a run of the model that follows the symmetric module's counterexample, rows alike: the "
+           "run's counterexample\n";
+  if (!replay_found_none(&*tlc)) return text + "trovlet verify: TLC failed here; the run's own module decided\n";
+  return text +
+         "trovlet verify: no run of the model that follows the symmetric module's counterexample, rows alike, broke "
+         "the rule here; the run's own module decided\n";
 }
 
 std::string replay_module_output(const VerifyReport& report, size_t r, const RunRecord& record, TlcModule module) {
@@ -168,6 +256,11 @@ void keep_run_outputs(const VerifyReport& report, size_t r, const RunRecord& rec
   if (const std::string wide = replay_module_output(report, r, record, TlcModule::WideReplay);
       files.wide_replay && !wide.empty())
     keep(*files.wide_replay, wide, files.wide_replay_output);
+  if (const std::string symmetric = symmetric_module_output(report, r, record); files.symmetric && !symmetric.empty())
+    keep(*files.symmetric, symmetric, files.symmetric_output);
+  for (size_t i = 0; i < files.symmetric_replays.size(); ++i)
+    if (const std::string replay = symmetric_replay_output(report, record, i); !replay.empty())
+      keep(files.symmetric_replays[i], replay, files.symmetric_replay_outputs[i]);
 }
 
 }  // namespace trovlet

@@ -30,6 +30,17 @@ std::string loose_module_output(const VerifyReport& report, size_t r, const RunR
 // line. Empty where TLC did not run on it.
 std::string replay_module_output(const VerifyReport& report, size_t r, const RunRecord& record, TlcModule module);
 
+// What the kept file of run `r`'s symmetric module holds below its first
+// line: TLC's output of each of its TLC runs on it, as of the own module,
+// and what became of a counterexample there. Empty where TLC did not run
+// on it.
+std::string symmetric_module_output(const VerifyReport& report, size_t r, const RunRecord& record);
+
+// What the kept file of the run's `replay`th replay of its symmetric
+// module's counterexamples holds below its first line. Empty where TLC did
+// not run on it.
+std::string symmetric_replay_output(const VerifyReport& report, const RunRecord& record, size_t replay);
+
 // Keeps TLC's output on each module of run `r` beside it (keep_tlc_output),
 // and notes in `files` where each is. A file not kept is told as a warning
 // where the verdict failed (`failed`); the first such error goes to

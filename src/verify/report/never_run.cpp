@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "verify/read/tlc_coverage.h"
-#include "verify/run/random_runs.h"
 
 namespace trovlet {
 
@@ -49,15 +48,19 @@ std::string never_ran_warning(const std::string& usecase, bool checked) {
 }  // namespace
 
 std::optional<std::vector<std::string>> usecases_never_run_in(const TlaRunExport& run, const TlcCheckRun& tlc) {
-  if (tlc.module != TlcModule::Own || tlc.tlc.stopped || tlc.tlc.timed_out || tlc.result != TlcResult::Ok)
+  // A symmetric module's actions are the own module's on rows alike: each
+  // takes a step there where it does in the own module.
+  if ((tlc.module != TlcModule::Own && tlc.module != TlcModule::Symmetric) || tlc.tlc.stopped || tlc.tlc.timed_out ||
+      tlc.result != TlcResult::Ok)
     return std::nullopt;
   const std::optional<TlcCoverage> coverage = last_tlc_coverage(tlc.tlc.output);
   if (!coverage) return std::nullopt;
   return usecases_never_run(run.usecase_actions, *coverage);
 }
 
-void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records, const std::string& tlc,
-                               std::chrono::seconds time_limit, OutputStreams& output) {
+void report_usecases_never_run(const TlaExport& exported, const std::vector<RunRecord>& records,
+                               const std::function<std::optional<TlcCoverage>()>& random_runs,
+                               OutputStreams& output) {
   const std::vector<std::string> held = usecases_held(exported);
   if (held.empty()) return;
   std::set<std::string, std::less<>> ran, checked;
@@ -65,10 +68,17 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
     const TlaRunExport& run = exported.runs[i];
     if (run.usecase_actions.empty()) continue;
     // After an OK, a run's own module went to its end in one TLC run, or
-    // its looser module decided it alone: the steps counted in a looser
-    // module or a replay say nothing of the model.
-    const auto own = std::find_if(records[i].tlc_runs.begin(), records[i].tlc_runs.end(),
-                                  [](const TlcCheckRun& tlc) { return tlc.module == TlcModule::Own; });
+    // its symmetric module did in its place, or its looser module decided
+    // it alone: the steps counted in a looser module or a replay say
+    // nothing of the model. Each action of a symmetric module is the own
+    // module's on rows alike: it takes a step in one state where it does in
+    // any state of its kind.
+    const auto taken_by = [&](TlcModule module) {
+      return std::find_if(records[i].tlc_runs.begin(), records[i].tlc_runs.end(),
+                          [&](const TlcCheckRun& tlc) { return tlc.module == module; });
+    };
+    auto own = taken_by(TlcModule::Own);
+    if (own == records[i].tlc_runs.end()) own = taken_by(TlcModule::Symmetric);
     if (own == records[i].tlc_runs.end()) continue;
     const std::optional<std::vector<std::string>> idle = usecases_never_run_in(run, *own);
     if (!idle)
@@ -86,7 +96,7 @@ void report_usecases_never_run(const TlaExport& exported, const std::vector<RunR
     return !ran.count(usecase) && !checked.count(usecase);
   });
   if (unsure) {
-    if (const std::optional<TlcCoverage> coverage = random_run_coverage(exported, tlc, time_limit)) {
+    if (const std::optional<TlcCoverage> coverage = random_runs()) {
       const std::vector<std::string> idle = usecases_never_run(exported.usecase_actions, *coverage);
       for (const TlaUseCaseActions& usecase : exported.usecase_actions)
         if (std::find(idle.begin(), idle.end(), usecase.usecase) == idle.end()) ran.insert(usecase.usecase);

@@ -10,7 +10,8 @@ namespace trovlet {
 namespace {
 
 // Which use cases never ran is read only of a TLC run that went through
-// every state of the run's own module: a run cut short at a counterexample,
+// every state of the run's own module (or of its symmetric module in its
+// place): a run cut short at a counterexample,
 // stopped, out of time, on a looser module or a replay, or one that printed
 // no coverage, says nothing of it.
 TEST(NeverRun, OnlyOfARunTlcWentThroughToItsEnd) {
@@ -44,6 +45,10 @@ TEST(NeverRun, OnlyOfARunTlcWentThroughToItsEnd) {
       {"no start state", tlc(TlcResult::NoStart), std::nullopt},
       {"a looser module", tlc(TlcResult::Ok, TlcModule::Loose), std::nullopt},
       {"a replay", tlc(TlcResult::Ok, TlcModule::Replay), std::nullopt},
+      {"the symmetric module in the own module's place", tlc(TlcResult::Ok, TlcModule::Symmetric),
+       std::vector<std::string>{"Discharge"}},
+      {"a replay of the symmetric module's counterexample", tlc(TlcResult::Ok, TlcModule::SymmetricReplay),
+       std::nullopt},
       {"no coverage printed", silent, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(usecases_never_run_in(run, c.tlc), c.never) << c.name;

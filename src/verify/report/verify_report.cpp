@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "support/path_name.h"
 
 namespace trovlet {
@@ -40,8 +42,18 @@ std::string file_name(const TlaFilePair& files) { return display_path(files.modu
 std::vector<std::string> replays_that_held(const VerifyReport& report, size_t r, const RunRecord& record) {
   std::vector<std::string> held;
   for (const TlcCheckRun& tlc : record.tlc_runs)
-    if (is_replay(tlc.module) && replay_found_none(&tlc)) held.push_back(file_name(report.files[r].of(tlc.module)));
+    if (is_replay(tlc.module) && tlc.module != TlcModule::SymmetricReplay && replay_found_none(&tlc))
+      held.push_back(file_name(report.files[r].of(tlc.module)));
   return held;
+}
+
+std::optional<std::string> symmetric_fallback(const VerifyReport& report, size_t r) {
+  for (const TlcCheckRun& tlc : report.records->runs[r].tlc_runs)
+    if (tlc.module == TlcModule::Symmetric && !tlc.tlc.stopped && !tlc.tlc.timed_out &&
+        tlc.result == TlcResult::ToolError)
+      return fmt::format("note: TLC failed on {}, the run's module with rows alike, so its own module ({}) decided the run",
+                         file_name(*report.files[r].symmetric), file_name(report.files[r].own));
+  return std::nullopt;
 }
 
 std::string first_counterexample(const VerifyReport& report) {

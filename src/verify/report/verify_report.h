@@ -49,9 +49,14 @@ bool replay_found_none(const TlcCheckRun* replay);
 // A file by its name alone: the kept files hold no path of the user's.
 std::string file_name(const TlaFilePair& files);
 
-// The files of the replays of run `r` that TLC went through to the end
-// without a counterexample, in the order they ran.
+// The files of the replays of the looser module's counterexample of run
+// `r` that TLC went through to the end without a counterexample, in the
+// order they ran.
 std::vector<std::string> replays_that_held(const VerifyReport& report, size_t r, const RunRecord& record);
+
+// Where TLC failed on run `r`'s symmetric module and its own module
+// decided in its place, the note that says so.
+std::optional<std::string> symmetric_fallback(const VerifyReport& report, size_t r);
 
 // The counterexample that ended the runs, by its module's file name: "a
 // counterexample in {file}", or "a counterexample elsewhere" while it is

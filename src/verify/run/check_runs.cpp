@@ -4,6 +4,8 @@
 #include <mutex>
 #include <numeric>
 
+#include <fmt/format.h>
+
 #include "support/parallel.h"
 #include "support/process.h"
 #include "verify/plan/run_plan.h"
@@ -175,11 +177,77 @@ class RunChecker {
     return Break{check, at};
   }
 
+  // The run's symmetric module on `pending`, every check of the run where
+  // nothing came before it: what it decides is decided as the own module
+  // would, which holds no run it does not. What is left for the own module,
+  // where TLC failed there or a counterexample there is none of the own
+  // module: every check still pending; none where nothing is.
+  std::optional<std::vector<size_t>> check_symmetric(size_t r, std::vector<size_t> pending) {
+    const TlaRunExport& run = runs_[r];
+    RunRecord& record = records_[r];
+    bool found = record.first_broken.has_value();
+    for (bool first = !found; first || !pending.empty(); first = false) {
+      const StopRequest* stop = plan_.all_rules || found || foreseen(run) ? nullptr : &stop_;
+      if (stop && stop->requested()) return std::nullopt;
+      const std::optional<size_t> at = run_tlc(record, run, pending, stop, TlcModule::Symmetric);
+      if (!at) return std::nullopt;
+      const TlcCheckRun& tlc = record.tlc_runs[*at];
+      if (tlc.tlc.stopped) return std::nullopt;
+      if (tlc.tlc.timed_out || tlc.result == TlcResult::Ok || tlc.result == TlcResult::NoStart) {
+        for (size_t check : pending) record.checks[check] = {without_counterexample(tlc), *at};
+        return std::nullopt;
+      }
+      if (tlc.result != TlcResult::Counterexample) return pending;
+      const std::optional<Break> broken = symmetric_break(record, run, pending, *at, stop);
+      if (!broken) return pending;
+      if (!found) counterexample_found(r);
+      found = true;
+      record.checks[broken->check] = {CheckOutcome::Broken, broken->tlc_run};
+      if (!record.first_broken && !record.unnamed_break) record.first_broken = broken->check;
+      erase(pending, broken->check);
+      if (!plan_.all_rules) {
+        for (size_t check : pending) record.checks[check] = {CheckOutcome::StoppedAt, 0, broken->check};
+        return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The symmetric module's counterexample (TLC run `at`) replayed on the
+  // run's own module, each state held up to which row of an entity whose
+  // rows are alike is which, checking only the check it breaks. None where
+  // TLC names no check of `pending` (TypeOK) or the trace cannot be read,
+  // or the replay finds no counterexample in time.
+  std::optional<Break> symmetric_break(RunRecord& record, const TlaRunExport& run, const std::vector<size_t>& pending,
+                                       size_t at, const StopRequest* stop) {
+    const std::string& output = record.tlc_runs[at].tlc.output;
+    const std::optional<std::string> name = tlc_violated_name(output);
+    if (!name) return std::nullopt;
+    const std::optional<size_t> check = named_check(run, pending, *name);
+    const std::optional<TlcTrace> trace = tlc_trace(output);
+    if (!check || !trace) return std::nullopt;
+    const std::string suffix =
+        record.symmetric_replays.empty() ? "" : fmt::format("_{}", record.symmetric_replays.size() + 1);
+    std::optional<TlcReplay> replay =
+        replay_texts(run.module_name + "_symmetric_replay" + suffix, run.module, config_checking(run.cfg, run, {*check}),
+                     *trace, ReplayHold::Shown, run.symmetric->rows);
+    if (!replay) return std::nullopt;
+    record.symmetric_replays.push_back(std::move(*replay));
+    const std::optional<size_t> replayed = run_tlc(record, run, {*check}, stop, TlcModule::SymmetricReplay);
+    if (!replayed) return std::nullopt;
+    return replay_break(run, *check, *replayed, record.tlc_runs[*replayed]);
+  }
+
   // The run's own module on `pending`, every check of the run where nothing
-  // came before it.
+  // came before it; its symmetric module first, where it has one.
   void check(size_t r, std::vector<size_t> pending) {
     const TlaRunExport& run = runs_[r];
     RunRecord& record = records_[r];
+    if (run.symmetric) {
+      std::optional<std::vector<size_t>> left = check_symmetric(r, std::move(pending));
+      if (!left) return;
+      pending = std::move(*left);
+    }
     // Once this run has a counterexample, its own TLC runs go on: they
     // only say which check broke, or check the others again.
     bool found = record.first_broken.has_value();
@@ -225,6 +293,12 @@ class RunChecker {
     plan_.run_ended(r, records_[r]);
   }
 
+  // The job beside the last runs, stopped at the first counterexample.
+  void beside_last_runs() {
+    if (beside_stop_.requested()) return;
+    plan_.beside_last_runs(beside_stop_);
+  }
+
   Result<RunRecords> finish() && {
     if (failure_) return std::move(*failure_);
     return RunRecords{std::move(records_), first_};
@@ -236,17 +310,31 @@ class RunChecker {
   // started.
   std::optional<size_t> run_tlc(RunRecord& record, const TlaRunExport& run, const std::vector<size_t>& checks,
                                 const StopRequest* stop, TlcModule module = TlcModule::Own) {
+    TlcCheckRun entry{checks, {}};
+    entry.module = module;
+    // A symmetric replay follows the last counterexample of the symmetric module.
+    if (module == TlcModule::SymmetricReplay) entry.replay = record.symmetric_replays.size() - 1;
     TlcInput input{run.module_name, run.module, {}, plan_.workers, stop};
-    if (module == TlcModule::Loose) input = {run.loose->module_name, run.loose->module, {}, plan_.workers, stop};
-    const TlcReplay* replay = replay_of(record, module);
-    if (replay) input = {replay->name, replay->module, {}, plan_.workers, stop};
-    // The replay held to a whole trace follows that trace alone; the other
+    std::string_view cfg = run.cfg;
+    double states = run.estimated_states;
+    if (module == TlcModule::Loose) {
+      input = {run.loose->module_name, run.loose->module, {}, plan_.workers, stop};
+      cfg = run.loose->cfg;
+      states = run.loose->estimated_states;
+    }
+    if (module == TlcModule::Symmetric) {
+      input = {run.symmetric->module_name, run.symmetric->module, {}, plan_.workers, stop};
+      cfg = run.symmetric->cfg;
+    }
+    if (const TlcReplay* replay = replay_of(record, entry)) {
+      input = {replay->name, replay->module, {}, plan_.workers, stop};
+      cfg = replay->config;
+    }
+    // A replay held to a whole trace follows that trace alone; the other
     // modules are small by their bound (the wider replay may not be).
-    input.small = module == TlcModule::Replay ||
-                  (module == TlcModule::Loose ? run.loose->estimated_states : run.estimated_states) <= kSmallTlcRun;
-    const std::string cfg = config_checking(
-        module == TlcModule::Loose ? run.loose->cfg : replay ? replay->config : run.cfg, run, checks);
-    input.config = cfg;
+    input.small = module == TlcModule::Replay || module == TlcModule::SymmetricReplay || states <= kSmallTlcRun;
+    const std::string config = config_checking(cfg, run, checks);
+    input.config = config;
     Result<TlcRun> tlc = run_tlc_privately(plan_.tlc, input, plan_.time_limit);
     if (!tlc) {
       {
@@ -254,11 +342,11 @@ class RunChecker {
         if (!failure_) failure_ = std::move(tlc).error();
       }
       stop_.request();
+      beside_stop_.request();
       return std::nullopt;
     }
-    TlcCheckRun entry{checks, std::move(tlc).value()};
+    entry.tlc = std::move(tlc).value();
     entry.result = classify_tlc_run(entry.tlc, tla_module_has_variables(input.module));
-    entry.module = module;
     record.tlc_runs.push_back(std::move(entry));
     return record.tlc_runs.size() - 1;
   }
@@ -302,6 +390,7 @@ class RunChecker {
       std::lock_guard lock(mutex_);
       if (!first_) first_ = r;
     }
+    beside_stop_.request();
     if (!plan_.all_rules) stop_.request();
   }
 
@@ -309,6 +398,7 @@ class RunChecker {
   const RunPlan& plan_;
   std::vector<RunRecord> records_;
   StopRequest stop_;
+  StopRequest beside_stop_;
   std::mutex mutex_;
   std::mutex ended_mutex_;
   std::optional<size_t> first_;
@@ -323,9 +413,11 @@ Result<RunRecords> check_runs(const std::vector<TlaRunExport>& runs, const RunPl
   // module at once: a rule is likely broken there, and its answer should
   // not wait for the runs not yet started.
   const std::vector<size_t> order = smallest_first(runs);
+  const size_t beside = plan.beside_last_runs ? 1 : 0;
   run_parallel(
-      order.size(),
+      order.size() + beside,
       [&](size_t i) {
+        if (i == order.size()) return checker.beside_last_runs();
         const size_t r = order[i];
         std::vector<size_t> pending(runs[r].checks.size());
         std::iota(pending.begin(), pending.end(), size_t{0});

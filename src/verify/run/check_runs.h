@@ -13,6 +13,11 @@
 // own module (tlc_replay.h), breaks the same check there: first held to
 // every value the trace shows, and where that finds nothing, only to what
 // the check reads. Else the run's own module runs at once and decides.
+// A run with a symmetric module (TlaSymmetricRun) checks there what its
+// own module would: its OK, its want of a verdict in time and of a start
+// are the run's. Its counterexample is the run's where, replayed on the
+// own module with rows alike (tlc_replay.h), it breaks the same check
+// there; else, and where TLC fails on it, the own module decides.
 
 #include <chrono>
 #include <cstddef>
@@ -24,6 +29,7 @@
 
 #include "emit/tla/tla_export.h"
 #include "support/error.h"
+#include "support/process.h"
 #include "verify/read/tlc_replay.h"
 #include "verify/read/tlc_verdict.h"
 
@@ -57,10 +63,14 @@ enum class TlcModule : uint8_t {
   Loose,   // its looser module (TlaLooseRun), tried first
   Replay,  // its own module following every value the looser module's counterexample shows
   WideReplay,  // its own module following only what the broken check reads of that counterexample
+  Symmetric,   // its symmetric module (TlaSymmetricRun), tried before its own
+  SymmetricReplay,  // its own module following the symmetric module's counterexample, rows alike
 };
 
-// Whether the module follows a looser module's counterexample.
-inline bool is_replay(TlcModule module) { return module == TlcModule::Replay || module == TlcModule::WideReplay; }
+// Whether the module follows another module's counterexample.
+inline bool is_replay(TlcModule module) {
+  return module == TlcModule::Replay || module == TlcModule::WideReplay || module == TlcModule::SymmetricReplay;
+}
 
 // One run of TLC on a run's module: the checks its configuration held and
 // what TLC said.
@@ -72,6 +82,8 @@ struct TlcCheckRun {
   // alone then showed: its trace is that run's.
   bool named_by_a_later_run = false;
   TlcModule module = TlcModule::Own;
+  // Of a SymmetricReplay: which of the run's symmetric replays.
+  size_t replay = 0;
 };
 
 // What became of one run of the export.
@@ -86,12 +98,17 @@ struct RunRecord {
   // what the trace shows, and held only to what the broken check reads.
   std::optional<TlcReplay> replay = {};
   std::optional<TlcReplay> wide_replay = {};
+  // The replays of its symmetric module's counterexamples on its own
+  // module, one per counterexample, in the order made.
+  std::vector<TlcReplay> symmetric_replays = {};
 };
 
-// The replay TLC checked as `module`, where that is one the run made.
-inline const TlcReplay* replay_of(const RunRecord& record, TlcModule module) {
-  if (module == TlcModule::Replay && record.replay) return &*record.replay;
-  if (module == TlcModule::WideReplay && record.wide_replay) return &*record.wide_replay;
+// The replay the TLC run checked, where it checked one the run made.
+inline const TlcReplay* replay_of(const RunRecord& record, const TlcCheckRun& tlc) {
+  if (tlc.module == TlcModule::Replay && record.replay) return &*record.replay;
+  if (tlc.module == TlcModule::WideReplay && record.wide_replay) return &*record.wide_replay;
+  if (tlc.module == TlcModule::SymmetricReplay && tlc.replay < record.symmetric_replays.size())
+    return &record.symmetric_replays[tlc.replay];
   return nullptr;
 }
 
@@ -106,6 +123,11 @@ struct RunPlan {
   // Called as each run ends, one call at a time, with the run's index and
   // its record, which no one changes after.
   std::function<void(size_t, const RunRecord&)> run_ended = {};
+  // A job of its own, started once every run has started, beside the last
+  // of them (after them where one job is all there is); its request is made
+  // with the first counterexample, whatever `all_rules` says, since what
+  // the job finds is read only after an OK.
+  std::function<void(const StopRequest&)> beside_last_runs = {};
 };
 
 struct RunRecords {

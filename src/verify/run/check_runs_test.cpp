@@ -235,5 +235,74 @@ TEST(CheckRuns, AForeseenBreakEndsNoOtherRunAndNoneEndsIt) {
   }
 }
 
+// The job beside the last runs starts once every run has started, beside
+// the last of them, or after them where one job is all there is; a
+// counterexample anywhere keeps it from starting, whether or not the other
+// runs go on: what it finds is read only after an OK. A TLC of our own
+// marks each run as it starts and as it ends.
+TEST(CheckRuns, TheJobBesideTheLastRunsStartsOnceEveryRunHasStarted) {
+  Result<PrivateDirectory> dir = PrivateDirectory::create("trovlet-check-runs-");
+  ASSERT_TRUE(dir.ok());
+  const std::filesystem::path answers = dir->path();
+  const std::filesystem::path tlc = answers / "tlc";
+  const std::string at = answers.string() + "/$m";
+  ASSERT_TRUE(write_file_atomic(tlc, "#!/bin/sh\nm=\"${3%.tla}\"\n: > \"" + at + ".started\"\ncat \"" + at +
+                                         ".out\"\n[ -f \"" + at + ".slow\" ] && sleep 3\n: > \"" + at +
+                                         ".ended\"\nexit $(cat \"" + at + ".status\")\n")
+                  .ok());
+  ASSERT_EQ(chmod(tlc.c_str(), 0700), 0);
+  const std::string ok = "Model checking completed. No error has been found.\n";
+  const std::string broken =
+      "Error: Invariant Rule is violated.\nError: The behavior up to this point is:\nState 1: <Initial "
+      "predicate>\n/\\ Lamp_status = \"dark\"\n\n";
+  struct Run {
+    const char* name;
+    bool breaks;
+    bool slow;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Run> runs;  // they start in this order
+    size_t jobs;
+    bool all_rules;
+    bool called;
+    bool beside_a_run;  // some run had not ended when the job started
+  } cases[] = {
+      {"two jobs: beside the last run", {{"A", false, false}, {"B", false, true}, {"C", false, false}}, 2, false,
+       true, true},
+      {"one job: after every run", {{"D", false, false}, {"E", false, false}}, 1, false, true, false},
+      {"a counterexample that ends the runs", {{"F", true, false}, {"G", false, true}}, 2, false, false, false},
+      {"a counterexample beside which every rule goes on", {{"H", true, false}, {"I", false, true}}, 2, true, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    std::vector<TlaRunExport> runs;
+    for (size_t i = 0; i < c.runs.size(); ++i) {
+      const Run& r = c.runs[i];
+      runs.push_back(run_of({"Rule"}, static_cast<double>(i + 1)));
+      runs.back().module_name = r.name;
+      runs.back().cfg = "SPECIFICATION Spec\nINVARIANT Rule\n";
+      ASSERT_TRUE(write_file_atomic(answers / (std::string(r.name) + ".out"), r.breaks ? broken : ok).ok());
+      ASSERT_TRUE(write_file_atomic(answers / (std::string(r.name) + ".status"), r.breaks ? "12\n" : "0\n").ok());
+      if (r.slow) {
+        ASSERT_TRUE(write_file_atomic(answers / (std::string(r.name) + ".slow"), "").ok());
+      }
+    }
+    RunPlan plan{tlc.string(), std::chrono::seconds(60), c.jobs, 1, c.all_rules};
+    bool called = false, every_run_started = true, beside_a_run = false;
+    plan.beside_last_runs = [&](const StopRequest&) {
+      called = true;
+      for (const Run& r : c.runs) {
+        every_run_started = every_run_started && std::filesystem::exists(answers / (std::string(r.name) + ".started"));
+        beside_a_run = beside_a_run || !std::filesystem::exists(answers / (std::string(r.name) + ".ended"));
+      }
+    };
+    ASSERT_TRUE(check_runs(runs, plan).ok()) << c.name;
+    EXPECT_EQ(called, c.called) << c.name;
+    EXPECT_TRUE(every_run_started) << c.name;
+    EXPECT_EQ(beside_a_run, c.beside_a_run) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace trovlet

@@ -1,4 +1,4 @@
-#include "verify/tla_free_names.h"
+#include "emit/tla/tla_free_names.h"
 
 #include <fmt/format.h>
 
