@@ -70,28 +70,17 @@ std::string symmetric_config(std::string_view own_cfg, const TlaSymmetry& symmet
 }  // namespace
 
 std::string tla_without_creation_order(std::string_view text, std::string_view made) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == '"') {
-      const size_t end = std::min(tla_text::string_end(text, i) + 1, text.size());
-      out.append(text.substr(i, end - i));
-      i = end;
-      continue;
-    }
-    if (text.substr(i).starts_with("IF ") && (i == 0 || !is_ident_char(text[i - 1]))) {
-      size_t end = i + 3;
-      while (end < text.size() && is_ident_char(text[end])) ++end;
-      const std::string guard = tla_creation_order_guard(text.substr(i + 3, end - i - 3), made);
-      if (end > i + 3 && text.substr(i).starts_with(guard) &&
-          (i + guard.size() == text.size() || !is_ident_char(text[i + guard.size()]))) {
-        out += "TRUE";
-        i += guard.size();
-        continue;
-      }
-    }
-    out += text[i++];
-  }
-  return out;
+  return tla_text::rewritten_outside_strings(text, [&](std::string_view all, size_t i, std::string& out) -> size_t {
+    if (!all.substr(i).starts_with("IF ") || (i > 0 && is_ident_char(all[i - 1]))) return 0;
+    size_t end = i + 3;
+    while (end < all.size() && is_ident_char(all[end])) ++end;
+    const std::string guard = tla_creation_order_guard(all.substr(i + 3, end - i - 3), made);
+    if (end == i + 3 || !all.substr(i).starts_with(guard) ||
+        (i + guard.size() < all.size() && is_ident_char(all[i + guard.size()])))
+      return 0;
+    out += "TRUE";
+    return guard.size();
+  });
 }
 
 std::optional<TlaSymmetricRun> tla_symmetric_run(const TlaModel& run, std::string_view module_name,

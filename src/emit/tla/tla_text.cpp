@@ -84,42 +84,20 @@ std::string substituted(std::string_view text, std::string_view variable, std::s
 }
 
 std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == '"') {
-      const size_t end = std::min(string_end(text, i) + 1, text.size());
-      out.append(text.substr(i, end - i));
-      i = end;
-      continue;
-    }
-    if (text.substr(i).starts_with(from) && (i == 0 || (!is_ident_char(text[i - 1]) && text[i - 1] != '\\'))) {
-      out.append(to);
-      i += from.size();
-      continue;
-    }
-    out += text[i++];
-  }
-  return out;
+  return rewritten_outside_strings(text, [&](std::string_view all, size_t i, std::string& out) -> size_t {
+    if (!all.substr(i).starts_with(from) || (i > 0 && (is_ident_char(all[i - 1]) || all[i - 1] == '\\'))) return 0;
+    out.append(to);
+    return from.size();
+  });
 }
 
 std::string at_row(std::string_view text, std::string_view binder, std::string_view row) {
   const std::string from = "[" + std::string(binder) + "]", to = "[" + std::string(row) + "]";
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == '"') {
-      const size_t end = std::min(string_end(text, i) + 1, text.size());
-      out.append(text.substr(i, end - i));
-      i = end;
-      continue;
-    }
-    if (text.substr(i).starts_with(from)) {
-      out.append(to);
-      i += from.size();
-      continue;
-    }
-    out += text[i++];
-  }
-  return out;
+  return rewritten_outside_strings(text, [&](std::string_view all, size_t i, std::string& out) -> size_t {
+    if (!all.substr(i).starts_with(from)) return 0;
+    out.append(to);
+    return from.size();
+  });
 }
 
 std::vector<size_t> top_level(std::string_view text, std::string_view separator) {

@@ -4,6 +4,7 @@
 // look at a module after it is built (which variables a formula needs,
 // whether a set must be bracketed), never for model text.
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,6 +45,27 @@ std::string primed(std::string_view text, std::string_view variable);
 // `text` with each reading of `variable` outside string literals (not a
 // primed one) written `value`.
 std::string substituted(std::string_view text, std::string_view variable, std::string_view value);
+
+// `text` rewritten outside string literals, which are copied whole: at
+// each other position `rewrite(text, at, out)` appends what stands there
+// and returns how many characters it took, or 0 to copy the one at `at`.
+template <typename Rewrite>
+std::string rewritten_outside_strings(std::string_view text, Rewrite&& rewrite) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '"') {
+      const size_t end = std::min(string_end(text, i) + 1, text.size());
+      out.append(text.substr(i, end - i));
+      i = end;
+    } else if (const size_t taken = rewrite(text, i, out)) {
+      i += taken;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
 
 // `text` with each `from` outside string literals, beginning where a name
 // may begin, written `to`.

@@ -117,27 +117,15 @@ std::optional<std::vector<std::string>> next_actions(const std::map<std::string_
 // `text` with every whole name of `renamed` outside string literals
 // written as its new name.
 std::string with_names(std::string_view text, const std::map<std::string, std::string, std::less<>>& renamed) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == '"') {
-      const size_t end = std::min(tla_text::string_end(text, i) + 1, text.size());
-      out.append(text.substr(i, end - i));
-      i = end;
-      continue;
-    }
-    if (!tla_text::is_ident_char(text[i])) {
-      out += text[i++];
-      continue;
-    }
+  return tla_text::rewritten_outside_strings(text, [&](std::string_view all, size_t i, std::string& out) -> size_t {
+    if (!tla_text::is_ident_char(all[i])) return 0;
     size_t end = i;
-    while (end < text.size() && tla_text::is_ident_char(text[end])) ++end;
-    const std::string_view word = text.substr(i, end - i);
+    while (end < all.size() && tla_text::is_ident_char(all[end])) ++end;
+    const std::string_view word = all.substr(i, end - i);
     const auto found = renamed.find(word);
     out.append(found == renamed.end() ? word : std::string_view(found->second));
-    i = end;
-  }
-  return out;
+    return end - i;
+  });
 }
 
 // The values of the variables the replay holds to the trace: each variable
